@@ -1,0 +1,88 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/methods.hpp"
+#include "engine/ref.hpp"
+#include "engine/routine.hpp"
+
+namespace eng {
+
+class Log;
+class Object;
+class Store;
+class World;
+class Random;
+class Clock;
+
+// A component: configuration in public fields, working state in private ones. The engine calls
+// the hooks below; see World for the order. Override methods() to offer operations by name.
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    Object& object() const { return *object_; }
+    World& world() const;
+    Log& log() const;
+    Store& store() const;
+    Random& random() const;
+    const Clock& clock() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled, and its object active in the hierarchy.
+    bool activeAndEnabled() const;
+
+    virtual const MethodTable* methods() const { return nullptr; }
+
+    // Routines: started at once, up to their first wait; stopped with the object's deactivation.
+    RoutineId startRoutine(std::string name, Routine routine);
+    // Starts the routine registered under `name` in methods(); logs and returns empty if none.
+    RoutineId startRoutine(std::string_view name);
+    void stopRoutine(RoutineId id);
+    void stopRoutine(std::string_view name);
+    void stopAllRoutines();
+    bool routineRunning(std::string_view name) const;
+
+    // Delayed calls of this component's own operations by name, after game seconds.
+    void invoke(std::string_view method, double seconds);
+    void cancelInvoke(std::string_view method);
+    void cancelInvokes();
+    bool invoking(std::string_view method) const;
+
+    // Runs the operation `method` of this component; returns false (and logs) when it has none.
+    bool call(std::string_view method, const MethodArg& arg = {});
+
+protected:
+    // When the component is created (its object first active in a live scene).
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    // Just before its first frame step.
+    virtual void onStart() {}
+    virtual void onFrame() {}
+    virtual void onPhysicsStep() {}
+    virtual void onAfterFrame() {}
+    virtual void onDestroy() {}
+
+private:
+    friend class Object;
+    friend class World;
+
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool live_ = false; // between its enabled and disabled steps
+};
+
+} // namespace eng
+
+namespace eng {
+template <class T>
+Ref<T>::Ref(T* component) : object_(component ? &component->object() : nullptr), component_(component) {}
+} // namespace eng

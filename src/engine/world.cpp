@@ -1,0 +1,502 @@
+#include "engine/world.hpp"
+
+#include <algorithm>
+
+#include "engine/store.hpp"
+
+namespace eng {
+
+World::World() : World(Options{}) {}
+
+World::World(Options options) : options_(options), random_(options.seed) {
+    if (options_.store) {
+        store_ = options_.store;
+    } else {
+        ownStore_ = Store::memory();
+        store_ = ownStore_.get();
+    }
+}
+
+World::~World() {
+    // Routines first: their frames may hold references into components.
+    scheduler_.stopEverything();
+    for (Object* o : order_) {
+        for (auto& c : o->components_) {
+            if (c->live_) {
+                c->live_ = false;
+            }
+        }
+    }
+    slots_.clear();
+}
+
+Object& World::create(std::string name, Object* parent) {
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    slot.object.reset(new Object(*this, std::move(name), index, slot.generation, nextOrder_++));
+    Object& o = *slot.object;
+    order_.push_back(&o);
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+        o.activeInHierarchy_ = parent->activeInHierarchy_;
+    }
+    return o;
+}
+
+Object* World::resolve(std::uint32_t index, std::uint32_t generation) const {
+    if (index >= slots_.size()) {
+        return nullptr;
+    }
+    const Slot& s = slots_[index];
+    return s.generation == generation ? s.object.get() : nullptr;
+}
+
+std::vector<Object*> World::objects() const {
+    return order_;
+}
+
+void World::destroy(Object* object) {
+    if (!object || object->destroying_) {
+        return;
+    }
+    object->destroying_ = true;
+    for (Object* c : object->children_) {
+        destroy(c);
+    }
+    toDestroy_.push_back(object);
+}
+
+void World::destroy(Object* object, double seconds) {
+    if (!object) {
+        return;
+    }
+    if (seconds <= 0) {
+        destroy(object);
+        return;
+    }
+    timedDestroys_.push_back({object->ref(), clock_.gameTime() + secondsToTicks(seconds)});
+}
+
+Object* World::findByName(std::string_view name) const {
+    for (Object* o : order_) {
+        if (o->activeInHierarchy() && !o->destroying_ && o->name() == name) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+Object* World::findAnyByName(std::string_view name) const {
+    for (Object* o : order_) {
+        if (!o->destroying_ && o->name() == name) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+Object* World::findByTag(std::string_view tag) const {
+    for (Object* o : order_) {
+        if (o->activeInHierarchy() && !o->destroying_ && o->tag() == tag) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Object*> World::findAllByTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    for (Object* o : order_) {
+        if (o->activeInHierarchy() && !o->destroying_ && o->tag() == tag) {
+            out.push_back(o);
+        }
+    }
+    return out;
+}
+
+void World::send(Object* target, std::string_view method, const MethodArg& arg) {
+    if (!target || !target->activeInHierarchy()) {
+        return;
+    }
+    const ObjectRef ref = target->ref();
+    // A handler may add components to its object; those are not part of this message.
+    const std::size_t n = target->components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Object* o = ref.get();
+        if (!o || i >= o->components_.size()) {
+            return;
+        }
+        Component& c = *o->components_[i];
+        const MethodTable* t = c.methods();
+        const MethodTable::Fn* fn = t ? t->find(method) : nullptr;
+        if (fn && !(*fn)(c, arg)) {
+            log_.error("message " + std::string(method) + " to " + o->name() + ": argument does not fit");
+        }
+    }
+}
+
+void World::setBuildList(std::vector<SceneDef> scenes) {
+    buildList_ = std::move(scenes);
+}
+
+bool World::loadScene(std::string_view name) {
+    for (std::size_t i = 0; i < buildList_.size(); ++i) {
+        if (buildList_[i].name == name) {
+            return loadScene(static_cast<int>(i));
+        }
+    }
+    log_.error("no scene named " + std::string(name) + " in the build list");
+    return false;
+}
+
+bool World::loadScene(int buildIndex) {
+    if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= buildList_.size()) {
+        log_.error("no scene with build index " + std::to_string(buildIndex));
+        return false;
+    }
+    if (pendingLoad_ < 0) {
+        pendingLoad_ = buildIndex;
+    }
+    if (!inFrame_) {
+        // Outside a frame nothing else is running: carry it out now.
+        const int index = pendingLoad_;
+        pendingLoad_ = -1;
+        performLoad(index);
+    }
+    return true;
+}
+
+void World::performLoad(int buildIndex) {
+    for (Object* o : order_) {
+        if (!o->parent_ && !o->persistent_) {
+            destroy(o);
+        }
+    }
+    sweepDestroyed();
+
+    const std::size_t firstNew = order_.size();
+    sceneIndex_ = buildIndex;
+    sceneName_ = buildList_[static_cast<std::size_t>(buildIndex)].name;
+    ++sceneLoads_;
+    building_ = true;
+    if (const auto& build = buildList_[static_cast<std::size_t>(buildIndex)].build) {
+        build(*this);
+    }
+    building_ = false;
+
+    // Created and enabled steps, object by object in creation order; objects those steps make
+    // have theirs at once and are skipped here.
+    const std::size_t end = order_.size();
+    for (std::size_t i = firstNew; i < end && i < order_.size(); ++i) {
+        Object* o = order_[i];
+        if (!o->activeInHierarchy() || o->destroying_) {
+            continue;
+        }
+        const std::size_t nc = o->components_.size();
+        for (std::size_t k = 0; k < nc && k < o->components_.size(); ++k) {
+            Component& c = *o->components_[k];
+            if (c.enabled_ && o->activeInHierarchy()) {
+                awaken(c);
+            } else if (!c.created_ && o->activeInHierarchy()) {
+                c.created_ = true;
+                c.onCreate();
+            }
+        }
+    }
+}
+
+void World::awaken(Component& c) {
+    if (!c.created_) {
+        c.created_ = true;
+        c.onCreate();
+    }
+    if (c.enabled_ && !c.live_ && c.object_->activeInHierarchy()) {
+        c.live_ = true;
+        c.onEnable();
+    }
+}
+
+void World::disable(Component& c) {
+    if (c.live_) {
+        c.live_ = false;
+        c.onDisable();
+    }
+}
+
+void World::activateTree(Object& o) {
+    o.refreshActive(!o.parent_ || o.parent_->activeInHierarchy_);
+    if (!live()) {
+        return;
+    }
+    const ObjectRef ref = o.ref();
+    const std::size_t n = o.components_.size();
+    for (std::size_t k = 0; k < n && ref.get() && k < o.components_.size(); ++k) {
+        Component& c = *o.components_[k];
+        if (!o.activeInHierarchy()) {
+            return;
+        }
+        if (c.enabled_) {
+            awaken(c);
+        } else if (!c.created_) {
+            c.created_ = true;
+            c.onCreate();
+        }
+    }
+    const std::vector<Object*> children = o.children_;
+    for (Object* child : children) {
+        if (child->activeSelf_ && o.activeInHierarchy_) {
+            activateTree(*child);
+        }
+    }
+}
+
+void World::deactivateTree(Object& o) {
+    // Children first lose their steps, then the object, as the tree goes dark from the leaves.
+    const std::vector<Object*> children = o.children_;
+    for (Object* child : children) {
+        if (child->activeInHierarchy_) {
+            deactivateTree(*child);
+        }
+    }
+    o.activeInHierarchy_ = false;
+    for (auto& c : o.components_) {
+        if (live()) {
+            disable(*c);
+        }
+        scheduler_.stopAll(c.get());
+    }
+    o.refreshActive(!o.parent_ || o.parent_->activeInHierarchy_);
+}
+
+void World::componentAttached(Object& o, Component& c) {
+    if (live() && o.activeInHierarchy() && !o.destroying_) {
+        if (c.enabled_) {
+            awaken(c);
+        } else {
+            c.created_ = true;
+            c.onCreate();
+        }
+    }
+}
+
+void World::ensureStarted(Component& c) {
+    if (!c.started_) {
+        c.started_ = true;
+        c.onStart();
+    }
+}
+
+HookId World::addHook(Hook hook, std::function<void()> fn) {
+    const std::uint64_t id = nextHookId_++;
+    hooks_[static_cast<std::size_t>(hook)].push_back({id, std::move(fn)});
+    return HookId{id};
+}
+
+void World::removeHook(HookId id) {
+    for (auto& list : hooks_) {
+        std::erase_if(list, [&](const HookEntry& e) { return e.id == id.value; });
+    }
+}
+
+void World::runHooks(Hook hook) {
+    // Copied: a hook may add or remove hooks.
+    const auto list = hooks_[static_cast<std::size_t>(hook)];
+    for (const auto& e : list) {
+        e.fn();
+    }
+}
+
+void World::scheduleInvoke(Component* owner, std::string_view method, double seconds) {
+    const Ticks delay = secondsToTicks(seconds);
+    invocations_.push_back(
+        {owner, std::string(method), clock_.gameTime() + delay, clock_.frame(), nextInvokeSeq_++, delay == 0});
+}
+
+void World::cancelInvoke(const Component* owner, std::string_view method) {
+    std::erase_if(invocations_, [&](const Invocation& i) { return i.owner == owner && i.method == method; });
+}
+
+void World::cancelInvokes(const Component* owner) {
+    std::erase_if(invocations_, [&](const Invocation& i) { return i.owner == owner; });
+}
+
+bool World::invoking(const Component* owner, std::string_view method) const {
+    return std::any_of(invocations_.begin(), invocations_.end(),
+                       [&](const Invocation& i) { return i.owner == owner && i.method == method; });
+}
+
+std::size_t World::pendingInvokes() const {
+    return invocations_.size();
+}
+
+void World::runDelayedCalls() {
+    const std::uint64_t frame = clock_.frame();
+    // One at a time, earliest first: a call may cancel or schedule others. Calls scheduled in
+    // this frame wait for the next.
+    for (;;) {
+        auto next = invocations_.end();
+        for (auto it = invocations_.begin(); it != invocations_.end(); ++it) {
+            if (it->beganFrame < frame && (it->nextFrame || clock_.gameReached(it->deadline)) &&
+                (next == invocations_.end() || it->deadline < next->deadline ||
+                 (it->deadline == next->deadline && it->seq < next->seq))) {
+                next = it;
+            }
+        }
+        if (next == invocations_.end()) {
+            return;
+        }
+        Component* owner = next->owner;
+        const std::string method = std::move(next->method);
+        invocations_.erase(next);
+        owner->call(method);
+    }
+}
+
+void World::physicsSteps() {
+    physicsAccumulator_ += clock_.gameDelta();
+    int steps = 0;
+    while (physicsAccumulator_ >= kPhysicsStep && steps < options_.maxPhysicsStepsPerFrame) {
+        physicsAccumulator_ -= kPhysicsStep;
+        ++steps;
+        const std::size_t n = order_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Object* o = order_[i];
+            if (!o->activeInHierarchy()) {
+                continue;
+            }
+            for (std::size_t k = 0; k < o->components_.size(); ++k) {
+                Component& c = *o->components_[k];
+                if (c.live_ && c.started_) {
+                    c.onPhysicsStep();
+                }
+            }
+        }
+        runHooks(Hook::PhysicsWorld);
+        scheduler_.resumePhysicsWaiters();
+    }
+    // Past the cap the game slows down instead of spiralling.
+    if (physicsAccumulator_ >= kPhysicsStep) {
+        physicsAccumulator_ %= kPhysicsStep;
+    }
+}
+
+void World::runFrame(Ticks realDelta) {
+    inFrame_ = true;
+    clock_.beginFrame(realDelta);
+
+    runHooks(Hook::Input);
+
+    // Start steps of components that became live since the last frame, before any other step.
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        Object* o = order_[i];
+        for (std::size_t k = 0; k < o->components_.size() && o->activeInHierarchy(); ++k) {
+            Component& c = *o->components_[k];
+            if (c.live_) {
+                ensureStarted(c);
+            }
+        }
+    }
+
+    physicsSteps();
+
+    runHooks(Hook::InputDispatch);
+    const std::size_t n = order_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Object* o = order_[i];
+        for (std::size_t k = 0; k < o->components_.size() && o->activeInHierarchy(); ++k) {
+            Component& c = *o->components_[k];
+            if (!c.live_) {
+                continue;
+            }
+            ensureStarted(c);
+            if (c.live_) {
+                c.onFrame();
+            }
+        }
+    }
+    runHooks(Hook::UiPresses);
+
+    mainQueue_.drain();
+    scheduler_.resumeFrameWaiters();
+    runDelayedCalls();
+    for (auto it = timedDestroys_.begin(); it != timedDestroys_.end();) {
+        if (clock_.gameReached(it->deadline)) {
+            destroy(it->object.get());
+            it = timedDestroys_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        Object* o = order_[i];
+        for (std::size_t k = 0; k < o->components_.size() && o->activeInHierarchy(); ++k) {
+            Component& c = *o->components_[k];
+            if (c.live_ && c.started_) {
+                c.onAfterFrame();
+            }
+        }
+    }
+
+    sweepDestroyed();
+    if (pendingLoad_ >= 0) {
+        const int index = pendingLoad_;
+        pendingLoad_ = -1;
+        inFrame_ = false;
+        performLoad(index);
+    }
+    inFrame_ = false;
+
+    runHooks(Hook::Render);
+}
+
+void World::sweepDestroyed() {
+    while (!toDestroy_.empty()) {
+        std::vector<Object*> batch;
+        batch.swap(toDestroy_);
+        // Steps first, while every object of the batch still exists.
+        for (Object* o : batch) {
+            for (auto& c : o->components_) {
+                if (live()) {
+                    disable(*c);
+                }
+                scheduler_.stopAll(c.get());
+                cancelInvokes(c.get());
+            }
+        }
+        for (Object* o : batch) {
+            for (auto& c : o->components_) {
+                if (c->created_) {
+                    c->onDestroy();
+                }
+            }
+        }
+        for (Object* o : batch) {
+            // Routines or delayed calls started by the destroy steps themselves.
+            for (auto& c : o->components_) {
+                scheduler_.stopAll(c.get());
+                cancelInvokes(c.get());
+            }
+            if (o->parent_ && !o->parent_->destroying_) {
+                std::erase(o->parent_->children_, o);
+            }
+        }
+        std::erase_if(order_, [](Object* o) { return o->destroying_; });
+        for (Object* o : batch) {
+            Slot& s = slots_[o->index_];
+            ++s.generation;
+            freeSlots_.push_back(o->index_);
+            s.object.reset();
+        }
+    }
+}
+
+} // namespace eng

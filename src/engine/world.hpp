@@ -1,0 +1,218 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/log.hpp"
+#include "engine/main_queue.hpp"
+#include "engine/methods.hpp"
+#include "engine/object.hpp"
+#include "engine/random.hpp"
+#include "engine/routine.hpp"
+#include "engine/time.hpp"
+
+namespace eng {
+
+class Store;
+
+// One entry of the build list: a scene's name and the builder that makes its objects.
+struct SceneDef {
+    std::string name;
+    std::function<void(World&)> build;
+};
+
+// Points of the frame where the engine services and platform plug in.
+enum class Hook {
+    Input,         // 1: input state for this frame
+    PhysicsWorld,  // 2: the physics world's step, after the components' physics steps
+    InputDispatch, // 3: before the components' frame steps
+    UiPresses,     // 3: after the components' frame steps
+    Render,        // 7
+    Count
+};
+
+struct HookId {
+    std::uint64_t value = 0;
+};
+
+// The objects of a run, the scenes, and the frame loop:
+//   1 input, 2 physics steps (components, world, physics waiters), 3 input dispatch, frame
+//   steps, UI presses, 4 main-thread queue, frame and seconds waiters, delayed calls,
+//   5 after-frame steps, 6 destruction then a requested scene load, 7 render.
+class World {
+public:
+    struct Options {
+        std::uint64_t seed = 1;
+        Store* store = nullptr; // an in-memory store is made when none is given
+        int maxPhysicsStepsPerFrame = 8;
+    };
+
+    World();
+    explicit World(Options options);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Log& log() { return log_; }
+    Store& store() { return *store_; }
+    Random& random() { return random_; }
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
+    MainQueue& mainQueue() { return mainQueue_; }
+
+    // Objects. Made active; during a scene build no step runs until the build ends.
+    Object& create(std::string name, Object* parent = nullptr);
+    // Marks the object and its children for destruction at the end of the frame.
+    void destroy(Object* object);
+    void destroy(Object* object, double seconds);
+    Object* resolve(std::uint32_t index, std::uint32_t generation) const;
+    std::vector<Object*> objects() const;
+    std::size_t objectCount() const { return order_.size(); }
+
+    // Look-ups of the game: active objects only, first in creation order.
+    Object* findByName(std::string_view name) const;
+    Object* findByTag(std::string_view tag) const;
+    std::vector<Object*> findAllByTag(std::string_view tag) const;
+    template <class T>
+    T* findOfType() const {
+        for (Object* o : order_) {
+            if (o->activeInHierarchy() && !o->destroying()) {
+                if (T* t = o->get<T>()) {
+                    return t;
+                }
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findAllOfType() const {
+        std::vector<T*> out;
+        for (Object* o : order_) {
+            if (o->activeInHierarchy() && !o->destroying()) {
+                for (const auto& c : o->components()) {
+                    if (auto* t = dynamic_cast<T*>(c.get())) {
+                        out.push_back(t);
+                    }
+                }
+            }
+        }
+        return out;
+    }
+    // For the scenario runner and tests: active or not.
+    Object* findAnyByName(std::string_view name) const;
+
+    // Runs the handler `method` on every component of the object that has one. An absent or
+    // inactive object, or one without such a handler, is fine: nothing happens.
+    void send(Object* target, std::string_view method, const MethodArg& arg = {});
+
+    // Scenes. A load requested during a frame takes effect at its end, and the first request of
+    // a frame wins; outside a frame (the first scene of a run) it takes effect at once.
+    void setBuildList(std::vector<SceneDef> scenes);
+    const std::vector<SceneDef>& buildList() const { return buildList_; }
+    bool loadScene(std::string_view name);
+    bool loadScene(int buildIndex);
+    const std::string& sceneName() const { return sceneName_; }
+    int sceneIndex() const { return sceneIndex_; }
+    std::uint64_t sceneLoads() const { return sceneLoads_; }
+    bool loadPending() const { return pendingLoad_ >= 0; }
+
+    float timeScale() const { return clock_.timeScale(); }
+    void setTimeScale(float scale) { clock_.setTimeScale(scale); }
+
+    // Runs one frame that lasted `realDelta` ticks of real time.
+    void runFrame(Ticks realDelta = kHeadlessFrame);
+    bool inFrame() const { return inFrame_; }
+
+    HookId addHook(Hook hook, std::function<void()> fn);
+    void removeHook(HookId id);
+
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Called by components; see Component.
+    void scheduleInvoke(Component* owner, std::string_view method, double seconds);
+    void cancelInvoke(const Component* owner, std::string_view method);
+    void cancelInvokes(const Component* owner);
+    bool invoking(const Component* owner, std::string_view method) const;
+    std::size_t pendingInvokes() const;
+
+private:
+    friend class Object;
+    friend class Component;
+
+    struct Slot {
+        std::unique_ptr<Object> object;
+        std::uint32_t generation = 1;
+    };
+    struct Invocation {
+        Component* owner;
+        std::string method;
+        Ticks deadline;
+        std::uint64_t beganFrame;
+        std::uint64_t seq;
+        bool nextFrame; // a delay of 0: the next frame, whatever the time scale
+    };
+    struct TimedDestroy {
+        ObjectRef object;
+        Ticks deadline;
+    };
+    struct HookEntry {
+        std::uint64_t id;
+        std::function<void()> fn;
+    };
+
+    void runHooks(Hook hook);
+    void physicsSteps();
+    void runDelayedCalls();
+    void sweepDestroyed();
+    void performLoad(int buildIndex);
+
+    // Lifecycle of components as their objects change state.
+    void awaken(Component& c);
+    void disable(Component& c);
+    void activateTree(Object& o);
+    void deactivateTree(Object& o);
+    void componentAttached(Object& o, Component& c);
+    void ensureStarted(Component& c);
+    bool live() const { return !building_; }
+
+    Options options_;
+    Log log_;
+    Clock clock_;
+    Random random_;
+    Scheduler scheduler_{clock_, log_};
+    MainQueue mainQueue_;
+    std::unique_ptr<Store> ownStore_;
+    Store* store_ = nullptr;
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<Object*> order_;
+    std::uint64_t nextOrder_ = 1;
+    std::vector<Object*> toDestroy_;
+    std::vector<TimedDestroy> timedDestroys_;
+
+    std::vector<Invocation> invocations_;
+    std::uint64_t nextInvokeSeq_ = 1;
+
+    std::array<std::vector<HookEntry>, static_cast<std::size_t>(Hook::Count)> hooks_;
+    std::uint64_t nextHookId_ = 1;
+
+    std::vector<SceneDef> buildList_;
+    std::string sceneName_;
+    int sceneIndex_ = -1;
+    int pendingLoad_ = -1;
+    std::uint64_t sceneLoads_ = 0;
+    bool building_ = false;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+    Ticks physicsAccumulator_ = 0;
+};
+
+} // namespace eng

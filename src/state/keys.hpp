@@ -1,0 +1,143 @@
+#pragma once
+
+#include <string_view>
+
+// Every name that crosses a component boundary, declared once.
+
+// Saved-progress keys.
+namespace keys {
+// Progress.
+inline constexpr std::string_view score = "score";
+inline constexpr std::string_view levelunlock = "levelunlock";
+inline constexpr std::string_view players = "players";
+inline constexpr std::string_view purched1 = "purched1";
+inline constexpr std::string_view purched2 = "purched2";
+inline constexpr std::string_view purched3 = "purched3";
+inline constexpr std::string_view purched4 = "purched4";
+inline constexpr std::string_view fiif = "fiif";
+// Settings: 1 = off.
+inline constexpr std::string_view on_mus_but = "on_mus_but";
+inline constexpr std::string_view on_sou_but = "on_sou_but";
+// One-shot flags.
+inline constexpr std::string_view setingopen = "setingopen";
+inline constexpr std::string_view storeopen = "storeopen";
+inline constexpr std::string_view setingcloseandbacktocharter = "setingcloseandbacktocharter";
+inline constexpr std::string_view backtolevels = "backtolevels";
+inline constexpr std::string_view backtocharacter = "backtocharacter";
+inline constexpr std::string_view fromstoretolevels = "fromstoretolevels";
+inline constexpr std::string_view getcash = "getcash";
+inline constexpr std::string_view yesgotcash = "yesgotcash";
+inline constexpr std::string_view doublerew = "doublerew";
+inline constexpr std::string_view getttingdoublereward = "getttingdoublereward";
+inline constexpr std::string_view reawrdofhealth = "reawrdofhealth";
+inline constexpr std::string_view resumecoroutine = "resumecoroutine";
+inline constexpr std::string_view noreawrdofhealth = "noreawrdofhealth";
+inline constexpr std::string_view duetotime = "duetotime";
+
+// "purched1".."purched4" by fighter number; empty for fighter 0, which needs no purchase.
+constexpr std::string_view purchased(int fighter) {
+    switch (fighter) {
+    case 1:
+        return purched1;
+    case 2:
+        return purched2;
+    case 3:
+        return purched3;
+    case 4:
+        return purched4;
+    default:
+        return {};
+    }
+}
+
+inline constexpr std::string_view all[] = {
+    score, levelunlock, players, purched1, purched2, purched3, purched4, fiif, on_mus_but, on_sou_but,
+    setingopen, storeopen, setingcloseandbacktocharter, backtolevels, backtocharacter, fromstoretolevels,
+    getcash, yesgotcash, doublerew, getttingdoublereward, reawrdofhealth, resumecoroutine,
+    noreawrdofhealth, duetotime,
+};
+} // namespace keys
+
+// Messages sent by method name.
+namespace messages {
+inline constexpr std::string_view Death = "Death";
+inline constexpr std::string_view Deathbytime = "Deathbytime";
+inline constexpr std::string_view Revive = "Revive";
+inline constexpr std::string_view ItemInRange = "ItemInRange";
+inline constexpr std::string_view ItemOutOfRange = "ItemOutOfRange";
+inline constexpr std::string_view fakepunchactive = "fakepunchactive";
+inline constexpr std::string_view fakepunchdeeeactive = "fakepunchdeeeactive";
+inline constexpr std::string_view CheckForHit = "CheckForHit";
+inline constexpr std::string_view Ready = "Ready";
+} // namespace messages
+
+// Screens of the screen manager.
+namespace screens {
+inline constexpr std::string_view HUD = "HUD";
+inline constexpr std::string_view revivepanel = "revivepanel";
+inline constexpr std::string_view GameOver = "GameOver";
+inline constexpr std::string_view LevelComplete = "LevelComplete";
+} // namespace screens
+
+// Scenes by name; the level scenes are named by their numbers, "1" to "20".
+namespace scenes {
+inline constexpr std::string_view Splash = "Splash";
+inline constexpr std::string_view MainMenu = "MainMenu";
+inline constexpr std::string_view CharacterSelection = "CharacterSelection";
+inline constexpr std::string_view LevelSelection = "LevelSelection";
+inline constexpr int kFirstLevelIndex = 1;
+inline constexpr int kLevelCount = 20;
+inline constexpr int kMainMenuIndex = 21;
+inline constexpr int kCharacterSelectionIndex = 22;
+inline constexpr int kLevelSelectionIndex = 23;
+} // namespace scenes
+
+// Object tags and names that components look up.
+namespace tags {
+inline constexpr std::string_view Player = "Player";
+inline constexpr std::string_view UI = "UI";
+inline constexpr std::string_view gamesounds = "gamesounds";
+inline constexpr std::string_view Enemy = "Enemy";
+} // namespace tags
+
+namespace names {
+inline constexpr std::string_view music = "music";
+} // namespace names
+
+// Physics layers.
+namespace layers {
+inline constexpr std::string_view Enemy = "Enemy";
+inline constexpr std::string_view DestroyableObject = "DestroyableObject";
+inline constexpr std::string_view Environment = "Environment";
+inline constexpr std::string_view Player = "Player";
+} // namespace layers
+
+// Animator parameters and triggers.
+namespace anim {
+inline constexpr std::string_view Hit1 = "Hit1";
+inline constexpr std::string_view Hit2 = "Hit2";
+inline constexpr std::string_view KnockDown_Up = "KnockDown_Up";
+inline constexpr std::string_view KnockDown_Down = "KnockDown_Down";
+inline constexpr std::string_view KnockDown_End = "KnockDown_End";
+inline constexpr std::string_view StandUp = "StandUp";
+inline constexpr std::string_view Pickup = "Pickup";
+inline constexpr std::string_view Defend = "Defend";
+inline constexpr std::string_view Run = "Run";
+inline constexpr std::string_view Death = "Death";
+inline constexpr std::string_view JumpKickActive = "JumpKickActive";
+inline constexpr std::string_view isGrounded = "isGrounded";
+} // namespace anim
+
+// Input actions.
+namespace actions {
+inline constexpr std::string_view Punch = "Punch";
+inline constexpr std::string_view Kick = "Kick";
+inline constexpr std::string_view Defend = "Defend";
+inline constexpr std::string_view Jump = "Jump";
+inline constexpr std::string_view Run = "Run";
+inline constexpr std::string_view Left = "Left";
+inline constexpr std::string_view Right = "Right";
+inline constexpr std::string_view Up = "Up";
+inline constexpr std::string_view Down = "Down";
+inline constexpr std::string_view WeaponAttack = "WeaponAttack";
+} // namespace actions

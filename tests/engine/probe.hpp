@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/world.hpp"
+
+// A component that writes down every step the engine runs on it.
+class Probe : public eng::Component {
+public:
+    std::vector<std::string>* events = nullptr;
+    std::string label = "p";
+    int field = 0;
+    int fieldAtCreate = -1;
+    int calls = 0;
+
+    void Ping() { note("Ping"); ++calls; }
+    void Echo(std::string s) { note("Echo " + s); }
+
+    const eng::MethodTable* methods() const override {
+        static const eng::MethodTable t =
+            eng::Methods<Probe>().on("Ping", &Probe::Ping).on("Echo", &Probe::Echo).build();
+        return &t;
+    }
+
+protected:
+    void onCreate() override {
+        fieldAtCreate = field;
+        note("create");
+    }
+    void onEnable() override { note("enable"); }
+    void onDisable() override { note("disable"); }
+    void onStart() override { note("start"); }
+    void onFrame() override { note("frame"); }
+    void onPhysicsStep() override { note("physics"); }
+    void onAfterFrame() override { note("after"); }
+    void onDestroy() override { note("destroy"); }
+
+private:
+    void note(const std::string& what) {
+        if (events) {
+            events->push_back(label + ":" + what);
+        }
+    }
+};

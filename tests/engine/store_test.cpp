@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/log.hpp"
+#include "engine/store.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("kestrune-store-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, ec);
+        fs::remove_all(dir_, ec);
+    }
+    fs::path file() const { return dir_ / "progress.db"; }
+    std::vector<fs::path> asideFiles() const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            if (e.path().filename().string().find(".corrupt-") != std::string::npos &&
+                e.path().extension() != ".db-wal") {
+                out.push_back(e.path());
+            }
+        }
+        return out;
+    }
+
+    fs::path dir_;
+    eng::Log log_;
+};
+
+} // namespace
+
+TEST_F(StoreTest, FreshStoreReadsZeroAndWritesPersistAcrossReopen) {
+    {
+        auto s = eng::Store::open(file(), &log_);
+        ASSERT_TRUE(s->persistent());
+        EXPECT_EQ(s->read("score"), 0);
+        EXPECT_FALSE(s->has("score"));
+        EXPECT_TRUE(s->write("score", 400));
+        EXPECT_TRUE(s->write("score", -5));
+        EXPECT_TRUE(s->write({{"purched2", 1}, {"levelunlock", 7}}));
+        EXPECT_EQ(s->read("score"), -5);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(file().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    auto s = eng::Store::open(file(), &log_);
+    EXPECT_EQ(s->read("score"), -5);
+    EXPECT_EQ(s->read("purched2"), 1);
+    EXPECT_EQ(s->read("levelunlock"), 7);
+    EXPECT_EQ(s->read("never"), 0);
+    EXPECT_EQ(s->snapshot().size(), 3u);
+    EXPECT_FALSE(log_.contains("store:"));
+}
+
+TEST_F(StoreTest, AWriterThreadRacingAPollingReaderLosesNothing) {
+    auto s = eng::Store::open(file(), &log_);
+    constexpr int kWrites = 2000;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 1; i <= kWrites; ++i) {
+            s->write("reawrdofhealth", i);
+            s->write("flag" + std::to_string(i % 8), i);
+        }
+        done = true;
+    });
+    // The main thread polls as a component would, once a frame, and writes keys of its own.
+    int last = 0;
+    int polls = 0;
+    while (!done) {
+        const int v = s->read("reawrdofhealth");
+        EXPECT_GE(v, last) << "a read saw an older value after a newer one";
+        last = v;
+        s->write("score", ++polls);
+    }
+    writer.join();
+    EXPECT_EQ(s->read("reawrdofhealth"), kWrites);
+    s.reset();
+    auto again = eng::Store::open(file(), &log_);
+    EXPECT_EQ(again->read("reawrdofhealth"), kWrites);
+    EXPECT_EQ(again->read("score"), polls);
+    for (int k = 0; k < 8; ++k) {
+        const int lastWrite = kWrites - ((kWrites - k) % 8);
+        EXPECT_EQ(again->read("flag" + std::to_string(k)), lastWrite);
+    }
+}
+
+TEST_F(StoreTest, AnUnreadableFileIsMovedAsideAndTheGameStartsFresh) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"garbage", [](const fs::path& f) { std::ofstream(f) << std::string(5000, 'x'); }},
+        {"garbage header",
+         [&](const fs::path& f) {
+             {
+                 auto s = eng::Store::open(f, nullptr);
+                 s->write("score", 9);
+             }
+             std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+             io.write("NOT A DATABASE!!", 16);
+         }},
+        {"truncated",
+         [&](const fs::path& f) {
+             {
+                 auto s = eng::Store::open(f, nullptr);
+                 for (int i = 0; i < 400; ++i) {
+                     s->write("key" + std::to_string(i), i);
+                 }
+             }
+             fs::remove(f.string() + "-wal");
+             fs::resize_file(f, fs::file_size(f) / 2 + 7);
+         }},
+        {"directory", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        log_.clear();
+        c.make(file());
+        auto s = eng::Store::open(file(), &log_);
+        ASSERT_TRUE(s->persistent());
+        EXPECT_EQ(s->read("score"), 0);
+        EXPECT_TRUE(s->write("score", 1));
+        EXPECT_EQ(asideFiles().size(), 1u);
+        EXPECT_FALSE(s->setAside().empty());
+        EXPECT_EQ(log_.count("store: progress.db could not be read"), 1u);
+        s.reset();
+        EXPECT_EQ(eng::Store::open(file(), &log_)->read("score"), 1);
+    }
+}
+
+TEST_F(StoreTest, AnUnusableDataDirectoryKeepsProgressInMemory) {
+    // A data directory that cannot be made, whoever runs the test: its parent is a file.
+    std::ofstream(dir_ / "plainfile") << "x";
+    auto s = eng::Store::open(dir_ / "plainfile" / "progress.db", &log_);
+    EXPECT_FALSE(s->persistent());
+    EXPECT_TRUE(s->write("score", 3));
+    EXPECT_EQ(s->read("score"), 3);
+    EXPECT_EQ(log_.count("in memory for this run only"), 1u);
+}
