@@ -98,7 +98,8 @@ bool Component::call(std::string_view method, const MethodArg& arg) {
         return false;
     }
     if (!(*fn)(*this, arg)) {
-        log().error("operation " + std::string(method) + " on " + object_->name() + ": argument does not fit");
+        log().error("operation " + std::string(method) + " on " + object_->name() +
+                    ": argument does not fit");
         return false;
     }
     return true;

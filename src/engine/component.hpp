@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "engine/methods.hpp"
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
+
+#include <string>
+#include <string_view>
 
 namespace eng {
 

@@ -1,13 +1,14 @@
 #include "engine/object.hpp"
 
+#include "engine/world.hpp"
+
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/world.hpp"
-
 namespace eng {
 
-Object::Object(World& world, std::string name, std::uint32_t index, std::uint32_t generation, std::uint64_t order)
+Object::Object(World& world, std::string name, std::uint32_t index, std::uint32_t generation,
+               std::uint64_t order)
     : world_(&world), name_(std::move(name)), index_(index), generation_(generation), order_(order) {}
 
 Object::~Object() = default;

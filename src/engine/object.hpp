@@ -1,13 +1,13 @@
 #pragma once
 
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/component.hpp"
-#include "engine/math.hpp"
 
 namespace eng {
 
@@ -121,7 +121,8 @@ public:
 
 private:
     friend class World;
-    Object(World& world, std::string name, std::uint32_t index, std::uint32_t generation, std::uint64_t order);
+    Object(World& world, std::string name, std::uint32_t index, std::uint32_t generation,
+           std::uint64_t order);
     void attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
 

@@ -24,7 +24,8 @@ public:
 private:
     friend class World;
     friend class Object;
-    ObjectRef(World* w, std::uint32_t index, std::uint32_t gen) : world_(w), index_(index), generation_(gen) {}
+    ObjectRef(World* w, std::uint32_t index, std::uint32_t gen)
+        : world_(w), index_(index), generation_(gen) {}
     World* world_ = nullptr;
     std::uint32_t index_ = 0;
     std::uint32_t generation_ = 0;

@@ -1,10 +1,10 @@
 #include "engine/routine.hpp"
 
-#include <algorithm>
-#include <exception>
-
 #include "engine/log.hpp"
 #include "engine/time.hpp"
+
+#include <algorithm>
+#include <exception>
 
 namespace eng {
 

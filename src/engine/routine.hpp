@@ -1,13 +1,13 @@
 #pragma once
 
+#include "engine/time.hpp"
+
 #include <coroutine>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/time.hpp"
 
 namespace eng {
 
@@ -24,7 +24,9 @@ class Routine {
 public:
     struct promise_type {
         RoutineSlot* slot = nullptr;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}

@@ -1,15 +1,14 @@
 #include "engine/store.hpp"
 
-#include <fcntl.h>
-#include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "engine/log.hpp"
 
 #include <chrono>
 #include <ctime>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
-
-#include "engine/log.hpp"
+#include <unistd.h>
 
 namespace eng {
 
@@ -119,7 +118,8 @@ bool Store::openFile(const fs::path& file, std::string& why) {
         }
         ::close(fd);
     }
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         why = db_ ? sqlite3_errmsg(db_) : "cannot open";
         return false;
     }
@@ -148,7 +148,8 @@ bool Store::openFile(const fs::path& file, std::string& why) {
     }
 
     int appId = 0;
-    if (sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db_, "PRAGMA application_id", -1, &q, nullptr) == SQLITE_OK &&
+        sqlite3_step(q) == SQLITE_ROW) {
         appId = sqlite3_column_int(q, 0);
     }
     sqlite3_finalize(q);
@@ -156,10 +157,11 @@ bool Store::openFile(const fs::path& file, std::string& why) {
         why = "not a progress file";
         return false;
     }
-    if (!exec(db_,
-              "PRAGMA application_id=1263752274;"
-              "CREATE TABLE IF NOT EXISTS progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID",
-              why)) {
+    if (!exec(
+            db_,
+            "PRAGMA application_id=1263752274;"
+            "CREATE TABLE IF NOT EXISTS progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID",
+            why)) {
         return false;
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/methods.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -11,8 +13,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include "engine/methods.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;

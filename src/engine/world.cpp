@@ -1,14 +1,16 @@
 #include "engine/world.hpp"
 
-#include <algorithm>
-
 #include "engine/store.hpp"
+
+#include <algorithm>
 
 namespace eng {
 
 World::World() : World(Options{}) {}
 
-World::World(Options options) : options_(options), random_(options.seed) {
+World::World(Options options)
+    : options_(options), ownLog_(options.log ? nullptr : std::make_unique<Log>()),
+      log_(options.log ? options.log : ownLog_.get()), random_(options.seed), scheduler_(clock_, *log_) {
     if (options_.store) {
         store_ = options_.store;
     } else {
@@ -138,7 +140,7 @@ void World::send(Object* target, std::string_view method, const MethodArg& arg) 
         const MethodTable* t = c.methods();
         const MethodTable::Fn* fn = t ? t->find(method) : nullptr;
         if (fn && !(*fn)(c, arg)) {
-            log_.error("message " + std::string(method) + " to " + o->name() + ": argument does not fit");
+            log_->error("message " + std::string(method) + " to " + o->name() + ": argument does not fit");
         }
     }
 }
@@ -153,13 +155,13 @@ bool World::loadScene(std::string_view name) {
             return loadScene(static_cast<int>(i));
         }
     }
-    log_.error("no scene named " + std::string(name) + " in the build list");
+    log_->error("no scene named " + std::string(name) + " in the build list");
     return false;
 }
 
 bool World::loadScene(int buildIndex) {
     if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= buildList_.size()) {
-        log_.error("no scene with build index " + std::to_string(buildIndex));
+        log_->error("no scene with build index " + std::to_string(buildIndex));
         return false;
     }
     if (pendingLoad_ < 0) {
@@ -186,6 +188,7 @@ void World::performLoad(int buildIndex) {
     sceneIndex_ = buildIndex;
     sceneName_ = buildList_[static_cast<std::size_t>(buildIndex)].name;
     ++sceneLoads_;
+    framesInScene_ = 0;
     building_ = true;
     if (const auto& build = buildList_[static_cast<std::size_t>(buildIndex)].build) {
         build(*this);
@@ -316,8 +319,8 @@ void World::runHooks(Hook hook) {
 
 void World::scheduleInvoke(Component* owner, std::string_view method, double seconds) {
     const Ticks delay = secondsToTicks(seconds);
-    invocations_.push_back(
-        {owner, std::string(method), clock_.gameTime() + delay, clock_.frame(), nextInvokeSeq_++, delay == 0});
+    invocations_.push_back({owner, std::string(method), clock_.gameTime() + delay, clock_.frame(),
+                            nextInvokeSeq_++, delay == 0});
 }
 
 void World::cancelInvoke(const Component* owner, std::string_view method) {
@@ -391,6 +394,7 @@ void World::physicsSteps() {
 void World::runFrame(Ticks realDelta) {
     inFrame_ = true;
     clock_.beginFrame(realDelta);
+    ++framesInScene_;
 
     runHooks(Hook::Input);
 

@@ -1,13 +1,5 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "engine/log.hpp"
 #include "engine/main_queue.hpp"
 #include "engine/methods.hpp"
@@ -15,6 +7,14 @@
 #include "engine/random.hpp"
 #include "engine/routine.hpp"
 #include "engine/time.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -49,6 +49,7 @@ public:
     struct Options {
         std::uint64_t seed = 1;
         Store* store = nullptr; // an in-memory store is made when none is given
+        Log* log = nullptr;     // likewise a log
         int maxPhysicsStepsPerFrame = 8;
     };
 
@@ -58,7 +59,7 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    Log& log() { return log_; }
+    Log& log() { return *log_; }
     Store& store() { return *store_; }
     Random& random() { return random_; }
     Clock& clock() { return clock_; }
@@ -120,6 +121,8 @@ public:
     const std::string& sceneName() const { return sceneName_; }
     int sceneIndex() const { return sceneIndex_; }
     std::uint64_t sceneLoads() const { return sceneLoads_; }
+    // Frames begun since the active scene was loaded.
+    std::uint64_t framesInScene() const { return framesInScene_; }
     bool loadPending() const { return pendingLoad_ >= 0; }
 
     float timeScale() const { return clock_.timeScale(); }
@@ -183,10 +186,11 @@ private:
     bool live() const { return !building_; }
 
     Options options_;
-    Log log_;
+    std::unique_ptr<Log> ownLog_;
+    Log* log_;
     Clock clock_;
     Random random_;
-    Scheduler scheduler_{clock_, log_};
+    Scheduler scheduler_;
     MainQueue mainQueue_;
     std::unique_ptr<Store> ownStore_;
     Store* store_ = nullptr;
@@ -209,6 +213,7 @@ private:
     int sceneIndex_ = -1;
     int pendingLoad_ = -1;
     std::uint64_t sceneLoads_ = 0;
+    std::uint64_t framesInScene_ = 0;
     bool building_ = false;
     bool inFrame_ = false;
     bool quitRequested_ = false;

@@ -51,10 +51,30 @@ constexpr std::string_view purchased(int fighter) {
 }
 
 inline constexpr std::string_view all[] = {
-    score, levelunlock, players, purched1, purched2, purched3, purched4, fiif, on_mus_but, on_sou_but,
-    setingopen, storeopen, setingcloseandbacktocharter, backtolevels, backtocharacter, fromstoretolevels,
-    getcash, yesgotcash, doublerew, getttingdoublereward, reawrdofhealth, resumecoroutine,
-    noreawrdofhealth, duetotime,
+    score,
+    levelunlock,
+    players,
+    purched1,
+    purched2,
+    purched3,
+    purched4,
+    fiif,
+    on_mus_but,
+    on_sou_but,
+    setingopen,
+    storeopen,
+    setingcloseandbacktocharter,
+    backtolevels,
+    backtocharacter,
+    fromstoretolevels,
+    getcash,
+    yesgotcash,
+    doublerew,
+    getttingdoublereward,
+    reawrdofhealth,
+    resumecoroutine,
+    noreawrdofhealth,
+    duetotime,
 };
 } // namespace keys
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "engine/component.hpp"
 #include "engine/keycode.hpp"
 #include "engine/prefab.hpp"
 #include "engine/ref.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 // The records that the fighting code shares with the template's units, input, sound and
 // screens. The enumeration values are stored and compared as integers: keep them exact.

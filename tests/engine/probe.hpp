@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/world.hpp"
+
 #include <string>
 #include <vector>
-
-#include "engine/world.hpp"
 
 // A component that writes down every step the engine runs on it.
 class Probe : public eng::Component {
@@ -14,7 +14,10 @@ public:
     int fieldAtCreate = -1;
     int calls = 0;
 
-    void Ping() { note("Ping"); ++calls; }
+    void Ping() {
+        note("Ping");
+        ++calls;
+    }
     void Echo(std::string s) { note("Echo " + s); }
 
     const eng::MethodTable* methods() const override {

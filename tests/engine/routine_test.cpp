@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/world.hpp"
+
+#include <gtest/gtest.h>
 
 using eng::Routine;
 using eng::World;
@@ -43,7 +43,8 @@ public:
     Routine countdown() { return ticks(3, 1.0); }
 
     const eng::MethodTable* methods() const override {
-        static const eng::MethodTable t = eng::Methods<Timer>().routine("countdown", &Timer::countdown).build();
+        static const eng::MethodTable t =
+            eng::Methods<Timer>().routine("countdown", &Timer::countdown).build();
         return &t;
     }
 };
@@ -79,7 +80,8 @@ TEST(Routines, WaitsEndOnTheNearestFrame) {
         double seconds;
         std::uint64_t frame;
     };
-    for (const Case c : {Case{0.02, 1}, Case{0.025, 2}, Case{0.005, 1}, Case{1.3, 78}, Case{3.5, 210}, Case{0.0, 1}}) {
+    for (const Case c :
+         {Case{0.02, 1}, Case{0.025, 2}, Case{0.005, 1}, Case{1.3, 78}, Case{3.5, 210}, Case{0.0, 1}}) {
         World w;
         auto& t = w.create("t").add<Timer>();
         t.startRoutine("one", t.ticks(1, c.seconds));

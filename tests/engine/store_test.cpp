@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-#include <sys/stat.h>
+#include "engine/log.hpp"
+#include "engine/store.hpp"
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
-
-#include "engine/log.hpp"
-#include "engine/store.hpp"
 
 namespace fs = std::filesystem;
 
@@ -16,9 +15,8 @@ namespace {
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kestrune-store-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("kestrune-store-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "engine/store.hpp"
 #include "engine/world.hpp"
 #include "probe.hpp"
+
+#include <gtest/gtest.h>
 
 using eng::Object;
 using eng::World;
@@ -69,8 +69,8 @@ TEST(Lifecycle, InactivePanelStartsWhenFirstShown) {
     panel->setActive(false);
     panel->setActive(true);
     w.runFrame();
-    EXPECT_EQ(only(ev, "p"), (std::vector<std::string>{"create", "enable", "start", "frame", "after", "disable",
-                                                       "enable", "frame", "after"}));
+    EXPECT_EQ(only(ev, "p"), (std::vector<std::string>{"create", "enable", "start", "frame", "after",
+                                                       "disable", "enable", "frame", "after"}));
 }
 
 TEST(Lifecycle, DisablingAComponentStopsItsStepsAndParentDeactivationReachesChildren) {
@@ -109,17 +109,15 @@ TEST(FrameOrder, StepsRunInTheFixedOrder) {
     w.mainQueue().post([&] { ev.push_back("queue"); });
     p.invoke("Ping", 0.0);
     w.runFrame(eng::kPhysicsStep); // exactly one physics step
-    EXPECT_EQ(ev, (std::vector<std::string>{"input", "p:start", "p:physics", "world-step", "dispatch", "p:frame",
-                                            "ui", "queue", "p:Ping", "p:after", "render"}));
+    EXPECT_EQ(ev, (std::vector<std::string>{"input", "p:start", "p:physics", "world-step", "dispatch",
+                                            "p:frame", "ui", "queue", "p:Ping", "p:after", "render"}));
 }
 
 TEST(FrameOrder, PhysicsStepsFollowGameTimeThroughAnAccumulator) {
     std::vector<std::string> ev;
     World w;
     w.create("o").add<Probe>().events = &ev;
-    auto physics = [&] {
-        return std::count(ev.begin(), ev.end(), std::string("p:physics"));
-    };
+    auto physics = [&] { return std::count(ev.begin(), ev.end(), std::string("p:physics")); };
     for (int i = 0; i < 60; ++i) {
         w.runFrame();
     }

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "state/keys.hpp"
 #include "state/records.hpp"
+
+#include <gtest/gtest.h>
 
 TEST(Records, EnumerationValuesAreExact) {
     EXPECT_EQ(static_cast<int>(UNITSTATE::IDLE), 0);
@@ -34,7 +34,8 @@ TEST(Records, NewRecordsCarryTheirDefaults) {
     EXPECT_TRUE(d.animTrigger.empty());
     EXPECT_TRUE(d.hitSFX.empty());
     EXPECT_FALSE(d.knockDown || d.slowMotionEffect || d.DefenceOverride || d.isGroundAttack);
-    EXPECT_EQ(d.CollSize + d.collDistance + d.collHeight + d.forwardForce + d.knockBackForce + d.hitTime, 0.0f);
+    EXPECT_EQ(d.CollSize + d.collDistance + d.collHeight + d.forwardForce + d.knockBackForce + d.hitTime,
+              0.0f);
     EXPECT_FALSE(d.inflictor);
 
     const GameSettings g;

@@ -1,0 +1,56 @@
+#include "app/game.hpp"
+
+#include "content/build_list.hpp"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+fs::path resolveDataDir(const std::optional<std::string>& given) {
+    fs::path dir;
+    if (given && !given->empty()) {
+        dir = *given;
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        dir = fs::path(xdg) / "kestrune";
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        dir = fs::path(home) / ".local" / "share" / "kestrune";
+    } else {
+        dir = fs::current_path() / "kestrune-data";
+    }
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) {
+        fs::create_directories(dir, ec);
+        fs::permissions(dir, fs::perms::owner_all, ec);
+    }
+    return dir;
+}
+
+Game::Game(GameConfig config) : config_(std::move(config)) {
+    log_.setEcho(config_.echoLog);
+    store_ = eng::Store::open(config_.dataDir / "progress.db", &log_);
+    eng::World::Options wo;
+    wo.seed = config_.seed;
+    wo.store = store_.get();
+    wo.log = &log_;
+    world_ = std::make_unique<eng::World>(wo);
+    world_->setBuildList(content::buildList());
+}
+
+Game::~Game() {
+    // The world's components may still touch the store as they go.
+    world_.reset();
+    store_.reset();
+}
+
+void Game::boot() {
+    world_->loadScene(0);
+}
+
+void Game::runFrame(eng::Ticks realDelta) {
+    world_->runFrame(realDelta);
+}
+
+} // namespace app

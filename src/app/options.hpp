@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What the command line asked for.
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool autoplay = false;
+    std::optional<std::string> script;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> record;
+    std::optional<std::string> replay;
+    std::optional<std::string> screenshot;
+    std::uint64_t seed = 1;
+    bool seedGiven = false;
+    int level = 1;
+    int fighter = 0;
+    int runs = 1;
+};
+
+// Parses argv (without the program name). On a bad flag or value, returns nothing and sets
+// `error` to one line that says what is wrong.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+const char* usage();
+const char* versionText();
+
+} // namespace app

@@ -1,0 +1,41 @@
+#include "app/options.hpp"
+
+#include <gtest/gtest.h>
+
+using app::parseOptions;
+
+TEST(Options, ReadsEveryFlag) {
+    std::string error;
+    auto o = parseOptions({"--headless", "--autoplay", "--level", "7", "--fighter", "4", "--runs", "3",
+                           "--seed", "18446744073709551615", "--data-dir", "/tmp/x"},
+                          error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless && o->autoplay);
+    EXPECT_EQ(o->level, 7);
+    EXPECT_EQ(o->fighter, 4);
+    EXPECT_EQ(o->runs, 3);
+    EXPECT_EQ(o->seed, 18446744073709551615ull);
+    EXPECT_EQ(*o->dataDir, "/tmp/x");
+}
+
+TEST(Options, RejectsBadFlagsAndValuesWithAClearMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--level", "21"}, "--level takes a whole number from 1 to 20, not '21'"},
+        {{"--level", "3x"}, "--level takes a whole number from 1 to 20, not '3x'"},
+        {{"--fighter", "-1"}, "--fighter takes a whole number from 0 to 4, not '-1'"},
+        {{"--seed", "abc"}, "--seed takes a whole number from 0 to 18446744073709551615, not 'abc'"},
+        {{"--script"}, "--script needs a value"},
+        {{"--data-dir", "--headless"}, "--data-dir needs a value"},
+        {{"--record", "a", "--replay", "b"}, "--record and --replay cannot be used together"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parseOptions(c.args, error));
+        EXPECT_EQ(error, c.message);
+    }
+}
