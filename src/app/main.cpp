@@ -58,6 +58,7 @@ int runScript(const app::Options& o) {
     app::Game game(config);
     app::ScenarioRunner runner(game, std::cout);
     app::addCoreCommands(runner);
+    app::addUiCommands(runner);
     return runner.run(*script);
 }
 

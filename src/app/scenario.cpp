@@ -173,6 +173,12 @@ void ScenarioRunner::frame() {
     game_.runFrame();
 }
 
+void ScenarioRunner::settle() {
+    if (settler_) {
+        settler_();
+    }
+}
+
 void ScenarioRunner::ensureBooted() {
     if (!game_.booted()) {
         game_.boot();

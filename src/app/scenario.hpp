@@ -55,6 +55,9 @@ public:
 
     // Runs one frame of the game, as every command that lets time pass does.
     void frame();
+    // Waits until work handed to other threads (the ad networks) has come back, then returns.
+    void settle();
+    void setSettler(std::function<void()> settler) { settler_ = std::move(settler); }
     // The first `scene` of a run first runs one frame of the splash.
     void ensureBooted();
 
@@ -77,6 +80,7 @@ private:
     std::ostream& out_;
     std::map<std::string, Command, std::less<>> commands_;
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> dumpSections_;
+    std::function<void()> settler_;
     int passed_ = 0;
     int failed_ = 0;
 };
@@ -84,6 +88,7 @@ private:
 // The commands of the engine and the scenes: boot, scene, frames, seconds, until scene, store,
 // repeat, dump, expect store / scene / log / nolog / timescale.
 void addCoreCommands(ScenarioRunner& runner);
+void addUiCommands(ScenarioRunner& runner);
 
 // Parses "12", "-3": whole numbers only.
 std::optional<long long> parseInteger(std::string_view text);

@@ -9,6 +9,8 @@ namespace eng {
 using Vec2 = glm::vec2;
 using Vec3 = glm::vec3;
 using Quat = glm::quat;
+using Vec4 = glm::vec4;
+using Mat3 = glm::mat3;
 using Mat4 = glm::mat4;
 
 inline constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};

@@ -294,4 +294,11 @@ std::map<std::string, std::int32_t> Store::snapshot() const {
     return {values_.begin(), values_.end()};
 }
 
+void Store::flush() {
+    std::lock_guard lock(dbMutex_);
+    if (db_) {
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+}
+
 } // namespace eng

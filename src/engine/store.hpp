@@ -45,6 +45,8 @@ public:
     bool write(const std::vector<std::pair<std::string, std::int32_t>>& values);
 
     std::map<std::string, std::int32_t> snapshot() const;
+    // Folds the write-ahead log into the file, as before the process ends.
+    void flush();
     bool persistent() const { return db_ != nullptr; }
     const std::filesystem::path& path() const { return path_; }
     // Where an unreadable file was moved, if this open did so.

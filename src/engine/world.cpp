@@ -1,6 +1,10 @@
 #include "engine/world.hpp"
 
+#include "engine/audio.hpp"
+#include "engine/input.hpp"
+#include "engine/physics.hpp"
 #include "engine/store.hpp"
+#include "engine/ui.hpp"
 
 #include <algorithm>
 
@@ -17,6 +21,11 @@ World::World(Options options)
         ownStore_ = Store::memory();
         store_ = ownStore_.get();
     }
+    // Input first: its hook rolls the previous frame's state over before any source writes.
+    input_ = std::make_unique<Input>(*this);
+    physics_ = std::make_unique<Physics>(*this);
+    audio_ = std::make_unique<Audio>(*this);
+    ui_ = std::make_unique<Ui>(*this);
 }
 
 World::~World() {
@@ -30,6 +39,67 @@ World::~World() {
         }
     }
     slots_.clear();
+    ui_.reset();
+    audio_.reset();
+    physics_.reset();
+    input_.reset();
+}
+
+namespace {
+// Only a plain web address: a scheme we allow, a host, and no character that a shell, a
+// terminal or a URL parser could read as something else.
+bool acceptableAddress(std::string_view a, std::string& why) {
+    std::string_view rest;
+    if (a.starts_with("https://")) {
+        rest = a.substr(8);
+    } else if (a.starts_with("http://")) {
+        rest = a.substr(7);
+    } else {
+        why = "only http and https addresses are opened";
+        return false;
+    }
+    if (rest.empty() || rest.front() == '/' || rest.front() == '.') {
+        why = "the address has no host";
+        return false;
+    }
+    if (a.size() > 2048) {
+        why = "the address is too long";
+        return false;
+    }
+    for (char c : a) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7f || c == '"' || c == '\\' || c == '`' || c == '<' || c == '>') {
+            why = "the address holds a character that is not allowed";
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool World::openAddress(std::string_view address) {
+    std::string why;
+    if (!acceptableAddress(address, why)) {
+        log_->error("open address: refused (" + why + ")");
+        return false;
+    }
+    const std::string a(address);
+    if (!opener_) {
+        log_->info("open address: " + a);
+        return true;
+    }
+    if (!opener_(a)) {
+        log_->error("open address: could not open " + a);
+        return false;
+    }
+    log_->info("open address: " + a);
+    return true;
+}
+
+void World::quit() {
+    store_->flush();
+    log_->info("quit");
+    quitRequested_ = true;
 }
 
 Object& World::create(std::string name, Object* parent) {
@@ -460,6 +530,7 @@ void World::runFrame(Ticks realDelta) {
     inFrame_ = false;
 
     runHooks(Hook::Render);
+    runHooks(Hook::FrameEnd);
 }
 
 void World::sweepDestroyed() {

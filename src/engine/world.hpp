@@ -19,6 +19,10 @@
 namespace eng {
 
 class Store;
+class Physics;
+class Audio;
+class Ui;
+class Input;
 
 // One entry of the build list: a scene's name and the builder that makes its objects.
 struct SceneDef {
@@ -33,6 +37,7 @@ enum class Hook {
     InputDispatch, // 3: before the components' frame steps
     UiPresses,     // 3: after the components' frame steps
     Render,        // 7
+    FrameEnd,      // after everything: this frame's input becomes the last frame's
     Count
 };
 
@@ -66,6 +71,12 @@ public:
     const Clock& clock() const { return clock_; }
     Scheduler& scheduler() { return scheduler_; }
     MainQueue& mainQueue() { return mainQueue_; }
+    Physics& physics() { return *physics_; }
+    const Physics& physics() const { return *physics_; }
+    Audio& audio() { return *audio_; }
+    Ui& ui() { return *ui_; }
+    Input& input() { return *input_; }
+    const Input& input() const { return *input_; }
 
     // Objects. Made active; during a scene build no step runs until the build ends.
     Object& create(std::string name, Object* parent = nullptr);
@@ -135,6 +146,13 @@ public:
     HookId addHook(Hook hook, std::function<void()> fn);
     void removeHook(HookId id);
 
+    // Opens a web address through the platform: http and https only, never through a shell.
+    // Returns false, and logs why, when the address is refused or cannot be opened.
+    bool openAddress(std::string_view address);
+    // How the platform opens an address; headless leaves it unset and only logs.
+    void setAddressOpener(std::function<bool(const std::string&)> opener) { opener_ = std::move(opener); }
+    // Quits the application at the end of this frame; saved progress is flushed first.
+    void quit();
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -217,6 +235,11 @@ private:
     bool building_ = false;
     bool inFrame_ = false;
     bool quitRequested_ = false;
+    std::function<bool(const std::string&)> opener_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Ui> ui_;
     Ticks physicsAccumulator_ = 0;
 };
 

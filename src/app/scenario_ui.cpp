@@ -1,0 +1,179 @@
+#include "app/game.hpp"
+#include "app/scenario.hpp"
+#include "engine/audio.hpp"
+#include "engine/ui.hpp"
+
+#include <cmath>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+using Outcome = ScenarioRunner::Outcome;
+using Args = std::vector<std::string>;
+
+// By name, active or not; when several share the name, an active one is the one meant.
+eng::Object* objectNamed(eng::World& w, const std::string& name) {
+    if (eng::Object* o = w.findByName(name)) {
+        return o;
+    }
+    return w.findAnyByName(name);
+}
+
+std::optional<bool> parseBool(const std::string& s) {
+    if (s == "true") {
+        return true;
+    }
+    if (s == "false") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+std::string boolText(bool b) { return b ? "true" : "false"; }
+
+std::string number(double v) {
+    std::ostringstream os;
+    os << v;
+    return os.str();
+}
+
+Outcome noObject(const std::string& name) { return ScenarioRunner::error("no object named '" + name + "'"); }
+
+} // namespace
+
+void addUiCommands(ScenarioRunner& r) {
+    r.add("click", 1, 2, [](ScenarioRunner& s, const Args& a) {
+        eng::World& w = s.game().world();
+        std::optional<std::string> arg;
+        if (a.size() > 1) {
+            arg = a[1];
+        }
+        eng::Button* b = w.ui().findButton(a[0], arg);
+        if (!b) {
+            return ScenarioRunner::error("no active, interactable button runs " + a[0] +
+                                         (arg ? " " + *arg : std::string()));
+        }
+        w.ui().queuePress(b);
+        s.frame();
+        s.settle();
+        return ScenarioRunner::done();
+    });
+
+    r.add("expect text", 2, 2, [](ScenarioRunner& s, const Args& a) {
+        eng::Object* o = objectNamed(s.game().world(), a[0]);
+        if (!o) {
+            return noObject(a[0]);
+        }
+        auto* label = o->get<eng::Label>();
+        if (!label) {
+            return ScenarioRunner::error("object '" + a[0] + "' has no text label");
+        }
+        return ScenarioRunner::expectEqual("\"" + a[1] + "\"", "\"" + label->text + "\"");
+    });
+
+    r.add("expect value", 3, 3, [](ScenarioRunner& s, const Args& a) {
+        eng::Object* o = objectNamed(s.game().world(), a[0]);
+        if (!o) {
+            return noObject(a[0]);
+        }
+        auto* label = o->get<eng::Label>();
+        if (!label) {
+            return ScenarioRunner::error("object '" + a[0] + "' has no text label");
+        }
+        const auto want = parseDecimal(a[2]);
+        if (!want) {
+            return ScenarioRunner::error("'expect value' compares with a number, not '" + a[2] + "'");
+        }
+        std::string_view text = label->text;
+        if (!text.empty() && text.front() == '$') {
+            text.remove_prefix(1);
+        }
+        const auto got = parseDecimal(text);
+        if (!got) {
+            return ScenarioRunner::fail("expected a number " + a[1] + " " + a[2] + ", got \"" + label->text + "\"");
+        }
+        const std::string& op = a[1];
+        bool ok = false;
+        if (op == "<") {
+            ok = *got < *want;
+        } else if (op == "<=") {
+            ok = *got <= *want;
+        } else if (op == "=") {
+            ok = std::fabs(*got - *want) <= 1e-9;
+        } else if (op == ">=") {
+            ok = *got >= *want;
+        } else if (op == ">") {
+            ok = *got > *want;
+        } else {
+            return ScenarioRunner::error("'expect value' takes < <= = >= or >, not '" + op + "'");
+        }
+        if (ok) {
+            return ScenarioRunner::pass();
+        }
+        return ScenarioRunner::fail("expected " + op + " " + a[2] + ", got " + number(*got));
+    });
+
+    r.add("expect active", 2, 2, [](ScenarioRunner& s, const Args& a) {
+        const auto want = parseBool(a[1]);
+        if (!want) {
+            return ScenarioRunner::error("'expect active' takes true or false, not '" + a[1] + "'");
+        }
+        eng::Object* o = objectNamed(s.game().world(), a[0]);
+        if (!o) {
+            return noObject(a[0]);
+        }
+        return ScenarioRunner::expectEqual(boolText(*want), boolText(o->activeInHierarchy() && !o->destroying()));
+    });
+
+    r.add("expect interactable", 2, 2, [](ScenarioRunner& s, const Args& a) {
+        const auto want = parseBool(a[1]);
+        if (!want) {
+            return ScenarioRunner::error("'expect interactable' takes true or false, not '" + a[1] + "'");
+        }
+        eng::Object* o = objectNamed(s.game().world(), a[0]);
+        if (!o) {
+            return noObject(a[0]);
+        }
+        auto* b = o->get<eng::Button>();
+        if (!b) {
+            return ScenarioRunner::error("object '" + a[0] + "' has no button");
+        }
+        return ScenarioRunner::expectEqual(boolText(*want), boolText(b->interactable));
+    });
+
+    r.add("expect muted", 2, 2, [](ScenarioRunner& s, const Args& a) {
+        const auto want = parseBool(a[1]);
+        if (!want) {
+            return ScenarioRunner::error("'expect muted' takes true or false, not '" + a[1] + "'");
+        }
+        eng::Object* o = objectNamed(s.game().world(), a[0]);
+        if (!o) {
+            return noObject(a[0]);
+        }
+        auto* src = o->get<eng::AudioSource>();
+        if (!src) {
+            return ScenarioRunner::error("object '" + a[0] + "' has no audio source");
+        }
+        return ScenarioRunner::expectEqual(boolText(*want), boolText(src->mute()));
+    });
+
+    r.add("expect audiopaused", 1, 1, [](ScenarioRunner& s, const Args& a) {
+        const auto want = parseBool(a[0]);
+        if (!want) {
+            return ScenarioRunner::error("'expect audiopaused' takes true or false, not '" + a[0] + "'");
+        }
+        return ScenarioRunner::expectEqual(boolText(*want), boolText(s.game().world().audio().paused()));
+    });
+
+    r.addDumpSection("labels", [&r] {
+        nlohmann::json j = nlohmann::json::object();
+        for (eng::Label* l : r.game().world().findAllOfType<eng::Label>()) {
+            j[l->object().name()] = l->text;
+        }
+        return j;
+    });
+}
+
+} // namespace app

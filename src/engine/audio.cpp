@@ -1,0 +1,101 @@
+#include "engine/audio.hpp"
+
+#include "engine/object.hpp"
+#include "engine/world.hpp"
+
+#include <algorithm>
+
+namespace eng {
+
+void RecordingAudio::play(const AudioSource& source, const std::string& clip, float volume, bool oneShot) {
+    played_.push_back({world_.clock().frame(), source.object().name(), clip, volume, source.mute(), oneShot});
+}
+
+std::size_t RecordingAudio::count(const std::string& clip) const {
+    return static_cast<std::size_t>(
+        std::count_if(played_.begin(), played_.end(), [&](const PlayRecord& r) { return r.clip == clip; }));
+}
+
+Audio::Audio(World& world) : world_(world) {
+    auto rec = std::make_unique<RecordingAudio>(world);
+    recording_ = rec.get();
+    backend_ = std::move(rec);
+}
+
+void Audio::setPaused(bool paused) {
+    if (paused_ != paused) {
+        paused_ = paused;
+        backend_->setPaused(paused);
+    }
+}
+
+double Audio::clipLength(const std::string& clip) const {
+    auto it = lengths_.find(clip);
+    return it == lengths_.end() ? 1.0 : it->second;
+}
+
+void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
+    if (!backend) {
+        return;
+    }
+    recording_ = dynamic_cast<RecordingAudio*>(backend.get());
+    backend_ = std::move(backend);
+    backend_->setPaused(paused_);
+}
+
+void AudioSource::play() {
+    if (clip.empty()) {
+        return;
+    }
+    playing_ = true;
+    startedAt_ = clock().realTime();
+    world().audio().backend().play(*this, clip, volume, false);
+}
+
+void AudioSource::stop() {
+    if (playing_) {
+        playing_ = false;
+        world().audio().backend().stop(*this);
+    }
+}
+
+void AudioSource::playOneShot(const std::string& other, float volumeScale) {
+    if (!other.empty()) {
+        world().audio().backend().play(*this, other, volume * volumeScale, true);
+    }
+}
+
+bool AudioSource::playing() const {
+    if (!playing_) {
+        return false;
+    }
+    if (loop) {
+        return true;
+    }
+    const double elapsed = ticksToSeconds(clock().realTime() - startedAt_);
+    return elapsed < world().audio().clipLength(clip);
+}
+
+void AudioSource::setMute(bool mute) {
+    if (mute_ != mute) {
+        mute_ = mute;
+        world().audio().backend().update(*this);
+    }
+}
+
+void AudioSource::setVolume(float v) {
+    volume = std::clamp(v, 0.0f, 1.0f);
+    world().audio().backend().update(*this);
+}
+
+void AudioSource::onStart() {
+    if (playOnStart) {
+        play();
+    }
+}
+
+void AudioSource::onDisable() { stop(); }
+
+void AudioSource::onDestroy() { world().audio().backend().forget(*this); }
+
+} // namespace eng

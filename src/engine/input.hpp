@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/keycode.hpp"
+#include "engine/math.hpp"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class World;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+// A finger (or the mouse, as touch 0) in canvas coordinates: 1280 x 720, origin top left.
+struct Touch {
+    int id = 0;
+    Vec2 position{0.0f};
+    Vec2 delta{0.0f}; // movement this frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// What the player is doing this frame. The platform, a script or the bot writes it at the start
+// of each frame (or between frames); everything else reads it. Edges (pressed, released) are relative to the last frame.
+class Input {
+public:
+    explicit Input(World& world);
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    void setKey(KeyCode key, bool down);
+    bool key(KeyCode key) const { return down_.contains(key); }
+    bool pressed(KeyCode key) const { return down_.contains(key) && !before_.contains(key); }
+    bool released(KeyCode key) const { return !down_.contains(key) && before_.contains(key); }
+    const std::set<KeyCode>& keysDown() const { return down_; }
+
+    // Gamepad axes by name ("LeftX", "LeftY"), -1..1.
+    void setAxis(std::string_view name, float value);
+    float axis(std::string_view name) const;
+
+    // Touches: a new finger begins, moves, and ends; an ended touch is gone the frame after.
+    void touchBegin(int id, Vec2 position);
+    void touchMove(int id, Vec2 position);
+    void touchEnd(int id);
+    const std::vector<Touch>& touches() const { return touches_; }
+    const Touch* touch(int id) const;
+
+    // Forgets everything held (focus lost, scene of a test reset).
+    void clear();
+
+    // Rolls this frame's state into the last frame's; the world calls it when a frame ends, so
+    // that what is written between frames or in the input step counts for the next frame.
+    void endFrame();
+
+private:
+    std::set<KeyCode> down_;
+    std::set<KeyCode> before_;
+    std::map<std::string, float, std::less<>> axes_;
+    std::vector<Touch> touches_;
+};
+
+} // namespace eng

@@ -1,0 +1,163 @@
+#include "engine/ui.hpp"
+
+#include "engine/input.hpp"
+#include "engine/object.hpp"
+#include "engine/world.hpp"
+
+#include <algorithm>
+
+namespace eng {
+
+Rect Widget::rect() const {
+    Rect parent{{0.0f, 0.0f}, {kCanvasWidth, kCanvasHeight}};
+    if (Object* p = object().parent()) {
+        if (auto* w = p->get<Widget>()) {
+            parent = w->rect();
+        }
+    }
+    const Vec2 size = parent.size();
+    return {parent.min + anchorMin * size + offsetMin, parent.min + anchorMax * size + offsetMax};
+}
+
+void Widget::place(Vec2 anchor, Vec2 offset, Vec2 size) {
+    anchorMin = anchorMax = anchor;
+    offsetMin = offset - size * 0.5f;
+    offsetMax = offset + size * 0.5f;
+}
+
+void Widget::stretch(float inset) {
+    anchorMin = Vec2{0.0f};
+    anchorMax = Vec2{1.0f};
+    offsetMin = Vec2{inset};
+    offsetMax = Vec2{-inset};
+}
+
+void Image::setFillAmount(float amount) {
+    fillAmount_ = amount != amount ? 0.0f : std::clamp(amount, 0.0f, 1.0f); // NaN reads as empty
+}
+
+void Button::bind(Component* target, std::string operation, std::optional<std::string> argument) {
+    bindings.push_back({Ref<Component>(target), std::move(operation), std::move(argument)});
+}
+
+bool Button::hasBinding(std::string_view operation, const std::optional<std::string>& argument) const {
+    return std::any_of(bindings.begin(), bindings.end(), [&](const Binding& b) {
+        return b.operation == operation && (!argument || b.argument == argument);
+    });
+}
+
+void Button::press() {
+    // Copied: an operation may rebind the button or destroy its object.
+    const std::vector<Binding> bs = bindings;
+    const auto ls = listeners;
+    for (const Binding& b : bs) {
+        if (Component* c = b.target.get()) {
+            if (b.argument) {
+                c->call(b.operation, MethodArg(*b.argument));
+            } else {
+                c->call(b.operation);
+            }
+        } else {
+            world().log().error("button " + object().name() + ": the target of " + b.operation + " is gone");
+        }
+    }
+    for (const auto& l : ls) {
+        l();
+    }
+}
+
+Ui::Ui(World& world) : world_(world) {
+    world_.addHook(Hook::UiPresses, [this] { step(); });
+}
+
+void Ui::collect(Object& o, std::vector<Widget*>& out) const {
+    if (!o.activeInHierarchy() || o.destroying()) {
+        return;
+    }
+    if (auto* w = o.get<Widget>()) {
+        out.push_back(w);
+    }
+    for (Object* child : o.children()) {
+        collect(*child, out);
+    }
+}
+
+std::vector<Widget*> Ui::drawOrder() const {
+    std::vector<Canvas*> canvases = world_.findAllOfType<Canvas>();
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->order < b->order; });
+    std::vector<Widget*> out;
+    for (Canvas* c : canvases) {
+        collect(c->object(), out);
+    }
+    return out;
+}
+
+Button* Ui::buttonAt(Vec2 p) const {
+    const std::vector<Widget*> order = drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Widget* w = *it;
+        if (!w->catchesTouches || !w->activeAndEnabled() || !w->rect().contains(p)) {
+            continue;
+        }
+        // The front-most thing under the finger takes the touch, a button or not.
+        Button* b = w->object().getInParent<Button>();
+        return b && b->pressable() ? b : nullptr;
+    }
+    return nullptr;
+}
+
+Button* Ui::findButton(std::string_view operation, const std::optional<std::string>& argument) const {
+    const std::vector<Button*> buttons = pressableButtons();
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        if ((*it)->hasBinding(operation, argument)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Button*> Ui::pressableButtons() const {
+    std::vector<Button*> out;
+    for (Widget* w : drawOrder()) {
+        if (auto* b = w->object().get<Button>(); b && b->pressable()) {
+            out.push_back(b);
+        }
+    }
+    return out;
+}
+
+void Ui::queuePress(Button* button) {
+    if (button) {
+        pending_.emplace_back(button);
+    }
+}
+
+void Ui::step() {
+    // Touches: a press is a touch that lifts over the button it went down on.
+    for (const Touch& t : world_.input().touches()) {
+        if (t.phase == TouchPhase::Began) {
+            std::erase_if(downOn_, [&](const auto& d) { return d.first == t.id; });
+            if (Button* b = buttonAt(t.position)) {
+                downOn_.emplace_back(t.id, Ref<Button>(b));
+            }
+        }
+        if (t.phase == TouchPhase::Ended) {
+            for (const auto& [id, ref] : downOn_) {
+                if (id == t.id && ref && buttonAt(t.position) == ref.get()) {
+                    pending_.push_back(ref);
+                }
+            }
+            std::erase_if(downOn_, [&](const auto& d) { return d.first == t.id; });
+        }
+    }
+    std::vector<Ref<Button>> presses;
+    presses.swap(pending_);
+    for (const Ref<Button>& r : presses) {
+        if (Button* b = r.get(); b && b->pressable()) {
+            b->press();
+        }
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class World;
+class Button;
+
+inline constexpr float kCanvasWidth = 1280.0f;
+inline constexpr float kCanvasHeight = 720.0f;
+
+// A rectangle on the canvas, in reference pixels, origin at the top left, y down.
+struct Rect {
+    Vec2 min{0.0f};
+    Vec2 max{0.0f};
+    Vec2 size() const { return max - min; }
+    Vec2 center() const { return (min + max) * 0.5f; }
+    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+// The root of a tree of widgets, drawn in `order` (higher on top), then creation order.
+class Canvas final : public Component {
+public:
+    int order = 0;
+};
+
+// Where a UI object sits: anchors are fractions of the parent's rectangle (or the canvas), the
+// offsets are reference pixels from those anchor points.
+class Widget final : public Component {
+public:
+    Vec2 anchorMin{0.5f};
+    Vec2 anchorMax{0.5f};
+    Vec2 offsetMin{-50.0f, -20.0f};
+    Vec2 offsetMax{50.0f, 20.0f};
+    // Whether it catches touches (and so hides what lies under it from them).
+    bool catchesTouches = true;
+
+    Rect rect() const;
+    // Anchored at one point, `size` big, centred on `offset` from it.
+    void place(Vec2 anchor, Vec2 offset, Vec2 size);
+    // Stretched over the parent, inset by `inset` on every side.
+    void stretch(float inset = 0.0f);
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class Label final : public Component {
+public:
+    std::string text;
+    Vec4 color{1.0f};
+    float size = 24.0f;
+    TextAlign align = TextAlign::Center;
+};
+
+enum class FillMethod { None, Horizontal, Vertical, Radial };
+
+class Image final : public Component {
+public:
+    Vec4 color{1.0f};
+    std::string sprite;
+    FillMethod fill = FillMethod::None;
+
+    float fillAmount() const { return fillAmount_; }
+    void setFillAmount(float amount);
+
+private:
+    float fillAmount_ = 1.0f;
+};
+
+// One thing a press does: an operation of a component, with at most one string argument.
+struct Binding {
+    Ref<Component> target;
+    std::string operation;
+    std::optional<std::string> argument;
+};
+
+class Button final : public Component {
+public:
+    bool interactable = true;
+    std::vector<Binding> bindings;
+    // For template code that reacts to its own buttons without a named operation.
+    std::vector<std::function<void()>> listeners;
+
+    void bind(Component* target, std::string operation, std::optional<std::string> argument = std::nullopt);
+    bool hasBinding(std::string_view operation, const std::optional<std::string>& argument) const;
+    // Whether a touch could press it now.
+    bool pressable() const { return interactable && activeAndEnabled(); }
+    // Runs the bindings in order, then the listeners.
+    void press();
+};
+
+class Ui {
+public:
+    explicit Ui(World& world);
+    Ui(const Ui&) = delete;
+    Ui& operator=(const Ui&) = delete;
+
+    // The active widgets from back to front.
+    std::vector<Widget*> drawOrder() const;
+    // The front-most active button that a touch at `p` would press, or none.
+    Button* buttonAt(Vec2 p) const;
+    // The front-most pressable button with this binding, for scripts and the bot.
+    Button* findButton(std::string_view operation, const std::optional<std::string>& argument) const;
+    std::vector<Button*> pressableButtons() const;
+
+    // Presses run in the UI step of the frame, after the frame steps.
+    void queuePress(Button* button);
+
+private:
+    void step();
+    void collect(Object& o, std::vector<Widget*>& out) const;
+
+    World& world_;
+    std::vector<Ref<Button>> pending_;
+    std::vector<std::pair<int, Ref<Button>>> downOn_; // touch id, the button it went down on
+};
+
+} // namespace eng
