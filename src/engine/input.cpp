@@ -18,6 +18,14 @@ void Input::setKey(KeyCode key, bool down) {
     }
 }
 
+void Input::setButton(std::string_view name, bool down) {
+    if (down) {
+        buttons_.emplace(name);
+    } else if (auto it = buttons_.find(name); it != buttons_.end()) {
+        buttons_.erase(it);
+    }
+}
+
 void Input::setAxis(std::string_view name, float value) {
     const float v = std::clamp(value, -1.0f, 1.0f);
     if (auto it = axes_.find(name); it != axes_.end()) {
@@ -69,6 +77,7 @@ const Touch* Input::touch(int id) const {
 void Input::clear() {
     down_.clear();
     axes_.clear();
+    buttons_.clear();
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Ended;
     }

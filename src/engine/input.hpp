@@ -38,6 +38,10 @@ public:
     bool released(KeyCode key) const { return !down_.contains(key) && before_.contains(key); }
     const std::set<KeyCode>& keysDown() const { return down_; }
 
+    // Named virtual buttons ("Punch"), held by on-screen controls, scripts and the bot.
+    void setButton(std::string_view name, bool down);
+    bool button(std::string_view name) const { return buttons_.contains(name); }
+
     // Gamepad axes by name ("LeftX", "LeftY"), -1..1.
     void setAxis(std::string_view name, float value);
     float axis(std::string_view name) const;
@@ -60,6 +64,7 @@ private:
     std::set<KeyCode> down_;
     std::set<KeyCode> before_;
     std::map<std::string, float, std::less<>> axes_;
+    std::set<std::string, std::less<>> buttons_;
     std::vector<Touch> touches_;
 };
 

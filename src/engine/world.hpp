@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -77,6 +79,18 @@ public:
     Ui& ui() { return *ui_; }
     Input& input() { return *input_; }
     const Input& input() const { return *input_; }
+
+    // One instance of T for this world, made on first use with T(World&): the per-run registries
+    // of the layers above (rosters, event hubs) live here rather than in process-wide statics.
+    template <class T>
+    T& service() {
+        const std::type_index key(typeid(T));
+        auto it = services_.find(key);
+        if (it == services_.end()) {
+            it = services_.emplace(key, std::make_shared<T>(*this)).first;
+        }
+        return *static_cast<T*>(it->second.get());
+    }
 
     // Objects. Made active; during a scene build no step runs until the build ends.
     Object& create(std::string name, Object* parent = nullptr);
@@ -236,6 +250,7 @@ private:
     bool inFrame_ = false;
     bool quitRequested_ = false;
     std::function<bool(const std::string&)> opener_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Audio> audio_;

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "brawler/unit.hpp"
+#include "engine/component.hpp"
+#include "engine/routine.hpp"
+#include "state/records.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class UnitAnimator;
+
+// What sets one kind of enemy apart.
+struct EnemyKind {
+    std::string name = "thug";
+    std::int32_t health = 60;
+    std::int32_t damage = 8;
+    float walkSpeed = 1.8f;
+    float attackInterval = 1.6f; // seconds between attacks, before aggression
+    float aggression = 0.5f;     // 0..1: shorter waits, closer stand-off
+    float defendChance = 0.0f;   // chance to raise the guard when the fighter is close
+};
+
+// An enemy: walks up to the fighter inside the fight area, keeps its distance while others
+// attack, strikes through the fighter's Hit, and takes the fighter's blows.
+class EnemyAI final : public eng::Component, public Damageable, public UnitControl {
+public:
+    // Enemies killed in this attempt; the level play manager zeroes it when a level starts.
+    static inline std::int32_t enemiesdeathcount = 0;
+
+    EnemyKind kind;
+    std::vector<DamageObjectPtr> attacks;
+    float attackRange = 1.3f;   // x distance at which it strikes
+    float depthTolerance = 0.35f;
+    float hitRecoveryTime = 0.5f;
+    float knockdownLieTime = 1.2f;
+    float standUpTime = 0.8f;
+    float knockdownUpForce = 5.0f;
+    float hitZRange = 1.0f;
+    std::string hitVoiceSFX;
+    std::string deathSFX;
+    std::string defendSFX;
+    DIRECTION currentDirection = DIRECTION::Right;
+
+    UNITSTATE state() const;
+    bool dead() const { return state() == UNITSTATE::DEATH; }
+    bool AIEnabled() const { return aiEnabled_; }
+    void setAIEnabled(bool on);
+
+    // Damageable
+    void Hit(DamageObjectPtr d) override;
+    // UnitControl
+    void SetVelocity(eng::Vec3 v) override;
+    DIRECTION facing() const override { return currentDirection; }
+    void TurnToDir(DIRECTION dir) override;
+
+    // The death step: counts the kill first, then the template's handling.
+    void Death();
+
+protected:
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onFrame() override;
+    void onPhysicsStep() override;
+    void onDestroy() override;
+
+private:
+    void setState(UNITSTATE s);
+    UnitAnimator* anim() const;
+    eng::Object* target() const;
+    void think();
+    void strike(DamageObjectPtr a);
+    eng::Routine attackRoutine(DamageObjectPtr a);
+    eng::Routine recoverRoutine(double seconds);
+    eng::Routine knockdownRoutine(eng::ObjectRef from, float force);
+    eng::Routine groundHitRoutine();
+    bool facesObject(const eng::Object& o) const;
+
+    bool aiEnabled_ = true;
+    bool registered_ = false;
+    eng::Vec3 fixedVelocity_{0.0f};
+    bool updateVelocity_ = false;
+    double nextAttackAt_ = 0.0;
+    double guardUntil_ = 0.0;
+    bool holdBack_ = false;
+    double rethinkAt_ = 0.0;
+};

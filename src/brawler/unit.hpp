@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/math.hpp"
+#include "state/records.hpp"
+
+// Seams through which the template's parts reach a unit's controller without knowing its class.
+
+// Anything that takes blows.
+class Damageable {
+public:
+    virtual ~Damageable() = default;
+    virtual void Hit(DamageObjectPtr d) = 0;
+};
+
+// A unit's controller as movement, pushes and effects see it: where it faces and how its
+// velocity is set (the fighter applies it at the next physics step).
+class UnitControl {
+public:
+    virtual ~UnitControl() = default;
+    virtual void SetVelocity(eng::Vec3 velocity) = 0;
+    virtual DIRECTION facing() const = 0;
+    virtual void TurnToDir(DIRECTION dir) = 0;
+};
+
+// The controller of an object, when it has one.
+UnitControl* unitControlOf(const eng::Object& object);
+Damageable* damageableOf(const eng::Object& object);
+
+// Faces world +X for Left (1), world -X for Right (-1): the sign of the facing.
+inline eng::Vec3 forwardOf(DIRECTION d) { return {sign(d), 0.0f, 0.0f}; }

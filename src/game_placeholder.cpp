@@ -1,0 +1,1 @@
+// Filled by the game folders as they are built.
