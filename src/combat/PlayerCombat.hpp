@@ -1,0 +1,152 @@
+#pragma once
+
+#include "brawler/Weapon.hpp"
+#include "brawler/unit.hpp"
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+#include "engine/physics.hpp"
+#include "engine/ref.hpp"
+#include "engine/routine.hpp"
+#include "state/records.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class UnitAnimator;
+class HealthSystem;
+
+// The player's fighter: attacks and combos, blows taken, guard, knockdown, weapons, death and
+// revive. Velocity changes wait in fixedVelocity for the next physics step.
+class PlayerCombat final : public eng::Component, public Damageable, public UnitControl {
+public:
+    eng::ObjectRef weaponBone;
+    eng::Ref<UnitAnimator> animator;
+    eng::Ref<UnitState> playerState;
+    eng::Ref<eng::Body> rb;
+    float hitZRange = 2.0f;
+    std::int32_t attackNum = -1;
+    std::vector<DamageObjectPtr> PunchCombo;
+    std::vector<DamageObjectPtr> KickCombo;
+    DamageObjectPtr JumpKickData;
+    DamageObjectPtr GroundPunchData;
+    DamageObjectPtr GroundKickData;
+    DamageObjectPtr RunningPunch;
+    DamageObjectPtr RunningKick;
+    DamageObjectPtr lastAttack;
+    bool blockAttacksFromBehind = false;
+    bool comboContinueOnHit = true;
+    bool resetComboChainOnChangeCombo = false;
+    bool invulnerableDuringJump = false;
+    float hitRecoveryTime = 0.4f;
+    float hitThreshold = 0.2f;
+    float hitKnockBackForce = 1.5f;
+    float GroundAttackDistance = 1.5f;
+    std::int32_t knockdownHitCount = 3;
+    float KnockdownTimeout = 0.0f;
+    float KnockdownUpForce = 5.0f;
+    float KnockbackForce = 4.0f;
+    float KnockdownStandUpTime = 0.8f;
+    std::string knockdownVoiceSFX;
+    std::string hitVoiceSFX;
+    std::string deathVoiceSFX;
+    std::string defenceHitSFX;
+    std::string dropSFX;
+    DIRECTION currentDirection = static_cast<DIRECTION>(0);
+    eng::ObjectRef itemInRange;
+    WeaponPtr currentWeapon;
+    bool continuePunchCombo = false;
+    bool continueKickCombo = false;
+    // Game time in seconds; double so that long sessions keep their precision.
+    double lastAttackTime = 0.0;
+    bool targetHit = false;
+    std::int32_t hitKnockDownCount = 0;
+    std::int32_t hitKnockDownResetTime = 2;
+    double LastHitTime = 0.0;
+    bool isDead = false;
+    std::int32_t EnemyLayer = -1;
+    std::int32_t DestroyableObjectLayer = -1;
+    std::int32_t EnvironmentLayer = -1;
+    eng::LayerMask HitLayerMask = 0;
+    bool isGrounded = false;
+    eng::Vec3 fixedVelocity{0.0f};
+    bool updateVelocity = false;
+    std::string lastAttackInput;
+    DIRECTION lastAttackDirection = static_cast<DIRECTION>(0);
+    eng::Ref<HealthSystem> healthSystem11;
+    std::vector<UNITSTATE> AttackStates;
+    std::vector<UNITSTATE> HitableStates;
+    std::vector<UNITSTATE> DefendStates;
+    std::vector<UNITSTATE> MovementStates;
+
+    PlayerCombat();
+
+    // Part of the unit seam.
+    void SetVelocity(eng::Vec3 velocity) override;
+    DIRECTION facing() const override { return currentDirection; }
+    void TurnToDir(DIRECTION dir) override;
+    bool IsGrounded() const;
+    void Ready();
+    void Defend(bool defend);
+    void OnDirectionInputEvent(eng::Vec2 inputVector, bool doubleTapActive);
+
+    // Attacks and combos.
+    void OnInputEvent(const std::string& action, BUTTONSTATE buttonState);
+    void doAttack(const DamageObjectPtr& damageObject, UNITSTATE state, const std::string& inputAction);
+    bool NearbyEnemyDown() const;
+    eng::Routine JumpKickInProgress();
+
+    // Blows.
+    void CheckForHit();
+    void Hit(DamageObjectPtr d) override;
+    void Defend(const DamageObjectPtr& d);
+    bool isFacingTarget(const eng::Object* g) const;
+    void UpdateHitCounter();
+    eng::Routine KnockDownSequence(eng::ObjectRef inflictor);
+
+    // Weapons.
+    void ItemInRange(eng::Object* item);
+    void ItemOutOfRange(eng::Object* item);
+    void interactWithItem();
+    void pickupItem();
+    void equipWeapon(const WeaponPtr& weapon);
+    void useCurrentWeapon();
+    eng::Routine destroyCurrentWeapon(float delay);
+    WeaponPtr GetCurrentWeapon() const { return currentWeapon; }
+
+    // Death and revive.
+    void Death();
+    void Deathbytime();
+    void Revive();
+    eng::Routine levelfailed();
+    eng::Routine levelfailedbytime();
+
+    UNITSTATE state() const;
+    // The hit box of an attack for a facing: its centre and half extents.
+    void hitBox(const DamageObject& d, DIRECTION facing, eng::Vec3& center, eng::Vec3& half) const;
+
+    const eng::MethodTable* methods() const override;
+    // The physics-step hand-over, for tests that check it without running a step.
+    void onPhysicsStepForTest() { onPhysicsStep(); }
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+    void onStart() override;
+    void onFrame() override;
+    void onPhysicsStep() override;
+    void onAfterFrame() override;
+
+private:
+    void setState(UNITSTATE s);
+    void stop() { SetVelocity(eng::Vec3{0.0f}); }
+    bool in(const std::vector<UNITSTATE>& set, UNITSTATE s) const;
+    static bool configured(const DamageObjectPtr& d) { return d && !d->animTrigger.empty(); }
+    void weaponStruck();
+    void play(const std::string& sfx, eng::Vec3 at) const;
+    eng::Routine failRoutine(std::string screen, bool byTime);
+
+    std::uint64_t actionSub_ = 0;
+    std::uint64_t directionSub_ = 0;
+    bool subscribed_ = false;
+};

@@ -1,0 +1,238 @@
+#include "content/units.hpp"
+
+#include "brawler/HealthSystem.hpp"
+#include "brawler/UnitAnimator.hpp"
+#include "brawler/UnitMovement.hpp"
+#include "combat/PlayerCombat.hpp"
+#include "engine/object.hpp"
+#include "engine/physics.hpp"
+#include "engine/world.hpp"
+#include "state/keys.hpp"
+
+#include <array>
+
+namespace content {
+
+namespace {
+
+DamageObjectPtr attack(const char* trigger, std::int32_t damage, float duration, float hitTime, float size,
+                       float distance, float forward = 0.0f, bool knockDown = false) {
+    auto d = std::make_shared<DamageObject>(damage, eng::ObjectRef{});
+    d->animTrigger = trigger;
+    d->duration = duration;
+    d->hitTime = hitTime;
+    d->CollSize = size;
+    d->collDistance = distance;
+    d->collHeight = 1.0f;
+    d->forwardForce = forward;
+    d->knockDown = knockDown;
+    d->knockBackForce = knockDown ? 3.0f : 0.0f;
+    d->hitSFX = knockDown ? "hit_heavy" : "hit";
+    return d;
+}
+
+struct FighterDef {
+    std::string name;
+    std::int32_t health;
+    float walk;
+    float run;
+    float power; // damage multiplier
+    float speed; // attack speed multiplier
+};
+
+const std::array<FighterDef, kFighterCount>& fighters() {
+    static const std::array<FighterDef, kFighterCount> list = {{
+        {"Rook", 100, 3.0f, 6.0f, 1.0f, 1.0f},
+        {"Vesna", 90, 3.4f, 6.8f, 0.9f, 1.2f},
+        {"Tarrow", 130, 2.6f, 5.4f, 1.3f, 0.9f},
+        {"Mika", 110, 3.2f, 6.4f, 1.15f, 1.1f},
+        {"Dray", 150, 3.0f, 6.2f, 1.4f, 1.0f},
+    }};
+    return list;
+}
+
+std::int32_t scaled(std::int32_t base, float power) { return static_cast<std::int32_t>(static_cast<float>(base) * power + 0.5f); }
+
+void addCapsule(eng::Object& o) {
+    auto& c = o.add<eng::CapsuleCollider>();
+    c.radius = 0.35f;
+    c.height = 1.8f;
+    c.center = {0.0f, 0.9f, 0.0f};
+    o.add<eng::Body>();
+}
+
+} // namespace
+
+std::shared_ptr<eng::AnimGraph> unitGraph(const std::vector<DamageObjectPtr>& attacks) {
+    auto g = std::make_shared<eng::AnimGraph>();
+    g->entry = "Idle";
+    auto state = [&](std::string name, float duration, bool loop, std::string next = "Idle") {
+        eng::AnimState s;
+        s.name = std::move(name);
+        s.duration = duration;
+        s.loop = loop;
+        s.next = loop ? "" : std::move(next);
+        g->states.push_back(std::move(s));
+    };
+    state("Idle", 1.0f, true);
+    state("Walk", 0.8f, true);
+    state("Run", 0.5f, true);
+    state("Defend", 1.0f, true);
+    state("Jump", 0.6f, false, "");
+    state("Hit1", 0.35f, false);
+    state("Hit2", 0.35f, false);
+    state("KnockDown_Up", 0.4f, false, "");
+    state("KnockDown_Down", 0.4f, false, "");
+    state("KnockDown_End", 0.5f, false, "Lying");
+    state("Lying", 1.0f, true);
+    state("StandUp", 0.8f, false);
+    state("Pickup", 0.3f, false);
+    state("GroundHit", 0.3f, false, "Lying");
+    state("Death", 1.0f, false, "");
+    for (const DamageObjectPtr& a : attacks) {
+        if (!a || a->animTrigger.empty() || g->find(a->animTrigger)) {
+            continue;
+        }
+        eng::AnimState s;
+        s.name = a->animTrigger;
+        s.duration = a->duration;
+        s.next = "Idle";
+        // The clip's hit frame: the unit's hit check.
+        s.events.push_back({a->hitTime, "AnimHit"});
+        g->states.push_back(std::move(s));
+        g->transitions.push_back({"", a->animTrigger, a->animTrigger, "", true});
+    }
+    for (const char* t : {"Hit1", "Hit2", "KnockDown_Up", "KnockDown_Down", "KnockDown_End", "StandUp", "Pickup",
+                          "Jump", "GroundHit"}) {
+        g->transitions.push_back({"", t, t, "", true});
+    }
+    g->transitions.push_back({"", "Death", "", "Death", true});
+    g->transitions.push_back({"Death", "StandUp", "", "Death", false});
+    for (const char* from : {"Idle", "Walk", "Run", "Defend"}) {
+        g->transitions.push_back({from, "Defend", "", "Defend", true});
+        g->transitions.push_back({from, "Run", "", "Run", true});
+        g->transitions.push_back({from, "Walk", "", "Walk", true});
+    }
+    g->transitions.push_back({"Defend", "Idle", "", "Defend", false});
+    g->transitions.push_back({"Run", "Idle", "", "Run", false});
+    g->transitions.push_back({"Walk", "Idle", "", "Walk", false});
+    return g;
+}
+
+const std::string& fighterName(int index) {
+    static const std::string none;
+    if (index < 0 || index >= kFighterCount) {
+        return none;
+    }
+    return fighters()[static_cast<std::size_t>(index)].name;
+}
+
+eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
+    const int i = std::clamp(index, 0, kFighterCount - 1);
+    const FighterDef& def = fighters()[static_cast<std::size_t>(i)];
+    eng::Object& f = world.create("fighter" + std::to_string(i));
+    f.setTag(std::string(tags::Player));
+    f.setLayer(eng::Physics::layer(layers::Player));
+    f.setPosition(at);
+    addCapsule(f);
+    f.add<UnitState>();
+    auto& hp = f.add<HealthSystem>();
+    hp.MaxHp = def.health;
+    hp.CurrentHp = def.health;
+    auto& move = f.add<UnitMovement>();
+    move.walkSpeed = def.walk;
+    move.runSpeed = def.run;
+    auto& pc = f.add<PlayerCombat>();
+    const float t = 1.0f / def.speed;
+    pc.PunchCombo = {attack("Punch1", scaled(8, def.power), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
+                     attack("Punch2", scaled(9, def.power), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
+                     attack("Punch3", scaled(14, def.power), 0.5f * t, 0.25f * t, 1.4f, 1.0f, 0.5f, true)};
+    pc.KickCombo = {attack("Kick1", scaled(10, def.power), 0.45f * t, 0.2f * t, 1.4f, 1.1f),
+                    attack("Kick2", scaled(16, def.power), 0.6f * t, 0.3f * t, 1.5f, 1.1f, 0.5f, true)};
+    pc.JumpKickData = attack("JumpKick", scaled(12, def.power), 0.6f, 0.1f, 1.4f, 0.9f);
+    pc.JumpKickData->knockDown = true;
+    pc.GroundPunchData = attack("GroundPunch", scaled(10, def.power), 0.5f, 0.25f, 1.2f, 0.8f);
+    pc.GroundPunchData->isGroundAttack = true;
+    pc.GroundPunchData->collHeight = 0.3f;
+    pc.GroundKickData = attack("GroundKick", scaled(12, def.power), 0.5f, 0.25f, 1.3f, 0.8f);
+    pc.GroundKickData->isGroundAttack = true;
+    pc.GroundKickData->collHeight = 0.3f;
+    pc.RunningPunch = attack("RunningPunch", scaled(14, def.power), 0.5f, 0.2f, 1.4f, 1.0f, 1.0f, true);
+    pc.RunningKick = attack("RunningKick", scaled(16, def.power), 0.55f, 0.25f, 1.5f, 1.1f, 1.2f, true);
+    pc.currentDirection = DIRECTION::Right;
+    pc.hitVoiceSFX = "voice_hurt";
+    pc.knockdownVoiceSFX = "voice_fall";
+    pc.deathVoiceSFX = "voice_death";
+    pc.defenceHitSFX = "block";
+    pc.dropSFX = "drop";
+
+    eng::Object& body = world.create("animator", &f);
+    auto& an = body.add<eng::Animator>();
+    std::vector<DamageObjectPtr> all = pc.PunchCombo;
+    all.insert(all.end(), pc.KickCombo.begin(), pc.KickCombo.end());
+    for (const auto& d : {pc.JumpKickData, pc.GroundPunchData, pc.GroundKickData, pc.RunningPunch, pc.RunningKick}) {
+        all.push_back(d);
+    }
+    an.graph = unitGraph(all);
+    body.add<UnitAnimator>();
+    eng::Object& hand = world.create("weaponBone", &body);
+    hand.setLocalPosition({0.0f, 1.1f, 0.4f});
+    pc.weaponBone = hand.ref();
+    pc.TurnToDir(pc.currentDirection);
+    return f;
+}
+
+eng::PrefabRef fighterPrefab(int index) {
+    static std::array<eng::PrefabRef, kFighterCount> prefabs;
+    const int i = std::clamp(index, 0, kFighterCount - 1);
+    auto& p = prefabs[static_cast<std::size_t>(i)];
+    if (!p) {
+        p = std::make_shared<const eng::Prefab>(
+            eng::Prefab{"fighter" + std::to_string(i), [i](eng::World& w) -> eng::Object& { return makeFighter(w, i); }});
+    }
+    return p;
+}
+
+int fighterIndexOf(const eng::Object& fighter) {
+    const std::string& n = fighter.name();
+    if (n.size() == 8 && n.starts_with("fighter") && n[7] >= '0' && n[7] < '0' + kFighterCount) {
+        return n[7] - '0';
+    }
+    return -1;
+}
+
+const EnemyKind& enemyKind(int kind) {
+    static const std::array<EnemyKind, 4> kinds = {{
+        {"thug", 40, 6, 1.8f, 1.8f, 0.4f, 0.0f},
+        {"brawler", 60, 8, 2.1f, 1.5f, 0.6f, 0.15f},
+        {"bruiser", 110, 12, 1.5f, 2.0f, 0.5f, 0.25f},
+        {"boss", 260, 16, 1.9f, 1.2f, 0.8f, 0.35f},
+    }};
+    return kinds[static_cast<std::size_t>(std::clamp(kind, 0, 3))];
+}
+
+eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at) {
+    const EnemyKind& k = enemyKind(kind);
+    eng::Object& e = world.create("enemy:" + k.name);
+    e.setTag(std::string(tags::Enemy));
+    e.setLayer(eng::Physics::layer(layers::Enemy));
+    e.setPosition(at);
+    addCapsule(e);
+    e.add<UnitState>();
+    e.add<HealthSystem>();
+    auto& ai = e.add<EnemyAI>();
+    ai.kind = k;
+    ai.attacks = {attack("EnemyPunch", k.damage, 0.6f, 0.3f, 1.2f, 0.9f),
+                  attack("EnemyKick", k.damage + 3, 0.75f, 0.4f, 1.3f, 1.0f)};
+    ai.attacks.back()->knockDown = kind >= 2;
+    ai.hitVoiceSFX = "enemy_hurt";
+    ai.deathSFX = "enemy_death";
+    ai.defendSFX = "block";
+    eng::Object& body = world.create("animator", &e);
+    auto& an = body.add<eng::Animator>();
+    an.graph = unitGraph({});
+    body.add<UnitAnimator>();
+    return e;
+}
+
+} // namespace content

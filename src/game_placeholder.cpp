@@ -1,1 +1,0 @@
-// Filled by the game folders as they are built.

@@ -1,0 +1,110 @@
+#include "level/EnemyWaveSystem.hpp"
+
+#include "brawler/CameraFollowTarget.hpp"
+#include "brawler/ScreenFader.hpp"
+#include "brawler/ScreenManager.hpp"
+#include "brawler/SlowMotionEffect.hpp"
+#include "engine/object.hpp"
+#include "engine/store.hpp"
+#include "engine/world.hpp"
+#include "services/Analytics.hpp"
+#include "services/events.hpp"
+#include "state/keys.hpp"
+
+#include <limits>
+
+namespace {
+std::int32_t cashFor(int level) {
+    if (level < 1) {
+        return 0;
+    }
+    if (level <= 4) {
+        return 100;
+    }
+    if (level <= 9) {
+        return 120;
+    }
+    if (level <= 14) {
+        return 200;
+    }
+    if (level <= 20) {
+        return 300;
+    }
+    return 0;
+}
+
+std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
+    const std::int64_t s = static_cast<std::int64_t>(a) + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(s, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+} // namespace
+
+void EnemyWaveSystem::onCreate() {
+    if (enabled()) {
+        DeactivateAllEnemies();
+    }
+}
+
+void EnemyWaveSystem::onStart() {
+    setCurrentWave(0);
+    StartWave(0);
+    levelcom = false;
+    gamecom = false;
+}
+
+void EnemyWaveSystem::onFightArea(eng::BoxCollider* area) {
+    for (CameraFollowTarget* cam : world().findAllOfType<CameraFollowTarget>()) {
+        cam->setFightArea(area);
+    }
+}
+
+void EnemyWaveSystem::onAllWavesComplete() { startRoutine("LevelComplete", LevelComplete()); }
+
+eng::Routine EnemyWaveSystem::LevelComplete() {
+    levelcom = true;
+    SlowMotionEffect* slow = SlowMotionEffect::onMainCamera(world());
+    if (activateSlowMotionOnLastHit && slow) {
+        slow->StartSlowMotionEffect(effectDuration);
+        co_await eng::waitSeconds(effectDuration);
+        co_await eng::waitSeconds(1.0);
+    } else {
+        co_await eng::waitSeconds(1.0);
+    }
+    eng::Ref<ScreenManager> sm(world().findOfType<ScreenManager>());
+    if (ScreenFader* f = sm ? sm->fader() : nullptr) {
+        f->object().setActive(true);
+        f->Fade(FadeKind::Out, 2.0f, 0.0f);
+    }
+    co_await eng::waitSeconds(2.0);
+    for (eng::Object* p : world().findAllByTag(tags::Player)) {
+        world().destroy(p);
+    }
+    if (sm) {
+        sm->DisableAllScreens();
+        sm->ShowMenu(std::string(screens::LevelComplete));
+    }
+    const int n = world().sceneIndex();
+    eng::Store& s = store();
+    const std::int32_t unlocked = s.read(keys::levelunlock);
+    const std::int32_t cash = saturatingAdd(s.read(keys::score), cashFor(n));
+    // The unlock and the cash belong together: one transaction, so a crash keeps both or neither.
+    if (unlocked < n) {
+        log().info(std::to_string(n));
+        s.write({{keys::levelunlock, n}, {keys::score, cash}});
+        log().info(std::to_string(s.read(keys::levelunlock)));
+    } else {
+        s.write(keys::score, cash);
+    }
+    if (n >= 1 && n <= 20) {
+        if (n == 20) {
+            gamecom = true;
+        }
+        Analytics::log(world(), events::levelCompleted(n));
+    }
+}
+
+const eng::MethodTable* EnemyWaveSystem::methods() const {
+    static const eng::MethodTable t = eng::Methods<EnemyWaveSystem>().routine("LevelComplete", &EnemyWaveSystem::LevelComplete).build();
+    return &t;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "brawler/WaveMechanics.hpp"
+#include "engine/routine.hpp"
+
+// The game's wave system: its own set-up and start, and the level-complete step that the wave
+// mechanics run once after the last wave.
+class EnemyWaveSystem final : public WaveMechanics {
+public:
+    // The attempt is over (won or lost by health): the countdown stops.
+    static inline bool levelcom = false;
+    // The level won was the last one.
+    static inline bool gamecom = false;
+
+    bool activateSlowMotionOnLastHit = false;
+    float effectDuration = 1.5f;
+
+    eng::Routine LevelComplete();
+    const eng::MethodTable* methods() const override;
+
+protected:
+    void onCreate() override;
+    void onStart() override;
+    void onFightArea(eng::BoxCollider* area) override;
+    void onAllWavesComplete() override;
+};

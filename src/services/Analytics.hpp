@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+class World;
+}
+
+// The events of a run, logged by name: kept for the run and appended to analytics.jsonl.
+class Analytics {
+public:
+    explicit Analytics(eng::World& world);
+
+    void setFile(std::filesystem::path file) { file_ = std::move(file); }
+    void LogEvent(std::string_view name);
+    std::vector<std::string> events() const;
+    std::size_t count(std::string_view name) const;
+
+    // Through the run's analytics.
+    static void log(eng::World& world, std::string_view name);
+
+private:
+    eng::World& world_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> events_;
+    std::filesystem::path file_;
+};

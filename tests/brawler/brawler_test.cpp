@@ -1,0 +1,200 @@
+#include "../combat/fixture.hpp"
+#include "brawler/EnemyAI.hpp"
+#include "brawler/EnemyManager.hpp"
+#include "brawler/ScreenManager.hpp"
+#include "brawler/WaveMechanics.hpp"
+
+#include <gtest/gtest.h>
+
+TEST(InputDispatcher, HeldDefendRaisesTheGuardAndADoubleTapRuns) {
+    Arena a;
+    auto& events = a.world.service<InputEvents>();
+    std::vector<std::pair<std::string, BUTTONSTATE>> seen;
+    const auto id = events.onAction([&](const std::string& s, BUTTONSTATE b) { seen.emplace_back(s, b); });
+    a.hold("Defend");
+    a.frames(2);
+    EXPECT_TRUE(events.defendKeyDown);
+    a.release("Defend");
+    a.frames(1);
+    EXPECT_FALSE(events.defendKeyDown);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, BUTTONSTATE>>{{"Defend", BUTTONSTATE::PRESS},
+                                                                      {"Defend", BUTTONSTATE::RELEASE}}));
+    events.unsubscribe(id);
+    a.tap("Left");
+    a.frames(3);
+    a.hold("Left");
+    a.frames(10);
+    EXPECT_TRUE(events.doubleTapActive);
+    EXPECT_EQ(a.state(), UNITSTATE::RUN);
+    a.release("Left");
+    a.frames(30);
+    a.hold("Left"); // long after: a walk
+    a.frames(10);
+    EXPECT_EQ(a.state(), UNITSTATE::WALK);
+    EXPECT_GT(a.fighter->position().x, 0.0f); // screen left is world +X
+}
+
+TEST(Health, ClampsAndSendsDeathOnce) {
+    eng::World w;
+    eng::Object& o = w.create("unit");
+    auto& h = o.add<HealthSystem>();
+    struct Counter : eng::Component {
+        int deaths = 0;
+        void Death() { ++deaths; }
+        const eng::MethodTable* methods() const override {
+            static const eng::MethodTable t = eng::Methods<Counter>().on("Death", &Counter::Death).build();
+            return &t;
+        }
+    };
+    auto& c = o.add<Counter>();
+    std::vector<float> changes;
+    h.onHealthChange.push_back([&](float f) { changes.push_back(f); });
+    w.runFrame();
+    h.SubstractHealth(-50); // healing past the maximum stays at the maximum
+    EXPECT_EQ(h.CurrentHp, 100);
+    h.SubstractHealth(INT32_MAX);
+    h.SubstractHealth(10);
+    EXPECT_EQ(h.CurrentHp, 0);
+    EXPECT_EQ(c.deaths, 1);
+    w.send(&o, "Revive");
+    EXPECT_EQ(h.CurrentHp, 100);
+    EXPECT_EQ(changes, (std::vector<float>{1.0f, 0.0f, 0.0f, 1.0f}));
+}
+
+TEST(EnemyAI, ApproachesAttacksWithinItsTokensAndStopsWhenDisabled) {
+    Arena a;
+    std::vector<EnemyAI*> enemies;
+    for (int i = 0; i < 4; ++i) {
+        enemies.push_back(content::makeEnemy(a.world, 0, {-6.0f - static_cast<float>(i), 0, 0}).get<EnemyAI>());
+    }
+    auto& roster = a.world.service<EnemyManager>();
+    int most = 0;
+    int attacking = 0;
+    for (int i = 0; i < 600; ++i) {
+        a.frames(1);
+        int now = 0;
+        for (EnemyAI* e : enemies) {
+            now += e->state() == UNITSTATE::PUNCH ? 1 : 0;
+        }
+        most = std::max(most, now);
+        attacking += now;
+        ASSERT_LE(roster.tokensOut(), roster.maxAttackers);
+    }
+    EXPECT_GT(attacking, 0);
+    EXPECT_LE(most, roster.maxAttackers);
+    EXPECT_LT(a.fighter->get<HealthSystem>()->CurrentHp, 100);
+    EXPECT_GT(enemies[0]->object().position().x, -3.0f);
+
+    roster.DisableAllEnemyAI();
+    a.frames(60);
+    std::vector<eng::Vec3> at;
+    for (EnemyAI* e : enemies) {
+        at.push_back(e->object().position());
+    }
+    const int hp = a.fighter->get<HealthSystem>()->CurrentHp;
+    a.frames(120);
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+        EXPECT_NEAR(glm::distance(at[i], enemies[i]->object().position()), 0.0f, 0.05f);
+    }
+    EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, hp);
+}
+
+TEST(EnemyAI, AKnockedDownEnemyLiesAndOnlyGroundAttacksReachIt) {
+    Arena a;
+    a.world.service<EnemyManager>().DisableAllEnemyAI();
+    EnemyAI& e = *content::makeEnemy(a.world, 2, {-1.5f, 0, 0}).get<EnemyAI>();
+    a.frames(2);
+    e.Hit(a.blow(5, a.fighter, true));
+    bool lay = false;
+    for (int i = 0; i < 200 && !lay; ++i) {
+        a.frames(1);
+        lay = e.state() == UNITSTATE::KNOCKDOWNGROUNDED;
+    }
+    ASSERT_TRUE(lay);
+    EXPECT_TRUE(a.pc->NearbyEnemyDown() || glm::distance(e.object().position(), a.fighter->position()) >= 1.5f);
+    auto* h = e.object().get<HealthSystem>();
+    const int hp = h->CurrentHp;
+    e.Hit(a.blow(5, a.fighter));
+    EXPECT_EQ(h->CurrentHp, hp);
+    auto ground = a.blow(5, a.fighter);
+    ground->isGroundAttack = true;
+    e.Hit(ground);
+    EXPECT_EQ(h->CurrentHp, hp - 5);
+    EXPECT_EQ(e.state(), UNITSTATE::GROUNDHIT);
+}
+
+namespace {
+class CountingWaves : public WaveMechanics {
+public:
+    int completions = 0;
+
+protected:
+    void onStart() override {
+        setCurrentWave(0);
+        StartWave(0);
+    }
+    void onAllWavesComplete() override { ++completions; }
+};
+} // namespace
+
+TEST(Waves, ClearingTheLastWaveCompletesTheLevelOnce) {
+    Arena a;
+    a.world.service<EnemyManager>().DisableAllEnemyAI();
+    eng::Object& sys = a.world.create("waves");
+    auto& waves = sys.add<CountingWaves>();
+    for (int w = 0; w < 2; ++w) {
+        eng::Object& area = a.world.create("area");
+        area.setPosition({-5.0f * static_cast<float>(w), 1, 0});
+        auto& box = area.add<eng::BoxCollider>();
+        box.size = {12, 2, 8};
+        box.isTrigger = true;
+        EnemyWave wave;
+        wave.AreaCollider = &box;
+        for (int i = 0; i < 2; ++i) {
+            eng::Object& e = content::makeEnemy(a.world, 0, {-3.0f - static_cast<float>(w * 5 + i), 0, 0});
+            e.setActive(false);
+            wave.EnemyList.push_back(e.ref());
+        }
+        waves.EnemyWaves.push_back(wave);
+    }
+    a.frames(2);
+    EXPECT_TRUE(waves.waveStarted(0));
+    for (int w = 0; w < 2; ++w) {
+        for (int tries = 0; tries < 200 && waves.currentWave == w && !waves.allWavesComplete(); ++tries) {
+            if (!waves.waveStarted(w)) {
+                waves.StartWave(w);
+            }
+            for (const auto& r : waves.EnemyWaves[static_cast<std::size_t>(w)].EnemyList) {
+                if (r) {
+                    r->get<EnemyAI>()->Death();
+                }
+            }
+            a.frames(1);
+        }
+    }
+    a.frames(120);
+    EXPECT_TRUE(waves.allWavesComplete());
+    EXPECT_EQ(waves.completions, 1);
+}
+
+TEST(ScreenManager, ShowsExactlyTheMatchingScreens) {
+    eng::World w;
+    auto& sm = w.create("ui").add<ScreenManager>();
+    eng::Object& hud = w.create("HUD");
+    eng::Object& hud2 = w.create("HUDextra");
+    eng::Object& over = w.create("GameOver");
+    eng::Object& touch = w.create("touch");
+    sm.UIMenus = {{"HUD", hud.ref(), true}, {"GameOver", over.ref(), false}, {"HUD", hud2.ref(), false}};
+    sm.touchControls = touch.ref();
+    w.runFrame();
+    sm.ShowMenu("GameOver");
+    EXPECT_EQ(sm.shown(), std::vector<std::string>{"GameOver"});
+    EXPECT_FALSE(touch.activeSelf());
+    sm.ShowMenu("HUD");
+    EXPECT_TRUE(hud.activeSelf());
+    EXPECT_TRUE(hud2.activeSelf());
+    EXPECT_FALSE(over.activeSelf());
+    EXPECT_TRUE(touch.activeSelf());
+    sm.ShowMenu("nothing");
+    EXPECT_TRUE(sm.shown().empty());
+}
