@@ -1,5 +1,7 @@
 #include "app/game.hpp"
 
+#include "services/Analytics.hpp"
+
 #include "content/build_list.hpp"
 
 #include <cstdlib>
@@ -37,6 +39,9 @@ Game::Game(GameConfig config) : config_(std::move(config)) {
     wo.log = &log_;
     world_ = std::make_unique<eng::World>(wo);
     world_->setBuildList(content::buildList());
+    if (!config_.dataDir.empty()) {
+        world_->service<Analytics>().setFile(config_.dataDir / "analytics.jsonl");
+    }
 }
 
 Game::~Game() {

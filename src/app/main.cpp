@@ -59,6 +59,7 @@ int runScript(const app::Options& o) {
     app::ScenarioRunner runner(game, std::cout);
     app::addCoreCommands(runner);
     app::addUiCommands(runner);
+    app::addPlayCommands(runner);
     return runner.run(*script);
 }
 

@@ -89,6 +89,7 @@ private:
 // repeat, dump, expect store / scene / log / nolog / timescale.
 void addCoreCommands(ScenarioRunner& runner);
 void addUiCommands(ScenarioRunner& runner);
+void addPlayCommands(ScenarioRunner& runner);
 
 // Parses "12", "-3": whole numbers only.
 std::optional<long long> parseInteger(std::string_view text);

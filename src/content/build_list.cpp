@@ -1,5 +1,6 @@
 #include "content/build_list.hpp"
 
+#include "content/level_scene.hpp"
 #include "state/keys.hpp"
 
 #include <string>
@@ -17,7 +18,7 @@ std::vector<eng::SceneDef> buildList() {
     std::vector<eng::SceneDef> list;
     list.push_back(placeholder(std::string(scenes::Splash)));
     for (int level = 1; level <= scenes::kLevelCount; ++level) {
-        list.push_back(placeholder(std::to_string(level)));
+        list.push_back({std::to_string(level), [level](eng::World& w) { buildLevel(w, level); }});
     }
     list.push_back(placeholder(std::string(scenes::MainMenu)));
     list.push_back(placeholder(std::string(scenes::CharacterSelection)));

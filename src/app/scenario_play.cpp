@@ -1,0 +1,243 @@
+#include "app/game.hpp"
+#include "app/scenario.hpp"
+#include "brawler/EnemyAI.hpp"
+#include "brawler/EnemyManager.hpp"
+#include "brawler/ScreenManager.hpp"
+#include "brawler/WaveMechanics.hpp"
+#include "combat/PlayerCombat.hpp"
+#include "content/units.hpp"
+#include "engine/input.hpp"
+#include "engine/object.hpp"
+#include "services/Analytics.hpp"
+#include "state/keys.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+using Outcome = ScenarioRunner::Outcome;
+using Args = std::vector<std::string>;
+
+bool knownAction(const std::string& a) {
+    for (std::string_view k : {actions::Punch, actions::Kick, actions::Defend, actions::Jump, actions::Run,
+                               actions::Left, actions::Right, actions::Up, actions::Down}) {
+        if (a == k) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Outcome badAction(const std::string& a) {
+    return ScenarioRunner::error("'" + a + "' is not an action (Punch Kick Defend Jump Run Left Right Up Down)");
+}
+
+PlayerCombat* fighterOf(eng::World& w) {
+    for (eng::Object* o : w.findAllByTag(tags::Player)) {
+        if (auto* pc = o->get<PlayerCombat>()) {
+            return pc;
+        }
+    }
+    return nullptr;
+}
+
+// Kills every enemy of the current wave through its death step and runs frames until the
+// wave mechanics have moved past it. False, with a reason, when it does not happen.
+bool defeatCurrentWave(ScenarioRunner& s, WaveMechanics& waves, std::string& why) {
+    const int wave = waves.currentWave;
+    if (!waves.waveStarted(wave)) {
+        waves.StartWave(wave);
+    }
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        if (waves.allWavesComplete() || waves.currentWave != wave) {
+            return true;
+        }
+        for (const eng::ObjectRef& r : waves.EnemyWaves[static_cast<std::size_t>(wave)].EnemyList) {
+            if (eng::Object* o = r.get()) {
+                if (auto* ai = o->get<EnemyAI>(); ai && !ai->dead()) {
+                    if (!o->activeInHierarchy()) {
+                        o->setActive(true);
+                    }
+                    ai->Death();
+                }
+            }
+        }
+        s.frame();
+    }
+    why = "wave " + std::to_string(wave + 1) + " was not cleared within 30 s";
+    return false;
+}
+
+} // namespace
+
+void addPlayCommands(ScenarioRunner& r) {
+    r.add("hold", 1, 1, [](ScenarioRunner& s, const Args& a) {
+        if (!knownAction(a[0])) {
+            return badAction(a[0]);
+        }
+        s.game().world().input().setButton(a[0], true);
+        return ScenarioRunner::done();
+    });
+    r.add("release", 1, 1, [](ScenarioRunner& s, const Args& a) {
+        if (!knownAction(a[0])) {
+            return badAction(a[0]);
+        }
+        s.game().world().input().setButton(a[0], false);
+        return ScenarioRunner::done();
+    });
+    r.add("tap", 1, 1, [](ScenarioRunner& s, const Args& a) {
+        if (!knownAction(a[0])) {
+            return badAction(a[0]);
+        }
+        s.game().world().input().setButton(a[0], true);
+        s.frame();
+        s.game().world().input().setButton(a[0], false);
+        s.frame();
+        return ScenarioRunner::done();
+    });
+
+    r.add("defeat", 1, 1, [](ScenarioRunner& s, const Args& a) {
+        if (a[0] != "all" && a[0] != "wave") {
+            return ScenarioRunner::error("'defeat' takes all or wave, not '" + a[0] + "'");
+        }
+        auto* waves = s.game().world().findOfType<WaveMechanics>();
+        if (!waves) {
+            return ScenarioRunner::error("this scene has no enemy waves");
+        }
+        if (waves->allWavesComplete()) {
+            return ScenarioRunner::error("every wave is already cleared");
+        }
+        std::string why;
+        do {
+            if (!defeatCurrentWave(s, *waves, why)) {
+                return ScenarioRunner::error(why);
+            }
+        } while (a[0] == "all" && !waves->allWavesComplete());
+        return ScenarioRunner::done();
+    });
+
+    r.add("damage player", 1, 2, [](ScenarioRunner& s, const Args& a) {
+        const auto n = parseInteger(a[0]);
+        if (!n || *n < 0 || *n > INT32_MAX) {
+            return ScenarioRunner::error("'damage player' takes a whole number of damage, not '" + a[0] + "'");
+        }
+        if (a.size() > 1 && a[1] != "knockdown") {
+            return ScenarioRunner::error("'damage player' takes knockdown after the damage, not '" + a[1] + "'");
+        }
+        eng::World& w = s.game().world();
+        PlayerCombat* pc = fighterOf(w);
+        if (!pc) {
+            return ScenarioRunner::error("there is no fighter in this scene");
+        }
+        const eng::Vec3 at = pc->object().position();
+        eng::Object* from = nullptr;
+        float best = 0.0f;
+        for (EnemyAI* e : w.service<EnemyManager>().activeEnemies()) {
+            const float d = glm::distance(e->object().position(), at);
+            if (!from || d < best) {
+                from = &e->object();
+                best = d;
+            }
+        }
+        if (!from) {
+            // An unseen attacker just in front of the fighter, gone at the end of the frame.
+            eng::Object& ghost = w.create("attacker");
+            const float facing = sign(pc->currentDirection) == 0.0f ? -1.0f : sign(pc->currentDirection);
+            ghost.setPosition(at + eng::Vec3{facing, 0.0f, 0.0f});
+            w.destroy(&ghost);
+            from = &ghost;
+        }
+        auto blow = std::make_shared<DamageObject>(static_cast<std::int32_t>(*n), from->ref());
+        blow->knockDown = a.size() > 1;
+        pc->Hit(blow);
+        return ScenarioRunner::done();
+    });
+
+    r.add("enemies", 1, 1, [](ScenarioRunner& s, const Args& a) {
+        auto& roster = s.game().world().service<EnemyManager>();
+        if (a[0] == "off") {
+            roster.DisableAllEnemyAI();
+        } else if (a[0] == "on") {
+            roster.EnableAllEnemyAI();
+        } else {
+            return ScenarioRunner::error("'enemies' takes off or on, not '" + a[0] + "'");
+        }
+        return ScenarioRunner::done();
+    });
+
+    r.add("expect screen", 1, 1, [](ScenarioRunner& s, const Args& a) {
+        auto* sm = s.game().world().findOfType<ScreenManager>();
+        if (!sm) {
+            return ScenarioRunner::fail("expected screen " + a[0] + ", got no screen manager");
+        }
+        if (sm->showing(a[0])) {
+            return ScenarioRunner::pass();
+        }
+        std::string shown;
+        for (const auto& n : sm->shown()) {
+            shown += (shown.empty() ? "" : ", ") + n;
+        }
+        return ScenarioRunner::fail("expected screen " + a[0] + ", got " + (shown.empty() ? "none" : shown));
+    });
+
+    r.add("until screen", 1, 2, [](ScenarioRunner& s, const Args& a) {
+        const auto limit = parseDecimal(a.size() > 1 ? a[1] : "60");
+        if (!limit || *limit < 0 || *limit > 24 * 3600) {
+            return ScenarioRunner::error("'until screen' takes a time limit in seconds, not '" + a[1] + "'");
+        }
+        const long long frames = std::llround(*limit * 60.0);
+        for (long long i = 0;; ++i) {
+            auto* sm = s.game().world().findOfType<ScreenManager>();
+            if (sm && sm->showing(a[0])) {
+                return ScenarioRunner::done();
+            }
+            if (i >= frames) {
+                return ScenarioRunner::error("screen " + a[0] + " was not shown within " +
+                                             (a.size() > 1 ? a[1] : "60") + " s");
+            }
+            s.frame();
+        }
+    });
+
+    r.add("expect fighter", 1, 1, [](ScenarioRunner& s, const Args& a) {
+        PlayerCombat* pc = fighterOf(s.game().world());
+        const std::string got = pc ? std::to_string(content::fighterIndexOf(pc->object())) : "none";
+        return ScenarioRunner::expectEqual(a[0], got);
+    });
+
+    r.add("expect event", 1, 2, [](ScenarioRunner& s, const Args& a) {
+        const std::size_t n = s.game().world().service<Analytics>().count(a[0]);
+        if (a.size() > 1) {
+            const auto want = parseInteger(a[1]);
+            if (!want || *want < 0) {
+                return ScenarioRunner::error("'expect event' takes a count, not '" + a[1] + "'");
+            }
+            return ScenarioRunner::expectEqual(a[1] + " times", std::to_string(n) + " times");
+        }
+        if (n > 0) {
+            return ScenarioRunner::pass();
+        }
+        return ScenarioRunner::fail("expected event " + a[0] + ", got none");
+    });
+
+    r.add("expect noevent", 1, 1, [](ScenarioRunner& s, const Args& a) {
+        const std::size_t n = s.game().world().service<Analytics>().count(a[0]);
+        return ScenarioRunner::expectEqual("0 times", std::to_string(n) + " times");
+    });
+
+    r.addDumpSection("screens", [&r] {
+        nlohmann::json j = nlohmann::json::array();
+        if (auto* sm = r.game().world().findOfType<ScreenManager>()) {
+            for (const auto& n : sm->shown()) {
+                j.push_back(n);
+            }
+        }
+        return j;
+    });
+    r.addDumpSection("events", [&r] { return nlohmann::json(r.game().world().service<Analytics>().events()); });
+}
+
+} // namespace app

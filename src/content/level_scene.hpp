@@ -1,0 +1,15 @@
+#pragma once
+
+namespace eng {
+class World;
+}
+
+namespace content {
+
+// Enemies in level n (1 to 20): the level play manager's table, which the waves must match.
+int enemiesInLevel(int level);
+// Builds the street of level n: floor and walls, camera, input, sounds, the spawn point, the
+// screens and the waves.
+void buildLevel(eng::World& world, int level);
+
+} // namespace content
