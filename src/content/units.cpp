@@ -173,6 +173,8 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     for (const auto& d : {pc.JumpKickData, pc.GroundPunchData, pc.GroundKickData, pc.RunningPunch, pc.RunningKick}) {
         all.push_back(d);
     }
+    // Weapons swing with the "Swing" clip, whose hit frame falls halfway through.
+    all.push_back(attack("Swing", 0, 0.5f, 0.25f, 1.2f, 0.9f));
     an.graph = unitGraph(all);
     body.add<UnitAnimator>();
     eng::Object& hand = world.create("weaponBone", &body);

@@ -221,3 +221,88 @@ TEST(PlayerCombat, DeathByHealthShowsTheReviveOfferAfterThreeAndAHalfSeconds) {
     EXPECT_FALSE(a.pc->isDead);
     EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 100);
 }
+
+#include "combat/WeaponPickup.hpp"
+
+namespace {
+// Stands in for the level play manager: counts the punch-hint messages.
+class HintCounter : public eng::Component {
+public:
+    int shown = 0;
+    int hidden = 0;
+    void on(eng::Object*) { ++shown; }
+    void off(eng::Object*) { ++hidden; }
+    const eng::MethodTable* methods() const override {
+        static const eng::MethodTable t =
+            eng::Methods<HintCounter>().on("fakepunchactive", &HintCounter::on).on("fakepunchdeeeactive", &HintCounter::off).build();
+        return &t;
+    }
+};
+
+WeaponPtr bat(DEGENERATETYPE wear, int uses) {
+    auto w = std::make_shared<Weapon>();
+    w->weaponName = "bat";
+    w->degenerateType = wear;
+    w->setTimesToUse(uses);
+    w->damageObject = std::make_shared<DamageObject>(20, eng::ObjectRef{});
+    w->damageObject->animTrigger = "Swing";
+    w->damageObject->duration = 0.5f;
+    w->damageObject->CollSize = 1.2f;
+    w->damageObject->collDistance = 0.9f;
+    w->damageObject->collHeight = 1.0f;
+    w->damageObject->hitSFX = "hit";
+    w->breakSound = "weapon_break";
+    return w;
+}
+} // namespace
+
+TEST(Weapons, APickupInReachIsTakenByAPunchAndWearsOutByUse) {
+    Arena a;
+    eng::Object& ui = a.world.create("ui");
+    ui.setTag("UI");
+    auto& hints = ui.add<HintCounter>();
+    eng::Object& item = a.world.create("pickup");
+    item.setPosition({-3, 0, 0});
+    auto& pick = item.add<WeaponPickup>();
+    pick.weapon = bat(DEGENERATETYPE::DEGENERATEONUSE, 3);
+    a.frames(2);
+    EXPECT_EQ(hints.shown, 0);
+    a.fighter->setPosition({-2.5f, 0, 0});
+    a.frames(2);
+    EXPECT_EQ(hints.shown, 1);
+    EXPECT_EQ(a.pc->itemInRange.get(), &item);
+    a.tap("Punch");
+    EXPECT_EQ(a.state(), UNITSTATE::PICKUPITEM);
+    a.frames(30);
+    ASSERT_NE(a.pc->GetCurrentWeapon(), nullptr);
+    EXPECT_FALSE(a.pc->itemInRange);
+    EXPECT_GE(hints.hidden, 1);
+    for (int swing = 0; swing < 3; ++swing) {
+        ASSERT_NE(a.pc->GetCurrentWeapon(), nullptr) << swing;
+        a.tap("Punch");
+        EXPECT_EQ(a.state(), UNITSTATE::USEWEAPON);
+        a.frames(40);
+    }
+    EXPECT_EQ(a.pc->GetCurrentWeapon(), nullptr);
+}
+
+TEST(Weapons, AHitWornWeaponBreaksOnTheSwingWithOneUseLeft) {
+    Arena a;
+    a.pc->equipWeapon(bat(DEGENERATETYPE::DEGENERATEONHIT, 3));
+    a.tap("Punch"); // misses: no wear
+    a.frames(40);
+    EXPECT_EQ(a.pc->GetCurrentWeapon()->timesToUse(), 3);
+    Dummy& d = a.dummy({-1.0f, 0, 0});
+    a.tap("Punch");
+    a.pc->CheckForHit();
+    a.frames(40);
+    EXPECT_EQ(a.pc->GetCurrentWeapon()->timesToUse(), 2);
+    a.tap("Punch");
+    a.pc->CheckForHit();
+    EXPECT_EQ(a.pc->GetCurrentWeapon()->damageObject->hitSFX, "weapon_break");
+    a.frames(40);
+    a.tap("Punch"); // one use left: this swing breaks it, struck or not
+    a.frames(40);
+    EXPECT_EQ(a.pc->GetCurrentWeapon(), nullptr);
+    EXPECT_EQ(d.blows.size(), 2u);
+}
