@@ -293,16 +293,15 @@ TEST(Weapons, AHitWornWeaponBreaksOnTheSwingWithOneUseLeft) {
     a.frames(40);
     EXPECT_EQ(a.pc->GetCurrentWeapon()->timesToUse(), 3);
     Dummy& d = a.dummy({-1.0f, 0, 0});
-    a.tap("Punch");
-    a.pc->CheckForHit();
+    a.tap("Punch"); // strikes at the swing's hit frame
     a.frames(40);
     EXPECT_EQ(a.pc->GetCurrentWeapon()->timesToUse(), 2);
     a.tap("Punch");
-    a.pc->CheckForHit();
-    EXPECT_EQ(a.pc->GetCurrentWeapon()->damageObject->hitSFX, "weapon_break");
     a.frames(40);
+    EXPECT_EQ(a.pc->GetCurrentWeapon()->timesToUse(), 1);
+    EXPECT_EQ(a.pc->GetCurrentWeapon()->damageObject->hitSFX, "weapon_break");
     a.tap("Punch"); // one use left: this swing breaks it, struck or not
     a.frames(40);
     EXPECT_EQ(a.pc->GetCurrentWeapon(), nullptr);
-    EXPECT_EQ(d.blows.size(), 2u);
+    EXPECT_EQ(d.blows.size(), 3u);
 }
