@@ -26,6 +26,13 @@ void EnemyManager::remove(EnemyAI* e) {
     giveBackToken(e);
 }
 
+void EnemyManager::reset() {
+    std::erase_if(enemies_, [](const auto& r) { return !r; });
+    attackers_.clear();
+    aiEnabled_ = true;
+    playerDead_ = false;
+}
+
 void EnemyManager::DisableAllEnemyAI() {
     aiEnabled_ = false;
     for (EnemyAI* e : activeEnemies()) {

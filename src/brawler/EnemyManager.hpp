@@ -19,6 +19,8 @@ public:
     void add(EnemyAI* e);
     void remove(EnemyAI* e);
 
+    // A new attempt: AI on, the player alive, no tokens out.
+    void reset();
     void DisableAllEnemyAI();
     void EnableAllEnemyAI();
     void PlayerHasDied();

@@ -1,6 +1,7 @@
 #include "level/EnemyWaveSystem.hpp"
 
 #include "brawler/CameraFollowTarget.hpp"
+#include "brawler/EnemyManager.hpp"
 #include "brawler/ScreenFader.hpp"
 #include "brawler/ScreenManager.hpp"
 #include "brawler/SlowMotionEffect.hpp"
@@ -41,6 +42,8 @@ std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
 } // namespace
 
 void EnemyWaveSystem::onCreate() {
+    // The roster outlives scenes; a frozen crowd or a dead player of the last attempt must not.
+    world().service<EnemyManager>().reset();
     if (enabled()) {
         DeactivateAllEnemies();
     }

@@ -198,3 +198,16 @@ TEST(ScreenManager, ShowsExactlyTheMatchingScreens) {
     sm.ShowMenu("nothing");
     EXPECT_TRUE(sm.shown().empty());
 }
+
+#include "level/EnemyWaveSystem.hpp"
+
+TEST(EnemyManager, ANewLevelWakesTheRosterThatALostAttemptFroze) {
+    Arena a;
+    auto& roster = a.world.service<EnemyManager>();
+    roster.PlayerHasDied();
+    ASSERT_TRUE(roster.playerDead());
+    ASSERT_FALSE(roster.aiEnabled());
+    a.world.create("wavesystem").add<EnemyWaveSystem>();
+    EXPECT_FALSE(roster.playerDead());
+    EXPECT_TRUE(roster.aiEnabled());
+}
