@@ -7,6 +7,7 @@
 #include "brawler/ScreenManager.hpp"
 #include "brawler/SlowMotionEffect.hpp"
 #include "brawler/SoundPlayer.hpp"
+#include "combat/CameraFollow.hpp"
 #include "combat/PlayerSpawnPoint.hpp"
 #include "content/units.hpp"
 #include "engine/audio.hpp"
@@ -91,6 +92,13 @@ void buildLevel(eng::World& w, int level) {
     eng::Object& cam = w.create("Main Camera");
     cam.setTag("MainCamera");
     cam.setPosition({0.0f, 3.0f, 9.0f});
+    auto& follow = cam.add<CameraFollow>();
+    follow.MinLeft = 2.0f;
+    follow.MaxRight = streetEnd + 2.0f;
+    follow.UseWaveAreaCollider = true;
+    follow.AreaColliderViewOffset = -4.0f;
+    follow.heightOffset = -2.5f;
+    follow.distanceToTarget = 9.0f;
     cam.add<CameraShake>();
     cam.add<SlowMotionEffect>();
 
@@ -176,6 +184,9 @@ void buildLevel(eng::World& w, int level) {
                                static_cast<float>((i * 3) % 5) - 2.0f};
             eng::Object& e = makeEnemy(w, kindFor(level, wave, waves, i), at);
             ew.EnemyList.push_back(e.ref());
+        }
+        if (wave == 0) {
+            follow.CurrentAreaCollider = &ab; // before the camera's first frame
         }
         ws.EnemyWaves.push_back(std::move(ew));
     }
