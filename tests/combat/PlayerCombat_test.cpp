@@ -1,6 +1,8 @@
 #include "brawler/ScreenFader.hpp"
 #include "brawler/ScreenManager.hpp"
 #include "fixture.hpp"
+#include "brawler/EnemyManager.hpp"
+#include "engine/store.hpp"
 #include "level/EnemyWaveSystem.hpp"
 
 #include <gtest/gtest.h>
@@ -304,4 +306,88 @@ TEST(Weapons, AHitWornWeaponBreaksOnTheSwingWithOneUseLeft) {
     a.frames(40);
     EXPECT_EQ(a.pc->GetCurrentWeapon(), nullptr);
     EXPECT_EQ(d.blows.size(), 3u);
+}
+
+TEST(Weapons, AZeroUseWeaponBreaksAfterItsFirstSwingAndABlowCancelsAPickup) {
+    Arena a;
+    a.pc->equipWeapon(bat(DEGENERATETYPE::DEGENERATEONUSE, 0));
+    a.tap("Punch");
+    a.frames(40);
+    EXPECT_EQ(a.pc->GetCurrentWeapon(), nullptr);
+
+    eng::Object& item = a.world.create("pickup");
+    item.setPosition({-0.5f, 0, 0});
+    item.add<WeaponPickup>().weapon = bat(DEGENERATETYPE::DEGENERATEONUSE, 3);
+    a.frames(62); // past the last counted hit's threshold
+    ASSERT_TRUE(a.pc->itemInRange);
+    a.tap("Punch");
+    ASSERT_EQ(a.state(), UNITSTATE::PICKUPITEM);
+    eng::Object& enemy = a.world.create("attacker");
+    enemy.setPosition({-2, 0, 0});
+    a.fighter->get<UnitState>()->SetState(UNITSTATE::IDLE); // the pickup is not a hitable state
+    a.pc->Hit(a.blow(1, &enemy));
+    a.frames(30);
+    EXPECT_EQ(a.pc->GetCurrentWeapon(), nullptr);
+    EXPECT_TRUE(item.activeSelf() && !item.destroying());
+}
+
+TEST(Weapons, TwoPickupsInReachLeaveTheLastReported) {
+    Arena a;
+    eng::Object& one = a.world.create("one");
+    one.setPosition({-0.3f, 0, 0});
+    one.add<WeaponPickup>().weapon = bat(DEGENERATETYPE::DEGENERATEONUSE, 1);
+    eng::Object& two = a.world.create("two");
+    two.setPosition({0.4f, 0, 0});
+    two.add<WeaponPickup>().weapon = bat(DEGENERATETYPE::DEGENERATEONUSE, 1);
+    a.frames(2);
+    EXPECT_EQ(a.pc->itemInRange.get(), &two);
+    a.fighter->setPosition({-1.0f, 0, 0}); // out of two's reach, still in one's
+    a.frames(2);
+    EXPECT_FALSE(a.pc->itemInRange); // leaving the last one reported clears it
+}
+
+namespace {
+struct Screens {
+    ScreenManager* sm;
+    explicit Screens(Arena& a) {
+        eng::Object& ui = a.world.create("ui");
+        eng::Object& revive = a.world.create("revivepanel", &ui);
+        eng::Object& over = a.world.create("GameOver", &ui);
+        eng::Object& fader = a.world.create("fader", &ui);
+        sm = &ui.add<ScreenManager>();
+        sm->UIMenus = {{"revivepanel", revive.ref(), false}, {"GameOver", over.ref(), false}};
+        sm->UI_fader = &fader.add<ScreenFader>();
+        revive.setActive(false);
+        over.setActive(false);
+        a.frames(1);
+    }
+};
+} // namespace
+
+TEST(PlayerDeath, ATimeOutShowsGameOverAfterThreeAndAHalfSecondsWithTheFighterStanding) {
+    Arena a;
+    Screens s(a);
+    a.world.store().write(keys::duetotime, 1);
+    a.world.send(a.fighter, "Deathbytime");
+    EXPECT_TRUE(a.world.log().contains("deathbytime"));
+    EXPECT_FALSE(a.pc->isDead);
+    EXPECT_FALSE(a.world.service<EnemyManager>().aiEnabled());
+    a.frames(209);
+    EXPECT_FALSE(s.sm->showing("GameOver"));
+    a.frames(1);
+    EXPECT_TRUE(s.sm->showing("GameOver"));
+    EXPECT_EQ(a.state(), UNITSTATE::IDLE);
+}
+
+TEST(PlayerDeath, ADeathReplacesTheTimeOutAndASecondDeathChangesNothing) {
+    Arena a;
+    Screens s(a);
+    a.world.send(a.fighter, "Deathbytime");
+    a.frames(60);
+    a.pc->Hit(a.blow(1000, nullptr));
+    a.world.send(a.fighter, "Death");
+    EXPECT_EQ(a.world.log().count("deathison"), 1u);
+    a.frames(300);
+    EXPECT_TRUE(s.sm->showing("revivepanel"));
+    EXPECT_FALSE(s.sm->showing("GameOver"));
 }
