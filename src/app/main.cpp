@@ -1,6 +1,7 @@
 #include "app/game.hpp"
 #include "app/options.hpp"
 #include "app/scenario.hpp"
+#include "services/AdServices.hpp"
 #include "platform/headless/headless_loop.hpp"
 
 #include <cstdio>
@@ -56,10 +57,12 @@ int runScript(const app::Options& o) {
     config.dataDir = o.dataDir ? app::resolveDataDir(o.dataDir) : scratch.path();
     config.seed = o.seed;
     app::Game game(config);
+    game.world().service<AdServices>().configure(AdServices::Mode::Scripted);
     app::ScenarioRunner runner(game, std::cout);
     app::addCoreCommands(runner);
     app::addUiCommands(runner);
     app::addPlayCommands(runner);
+    app::addAdCommands(runner);
     return runner.run(*script);
 }
 
@@ -76,6 +79,7 @@ int runHeadlessDemo(const app::Options& o) {
     config.seed = o.seed;
     config.echoLog = true;
     app::Game game(config);
+    game.world().service<AdServices>().configure(AdServices::Mode::Demo);
     game.boot();
     std::string scene;
     platform::HeadlessLoop::run(

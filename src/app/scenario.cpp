@@ -171,6 +171,8 @@ ScenarioRunner::Outcome ScenarioRunner::expectEqual(const std::string& expected,
 
 void ScenarioRunner::frame() {
     game_.runFrame();
+    // What a frame asked of the ad networks arrives before the next one, as on a quick network.
+    settle();
 }
 
 void ScenarioRunner::settle() {

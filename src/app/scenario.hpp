@@ -90,6 +90,7 @@ private:
 void addCoreCommands(ScenarioRunner& runner);
 void addUiCommands(ScenarioRunner& runner);
 void addPlayCommands(ScenarioRunner& runner);
+void addAdCommands(ScenarioRunner& runner);
 
 // Parses "12", "-3": whole numbers only.
 std::optional<long long> parseInteger(std::string_view text);

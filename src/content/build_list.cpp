@@ -1,6 +1,7 @@
 #include "content/build_list.hpp"
 
 #include "content/level_scene.hpp"
+#include "content/services_object.hpp"
 #include "state/keys.hpp"
 
 #include <string>
@@ -16,7 +17,10 @@ eng::SceneDef placeholder(std::string name) {
 
 std::vector<eng::SceneDef> buildList() {
     std::vector<eng::SceneDef> list;
-    list.push_back(placeholder(std::string(scenes::Splash)));
+    list.push_back({std::string(scenes::Splash), [](eng::World& w) {
+                        w.create("scene:Splash");
+                        buildRunServices(w);
+                    }});
     for (int level = 1; level <= scenes::kLevelCount; ++level) {
         list.push_back({std::to_string(level), [level](eng::World& w) { buildLevel(w, level); }});
     }

@@ -8,6 +8,7 @@
 #include "engine/object.hpp"
 #include "engine/store.hpp"
 #include "engine/world.hpp"
+#include "services/AdsManager.hpp"
 #include "services/Analytics.hpp"
 #include "services/events.hpp"
 #include "state/keys.hpp"
@@ -46,6 +47,9 @@ void EnemyWaveSystem::onCreate() {
     world().service<EnemyManager>().reset();
     if (enabled()) {
         DeactivateAllEnemies();
+    }
+    if (AdsManager* ads = AdsManager::adsmanager) {
+        ads->DestroyBannerAd();
     }
 }
 
@@ -86,6 +90,11 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
     if (sm) {
         sm->DisableAllScreens();
         sm->ShowMenu(std::string(screens::LevelComplete));
+    }
+    if (AdsManager* ads = AdsManager::get(world())) {
+        ads->RequestBannerAdside();
+        ads->RequestRectangleBannerAd();
+        ads->vexoorzelvo();
     }
     const int n = world().sceneIndex();
     eng::Store& s = store();

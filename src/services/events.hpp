@@ -1,11 +1,37 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
-// The names of the per-level analytics events; an empty name for a level outside 1 to 20.
+// The analytics events that the game's code logs.
 namespace events {
+inline constexpr std::string_view Splash_loaded = "00100_Splash_loaded";
+inline constexpr std::string_view MainMenuSceneLoaded = "00101_MainMenuSceneLoaded";
+inline constexpr std::string_view PlayBtn = "00102_PlayBtn";
+inline constexpr std::string_view ExitBtn = "00103_ExitBtn";
+inline constexpr std::string_view FreeCoins = "00104_FreeCoins";
+inline constexpr std::string_view StoreVisit = "00105_StoreVisit";
+inline constexpr std::string_view Setting = "00106_Setting";
+inline constexpr std::string_view RateUs = "00107_RateUs";
+inline constexpr std::string_view Characterselection_loaded = "00200_Characterselection_loaded";
+inline constexpr std::string_view Levelselection_loaded = "00300_Levelselection_loaded";
+inline constexpr std::string_view Gamepause_click = "00400_Gamepause_click";
+inline constexpr std::string_view Homebtn_click = "00401_Homebtn_click";
+inline constexpr std::string_view restart_click = "00402_restart_click";
+
+// Character events by the index shown on the selection screen (0 to 4); empty where a
+// character has none (the first costs nothing).
+std::string characterSelected(int index);
+std::string characterPurchaseClick(int index);
+std::string characterPurchaseSuccess(int index);
+
+// The per-level events; an empty name for a level outside 1 to 20.
 std::string levelCompleted(int level);
 std::string levelDoubleReward(int level);
 std::string levelFailedHealth(int level);
 std::string levelFailedTime(int level);
+
+// Every name above, for the catalogue check: 26 fixed names and 80 level events.
+const std::vector<std::string>& catalogue();
 } // namespace events

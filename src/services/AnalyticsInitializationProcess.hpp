@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/component.hpp"
+#include "services/sdk/analytics_sdk.hpp"
+
+#include <string>
+
+namespace eng {
+class World;
+}
+
+// The run's analytics check, one per run.
+class AnalyticsCheck {
+public:
+    explicit AnalyticsCheck(eng::World&) {}
+    sdk::AnalyticsSdk sdk;
+};
+
+// Starts the analytics service's dependency check 0.2 s after it starts.
+class AnalyticsInitializationProcess final : public eng::Component {
+public:
+    void OnInit();
+    const eng::MethodTable* methods() const override;
+
+protected:
+    void onStart() override;
+};
+
+// Logs one configured event when its scene starts.
+class analyticschecklist final : public eng::Component {
+public:
+    std::string levelscheck;
+
+protected:
+    void onStart() override;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "services/sdk/java_bridge.hpp"
+
+#include <memory>
+#include <string>
+
+namespace eng {
+class World;
+}
+
+// The run's Java bridge, and the toast shown on screen off Android.
+class Bridge {
+public:
+    explicit Bridge(eng::World& world);
+    sdk::JavaBridge& java() { return *java_; }
+    sdk::EmulatedBridge* emulated() { return emulated_; }
+    void setBridge(std::unique_ptr<sdk::JavaBridge> b);
+
+    // The message on screen and until when (real seconds), for the renderer.
+    std::string toast;
+    double toastUntil = 0.0;
+    std::string clipboard;
+    std::function<void(const std::string&)> setClipboard;
+
+private:
+    eng::World& world_;
+    std::unique_ptr<sdk::JavaBridge> java_;
+    sdk::EmulatedBridge* emulated_ = nullptr;
+};
+
+// Opens the share sheet with the game's name and store link through the bridge.
+void shareStoreLink(sdk::JavaBridge& bridge);

@@ -1,0 +1,116 @@
+#include "services/RewardedAdsScript.hpp"
+
+#include "engine/log.hpp"
+#include "engine/store.hpp"
+#include "engine/world.hpp"
+#include "services/AdServices.hpp"
+#include "services/config.hpp"
+#include "state/keys.hpp"
+
+void grantReward(eng::Store& s) {
+    if (s.read(keys::getcash) == 1) {
+        s.write(keys::getcash, 0);
+        s.write(keys::yesgotcash, 1);
+    } else if (s.read(keys::doublerew) == 1) {
+        s.write(keys::doublerew, 0);
+        s.write(keys::getttingdoublereward, 1);
+    } else {
+        s.write(keys::resumecoroutine, 1);
+        s.write(keys::reawrdofhealth, 1);
+    }
+}
+
+RewardedAdsScript::RewardedAdsScript()
+    : gameId_(config::secondGameId), mySurfacingId_(config::secondRewardedPlacement) {}
+
+void RewardedAdsScript::onStart() { world().service<AdServices>().ads().secondInitialize(gameId_, testMode); }
+
+void RewardedAdsScript::vexoadsshow() { world().service<AdServices>().ads().secondShowDefault(); }
+
+void RewardedAdsScript::ShowRewardedVideo() {
+    sdk::TestAds& ads = world().service<AdServices>().ads();
+    if (!ads.secondReady(mySurfacingId_)) {
+        return;
+    }
+    // The result arrives on the network's thread: it may touch the store, nothing else.
+    eng::Store* s = &store();
+    ads.secondShow(mySurfacingId_, [s](sdk::ShowResult r) {
+        if (r == sdk::ShowResult::Finished) {
+            grantReward(*s);
+        } else {
+            s->write(keys::getcash, 0);
+            s->write(keys::doublerew, 0);
+        }
+    });
+}
+
+void RewardedAdsScript::HandleShowResult(sdk::ShowResult result) {
+    switch (result) {
+    case sdk::ShowResult::Failed:
+    case sdk::ShowResult::Skipped:
+        store().write(keys::getcash, 0);
+        store().write(keys::doublerew, 0);
+        break;
+    case sdk::ShowResult::Finished:
+        grantReward(store());
+        break;
+    }
+}
+
+const eng::MethodTable* RewardedAdsScript::methods() const {
+    static const eng::MethodTable t = eng::Methods<RewardedAdsScript>()
+                                          .on("vexoadsshow", &RewardedAdsScript::vexoadsshow)
+                                          .on("ShowRewardedVideo", &RewardedAdsScript::ShowRewardedVideo)
+                                          .build();
+    return &t;
+}
+
+adskelto::adskelto() : vexoid_(config::secondGameId), zoneId_(config::secondRewardedPlacement) {}
+
+void adskelto::onStart() {
+    rewardint = 0;
+    sdk::TestAds& ads = world().service<AdServices>().ads();
+    if (ads.secondInitialized()) {
+        return;
+    }
+    ads.secondInitialize(vexoid_, true);
+    log().info("Advertisement comng");
+}
+
+void adskelto::Onvexovideoadsss() {
+    sdk::TestAds& ads = world().service<AdServices>().ads();
+    if (ads.secondDefaultReady()) {
+        ads.secondShowDefault();
+    }
+}
+
+void adskelto::OnShowVexoRewardedvideo() {
+    sdk::TestAds& ads = world().service<AdServices>().ads();
+    if (!ads.secondReady(zoneId_)) {
+        return;
+    }
+    // rewardint is read on the main thread only: hand the result over through the main queue.
+    eng::World* w = &world();
+    eng::Ref<adskelto> self(this);
+    ads.secondShow(zoneId_, [w, self](sdk::ShowResult r) {
+        w->mainQueue().post([self, r] {
+            if (adskelto* a = self.get()) {
+                a->HandleShowResult(r);
+            }
+        });
+    });
+}
+
+void adskelto::HandleShowResult(sdk::ShowResult result) {
+    if (result == sdk::ShowResult::Finished) {
+        rewardint = 1;
+    }
+}
+
+const eng::MethodTable* adskelto::methods() const {
+    static const eng::MethodTable t = eng::Methods<adskelto>()
+                                          .on("Onvexovideoadsss", &adskelto::Onvexovideoadsss)
+                                          .on("OnShowVexoRewardedvideo", &adskelto::OnShowVexoRewardedvideo)
+                                          .build();
+    return &t;
+}
