@@ -22,35 +22,33 @@ void ScreenFader::onCreate() {
 }
 
 void ScreenFader::Fade(FadeKind kind, float duration, float delay) {
-    stopRoutine("fade");
+    // Each call runs its own fade; one already running is left to finish.
     startRoutine("fade", fade(kind, duration, delay));
 }
 
 eng::Routine ScreenFader::fade(FadeKind kind, float duration, float delay) {
-    if (delay > 0.0f) {
-        co_await eng::waitSeconds(delay);
-    }
+    const float from = kind == FadeKind::Out ? 0.0f : 1.0f;
+    const float to = 1.0f - from;
+    const bool disableOnFinish = kind == FadeKind::In;
+    co_await eng::waitSeconds(delay); // a delay of 0 resumes on the next frame
     eng::Image* img = image();
     if (!img) {
         co_return;
     }
+    float t = 0.0f;
     img->setEnabled(true);
-    const float from = kind == FadeKind::Out ? 0.0f : 1.0f;
-    const float to = 1.0f - from;
     img->color.w = from;
-    double t = 0.0;
-    while (t < duration) {
-        co_await eng::nextFrame();
-        t += clock().gameDeltaSeconds();
-        const float c = static_cast<float>(std::clamp(t / std::max(1e-6, static_cast<double>(duration)), 0.0, 1.0));
+    while (t < 1.0f) {
         if ((img = image()) == nullptr) {
             co_return;
         }
-        img->color.w = from + (to - from) * c;
+        img->color.w = from + (to - from) * t;
+        t += duration > 0.0f ? static_cast<float>(clock().gameDeltaSeconds() / duration) : 1.0f;
+        co_await eng::nextFrame();
     }
     if ((img = image()) != nullptr) {
         img->color.w = to;
-        if (kind == FadeKind::In) {
+        if (disableOnFinish) {
             img->setEnabled(false);
         }
     }

@@ -9,7 +9,13 @@
 #include "brawler/SoundPlayer.hpp"
 #include "combat/CameraFollow.hpp"
 #include "combat/PlayerSpawnPoint.hpp"
+#include "content/ui_kit.hpp"
 #include "content/units.hpp"
+#include "frontend/CashLabel.hpp"
+#include "level/gameMangerScript.hpp"
+#include "level/ownbuttonactivtive.hpp"
+#include "level/reviveofplayer.hpp"
+#include "level/rewardemanager.hpp"
 #include "engine/audio.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
@@ -36,14 +42,6 @@ eng::Object& box(eng::World& w, const char* name, eng::Vec3 center, eng::Vec3 si
     b.size = size;
     b.isTrigger = trigger;
     return o;
-}
-
-eng::Object& panel(eng::World& w, const char* name, eng::Object& parent, eng::Vec4 color) {
-    eng::Object& p = w.create(name, &parent);
-    p.add<eng::Widget>().stretch();
-    auto& img = p.add<eng::Image>();
-    img.color = color;
-    return p;
 }
 
 eng::Object& touchButton(eng::World& w, eng::Object& parent, std::string_view action, eng::Vec2 at) {
@@ -132,17 +130,25 @@ void buildLevel(eng::World& w, int level) {
     }
 
     // Screens.
-    eng::Object& ui = w.create("UI");
-    ui.setTag(std::string(tags::UI));
-    ui.add<eng::Canvas>();
-    auto& sm = ui.add<ScreenManager>();
-    eng::Object& hud = w.create(std::string(screens::HUD), &ui);
-    hud.add<eng::Widget>().stretch();
-    eng::Object& revive = panel(w, "revivepanel", ui, {0.05f, 0.05f, 0.1f, 0.85f});
-    eng::Object& over = panel(w, "GameOver", ui, {0.1f, 0.0f, 0.0f, 0.85f});
-    eng::Object& done = panel(w, "LevelComplete", ui, {0.0f, 0.08f, 0.02f, 0.85f});
-    eng::Object& touch = w.create("touchcontrols", &ui);
-    touch.add<eng::Widget>().stretch();
+    using namespace content::ui;
+    eng::Object& uiRoot = canvas(w, "UI");
+    uiRoot.setTag(std::string(tags::UI));
+    auto& sm = uiRoot.add<ScreenManager>();
+    auto& gm = uiRoot.add<gameMangerScript>();
+
+    eng::Object& hud = group(w, std::string(screens::HUD), uiRoot);
+    box(w, "hudbar", hud, {0.5f, 0.0f}, {0, 40}, {1280, 80}, {0, 0, 0, 0.35f}).get<eng::Widget>()->catchesTouches = false;
+    gm.scoretext = &label(w, "scoretext", hud, "$0", {0.0f, 0.0f}, {140, 40}, 32, kGold);
+    gm.timetext = &label(w, "timetext", hud, "0", {0.5f, 0.0f}, {0, 40}, 40);
+    label(w, "opponentslabel", hud, "Opponents", {1.0f, 0.0f}, {-420, 28}, 20);
+    gm.opponentremtext = &label(w, "opponentremtext", hud, "0", {1.0f, 0.0f}, {-420, 56}, 28);
+    label(w, "killslabel", hud, "Defeated", {1.0f, 0.0f}, {-260, 28}, 20);
+    gm.killedenemies = &label(w, "killedenemies", hud, "0", {1.0f, 0.0f}, {-260, 56}, 28);
+    gm.timeremainnig = &label(w, "timeremainnig", hud, "0", {0.5f, 0.0f}, {0, 100}, 1);
+    gm.timeremainnig->object().setActive(false);
+    button(w, "pausebutton", hud, "II", {1.0f, 0.0f}, {-70, 40}, &gm, "gamepausebutton", std::nullopt, {80, 64});
+
+    eng::Object& touch = group(w, "touchcontrols", hud);
     eng::Object& stick = w.create("touchstick", &touch);
     stick.add<eng::Widget>().place({0.0f, 1.0f}, {150, -150}, {220, 220});
     stick.add<eng::Image>().color = {1, 1, 1, 0.15f};
@@ -151,19 +157,89 @@ void buildLevel(eng::World& w, int level) {
     touchButton(w, touch, actions::Kick, {-140, -90});
     touchButton(w, touch, actions::Jump, {-140, -210});
     touchButton(w, touch, actions::Defend, {-260, -210});
+    eng::Object& hint = box(w, "punchfakebutton", hud, {1.0f, 1.0f}, {-380, -90}, {120, 120}, {1.0f, 0.85f, 0.2f, 0.6f});
+    hint.add<TouchControl>().action = std::string(actions::Punch);
+    hint.add<eng::Label>().text = "Take";
+    hint.setActive(false);
+    gm.punchfakebutton = hint.ref();
+
+    eng::Label& timeout = label(w, "timeoutext", uiRoot, "Time is up!", {0.5f, 0.5f}, {0, -120}, 56, {1, 0.3f, 0.2f, 1});
+    timeout.object().setActive(false);
+    gm.timeoutext = &timeout;
+
+    eng::Object& pause = panel(w, "gamepausepanel", uiRoot, kPanel);
+    label(w, "pausetitle", pause, "Paused", {0.5f, 0.0f}, {0, 120}, 56);
+    eng::Label& pauCash = label(w, "pau_scoretext", pause, "$0", {0.5f, 0.0f}, {0, 200}, 32, kGold);
+    pauCash.object().add<CashLabel>();
+    gm.pau_scoretext = &pauCash;
+    label(w, "pausekillslabel", pause, "Defeated", {0.5f, 0.0f}, {-120, 260}, 24);
+    gm.pau_killedenemies = &label(w, "pau_killedenemies", pause, "0", {0.5f, 0.0f}, {-120, 300}, 32);
+    label(w, "pausetimelabel", pause, "Time left", {0.5f, 0.0f}, {120, 260}, 24);
+    gm.pau_timeremainnig = &label(w, "pau_timeremainnig", pause, "0", {0.5f, 0.0f}, {120, 300}, 32);
+    button(w, "resumebutton", pause, "Resume", {0.5f, 1.0f}, {-260, -160}, &gm, "ungamepausebutton")
+        .object()
+        .add<forjustpausebutton>();
+    button(w, "pausehomebutton", pause, "Home", {0.5f, 1.0f}, {0, -160}, &gm, "gotohome").object().add<ownbuttonactivtive>();
+    button(w, "pauserestartbutton", pause, "Restart", {0.5f, 1.0f}, {260, -160}, &gm, "restartbutton")
+        .object()
+        .add<ownbuttonactivtive>();
+    pause.setActive(false);
+    gm.gamepausepanel = pause.ref();
+
+    eng::Object& revive = panel(w, "revivepanel", uiRoot, {0.05f, 0.05f, 0.1f, 0.9f});
+    auto& offer = revive.add<rewardemanager>();
+    label(w, "revivetitle", revive, "Knocked out!", {0.5f, 0.0f}, {0, 160}, 56);
+    label(w, "reviveinfo", revive, "Watch an ad to get back up with full health", {0.5f, 0.0f}, {0, 240}, 28, kText, {900, 48});
+    button(w, "yesbutton", revive, "Watch ad", {0.5f, 1.0f}, {-160, -200}, &offer, "yeswantreward")
+        .object()
+        .add<ownbuttonactivtive>();
+    button(w, "nobutton", revive, "No thanks", {0.5f, 1.0f}, {160, -200}, &offer, "nodntwantreawd")
+        .object()
+        .add<ownbuttonactivtive>();
+
+    eng::Object& over = panel(w, "GameOver", uiRoot, {0.12f, 0.02f, 0.02f, 0.9f});
+    label(w, "gameovertitle", over, "Game over", {0.5f, 0.0f}, {0, 200}, 64);
+    button(w, "overhomebutton", over, "Home", {0.5f, 1.0f}, {-160, -200}, &gm, "gotohome").object().add<ownbuttonactivtive>();
+    button(w, "overrestartbutton", over, "Restart", {0.5f, 1.0f}, {160, -200}, &gm, "restartbutton")
+        .object()
+        .add<ownbuttonactivtive>();
+
+    eng::Object& done = panel(w, "LevelComplete", uiRoot, {0.02f, 0.09f, 0.04f, 0.9f});
+    label(w, "completetitle", done, "Level " + std::to_string(level) + " complete!", {0.5f, 0.0f}, {0, 120}, 56, kText, {900, 64});
+    eng::Label& comCash = label(w, "com_scoretext", done, "$0", {0.5f, 0.0f}, {0, 200}, 36, kGold);
+    comCash.object().add<CashLabel>();
+    gm.com_scoretext = &comCash;
+    label(w, "completekillslabel", done, "Defeated", {0.5f, 0.0f}, {-120, 260}, 24);
+    gm.com_killedenemies = &label(w, "com_killedenemies", done, "0", {0.5f, 0.0f}, {-120, 300}, 32);
+    label(w, "completetimelabel", done, "Time left", {0.5f, 0.0f}, {120, 260}, 24);
+    gm.com_timeremainnig = &label(w, "com_timeremainnig", done, "0", {0.5f, 0.0f}, {120, 300}, 32);
+    button(w, "doublebutton", done, "Double cash (ad)", {0.5f, 1.0f}, {0, -280}, &gm, "doublereawds", std::nullopt, {360, 64})
+        .object()
+        .add<ownbuttonactivtive>();
+    button(w, "completehomebutton", done, "Home", {0.5f, 1.0f}, {-260, -160}, &gm, "gotohome").object().add<ownbuttonactivtive>();
+    button(w, "completerestartbutton", done, "Restart", {0.5f, 1.0f}, {0, -160}, &gm, "restartbutton")
+        .object()
+        .add<ownbuttonactivtive>();
+    eng::Button& next = button(w, "nextbutton", done, "Next", {0.5f, 1.0f}, {260, -160}, &gm, "nextlevel");
+    next.object().add<ownbuttonactivtive>();
+    gm.nextbutton = next.object().ref();
+
     sm.UIMenus = {{std::string(screens::HUD), hud.ref(), true},
                   {std::string(screens::revivepanel), revive.ref(), false},
                   {std::string(screens::GameOver), over.ref(), false},
                   {std::string(screens::LevelComplete), done.ref(), false}};
     sm.touchControls = touch.ref();
-    eng::Object& fader = w.create("fader", &ui);
+    eng::Object& fader = w.create("fader", &uiRoot);
     fader.add<eng::Widget>().stretch();
+    fader.get<eng::Widget>()->catchesTouches = false;
     fader.add<eng::Image>().color = {0, 0, 0, 0};
     fader.get<eng::Image>()->setEnabled(false);
     sm.UI_fader = &fader.add<ScreenFader>();
-    for (eng::Object* s : {&revive, &over, &done}) {
-        s->setActive(false);
+    gm.fader = sm.UI_fader;
+    for (eng::Object* o : {&revive, &over, &done}) {
+        o->setActive(false);
     }
+    w.create("revive").add<reviveofplayer>();
 
     // Waves.
     eng::Object& wavesObj = w.create("wavesystem");

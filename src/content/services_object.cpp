@@ -1,6 +1,8 @@
 #include "content/services_object.hpp"
 
+#include "engine/audio.hpp"
 #include "engine/object.hpp"
+#include "frontend/buttonssoundsclip.hpp"
 #include "engine/world.hpp"
 #include "services/AdsManager.hpp"
 #include "services/AnalyticsInitializationProcess.hpp"
@@ -16,6 +18,11 @@ void buildRunServices(eng::World& w) {
     ads.rass = &second;
     o.add<AnalyticsInitializationProcess>();
     o.add<ToastFactory>();
+
+    eng::Object& click = w.create("clicksound");
+    auto& src = click.add<eng::AudioSource>();
+    src.clip = "click";
+    click.add<buttonssoundsclip>().butonclipssouce = &src;
 }
 
 } // namespace content

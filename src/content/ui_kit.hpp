@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/math.hpp"
+#include "engine/ui.hpp"
+
+#include <optional>
+#include <string>
+
+namespace eng {
+class Component;
+class Object;
+class World;
+} // namespace eng
+
+// Building blocks of the game's screens. Positions are offsets from an anchor of the parent
+// (0,0 top left .. 1,1 bottom right) in reference pixels.
+namespace content::ui {
+
+inline const eng::Vec4 kPanel{0.06f, 0.07f, 0.10f, 0.92f};
+inline const eng::Vec4 kButton{0.85f, 0.32f, 0.12f, 1.0f};
+inline const eng::Vec4 kText{1.0f, 1.0f, 1.0f, 1.0f};
+inline const eng::Vec4 kGold{1.0f, 0.82f, 0.25f, 1.0f};
+
+eng::Object& canvas(eng::World& w, const std::string& name, int order = 0);
+eng::Object& group(eng::World& w, const std::string& name, eng::Object& parent);
+eng::Object& panel(eng::World& w, const std::string& name, eng::Object& parent, eng::Vec4 color = kPanel,
+                   float inset = 0.0f);
+eng::Object& box(eng::World& w, const std::string& name, eng::Object& parent, eng::Vec2 anchor, eng::Vec2 at,
+                 eng::Vec2 size, eng::Vec4 color = kPanel);
+eng::Label& label(eng::World& w, const std::string& name, eng::Object& parent, const std::string& text,
+                  eng::Vec2 anchor, eng::Vec2 at, float size = 28.0f, eng::Vec4 color = kText,
+                  eng::Vec2 box = {360.0f, 48.0f});
+eng::Button& button(eng::World& w, const std::string& name, eng::Object& parent, const std::string& text,
+                    eng::Vec2 anchor, eng::Vec2 at, eng::Component* target, const std::string& operation,
+                    std::optional<std::string> argument = std::nullopt, eng::Vec2 size = {220.0f, 64.0f},
+                    eng::Vec4 color = kButton);
+
+} // namespace content::ui

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/ref.hpp"
+
+#include <cstdint>
+
+// Keeps its object alive through the menu scenes (21 to 23) and removes it anywhere else.
+class donwanttodes final : public eng::Component {
+public:
+    // The registered instance ("dntd"): see registered().
+    std::int32_t scenenum = 0;
+
+    ~donwanttodes() override;
+    // The registered instance, or none once its object is gone.
+    static donwanttodes* registered();
+
+protected:
+    void onEnable() override;
+    void onFrame() override;
+};

@@ -1,0 +1,273 @@
+#include "level/gameMangerScript.hpp"
+
+#include "brawler/EnemyAI.hpp"
+#include "brawler/EnemyManager.hpp"
+#include "brawler/ScreenFader.hpp"
+#include "combat/PlayerCombat.hpp"
+#include "engine/audio.hpp"
+#include "engine/object.hpp"
+#include "engine/store.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "frontend/buttonssoundsclip.hpp"
+#include "level/EnemyWaveSystem.hpp"
+#include "services/AdsManager.hpp"
+#include "services/Analytics.hpp"
+#include "services/events.hpp"
+#include "state/keys.hpp"
+
+#include <array>
+#include <limits>
+
+namespace {
+constexpr std::array<std::int32_t, 20> kEnemies = {6, 7, 9, 14, 20, 22, 25, 28, 28, 30, 30, 32, 36, 36, 37, 38, 39, 40, 44, 45};
+constexpr std::array<std::int32_t, 20> kTimes = {130, 180, 200, 350, 350, 380, 400, 400, 400, 420,
+                                                 420, 420, 420, 420, 450, 450, 480, 480, 500, 500};
+
+void setText(const eng::Ref<eng::Label>& l, const std::string& text) {
+    if (eng::Label* label = l.get()) {
+        label->text = text;
+    }
+}
+
+std::int32_t doubled(std::int32_t v) {
+    const std::int64_t d = static_cast<std::int64_t>(v) * 2;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(d, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+} // namespace
+
+std::int32_t gameMangerScript::enemiesFor(int level) {
+    return level >= 1 && level <= 20 ? kEnemies[static_cast<std::size_t>(level - 1)] : 0;
+}
+
+std::int32_t gameMangerScript::timeFor(int level) {
+    return level >= 1 && level <= 20 ? kTimes[static_cast<std::size_t>(level - 1)] : 0;
+}
+
+void gameMangerScript::onStart() {
+    const int n = world().sceneIndex();
+    if (n >= 1 && n <= 20) {
+        totalenemiesinonelevel = enemiesFor(n);
+        leveltime = timeFor(n);
+    }
+    // Flags an earlier attempt left behind (a revive never resumed, a time-out never reported)
+    // belong to that attempt, not to this one.
+    store().write({{keys::resumecoroutine, 0}, {keys::duetotime, 0}});
+    startCountdown();
+    EnemyAI::enemiesdeathcount = 0;
+}
+
+void gameMangerScript::startCountdown() {
+    // One countdown at a time: the one held before stops first.
+    if (coutt.value != 0) {
+        stopRoutine(coutt);
+    }
+    coutt = startRoutine("coutdowntime", coutdowntime());
+}
+
+eng::Routine gameMangerScript::coutdowntime() {
+    std::int32_t i = leveltime;
+    while (i > 0) {
+        leveltime -= 1;
+        co_await eng::waitSeconds(1.0);
+        if (leveltime <= 0) {
+            if (eng::Label* l = timeoutext.get()) {
+                l->object().setActive(true);
+            }
+            if (PlayerCombat* p = getownplayer.get()) {
+                world().send(&p->object(), messages::Deathbytime);
+            }
+            store().write(keys::duetotime, 1);
+            co_return;
+        }
+        i -= 1;
+    }
+}
+
+void gameMangerScript::onFrame() {
+    if (!getownplayer) {
+        getownplayer = world().findOfType<PlayerCombat>();
+    }
+    if (!musicbg) {
+        if (eng::Object* g = world().findByTag(tags::gamesounds)) {
+            musicbg = g->get<eng::AudioSource>();
+        }
+    }
+    eng::Store& s = store();
+    if (eng::AudioSource* m = musicbg.get()) {
+        m->setMute(s.read(keys::on_mus_but) == 1);
+    }
+    const std::int64_t left = static_cast<std::int64_t>(totalenemiesinonelevel) - EnemyAI::enemiesdeathcount;
+    setText(opponentremtext, std::to_string(left));
+    if (leveltime <= 10) {
+        if (eng::Label* l = timetext.get()) {
+            l->color = textcolor;
+        }
+    }
+    setText(timetext, std::to_string(leveltime));
+    setText(scoretext, "$" + std::to_string(s.read(keys::score)));
+    const std::string kills = std::to_string(EnemyAI::enemiesdeathcount);
+    setText(killedenemies, kills);
+    setText(com_killedenemies, kills);
+    setText(pau_killedenemies, kills);
+    if (s.read(keys::getttingdoublereward) == 1) {
+        s.write({{keys::score, doubled(s.read(keys::score))}, {keys::getttingdoublereward, 0}});
+    }
+    if (s.read(keys::resumecoroutine) == 1 && !EnemyWaveSystem::levelcom) {
+        startCountdown();
+        s.write(keys::resumecoroutine, 0);
+    }
+    if (EnemyWaveSystem::gamecom) {
+        if (eng::Object* nb = nextbutton.get()) {
+            nb->setActive(false);
+        }
+    }
+    setText(com_timeremainnig, std::to_string(leveltime));
+    setText(timeremainnig, std::to_string(leveltime));
+    if (EnemyWaveSystem::levelcom && coutt.value != 0) {
+        stopRoutine(coutt);
+    }
+}
+
+void gameMangerScript::bannersDown() {
+    if (AdsManager* ads = AdsManager::get(world())) {
+        ads->DestroyBannerAd();
+        ads->DestroyBanner1Ad();
+    }
+}
+
+void gameMangerScript::gamepausebutton() {
+    buttonssoundsclip::click();
+    Analytics::log(world(), events::Gamepause_click);
+    stopRoutine(coutt);
+    startRoutine("pausethegame", pausethegame());
+}
+
+eng::Routine gameMangerScript::pausethegame() {
+    world().service<EnemyManager>().DisableAllEnemyAI();
+    setText(pau_timeremainnig, std::to_string(leveltime));
+    if (ScreenFader* f = fader.get()) {
+        f->object().setActive(true);
+        if (eng::Image* img = f->image()) {
+            img->setEnabled(true);
+        }
+        f->Fade(FadeKind::Out, 1.3f, 0.0f);
+    }
+    co_await eng::waitSeconds(2.0);
+    if (ScreenFader* f = fader.get()) {
+        if (eng::Image* img = f->image()) {
+            img->setEnabled(false);
+        }
+    }
+    if (AdsManager* ads = AdsManager::get(world())) {
+        ads->RequestBannerAdside();
+        ads->RequestRectangleBannerAd();
+        ads->vexoorzelvo();
+    }
+    if (eng::Object* p = gamepausepanel.get()) {
+        p->setActive(true);
+    }
+}
+
+void gameMangerScript::ungamepausebutton() {
+    world().setTimeScale(1.0f);
+    buttonssoundsclip::click();
+    bannersDown();
+    if (ScreenFader* f = fader.get()) {
+        f->object().setActive(true);
+        f->Fade(FadeKind::In, 0.5f, 0.0f);
+        if (eng::Image* img = f->image()) {
+            img->setEnabled(false);
+        }
+    }
+    if (eng::Object* p = gamepausepanel.get()) {
+        p->setActive(false);
+    }
+    world().service<EnemyManager>().EnableAllEnemyAI();
+    startCountdown();
+}
+
+eng::Routine gameMangerScript::fadeAndLoad(const char* scene) {
+    if (ScreenFader* f = fader.get()) {
+        f->object().setActive(true);
+        if (eng::Image* img = f->image()) {
+            img->setEnabled(true);
+        }
+        f->Fade(FadeKind::Out, 1.3f, 0.0f);
+    }
+    co_await eng::waitSeconds(2.0);
+    if (ScreenFader* f = fader.get()) {
+        f->object().setActive(false);
+    }
+    world().loadScene(scene);
+}
+
+eng::Routine gameMangerScript::backtomainmenu() { return fadeAndLoad("MainMenu"); }
+eng::Routine gameMangerScript::nextlevelslectin() { return fadeAndLoad("LevelSelection"); }
+
+void gameMangerScript::gotohome() {
+    world().setTimeScale(1.0f);
+    buttonssoundsclip::click();
+    bannersDown();
+    Analytics::log(world(), events::Homebtn_click);
+    startRoutine("backtomainmenu", backtomainmenu());
+}
+
+void gameMangerScript::restartbutton() {
+    world().setTimeScale(1.0f);
+    buttonssoundsclip::click();
+    Analytics::log(world(), events::restart_click);
+    bannersDown();
+    world().loadScene(world().sceneName());
+}
+
+void gameMangerScript::nextlevel() {
+    world().setTimeScale(1.0f);
+    buttonssoundsclip::click();
+    bannersDown();
+    startRoutine("nextlevelslectin", nextlevelslectin());
+}
+
+void gameMangerScript::doublereawds() {
+    const int n = world().sceneIndex();
+    if (n >= 1 && n <= 20) {
+        Analytics::log(world(), events::levelDoubleReward(n));
+    }
+    buttonssoundsclip::click();
+    // A free-cash request that no ad consumed must not take this reward.
+    store().write({{keys::getcash, 0}, {keys::doublerew, 1}});
+    if (AdsManager* ads = AdsManager::get(world())) {
+        ads->ShowRewardedAd();
+    }
+}
+
+void gameMangerScript::fakepunchactive() {
+    if (eng::Object* b = punchfakebutton.get()) {
+        b->setActive(true);
+    }
+}
+
+void gameMangerScript::fakepunchdeeeactive() {
+    if (eng::Object* b = punchfakebutton.get()) {
+        b->setActive(false);
+    }
+}
+
+const eng::MethodTable* gameMangerScript::methods() const {
+    static const eng::MethodTable t = eng::Methods<gameMangerScript>()
+                                          .on("gamepausebutton", &gameMangerScript::gamepausebutton)
+                                          .on("ungamepausebutton", &gameMangerScript::ungamepausebutton)
+                                          .on("gotohome", &gameMangerScript::gotohome)
+                                          .on("restartbutton", &gameMangerScript::restartbutton)
+                                          .on("nextlevel", &gameMangerScript::nextlevel)
+                                          .on("doublereawds", &gameMangerScript::doublereawds)
+                                          .on(std::string(messages::fakepunchactive), &gameMangerScript::fakepunchactive)
+                                          .on(std::string(messages::fakepunchdeeeactive), &gameMangerScript::fakepunchdeeeactive)
+                                          .routine("coutdowntime", &gameMangerScript::coutdowntime)
+                                          .routine("pausethegame", &gameMangerScript::pausethegame)
+                                          .routine("backtomainmenu", &gameMangerScript::backtomainmenu)
+                                          .routine("nextlevelslectin", &gameMangerScript::nextlevelslectin)
+                                          .build();
+    return &t;
+}

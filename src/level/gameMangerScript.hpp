@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
+#include "engine/routine.hpp"
+
+#include <cstdint>
+
+namespace eng {
+class AudioSource;
+class Label;
+} // namespace eng
+class PlayerCombat;
+class ScreenFader;
+
+// The level play manager: the level's countdown, HUD, pause, leaving, the double-reward payout
+// and the punch hint.
+class gameMangerScript final : public eng::Component {
+public:
+    eng::ObjectRef gamepausepanel;
+    eng::Ref<eng::Label> scoretext;
+    eng::Ref<ScreenFader> fader;
+    eng::Ref<eng::Label> timetext;
+    eng::Ref<eng::Label> opponentremtext;
+    eng::Ref<eng::Label> killedenemies;
+    eng::Ref<eng::Label> timeremainnig;
+    eng::Ref<eng::Label> com_scoretext;
+    eng::Ref<eng::Label> com_killedenemies;
+    eng::Ref<eng::Label> com_timeremainnig;
+    eng::Ref<eng::Label> pau_scoretext;
+    eng::Ref<eng::Label> pau_killedenemies;
+    eng::Ref<eng::Label> pau_timeremainnig;
+    std::int32_t leveltime = 0;
+    eng::Ref<PlayerCombat> getownplayer;
+    eng::RoutineId coutt{};
+    eng::Vec4 textcolor{1.0f, 0.2f, 0.2f, 1.0f};
+    eng::Ref<eng::Label> timeoutext;
+    eng::Ref<eng::AudioSource> musicbg;
+    std::int32_t totalenemiesinonelevel = 0;
+    eng::ObjectRef punchfakebutton;
+    eng::ObjectRef nextbutton;
+
+    // The per-level tables, by level number 1 to 20.
+    static std::int32_t enemiesFor(int level);
+    static std::int32_t timeFor(int level);
+
+    void gamepausebutton();
+    void ungamepausebutton();
+    void gotohome();
+    void restartbutton();
+    void nextlevel();
+    void doublereawds();
+    void fakepunchactive();
+    void fakepunchdeeeactive();
+
+    eng::Routine coutdowntime();
+    eng::Routine pausethegame();
+    eng::Routine backtomainmenu();
+    eng::Routine nextlevelslectin();
+
+    const eng::MethodTable* methods() const override;
+
+protected:
+    void onStart() override;
+    void onFrame() override;
+
+private:
+    void startCountdown();
+    void bannersDown();
+    eng::Routine fadeAndLoad(const char* scene);
+};

@@ -1,0 +1,124 @@
+#include "brawler/EnemyAI.hpp"
+#include "content/build_list.hpp"
+#include "content/level_scene.hpp"
+#include "engine/object.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "level/donwanttodes.hpp"
+#include "level/gameMangerScript.hpp"
+#include "level/ownbuttonactivtive.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+void frames(eng::World& w, int n) {
+    for (int i = 0; i < n; ++i) {
+        w.runFrame();
+    }
+}
+
+struct Level {
+    eng::World world;
+    gameMangerScript* gm = nullptr;
+    explicit Level(int n) {
+        world.setBuildList(content::buildList());
+        world.loadScene(n);
+        world.runFrame();
+        gm = world.findOfType<gameMangerScript>();
+    }
+    std::string text(const char* name) { return world.findAnyByName(name)->get<eng::Label>()->text; }
+};
+} // namespace
+
+TEST(gameMangerScript, TablesGiveEveryLevelItsEnemiesAndTime) {
+    const std::pair<int, std::pair<int, int>> rows[] = {{1, {6, 130}}, {4, {14, 350}}, {7, {25, 400}}, {10, {30, 420}},
+                                                        {15, {37, 450}}, {17, {39, 480}}, {20, {45, 500}}};
+    for (const auto& [level, want] : rows) {
+        EXPECT_EQ(gameMangerScript::enemiesFor(level), want.first) << level;
+        EXPECT_EQ(gameMangerScript::timeFor(level), want.second) << level;
+    }
+    for (int level = 1; level <= 20; ++level) {
+        // The waves of each level hold exactly the enemies its table counts.
+        EXPECT_EQ(content::enemiesInLevel(level), gameMangerScript::enemiesFor(level)) << level;
+    }
+    EXPECT_EQ(gameMangerScript::enemiesFor(0), 0);
+    EXPECT_EQ(gameMangerScript::timeFor(21), 0);
+}
+
+TEST(gameMangerScript, TheTimeTurnsRedAtTenAndStaysRedAndOpponentsMayGoNegative) {
+    Level l(3);
+    eng::Label* time = l.world.findAnyByName("timetext")->get<eng::Label>();
+    const eng::Vec4 before = time->color;
+    l.gm->leveltime = 11;
+    frames(l.world, 1);
+    EXPECT_EQ(time->color, before);
+    l.gm->leveltime = 10;
+    frames(l.world, 1);
+    EXPECT_EQ(time->color, l.gm->textcolor);
+    l.gm->leveltime = 90;
+    frames(l.world, 1);
+    EXPECT_EQ(time->color, l.gm->textcolor);
+    EnemyAI::enemiesdeathcount = 11;
+    frames(l.world, 1);
+    EXPECT_EQ(l.text("opponentremtext"), "-2");
+    EXPECT_EQ(l.text("killedenemies"), "11");
+}
+
+TEST(gameMangerScript, RestartWhileFrozenReloadsAtOnceAtFullSpeed) {
+    Level l(2);
+    l.world.setTimeScale(0.0f);
+    const auto loads = l.world.sceneLoads();
+    l.gm->restartbutton();
+    EXPECT_EQ(l.world.timeScale(), 1.0f);
+    frames(l.world, 1);
+    EXPECT_EQ(l.world.sceneLoads(), loads + 1);
+    EXPECT_EQ(l.world.sceneName(), "2");
+}
+
+TEST(ownbuttonactivtive, AButtonShownAgainWaitsTwoSecondsFromTheSecondShowing) {
+    eng::World w;
+    eng::Object& b = w.create("button");
+    auto& button = b.add<eng::Button>();
+    b.add<ownbuttonactivtive>();
+    frames(w, 1);
+    EXPECT_FALSE(button.interactable);
+    frames(w, 60);
+    b.setActive(false);
+    frames(w, 1);
+    b.setActive(true);
+    frames(w, 119);
+    EXPECT_FALSE(button.interactable);
+    frames(w, 1);
+    EXPECT_TRUE(button.interactable);
+}
+
+TEST(donwanttodes, LivesThroughTheMenusAndGoesInALevel) {
+    eng::World w;
+    std::vector<eng::SceneDef> list;
+    for (int i = 0; i < 24; ++i) {
+        list.push_back({std::to_string(i), [](eng::World& world) { world.create("keeper").add<donwanttodes>(); }});
+    }
+    w.setBuildList(list);
+    w.loadScene(21);
+    frames(w, 2);
+    eng::Object* first = w.findByName("keeper");
+    ASSERT_NE(first, nullptr);
+    w.loadScene(22);
+    frames(w, 2);
+    // The first keeper lives on; the copy the second menu brought is gone.
+    std::vector<eng::Object*> keepers;
+    for (eng::Object* o : w.objects()) {
+        if (o->name() == "keeper") {
+            keepers.push_back(o);
+        }
+    }
+    ASSERT_EQ(keepers.size(), 1u);
+    EXPECT_EQ(keepers[0], first);
+    w.loadScene(5);
+    frames(w, 2);
+    EXPECT_EQ(w.findAnyByName("keeper"), nullptr);
+    EXPECT_EQ(donwanttodes::registered(), nullptr);
+    w.loadScene(21);
+    frames(w, 2);
+    EXPECT_NE(w.findByName("keeper"), nullptr);
+}
