@@ -11,8 +11,9 @@ void FighterPortrait::ShowSelected(bool selected) {
 }
 
 void FighterPortrait::OnClick() {
+    ShowSelected(true);
     if (onClick) {
-        onClick(playerIndex);
+        onClick(playerPrefab);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/component.hpp"
+#include "engine/prefab.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -9,10 +10,13 @@
 class FighterPortrait final : public eng::Component {
 public:
     std::int32_t playerIndex = 0;
+    eng::PrefabRef playerPrefab;
     bool Selected = false;
-    std::function<void(std::int32_t)> onClick;
+    // Told which fighter was clicked.
+    std::function<void(const eng::PrefabRef&)> onClick;
 
     void ShowSelected(bool selected);
+    // Marks itself selected and passes its fighter on.
     void OnClick();
     const eng::MethodTable* methods() const override;
 };

@@ -9,6 +9,7 @@
 #include "brawler/SoundPlayer.hpp"
 #include "combat/CameraFollow.hpp"
 #include "combat/PlayerSpawnPoint.hpp"
+#include "content/model.hpp"
 #include "content/ui_kit.hpp"
 #include "content/units.hpp"
 #include "frontend/CashLabel.hpp"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace content {
 
@@ -34,13 +36,19 @@ namespace {
 constexpr std::array<int, 20> kEnemies = {6, 7, 9, 14, 20, 22, 25, 28, 28, 30, 30, 32, 36, 36, 37, 38, 39, 40, 44, 45};
 constexpr float kWaveLength = 14.0f;
 
-eng::Object& box(eng::World& w, const char* name, eng::Vec3 center, eng::Vec3 size, bool trigger = false) {
+eng::Object& box(eng::World& w, const char* name, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color = {0.4f, 0.4f, 0.42f, 1.0f},
+                 bool trigger = false) {
     eng::Object& o = w.create(name);
     o.setLayer(eng::Physics::layer(layers::Environment));
     o.setPosition(center);
     auto& b = o.add<eng::BoxCollider>();
     b.size = size;
     b.isTrigger = trigger;
+    if (!trigger) {
+        auto& m = o.add<Model>();
+        m.size = size;
+        m.color = color;
+    }
     return o;
 }
 
@@ -81,11 +89,20 @@ void buildLevel(eng::World& w, int level) {
     const float streetEnd = -kWaveLength * static_cast<float>(waves);
 
     // The street runs towards world -X, which is screen right.
-    box(w, "street", {streetEnd * 0.5f, -0.5f, 0.0f}, {-streetEnd + 40.0f, 1.0f, 12.0f});
-    box(w, "kerb", {streetEnd * 0.5f, 1.5f, -4.5f}, {-streetEnd + 40.0f, 3.0f, 1.0f});
-    box(w, "frontedge", {streetEnd * 0.5f, 1.5f, 4.5f}, {-streetEnd + 40.0f, 3.0f, 1.0f});
-    box(w, "startwall", {8.0f, 2.0f, 0.0f}, {1.0f, 4.0f, 12.0f});
-    box(w, "endwall", {streetEnd - 8.0f, 2.0f, 0.0f}, {1.0f, 4.0f, 12.0f});
+    // Each level has its own colour of brick and asphalt, darker as the night goes on.
+    const float dusk = 1.0f - 0.025f * static_cast<float>(level);
+    const eng::Vec4 asphalt{0.30f * dusk, 0.30f * dusk, 0.33f * dusk, 1.0f};
+    const eng::Vec4 brick{(0.55f + 0.02f * static_cast<float>(level % 4)) * dusk, 0.32f * dusk, 0.26f * dusk, 1.0f};
+    box(w, "street", {streetEnd * 0.5f, -0.5f, 0.0f}, {-streetEnd + 40.0f, 1.0f, 12.0f}, asphalt);
+    box(w, "kerb", {streetEnd * 0.5f, 1.5f, -4.5f}, {-streetEnd + 40.0f, 3.0f, 1.0f}, brick);
+    eng::Object& edge = box(w, "frontedge", {streetEnd * 0.5f, 1.5f, 4.5f}, {-streetEnd + 40.0f, 3.0f, 1.0f}, brick);
+    edge.get<Model>()->color.w = 0.0f; // the near wall holds the fight in but is not drawn
+    box(w, "startwall", {8.0f, 2.0f, 0.0f}, {1.0f, 4.0f, 12.0f}, brick);
+    box(w, "endwall", {streetEnd - 8.0f, 2.0f, 0.0f}, {1.0f, 4.0f, 12.0f}, brick);
+    for (float x = 4.0f; x > streetEnd; x -= 9.0f) {
+        box(w, "building", {x, 5.0f, -7.0f}, {7.5f, 10.0f + 2.0f * std::sin(x), 3.0f},
+            {brick.x * 0.8f, brick.y * 0.9f, brick.z, 1.0f});
+    }
 
     eng::Object& cam = w.create("Main Camera");
     cam.setTag("MainCamera");

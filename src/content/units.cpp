@@ -4,6 +4,7 @@
 #include "brawler/UnitAnimator.hpp"
 #include "brawler/UnitMovement.hpp"
 #include "combat/PlayerCombat.hpp"
+#include "content/model.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
@@ -167,6 +168,11 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     pc.dropSFX = "drop";
 
     eng::Object& body = world.create("animator", &f);
+    auto& look = body.add<Model>();
+    look.kind = Model::Kind::Fighter;
+    look.variant = i;
+    look.color = fighterColor(i);
+    look.size = {0.7f, 1.8f, 0.7f};
     auto& an = body.add<eng::Animator>();
     std::vector<DamageObjectPtr> all = pc.PunchCombo;
     all.insert(all.end(), pc.KickCombo.begin(), pc.KickCombo.end());
@@ -182,6 +188,27 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     pc.weaponBone = hand.ref();
     pc.TurnToDir(pc.currentDirection);
     return f;
+}
+
+eng::Vec4 fighterColor(int index) {
+    static const std::array<eng::Vec4, kFighterCount> colors = {{{0.15f, 0.45f, 0.9f, 1.0f},
+                                                                 {0.85f, 0.2f, 0.55f, 1.0f},
+                                                                 {0.25f, 0.7f, 0.3f, 1.0f},
+                                                                 {0.95f, 0.6f, 0.1f, 1.0f},
+                                                                 {0.55f, 0.3f, 0.85f, 1.0f}}};
+    return colors[static_cast<std::size_t>(std::clamp(index, 0, kFighterCount - 1))];
+}
+
+eng::Object& makeFighterModel(eng::World& world, int index) {
+    const int i = std::clamp(index, 0, kFighterCount - 1);
+    eng::Object& o = world.create("model:fighter" + std::to_string(i));
+    auto& m = o.add<Model>();
+    m.kind = Model::Kind::Fighter;
+    m.variant = i;
+    m.color = fighterColor(i);
+    m.size = {0.7f, 1.8f, 0.7f};
+    o.add<eng::Animator>().graph = unitGraph({});
+    return o;
 }
 
 eng::PrefabRef fighterPrefab(int index) {
@@ -231,6 +258,16 @@ eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at) {
     ai.deathSFX = "enemy_death";
     ai.defendSFX = "block";
     eng::Object& body = world.create("animator", &e);
+    auto& look = body.add<Model>();
+    look.kind = Model::Kind::Enemy;
+    look.variant = kind;
+    static const std::array<eng::Vec4, 4> tones = {{{0.55f, 0.5f, 0.45f, 1.0f},
+                                                    {0.7f, 0.25f, 0.2f, 1.0f},
+                                                    {0.35f, 0.35f, 0.4f, 1.0f},
+                                                    {0.15f, 0.12f, 0.12f, 1.0f}}};
+    look.color = tones[static_cast<std::size_t>(std::clamp(kind, 0, 3))];
+    const float bulk = kind == 2 ? 1.25f : kind == 3 ? 1.35f : 1.0f;
+    look.size = {0.7f * bulk, 1.8f * (kind == 3 ? 1.1f : 1.0f), 0.7f * bulk};
     auto& an = body.add<eng::Animator>();
     an.graph = unitGraph({});
     body.add<UnitAnimator>();

@@ -20,6 +20,9 @@ inline constexpr int kFighterCount = 5;
 // The fighter made from template `index` (0 to 4), standing at `at`; its name tells the template.
 eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at = eng::Vec3{0.0f});
 eng::PrefabRef fighterPrefab(int index);
+// A fighter for show only (menus): its look and idle animation, no fighting parts.
+eng::Object& makeFighterModel(eng::World& world, int index);
+eng::Vec4 fighterColor(int index);
 // Which fighter template made this object, or -1.
 int fighterIndexOf(const eng::Object& fighter);
 const std::string& fighterName(int index);

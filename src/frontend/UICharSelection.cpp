@@ -1,0 +1,267 @@
+#include "frontend/UICharSelection.hpp"
+
+#include "brawler/FighterPortrait.hpp"
+#include "brawler/InputManager.hpp"
+#include "brawler/ScreenFader.hpp"
+#include "engine/object.hpp"
+#include "engine/store.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "frontend/buttonssoundsclip.hpp"
+#include "services/AdsManager.hpp"
+#include "services/Analytics.hpp"
+#include "services/events.hpp"
+#include "state/keys.hpp"
+
+#include <array>
+
+namespace {
+struct Fighter {
+    const char* priceLabel;
+    int health;
+    int damage;
+};
+constexpr std::array<Fighter, 5> kFighters = {{{"FREE", 20, 3}, {"$400", 30, 4}, {"$600", 40, 6}, {"$1000", 50, 9}, {"$1800", 60, 12}}};
+
+void setText(const eng::Ref<eng::Label>& l, const std::string& text) {
+    if (eng::Label* label = l.get()) {
+        label->text = text;
+    }
+}
+void setActive(const eng::ObjectRef& r, bool on) {
+    if (eng::Object* o = r.get()) {
+        o->setActive(on);
+    }
+}
+} // namespace
+
+void UICharSelection::onEnable() {
+    if (!subscribed_) {
+        sub_ = world().service<InputEvents>().onAction([this](const std::string& a, BUTTONSTATE s) { OnInputEvent(a, s); });
+        subscribed_ = true;
+    }
+}
+
+void UICharSelection::onDisable() {
+    if (subscribed_) {
+        world().service<InputEvents>().unsubscribe(sub_);
+        subscribed_ = false;
+    }
+}
+
+void UICharSelection::hideAll() {
+    for (const eng::ObjectRef& c : characters) {
+        setActive(c, false);
+    }
+}
+
+void UICharSelection::showCurrent() {
+    if (cs >= 0 && cs < static_cast<std::int32_t>(characters.size())) {
+        setActive(characters[static_cast<std::size_t>(cs)], true);
+    }
+}
+
+void UICharSelection::onStart() {
+    Analytics::log(world(), events::Characterselection_loaded);
+    if (AdsManager* ads = AdsManager::get(world())) {
+        ads->RequestBannerAd();
+    }
+    for (const auto& p : portraits) {
+        if (FighterPortrait* fp = p.get()) {
+            eng::Ref<UICharSelection> self(this);
+            fp->onClick = [self](const eng::PrefabRef& f) {
+                if (UICharSelection* s = self.get()) {
+                    s->SelectPlayer(f);
+                }
+            };
+        }
+    }
+    hideAll();
+    cs = store().read(keys::players);
+    // Only this screen writes the key, always in range; anything else shows the first fighter.
+    if (cs < 0 || cs >= static_cast<std::int32_t>(kFighters.size()) || cs >= static_cast<std::int32_t>(characters.size())) {
+        cs = 0;
+    }
+    showCurrent();
+}
+
+bool UICharSelection::owned(int index) const {
+    return index == 0 || (index >= 1 && index <= 4 && store().read(keys::purchased(index)) == 1);
+}
+
+std::int32_t UICharSelection::price(int index) const {
+    switch (index) {
+    case 1:
+        return character1Price;
+    case 2:
+        return character2Price;
+    case 3:
+        return character3Price;
+    case 4:
+        return character4Price;
+    default:
+        return 0;
+    }
+}
+
+void UICharSelection::onFrame() {
+    setText(scoretext, "$" + std::to_string(store().read(keys::score)));
+    if (cs < 0 || cs >= static_cast<std::int32_t>(kFighters.size())) {
+        return;
+    }
+    const Fighter& f = kFighters[static_cast<std::size_t>(cs)];
+    if (owned(cs)) {
+        setActive(slectbutton, true);
+        setActive(buybutton, false);
+        setText(pricesshowtext, cs == 0 ? "FREE" : "PURCHASED");
+    } else {
+        setActive(slectbutton, false);
+        setActive(buybutton, true);
+        setText(pricesshowtext, f.priceLabel);
+    }
+    setText(healthshowtext, std::to_string(f.health));
+    setText(damageshowtext, std::to_string(f.damage));
+}
+
+void UICharSelection::nextcharacter() {
+    buttonssoundsclip::click();
+    hideAll();
+    const auto n = static_cast<std::int32_t>(characters.size());
+    if (cs >= 0) {
+        if (cs <= n - 2) {
+            cs += 1;
+        }
+        if (cs == 4) {
+            setActive(nextchar, false);
+        }
+        if (cs >= 1) {
+            setActive(backchar, true);
+        }
+    }
+    log().info(std::to_string(cs));
+    showCurrent();
+}
+
+void UICharSelection::beckcharacter() {
+    buttonssoundsclip::click();
+    hideAll();
+    const auto n = static_cast<std::int32_t>(characters.size());
+    if (cs >= 1) {
+        if (cs <= n - 1) {
+            cs -= 1;
+        }
+        if (cs <= 3) {
+            setActive(nextchar, true);
+        }
+        if (cs == 0) {
+            setActive(backchar, false);
+        }
+    } else {
+        setActive(nextchar, true);
+        if (cs == 0) {
+            setActive(backchar, false);
+        }
+    }
+    log().info(std::to_string(cs));
+    showCurrent();
+}
+
+void UICharSelection::buybut() {
+    buttonssoundsclip::click();
+    const int k = cs;
+    if (k < 1 || k > 4) {
+        return;
+    }
+    eng::Store& s = store();
+    const std::int32_t cash = s.read(keys::score);
+    const std::int32_t cost = price(k);
+    if (cash >= cost) {
+        Analytics::log(world(), events::characterPurchaseSuccess(k));
+        // The cash and the ownership go together: one transaction, so a crash keeps both or neither.
+        s.write({{keys::score, cash - cost}, {keys::purchased(k), 1}});
+        setActive(partilcesffects, true);
+        invoke("closeparicle", 1.0);
+    } else {
+        Analytics::log(world(), events::characterPurchaseClick(k));
+    }
+}
+
+void UICharSelection::closeparicle() { setActive(partilcesffects, false); }
+
+void UICharSelection::selectcharbut() {
+    buttonssoundsclip::click();
+    Analytics::log(world(), events::characterSelected(cs));
+    store().write(keys::players, cs);
+    startRoutine("levelslectionbut", levelslectionbut());
+}
+
+eng::Routine UICharSelection::leave(const char* scene) {
+    hideAll();
+    co_await eng::waitSeconds(0.0);
+    if (ScreenFader* f = fader.get()) {
+        f->object().setActive(true);
+        f->Fade(FadeKind::Out, 1.3f, 0.0f);
+    }
+    co_await eng::waitSeconds(2.0);
+    world().loadScene(scene);
+}
+
+eng::Routine UICharSelection::levelslectionbut() { return leave("LevelSelection"); }
+eng::Routine UICharSelection::backtomainmenu() { return leave("MainMenu"); }
+
+void UICharSelection::backbutton() {
+    buttonssoundsclip::click();
+    startRoutine("backtomainmenu", backtomainmenu());
+}
+
+void UICharSelection::settingbutton() {
+    buttonssoundsclip::click();
+    store().write({{keys::setingopen, 1}, {keys::setingcloseandbacktocharter, 1}});
+    startRoutine("backtomainmenu", backtomainmenu());
+}
+
+void UICharSelection::store1button() {
+    buttonssoundsclip::click();
+    store().write({{keys::storeopen, 1}, {keys::backtocharacter, 1}});
+    startRoutine("backtomainmenu", backtomainmenu());
+}
+
+void UICharSelection::SelectPlayer(const eng::PrefabRef& fighter) { GlobalGameSettings::Player1Prefab = fighter; }
+
+void UICharSelection::OnInputEvent(const std::string& action, BUTTONSTATE buttonState) {
+    if (buttonState != BUTTONSTATE::PRESS || portraits.empty() || (action != "Left" && action != "Right")) {
+        return;
+    }
+    std::size_t selected = 0;
+    for (std::size_t i = 0; i < portraits.size(); ++i) {
+        if (FighterPortrait* p = portraits[i].get(); p && p->Selected) {
+            selected = i;
+            break;
+        }
+    }
+    if (FighterPortrait* p = portraits[selected].get()) {
+        p->ShowSelected(false);
+    }
+    const std::ptrdiff_t next = static_cast<std::ptrdiff_t>(selected) + (action == "Left" ? -1 : 1);
+    if (next >= 0 && next < static_cast<std::ptrdiff_t>(portraits.size())) {
+        if (FighterPortrait* p = portraits[static_cast<std::size_t>(next)].get()) {
+            p->OnClick();
+        }
+    }
+}
+
+const eng::MethodTable* UICharSelection::methods() const {
+    static const eng::MethodTable t = eng::Methods<UICharSelection>()
+                                          .on("nextcharacter", &UICharSelection::nextcharacter)
+                                          .on("beckcharacter", &UICharSelection::beckcharacter)
+                                          .on("selectcharbut", &UICharSelection::selectcharbut)
+                                          .on("buybut", &UICharSelection::buybut)
+                                          .on("backbutton", &UICharSelection::backbutton)
+                                          .on("settingbutton", &UICharSelection::settingbutton)
+                                          .on("store1button", &UICharSelection::store1button)
+                                          .on("closeparicle", &UICharSelection::closeparicle)
+                                          .routine("levelslectionbut", &UICharSelection::levelslectionbut)
+                                          .routine("backtomainmenu", &UICharSelection::backtomainmenu)
+                                          .build();
+    return &t;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/prefab.hpp"
+#include "engine/ref.hpp"
+#include "engine/routine.hpp"
+#include "state/records.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Label;
+}
+class FighterPortrait;
+class ScreenFader;
+
+// The character selection: browse the five fighters, buy them with cash, choose one.
+class UICharSelection final : public eng::Component {
+public:
+    std::vector<eng::Ref<FighterPortrait>> portraits;
+    eng::Ref<eng::Label> scoretext;
+    eng::ObjectRef slectbutton;
+    eng::ObjectRef buybutton;
+    eng::Ref<eng::Label> pricesshowtext;
+    eng::Ref<eng::Label> healthshowtext;
+    eng::Ref<eng::Label> damageshowtext;
+    eng::ObjectRef partilcesffects;
+    eng::Ref<ScreenFader> fader;
+    eng::ObjectRef nextchar;
+    eng::ObjectRef backchar;
+    std::vector<eng::ObjectRef> characters;
+    std::int32_t character1Price = 400;
+    std::int32_t character2Price = 600;
+    std::int32_t character3Price = 1000;
+    std::int32_t character4Price = 1800;
+    std::int32_t cs = 0;
+
+    void nextcharacter();
+    void beckcharacter();
+    void selectcharbut();
+    void buybut();
+    void backbutton();
+    void settingbutton();
+    void store1button();
+    void closeparicle();
+    void SelectPlayer(const eng::PrefabRef& fighter);
+    void OnInputEvent(const std::string& action, BUTTONSTATE buttonState);
+
+    eng::Routine levelslectionbut();
+    eng::Routine backtomainmenu();
+    const eng::MethodTable* methods() const override;
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+    void onStart() override;
+    void onFrame() override;
+
+private:
+    void hideAll();
+    void showCurrent();
+    bool owned(int index) const;
+    std::int32_t price(int index) const;
+    eng::Routine leave(const char* scene);
+    std::uint64_t sub_ = 0;
+    bool subscribed_ = false;
+};
