@@ -10,6 +10,10 @@
 #include "combat/CameraFollow.hpp"
 #include "combat/PlayerSpawnPoint.hpp"
 #include "content/model.hpp"
+#include "content/sounds.hpp"
+#include "brawler/Breakable.hpp"
+#include "combat/WeaponPickup.hpp"
+#include "services/AnalyticsInitializationProcess.hpp"
 #include "content/ui_kit.hpp"
 #include "content/units.hpp"
 #include "frontend/CashLabel.hpp"
@@ -28,6 +32,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 
 namespace content {
 
@@ -77,6 +83,70 @@ int kindFor(int level, int wave, int waves, int i) {
     return 0;
 }
 
+eng::PrefabRef piecesPrefab() {
+    static const eng::PrefabRef p = std::make_shared<const eng::Prefab>(eng::Prefab{"pieces", [](eng::World& w) -> eng::Object& {
+        eng::Object& o = w.create("pieces");
+        auto& m = o.add<Model>();
+        m.size = {1.0f, 0.15f, 1.0f};
+        m.color = {0.45f, 0.3f, 0.15f, 1.0f};
+        return o;
+    }});
+    return p;
+}
+
+eng::PrefabRef weaponModel(const std::string& name, eng::Vec3 size, eng::Vec4 color) {
+    return std::make_shared<const eng::Prefab>(eng::Prefab{name, [name, size, color](eng::World& w) -> eng::Object& {
+        eng::Object& o = w.create(name);
+        auto& m = o.add<Model>();
+        m.kind = Model::Kind::Weapon;
+        m.size = size;
+        m.color = color;
+        return o;
+    }});
+}
+
+// A bat wears out by use; a pipe only by the blows it lands.
+void placeWeapon(eng::World& w, eng::Vec3 at, int level, bool bat) {
+    const std::string name = bat ? "bat" : "pipe";
+    const eng::Vec3 size = bat ? eng::Vec3{0.12f, 0.9f, 0.12f} : eng::Vec3{0.08f, 1.1f, 0.08f};
+    const eng::Vec4 color = bat ? eng::Vec4{0.6f, 0.42f, 0.22f, 1.0f} : eng::Vec4{0.6f, 0.62f, 0.66f, 1.0f};
+    eng::Object& o = w.create("weapon:" + name);
+    o.setPosition(at);
+    auto& m = o.add<Model>();
+    m.kind = Model::Kind::Weapon;
+    m.size = size;
+    m.color = color;
+    auto& pick = o.add<WeaponPickup>();
+    pick.SFX = "pickup";
+    pick.pickUpRange = 1.0f;
+    auto weapon = std::make_shared<Weapon>();
+    weapon->weaponName = name;
+    weapon->degenerateType = bat ? DEGENERATETYPE::DEGENERATEONUSE : DEGENERATETYPE::DEGENERATEONHIT;
+    weapon->setTimesToUse(bat ? 4 : 5);
+    auto hit = std::make_shared<DamageObject>(5 + level / 3, eng::ObjectRef{});
+    hit->animTrigger = "Swing";
+    hit->duration = 0.5f;
+    hit->hitTime = 0.25f;
+    hit->CollSize = 1.3f;
+    hit->collDistance = 1.0f;
+    hit->collHeight = 1.0f;
+    hit->knockDown = !bat;
+    hit->knockBackForce = 3.0f;
+    hit->hitSFX = "hit_heavy";
+    weapon->damageObject = hit;
+    weapon->useSound = "weapon_swing";
+    weapon->breakSound = "weapon_break";
+    weapon->playerHandPrefab = weaponModel("inhand:" + name, size, color);
+    weapon->weaponEndState = piecesPrefab();
+    pick.weapon = weapon;
+}
+
+std::string levelStartEvent(int level) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%05d", 340 + level);
+    return std::string(code) + "_Level" + std::to_string(level) + "_street";
+}
+
 } // namespace
 
 int enemiesInLevel(int level) {
@@ -122,11 +192,10 @@ void buildLevel(eng::World& w, int level) {
 
     eng::Object& sounds = w.create("sounds");
     auto& sp = sounds.add<SoundPlayer>();
-    for (const char* n : {"hit", "hit_heavy", "block", "drop", "voice_hurt", "voice_fall", "voice_death", "enemy_hurt",
-                          "enemy_death", "weapon_swing", "weapon_break", "pickup"}) {
+    for (std::string_view n : kSoundNames) {
         AudioItem item;
-        item.name = n;
-        item.clip = {n};
+        item.name = std::string(n);
+        item.clip = {std::string(n)};
         item.MinTimeBetweenCall = 0.05f;
         sp.AudioList.push_back(item);
     }
@@ -196,10 +265,8 @@ void buildLevel(eng::World& w, int level) {
     button(w, "resumebutton", pause, "Resume", {0.5f, 1.0f}, {-260, -160}, &gm, "ungamepausebutton")
         .object()
         .add<forjustpausebutton>();
-    button(w, "pausehomebutton", pause, "Home", {0.5f, 1.0f}, {0, -160}, &gm, "gotohome").object().add<ownbuttonactivtive>();
-    button(w, "pauserestartbutton", pause, "Restart", {0.5f, 1.0f}, {260, -160}, &gm, "restartbutton")
-        .object()
-        .add<ownbuttonactivtive>();
+    button(w, "pausehomebutton", pause, "Home", {0.5f, 1.0f}, {0, -160}, &gm, "gotohome");
+    button(w, "pauserestartbutton", pause, "Restart", {0.5f, 1.0f}, {260, -160}, &gm, "restartbutton");
     pause.setActive(false);
     gm.gamepausepanel = pause.ref();
 
@@ -230,9 +297,15 @@ void buildLevel(eng::World& w, int level) {
     gm.com_killedenemies = &label(w, "com_killedenemies", done, "0", {0.5f, 0.0f}, {-120, 300}, 32);
     label(w, "completetimelabel", done, "Time left", {0.5f, 0.0f}, {120, 260}, 24);
     gm.com_timeremainnig = &label(w, "com_timeremainnig", done, "0", {0.5f, 0.0f}, {120, 300}, 32);
-    button(w, "doublebutton", done, "Double cash (ad)", {0.5f, 1.0f}, {0, -280}, &gm, "doublereawds", std::nullopt, {360, 64})
-        .object()
-        .add<ownbuttonactivtive>();
+    eng::Button& twice = button(w, "doublebutton", done, "Double cash (ad)", {0.5f, 1.0f}, {0, -280}, &gm, "doublereawds",
+                                std::nullopt, {360, 64});
+    twice.object().add<ownbuttonactivtive>();
+    // One double reward per completion: the button is spent once pressed.
+    twice.listeners.push_back([ref = eng::Ref<eng::Button>(&twice)] {
+        if (eng::Button* b = ref.get()) {
+            b->interactable = false;
+        }
+    });
     button(w, "completehomebutton", done, "Home", {0.5f, 1.0f}, {-260, -160}, &gm, "gotohome").object().add<ownbuttonactivtive>();
     button(w, "completerestartbutton", done, "Restart", {0.5f, 1.0f}, {0, -160}, &gm, "restartbutton")
         .object()
@@ -258,6 +331,25 @@ void buildLevel(eng::World& w, int level) {
     }
     w.create("revive").add<reviveofplayer>();
 
+    // Weapons in the street, one of each kind of wear, and crates that break.
+    placeWeapon(w, {-6.0f, 0.0f, 2.0f}, level, true);
+    placeWeapon(w, {streetEnd * 0.5f, 0.0f, -2.0f}, level, false);
+    for (int i = 0; i < 2 + level / 5; ++i) {
+        const float x = -3.0f - 11.0f * static_cast<float>(i);
+        if (x < streetEnd) {
+            break;
+        }
+        eng::Object& crate = w.create("crate");
+        crate.setLayer(eng::Physics::layer(layers::DestroyableObject));
+        crate.setPosition({x, 0.45f, -3.2f + static_cast<float>(i % 2) * 0.6f});
+        crate.add<eng::BoxCollider>().size = {0.9f, 0.9f, 0.9f};
+        auto& m = crate.add<Model>();
+        m.size = {0.9f, 0.9f, 0.9f};
+        m.color = {0.55f, 0.38f, 0.2f, 1.0f};
+        crate.add<Breakable>().pieces = piecesPrefab();
+    }
+    w.create("levelcheck").add<analyticschecklist>().levelscheck = levelStartEvent(level);
+
     // Waves.
     eng::Object& wavesObj = w.create("wavesystem");
     auto& ws = wavesObj.add<EnemyWaveSystem>();
@@ -275,7 +367,7 @@ void buildLevel(eng::World& w, int level) {
             const float side = i % 2 == 0 ? -1.0f : 1.0f;
             const eng::Vec3 at{center + side * (4.0f + static_cast<float>(i / 2)), 0.0f,
                                static_cast<float>((i * 3) % 5) - 2.0f};
-            eng::Object& e = makeEnemy(w, kindFor(level, wave, waves, i), at);
+            eng::Object& e = makeEnemy(w, kindFor(level, wave, waves, i), at, level);
             ew.EnemyList.push_back(e.ref());
         }
         if (wave == 0) {

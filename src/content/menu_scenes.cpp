@@ -18,6 +18,8 @@
 #include "services/config.hpp"
 #include "state/keys.hpp"
 
+#include <cstdio>
+
 namespace content {
 
 using namespace content::ui;
@@ -165,6 +167,7 @@ void buildCharacterSelection(eng::World& w) {
                        .ref();
     cs.nextchar = button(w, "nextchar", c, ">", {1.0f, 0.5f}, {-380, 120}, &cs, "nextcharacter", std::nullopt, {90, 90}).object().ref();
     cs.backchar = button(w, "backchar", c, "<", {0.0f, 0.5f}, {380, 120}, &cs, "beckcharacter", std::nullopt, {90, 90}).object().ref();
+    cs.backchar->setActive(false); // the screen arrives at its first fighters with nothing to the left
     button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 130}, &cs, "backbutton", std::nullopt, {180, 56});
     button(w, "settingbutton", c, "Settings", {1.0f, 0.0f}, {-140, 50}, &cs, "settingbutton", std::nullopt, {180, 56});
     button(w, "store1button", c, "Store", {1.0f, 0.0f}, {-140, 120}, &cs, "store1button", std::nullopt, {180, 56});
@@ -201,7 +204,9 @@ void buildLevelSelection(eng::World& w) {
         const eng::Vec2 at{-440.0f + 220.0f * static_cast<float>(i % 5), 170.0f + 110.0f * static_cast<float>(i / 5)};
         eng::Button& b = button(w, "unlokbut" + std::to_string(i), c, std::to_string(level), {0.5f, 0.0f}, at, &lm,
                                 "levelbuttonscen", std::to_string(level), {160, 90}, {0.25f, 0.27f, 0.35f, 1.0f});
-        b.bind(&lm, "analyticslevels", "00310_Level" + std::to_string(level) + "_button");
+        char code[16];
+        std::snprintf(code, sizeof code, "%05d", 310 + level);
+        b.bind(&lm, "analyticslevels", std::string(code) + "_Level" + std::to_string(level) + "_button");
         b.interactable = false; // locked as built; the screen opens what progress allows
         eng::Object& face = w.create("butonorigsp" + std::to_string(i), &b.object());
         auto& fw = face.add<eng::Widget>();

@@ -18,6 +18,7 @@ void buildRunServices(eng::World& w) {
     ads.rass = &second;
     o.add<AnalyticsInitializationProcess>();
     o.add<ToastFactory>();
+    o.add<adskelto>();
 
     eng::Object& click = w.create("clicksound");
     auto& src = click.add<eng::AudioSource>();

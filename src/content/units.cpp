@@ -34,25 +34,28 @@ DamageObjectPtr attack(const char* trigger, std::int32_t damage, float duration,
 
 struct FighterDef {
     std::string name;
-    std::int32_t health;
+    std::int32_t health; // as the selection screen announces it
+    std::int32_t damage; // likewise: the first punch of the combo
     float walk;
     float run;
-    float power; // damage multiplier
     float speed; // attack speed multiplier
 };
 
 const std::array<FighterDef, kFighterCount>& fighters() {
     static const std::array<FighterDef, kFighterCount> list = {{
-        {"Rook", 100, 3.0f, 6.0f, 1.0f, 1.0f},
-        {"Vesna", 90, 3.4f, 6.8f, 0.9f, 1.2f},
-        {"Tarrow", 130, 2.6f, 5.4f, 1.3f, 0.9f},
-        {"Mika", 110, 3.2f, 6.4f, 1.15f, 1.1f},
-        {"Dray", 150, 3.0f, 6.2f, 1.4f, 1.0f},
+        {"Rook", 20, 3, 3.0f, 6.0f, 1.0f},
+        {"Vesna", 30, 4, 3.4f, 6.8f, 1.15f},
+        {"Tarrow", 40, 6, 2.8f, 5.6f, 0.95f},
+        {"Mika", 50, 9, 3.2f, 6.4f, 1.1f},
+        {"Dray", 60, 12, 3.1f, 6.3f, 1.05f},
     }};
     return list;
 }
 
-std::int32_t scaled(std::int32_t base, float power) { return static_cast<std::int32_t>(static_cast<float>(base) * power + 0.5f); }
+// A part of the fighter's announced damage, at least 1.
+std::int32_t part(std::int32_t damage, float share) {
+    return std::max<std::int32_t>(1, static_cast<std::int32_t>(static_cast<float>(damage) * share + 0.5f));
+}
 
 void addCapsule(eng::Object& o) {
     auto& c = o.add<eng::CapsuleCollider>();
@@ -145,21 +148,21 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     move.runSpeed = def.run;
     auto& pc = f.add<PlayerCombat>();
     const float t = 1.0f / def.speed;
-    pc.PunchCombo = {attack("Punch1", scaled(8, def.power), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
-                     attack("Punch2", scaled(9, def.power), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
-                     attack("Punch3", scaled(14, def.power), 0.5f * t, 0.25f * t, 1.4f, 1.0f, 0.5f, true)};
-    pc.KickCombo = {attack("Kick1", scaled(10, def.power), 0.45f * t, 0.2f * t, 1.4f, 1.1f),
-                    attack("Kick2", scaled(16, def.power), 0.6f * t, 0.3f * t, 1.5f, 1.1f, 0.5f, true)};
-    pc.JumpKickData = attack("JumpKick", scaled(12, def.power), 0.6f, 0.1f, 1.4f, 0.9f);
+    pc.PunchCombo = {attack("Punch1", part(def.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
+                     attack("Punch2", part(def.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
+                     attack("Punch3", part(def.damage, 1.6f), 0.5f * t, 0.25f * t, 1.4f, 1.0f, 0.5f, true)};
+    pc.KickCombo = {attack("Kick1", part(def.damage, 1.2f), 0.45f * t, 0.2f * t, 1.4f, 1.1f),
+                    attack("Kick2", part(def.damage, 2.0f), 0.6f * t, 0.3f * t, 1.5f, 1.1f, 0.5f, true)};
+    pc.JumpKickData = attack("JumpKick", part(def.damage, 1.4f), 0.6f, 0.1f, 1.4f, 0.9f);
     pc.JumpKickData->knockDown = true;
-    pc.GroundPunchData = attack("GroundPunch", scaled(10, def.power), 0.5f, 0.25f, 1.2f, 0.8f);
+    pc.GroundPunchData = attack("GroundPunch", part(def.damage, 1.2f), 0.5f, 0.25f, 1.2f, 0.8f);
     pc.GroundPunchData->isGroundAttack = true;
     pc.GroundPunchData->collHeight = 0.3f;
-    pc.GroundKickData = attack("GroundKick", scaled(12, def.power), 0.5f, 0.25f, 1.3f, 0.8f);
+    pc.GroundKickData = attack("GroundKick", part(def.damage, 1.4f), 0.5f, 0.25f, 1.3f, 0.8f);
     pc.GroundKickData->isGroundAttack = true;
     pc.GroundKickData->collHeight = 0.3f;
-    pc.RunningPunch = attack("RunningPunch", scaled(14, def.power), 0.5f, 0.2f, 1.4f, 1.0f, 1.0f, true);
-    pc.RunningKick = attack("RunningKick", scaled(16, def.power), 0.55f, 0.25f, 1.5f, 1.1f, 1.2f, true);
+    pc.RunningPunch = attack("RunningPunch", part(def.damage, 1.6f), 0.5f, 0.2f, 1.4f, 1.0f, 1.0f, true);
+    pc.RunningKick = attack("RunningKick", part(def.damage, 1.8f), 0.55f, 0.25f, 1.5f, 1.1f, 1.2f, true);
     pc.currentDirection = DIRECTION::Right;
     pc.hitVoiceSFX = "voice_hurt";
     pc.knockdownVoiceSFX = "voice_fall";
@@ -232,16 +235,23 @@ int fighterIndexOf(const eng::Object& fighter) {
 
 const EnemyKind& enemyKind(int kind) {
     static const std::array<EnemyKind, 4> kinds = {{
-        {"thug", 40, 6, 1.8f, 1.8f, 0.4f, 0.0f},
-        {"brawler", 60, 8, 2.1f, 1.5f, 0.6f, 0.15f},
-        {"bruiser", 110, 12, 1.5f, 2.0f, 0.5f, 0.25f},
-        {"boss", 260, 16, 1.9f, 1.2f, 0.8f, 0.35f},
+        {"thug", 12, 1, 1.8f, 1.8f, 0.4f, 0.0f},
+        {"brawler", 18, 2, 2.1f, 1.6f, 0.55f, 0.15f},
+        {"bruiser", 32, 3, 1.5f, 2.0f, 0.5f, 0.25f},
+        {"boss", 80, 4, 1.9f, 1.4f, 0.75f, 0.35f},
     }};
     return kinds[static_cast<std::size_t>(std::clamp(kind, 0, 3))];
 }
 
-eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at) {
-    const EnemyKind& k = enemyKind(kind);
+eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level) {
+    // Later streets send tougher, faster, more eager crowds.
+    EnemyKind k = enemyKind(kind);
+    const float step = static_cast<float>(std::clamp(level, 1, 20) - 1);
+    k.health = static_cast<std::int32_t>(static_cast<float>(k.health) * (1.0f + 0.06f * step) + 0.5f);
+    k.damage += static_cast<std::int32_t>(step) / 6;
+    k.walkSpeed += 0.02f * step;
+    k.aggression = std::min(1.0f, k.aggression + 0.02f * step);
+    k.attackInterval = std::max(0.8f, k.attackInterval - 0.02f * step);
     eng::Object& e = world.create("enemy:" + k.name);
     e.setTag(std::string(tags::Enemy));
     e.setLayer(eng::Physics::layer(layers::Enemy));

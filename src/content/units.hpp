@@ -29,7 +29,8 @@ const std::string& fighterName(int index);
 
 // Enemy kinds: 0 thug, 1 brawler, 2 bruiser, 3 boss.
 const EnemyKind& enemyKind(int kind);
-eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at);
+// An enemy of a kind, made as tough as level `level` (1 to 20) asks.
+eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level = 1);
 
 // The animation set of a unit with these attacks.
 std::shared_ptr<eng::AnimGraph> unitGraph(const std::vector<DamageObjectPtr>& attacks);

@@ -169,32 +169,32 @@ TEST(PlayerCombat, ThreeLightBlowsInASeriesKnockDownAndTheFighterStandsUp) {
     EXPECT_TRUE(stood);
     EXPECT_EQ(a.state(), UNITSTATE::IDLE);
     EXPECT_GT(a.fighter->position().x, 0.5f); // thrown away from the attacker on its -X side
-    EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 100 - 15);
+    EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 20 - 15);
 }
 
 TEST(PlayerCombat, BlowsTooSoonAreIgnoredAndBlockedBlowsDoNotCount) {
     Arena a;
     eng::Object& enemy = a.world.create("attacker");
     enemy.setPosition({-2, 0, 0}); // in front: the fighter faces -X
-    a.pc->Hit(a.blow(5, &enemy));
+    a.pc->Hit(a.blow(2, &enemy));
     a.frames(6); // 0.1 s
-    a.pc->Hit(a.blow(5, &enemy));
-    EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 95);
+    a.pc->Hit(a.blow(2, &enemy));
+    EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 18);
     a.frames(60);
     a.hold("Defend");
     a.frames(2);
     ASSERT_EQ(a.state(), UNITSTATE::DEFEND);
     const double last = a.pc->LastHitTime;
     for (int i = 0; i < 3; ++i) {
-        a.pc->Hit(a.blow(5, &enemy));
+        a.pc->Hit(a.blow(2, &enemy));
         a.frames(1);
     }
     EXPECT_EQ(a.pc->LastHitTime, last);
-    EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 95);
-    auto over = a.blow(5, &enemy);
+    EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 18);
+    auto over = a.blow(2, &enemy);
     over->DefenceOverride = true;
     a.pc->Hit(over);
-    EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 90);
+    EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 16);
 }
 
 TEST(PlayerCombat, DeathByHealthShowsTheReviveOfferAfterThreeAndAHalfSeconds) {
@@ -221,7 +221,7 @@ TEST(PlayerCombat, DeathByHealthShowsTheReviveOfferAfterThreeAndAHalfSeconds) {
     EXPECT_NE(a.state(), UNITSTATE::PUNCH);
     a.world.send(a.fighter, "Revive");
     EXPECT_FALSE(a.pc->isDead);
-    EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 100);
+    EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 20);
 }
 
 #include "combat/WeaponPickup.hpp"
