@@ -2,13 +2,17 @@
 #include "app/options.hpp"
 #include "app/scenario.hpp"
 #include "services/AdServices.hpp"
+#include "platform/desktop/session.hpp"
 #include "platform/headless/headless_loop.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -38,6 +42,12 @@ private:
     fs::path path_;
 };
 
+bool hasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wl && *wl);
+}
+
 int runScript(const app::Options& o) {
     std::ifstream in(*o.script, std::ios::binary);
     if (!in) {
@@ -63,13 +73,57 @@ int runScript(const app::Options& o) {
     app::addUiCommands(runner);
     app::addPlayCommands(runner);
     app::addAdCommands(runner);
-    return runner.run(*script);
+    std::unique_ptr<desktop::Session> window;
+    if (o.screenshot) {
+        // The real renderer, offscreen when there is no display, for a picture of the last frame.
+        window = std::make_unique<desktop::Session>();
+        std::string why;
+        if (!window->open(game.world(), !hasDisplay(), false, why)) {
+            std::fprintf(stderr, "kestrune: cannot render the screenshot: %s\n", why.c_str());
+            return 2;
+        }
+    }
+    const int status = runner.run(*script);
+    if (window) {
+        window->render(game.world(), 0.0);
+        if (!window->screenshot(*o.screenshot)) {
+            std::fprintf(stderr, "kestrune: cannot write %s\n", o.screenshot->c_str());
+            return 2;
+        }
+        std::printf("screenshot %s\n", o.screenshot->c_str());
+    }
+    return status;
 }
 
-bool hasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wl = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wl && *wl);
+// The game in a window: measured frames, the player's input, sound.
+int runWindow(const app::Options& o) {
+    app::GameConfig config;
+    config.dataDir = app::resolveDataDir(o.dataDir);
+    config.seed = o.seed;
+    config.echoLog = true;
+    app::Game game(config);
+    game.world().service<AdServices>().configure(AdServices::Mode::Play);
+    desktop::Session window;
+    std::string why;
+    if (!window.open(game.world(), false, true, why)) {
+        std::fprintf(stderr, "kestrune: %s\n", why.c_str());
+        return -1;
+    }
+    window.setScreenshotDir(config.dataDir);
+    game.boot();
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    double fps = 60.0;
+    while (window.pump(game.world())) {
+        const auto now = clock::now();
+        const double seconds = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.25);
+        last = now;
+        game.runFrame(std::max<eng::Ticks>(1, eng::secondsToTicks(seconds)));
+        fps = seconds > 0.0 ? fps * 0.95 + (1.0 / seconds) * 0.05 : fps;
+        window.render(game.world(), fps);
+    }
+    game.world().quit();
+    return 0;
 }
 
 // Until the window and the bot exist, the game runs headless and reports where it goes.
@@ -118,10 +172,14 @@ int main(int argc, char** argv) {
     if (o.script) {
         return runScript(o);
     }
-    if (!o.headless && !hasDisplay()) {
-        std::puts("kestrune: no display found; running the game headless");
+    if (!o.headless && !o.autoplay && hasDisplay()) {
+        const int status = runWindow(o);
+        if (status >= 0) {
+            return status;
+        }
+        std::puts("kestrune: the window could not open; running the game headless");
     } else if (!o.headless) {
-        std::puts("kestrune: this build has no window yet; running the game headless");
+        std::puts("kestrune: no display found; running the game headless");
     }
     return runHeadlessDemo(o);
 }

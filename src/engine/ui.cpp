@@ -134,6 +134,12 @@ void Ui::queuePress(Button* button) {
 }
 
 void Ui::step() {
+    // A full-screen ad takes every touch while it covers the game.
+    if (world_.clock().suspended()) {
+        pending_.clear();
+        downOn_.clear();
+        return;
+    }
     // Touches: a press is a touch that lifts over the button it went down on.
     for (const Touch& t : world_.input().touches()) {
         if (t.phase == TouchPhase::Began) {

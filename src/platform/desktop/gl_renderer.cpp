@@ -1,0 +1,509 @@
+#include "platform/desktop/gl_renderer.hpp"
+
+#include "brawler/CameraShake.hpp"
+#include "brawler/LevelInit.hpp"
+#include "brawler/unit.hpp"
+#include "content/model.hpp"
+#include "engine/animator.hpp"
+#include "engine/object.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "platform/desktop/text_cache.hpp"
+#include "services/AdServices.hpp"
+#include "services/Bridge.hpp"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace desktop {
+
+namespace {
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uMvp;
+uniform mat4 uModel;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vWorld = (uModel * vec4(aPos, 1.0)).xyz;
+    vNormal = normalize(mat3(uModel) * aNormal);
+    gl_Position = uMvp * vec4(aPos, 1.0);
+})";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uEye;
+out vec4 frag;
+void main() {
+    vec3 l = normalize(vec3(-0.35, 0.85, 0.45));
+    float diffuse = max(dot(normalize(vNormal), l), 0.0);
+    vec3 c = uColor.rgb * (0.38 + 0.62 * diffuse);
+    float fog = clamp((length(vWorld - uEye) - 14.0) / 40.0, 0.0, 0.6);
+    frag = vec4(mix(c, vec3(0.10, 0.11, 0.16), fog), uColor.a);
+})";
+
+const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+uniform vec2 uScreen;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+})";
+
+const char* kUiFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+out vec4 frag;
+void main() { frag = texture(uTex, vUv) * uColor; })";
+
+unsigned compile(GLenum kind, const char* src, std::string& why) {
+    const GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        why = log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned link(const char* vs, const char* fs, std::string& why) {
+    const unsigned v = compile(GL_VERTEX_SHADER, vs, why);
+    const unsigned f = v ? compile(GL_FRAGMENT_SHADER, fs, why) : 0;
+    if (!v || !f) {
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        why = "the shaders do not link";
+        return 0;
+    }
+    return p;
+}
+
+// A unit cube centred on the origin, with face normals.
+std::vector<float> cube() {
+    const float n[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    std::vector<float> v;
+    for (const auto& f : n) {
+        const eng::Vec3 nn{f[0], f[1], f[2]};
+        const eng::Vec3 a = std::fabs(nn.y) > 0.5f ? eng::Vec3{1, 0, 0} : eng::Vec3{0, 1, 0};
+        const eng::Vec3 b = glm::cross(nn, a);
+        const eng::Vec3 c = nn * 0.5f;
+        const eng::Vec3 p[4] = {c - a * 0.5f - b * 0.5f, c + a * 0.5f - b * 0.5f, c + a * 0.5f + b * 0.5f, c - a * 0.5f + b * 0.5f};
+        for (int i : {0, 1, 2, 0, 2, 3}) {
+            v.insert(v.end(), {p[i].x, p[i].y, p[i].z, nn.x, nn.y, nn.z});
+        }
+    }
+    return v;
+}
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// How far into an action's swing a clip is: 0 at rest, 1 at full reach.
+float reach(double t, float duration) {
+    const float x = clamp01(static_cast<float>(t) / std::max(0.05f, duration));
+    return std::sin(3.14159f * std::min(1.0f, x * 1.4f));
+}
+
+} // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    if (meshProgram_) {
+        glDeleteProgram(meshProgram_);
+        glDeleteProgram(uiProgram_);
+        glDeleteBuffers(1, &cubeVbo_);
+        glDeleteVertexArrays(1, &cubeVao_);
+        glDeleteBuffers(1, &quadVbo_);
+        glDeleteVertexArrays(1, &quadVao_);
+        glDeleteTextures(1, &white_);
+    }
+}
+
+bool GlRenderer::init(std::string& why) {
+    meshProgram_ = link(kMeshVs, kMeshFs, why);
+    uiProgram_ = meshProgram_ ? link(kUiVs, kUiFs, why) : 0;
+    if (!meshProgram_ || !uiProgram_) {
+        return false;
+    }
+    const std::vector<float> c = cube();
+    glGenVertexArrays(1, &cubeVao_);
+    glGenBuffers(1, &cubeVbo_);
+    glBindVertexArray(cubeVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, cubeVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.size() * sizeof(float)), c.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, 24 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    const unsigned char px[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    text_ = std::make_unique<TextCache>("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    return true;
+}
+
+eng::Vec2 GlRenderer::toCanvas(eng::Vec2 pixel) const { return (pixel - offset_) / std::max(scale_, 1e-3f); }
+
+void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw, float roll,
+                     eng::Vec3 pivot) {
+    if (color.w <= 0.0f) {
+        return;
+    }
+    eng::Mat4 m{1.0f};
+    m = glm::translate(m, pivot);
+    if (roll != 0.0f) {
+        m = glm::rotate(m, roll, eng::Vec3{0, 0, 1});
+    }
+    if (yaw != 0.0f) {
+        m = glm::rotate(m, yaw, eng::Vec3{0, 1, 0});
+    }
+    m = glm::translate(m, center - pivot);
+    m = glm::scale(m, size);
+    const eng::Mat4 mvp = viewProj * m;
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uModel"), 1, GL_FALSE, glm::value_ptr(m));
+    glUniform4fv(glGetUniformLocation(meshProgram_, "uColor"), 1, glm::value_ptr(color));
+    glDrawArrays(GL_TRIANGLES, 0, 36);
+}
+
+void GlRenderer::drawWorld(eng::World& world, float aspect) {
+    // The level camera if there is one; the menus look at their showcase from the front.
+    eng::Vec3 eye{0.0f, 1.3f, 4.2f};
+    eng::Quat rot = glm::angleAxis(glm::radians(180.0f), eng::kUp);
+    if (eng::Object* cam = world.findByTag("MainCamera")) {
+        eye = cam->position();
+        rot = cam->rotation();
+        if (auto* shake = cam->get<CameraShake>()) {
+            eye += shake->offset();
+        }
+    }
+    const eng::Vec3 fwd = rot * eng::kForward;
+    const eng::Mat4 view = glm::lookAt(eye, eye + fwd, eng::kUp);
+    const eng::Mat4 proj = glm::perspective(glm::radians(50.0f), aspect, 0.1f, 200.0f);
+    viewProj_ = proj * view;
+    glUseProgram(meshProgram_);
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uEye"), 1, glm::value_ptr(eye));
+    glBindVertexArray(cubeVao_);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    for (Model* m : world.findAllOfType<Model>()) {
+        eng::Object& o = m->object();
+        if (m->kind == Model::Kind::Box) {
+            box(viewProj_, o.position(), m->size, m->color);
+            continue;
+        }
+        if (m->kind == Model::Kind::Weapon) {
+            // In a hand it rides the fighter's front fist; on the ground it lies flat.
+            eng::Object* unit = o.parent() ? o.parent()->parent() : nullptr;
+            UnitControl* control = unit ? unitControlOf(*(unit->parent() ? unit->parent() : unit)) : nullptr;
+            if (control) {
+                const float f = sign(control->facing()) == 0.0f ? -1.0f : sign(control->facing());
+                const eng::Vec3 hand = o.parent()->parent()->position() + eng::Vec3{f * 0.45f, 1.15f, 0.1f};
+                box(viewProj_, hand + eng::Vec3{f * 0.35f, 0.2f, 0.0f}, m->size, m->color, 0.0f, -f * 0.9f, hand);
+            } else {
+                const eng::Vec3 p = o.position();
+                box(viewProj_, p + eng::Vec3{0, 0.06f, 0}, {m->size.y, m->size.x, m->size.z}, m->color);
+            }
+            continue;
+        }
+        // A unit: posed from its animation, facing along world X.
+        eng::Object* unitObj = o.parent() ? o.parent() : &o;
+        UnitControl* control = unitControlOf(*unitObj);
+        float f = control ? sign(control->facing()) : -1.0f;
+        if (f == 0.0f) {
+            f = -1.0f;
+        }
+        std::string state = "Idle";
+        double t = world.clock().realSeconds();
+        float duration = 1.0f;
+        if (auto* an = o.get<eng::Animator>()) {
+            state = an->state();
+            t = an->stateTime();
+            if (an->graph) {
+                if (const eng::AnimState* s = an->graph->find(state)) {
+                    duration = s->duration;
+                }
+            }
+        }
+        const eng::Vec3 p = o.position();
+        const float h = m->size.y;
+        const float w = m->size.x;
+        float lean = 0.0f, armF = 0.0f, armB = 0.0f, legF = 0.0f, crouch = 0.0f, lying = 0.0f, swing = 0.0f;
+        bool guard = false;
+        const bool punches = state.find("Punch") != std::string::npos || state == "Swing";
+        if (state == "Walk" || state == "Run") {
+            swing = std::sin(static_cast<float>(t) * (state == "Run" ? 14.0f : 9.0f));
+            lean = state == "Run" ? 0.18f : 0.05f;
+        } else if (punches) {
+            armF = reach(t, duration);
+            lean = 0.1f * armF;
+            if (state.find("Ground") != std::string::npos) {
+                crouch = 0.5f;
+            }
+        } else if (state.find("Kick") != std::string::npos) {
+            legF = reach(t, duration);
+            lean = -0.15f * legF;
+            if (state.find("Ground") != std::string::npos) {
+                crouch = 0.4f;
+                legF *= 0.6f;
+            }
+        } else if (state == "Hit1" || state == "Hit2") {
+            lean = -0.35f * reach(t, duration);
+            armB = 0.4f;
+        } else if (state == "KnockDown_Up" || state == "KnockDown_Down") {
+            lying = 0.55f + 0.3f * clamp01(static_cast<float>(t / std::max(0.05f, duration)));
+        } else if (state == "KnockDown_End" || state == "Lying" || state == "GroundHit" || state == "Death") {
+            lying = 1.0f;
+        } else if (state == "StandUp") {
+            lying = 1.0f - clamp01(static_cast<float>(t / std::max(0.05f, duration)));
+        } else if (state == "Defend") {
+            guard = true;
+        } else if (state == "Jump") {
+            crouch = 0.35f;
+        } else if (state == "Pickup") {
+            crouch = 0.6f * reach(t, duration);
+        } else {
+            lean = 0.02f * std::sin(static_cast<float>(t) * 2.5f);
+        }
+        const float roll = -f * (lying * 1.5f) - f * lean * -1.0f;
+        const eng::Vec3 feet = p;
+        const float legH = h * 0.47f * (1.0f - 0.35f * crouch);
+        const float torsoH = h * 0.36f;
+        const eng::Vec4 skin{0.92f, 0.76f, 0.62f, 1.0f};
+        const eng::Vec4 pants{m->color.x * 0.45f, m->color.y * 0.45f, m->color.z * 0.5f, 1.0f};
+        // Shadow first, flat on the ground.
+        box(viewProj_, {p.x, 0.012f, p.z}, {w * (1.2f + lying), 0.01f, w * 1.1f}, {0, 0, 0, 0.35f});
+        auto part = [&](eng::Vec3 local, eng::Vec3 size, eng::Vec4 color) {
+            box(viewProj_, feet + eng::Vec3{local.x * f, local.y, local.z}, size, color, 0.0f, roll, feet);
+        };
+        // Legs.
+        const float stepF = 0.18f * swing;
+        part({stepF + legF * 0.3f, legH * 0.5f + legF * 0.25f, 0.12f}, {0.2f + legF * 0.45f, legH, 0.2f}, pants);
+        part({-stepF, legH * 0.5f, -0.12f}, {0.2f, legH, 0.2f}, pants);
+        // Torso and head.
+        const float torsoY = legH + torsoH * 0.5f;
+        part({lean * 0.4f, torsoY, 0.0f}, {w * 0.75f, torsoH, w * 0.75f}, m->color);
+        part({lean * 0.7f, legH + torsoH + h * 0.09f, 0.0f}, {h * 0.15f, h * 0.15f, h * 0.15f}, skin);
+        // Arms: the front one punches, both come up to guard.
+        const float shoulderY = legH + torsoH * 0.85f;
+        if (guard) {
+            part({0.28f, shoulderY, 0.14f}, {0.16f, 0.4f, 0.16f}, skin);
+            part({0.24f, shoulderY, -0.14f}, {0.16f, 0.4f, 0.16f}, skin);
+        } else {
+            const float front = 0.18f + armF * 0.5f;
+            part({front * 0.6f + lean * 0.4f, shoulderY - 0.12f + armF * 0.1f, 0.22f},
+                 {0.16f + armF * 0.55f, 0.16f + (1.0f - armF) * 0.32f, 0.16f}, skin);
+            part({-0.05f - armB * 0.2f - stepF * 0.5f, shoulderY - 0.2f, -0.22f}, {0.16f, 0.46f, 0.16f}, skin);
+        }
+    }
+    // Sparks where blows land and dust where bodies fall.
+    for (eng::Object* fx : world.findAllByTag("Effect")) {
+        const eng::Vec3 p = fx->position();
+        eng::Vec4 c{1.0f, 0.9f, 0.3f, 0.9f};
+        if (fx->name() == "effect:defend") {
+            c = {0.4f, 0.8f, 1.0f, 0.9f};
+        } else if (fx->name() == "effect:dust") {
+            c = {0.75f, 0.7f, 0.6f, 0.6f};
+        }
+        for (int i = 0; i < 3; ++i) {
+            box(viewProj_, p, eng::Vec3{0.35f, 0.08f, 0.08f}, c, 0.0f, 1.05f * static_cast<float>(i), p);
+        }
+    }
+    glDisable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::quad(eng::Vec2 min, eng::Vec2 max, eng::Vec4 color, unsigned texture, eng::Vec2 uv0, eng::Vec2 uv1) {
+    if (color.w <= 0.0f) {
+        return;
+    }
+    const eng::Vec2 a = offset_ + min * scale_;
+    const eng::Vec2 b = offset_ + max * scale_;
+    const float v[24] = {a.x, a.y, uv0.x, uv0.y, b.x, a.y, uv1.x, uv0.y, b.x, b.y, uv1.x, uv1.y,
+                         a.x, a.y, uv0.x, uv0.y, b.x, b.y, uv1.x, uv1.y, a.x, b.y, uv0.x, uv1.y};
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
+    glUniform4fv(glGetUniformLocation(uiProgram_, "uColor"), 1, glm::value_ptr(color));
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+void GlRenderer::text(const std::string& s, eng::Vec2 min, eng::Vec2 max, float size, eng::Vec4 color, int align) {
+    if (!text_ || s.empty() || color.w <= 0.0f) {
+        return;
+    }
+    const int px = static_cast<int>(std::lround(size * scale_));
+    const TextCache::Entry* e = text_->get(s, px);
+    if (!e) {
+        return;
+    }
+    const eng::Vec2 dim = eng::Vec2{static_cast<float>(e->width), static_cast<float>(e->height)} / std::max(scale_, 1e-3f);
+    const float cy = 0.5f * (min.y + max.y);
+    float x = 0.5f * (min.x + max.x) - dim.x * 0.5f;
+    if (align == 0) {
+        x = min.x;
+    } else if (align == 2) {
+        x = max.x - dim.x;
+    }
+    quad({x, cy - dim.y * 0.5f}, {x + dim.x, cy + dim.y * 0.5f}, color, e->texture);
+}
+
+void GlRenderer::drawUi(eng::World& world, double fps) {
+    glUseProgram(uiProgram_);
+    glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+    glUniform1i(glGetUniformLocation(uiProgram_, "uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(quadVao_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (eng::Widget* w : world.ui().drawOrder()) {
+        const eng::Rect r = w->rect();
+        eng::Object& o = w->object();
+        auto* button = o.get<eng::Button>();
+        if (auto* img = o.get<eng::Image>(); img && img->enabled()) {
+            eng::Vec4 c = img->color;
+            if (button && !button->interactable) {
+                c = {c.x * 0.45f, c.y * 0.45f, c.z * 0.45f, c.w * 0.8f};
+            } else if (button && pressed_ && r.contains(pressedAt_)) {
+                c = {c.x * 0.75f, c.y * 0.75f, c.z * 0.75f, c.w};
+            }
+            eng::Vec2 max = r.max;
+            if (img->fill == eng::FillMethod::Horizontal) {
+                max.x = r.min.x + (r.max.x - r.min.x) * img->fillAmount();
+            } else if (img->fill == eng::FillMethod::Vertical) {
+                // Vertical fills grow upwards from the bottom.
+                const eng::Vec2 min{r.min.x, r.max.y - (r.max.y - r.min.y) * img->fillAmount()};
+                quad(min, r.max, c);
+                c.w = 0.0f;
+            }
+            if (!img->sprite.empty() && img->sprite == "level_highlight") {
+                quad(r.min - eng::Vec2{4.0f}, max + eng::Vec2{4.0f}, {1.0f, 0.82f, 0.25f, 0.9f});
+            }
+            quad(r.min, max, c);
+        }
+        if (auto* l = o.get<eng::Label>(); l && l->enabled()) {
+            eng::Vec4 c = l->color;
+            if (button && !button->interactable) {
+                c.w *= 0.5f;
+            }
+            text(l->text, r.min, r.max, l->size, c, l->align == eng::TextAlign::Left ? 0 : l->align == eng::TextAlign::Right ? 2 : 1);
+        }
+    }
+    // Banners of the test network, where they sit on a phone.
+    sdk::TestAds& ads = world.service<AdServices>().ads();
+    for (const auto& b : ads.banners()) {
+        if (!b->IsLoaded()) {
+            continue;
+        }
+        eng::Vec2 size = b->size() == sdk::BannerSize::Standard ? eng::Vec2{320, 50} : eng::Vec2{300, 250};
+        eng::Vec2 at{(eng::kCanvasWidth - size.x) * 0.5f, 0.0f};
+        if (b->anchor() == sdk::BannerAnchor::TopLeft) {
+            at = {0.0f, 0.0f};
+        } else if (b->anchor() == sdk::BannerAnchor::BottomLeft) {
+            at = {0.0f, eng::kCanvasHeight - size.y};
+        }
+        quad(at, at + size, {0.95f, 0.95f, 0.85f, 0.95f});
+        text("Test banner", at, at + size, 20, {0.2f, 0.2f, 0.2f, 1.0f}, 1);
+    }
+    // The full-screen test ad covers everything and takes the touches.
+    adCloseVisible_ = false;
+    const std::string showing = ads.showing();
+    if (!showing.empty()) {
+        quad({0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, {0.05f, 0.05f, 0.08f, 0.97f});
+        text("Test ad", {0, 200}, {eng::kCanvasWidth, 280}, 72, {1, 1, 1, 1}, 1);
+        text(showing + " placement", {0, 300}, {eng::kCanvasWidth, 350}, 32, {0.8f, 0.8f, 0.9f, 1}, 1);
+        const double shown = world.clock().realSeconds() - ads.shownAt();
+        const int left = static_cast<int>(std::ceil(5.0 - shown));
+        if (left > 0) {
+            text("Close in " + std::to_string(left), {0, 420}, {eng::kCanvasWidth, 470}, 32, {1, 0.85f, 0.3f, 1}, 1);
+        } else {
+            adClose_ = {{eng::kCanvasWidth - 220, 30}, {eng::kCanvasWidth - 30, 100}};
+            adCloseVisible_ = true;
+            quad(adClose_.min, adClose_.max, {0.85f, 0.32f, 0.12f, 1});
+            text("Close", adClose_.min, adClose_.max, 30, {1, 1, 1, 1}, 1);
+        }
+    }
+    Bridge& bridge = world.service<Bridge>();
+    if (!bridge.toast.empty() && world.clock().realSeconds() < bridge.toastUntil) {
+        const eng::Vec2 a{240, eng::kCanvasHeight - 150};
+        const eng::Vec2 b{eng::kCanvasWidth - 240, eng::kCanvasHeight - 100};
+        quad(a, b, {0.1f, 0.1f, 0.1f, 0.85f});
+        text(bridge.toast, a, b, 22, {1, 1, 1, 1}, 1);
+    }
+    if (LevelInit::current.showFPSCounter && fps > 0.0) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.0f fps", fps);
+        text(buf, {10, eng::kCanvasHeight - 40}, {200, eng::kCanvasHeight - 10}, 20, {0.6f, 1, 0.6f, 1}, 0);
+    }
+    if (text_) {
+        text_->endFrame();
+    }
+}
+
+void GlRenderer::render(eng::World& world, int width, int height, double fps) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    scale_ = std::min(static_cast<float>(width_) / eng::kCanvasWidth, static_cast<float>(height_) / eng::kCanvasHeight);
+    offset_ = {(static_cast<float>(width_) - eng::kCanvasWidth * scale_) * 0.5f,
+               (static_cast<float>(height_) - eng::kCanvasHeight * scale_) * 0.5f};
+    glViewport(0, 0, width_, height_);
+    glClearColor(0.10f, 0.11f, 0.16f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawWorld(world, static_cast<float>(width_) / static_cast<float>(height_));
+    drawUi(world, fps);
+}
+
+bool GlRenderer::writePng(const std::filesystem::path& file, int width, int height) const {
+    std::vector<unsigned char> px(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    std::vector<unsigned char> flipped(px.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(px.data() + static_cast<std::size_t>(height - 1 - y) * row, row, flipped.data() + static_cast<std::size_t>(y) * row);
+    }
+    return stbi_write_png(file.c_str(), width, height, 4, flipped.data(), static_cast<int>(row)) != 0;
+}
+
+} // namespace desktop

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/math.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+class World;
+}
+
+namespace desktop {
+
+class TextCache;
+
+// Draws a world: the street and its units in 3D from the level camera, then the canvas, the
+// test-ad overlays, banners and toasts. Needs a current OpenGL 3.3 core context.
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    bool init(std::string& why);
+    // Draws one frame into a drawable of `width` x `height` pixels.
+    void render(eng::World& world, int width, int height, double fps);
+    // The canvas rectangle inside the drawable, for mapping the mouse to the canvas.
+    eng::Vec2 toCanvas(eng::Vec2 pixel) const;
+    // The close button of the ad on screen, in canvas coordinates (empty when none).
+    bool adCloseAt(eng::Vec2 canvasPoint) const { return adCloseVisible_ && adClose_.contains(canvasPoint); }
+    bool writePng(const std::filesystem::path& file, int width, int height) const;
+    void setPressed(eng::Vec2 canvasPoint, bool down) {
+        pressedAt_ = canvasPoint;
+        pressed_ = down;
+    }
+
+private:
+    struct Rect {
+        eng::Vec2 min{0.0f};
+        eng::Vec2 max{0.0f};
+        bool contains(eng::Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    };
+    void drawWorld(eng::World& world, float aspect);
+    void drawUi(eng::World& world, double fps);
+    void box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw = 0.0f,
+             float roll = 0.0f, eng::Vec3 pivot = eng::Vec3{0.0f});
+    void quad(eng::Vec2 min, eng::Vec2 max, eng::Vec4 color, unsigned texture = 0, eng::Vec2 uv0 = {0, 0},
+              eng::Vec2 uv1 = {1, 1});
+    void text(const std::string& s, eng::Vec2 min, eng::Vec2 max, float size, eng::Vec4 color, int align);
+
+    unsigned meshProgram_ = 0;
+    unsigned uiProgram_ = 0;
+    unsigned cubeVao_ = 0;
+    unsigned cubeVbo_ = 0;
+    unsigned quadVao_ = 0;
+    unsigned quadVbo_ = 0;
+    unsigned white_ = 0;
+    int width_ = 1280;
+    int height_ = 720;
+    float scale_ = 1.0f;
+    eng::Vec2 offset_{0.0f};
+    eng::Mat4 viewProj_{1.0f};
+    Rect adClose_;
+    bool adCloseVisible_ = false;
+    eng::Vec2 pressedAt_{0.0f};
+    bool pressed_ = false;
+    std::unique_ptr<TextCache> text_;
+};
+
+} // namespace desktop
