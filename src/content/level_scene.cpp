@@ -164,13 +164,13 @@ void buildLevel(eng::World& w, int level) {
     const eng::Vec4 asphalt{0.30f * dusk, 0.30f * dusk, 0.33f * dusk, 1.0f};
     const eng::Vec4 brick{(0.55f + 0.02f * static_cast<float>(level % 4)) * dusk, 0.32f * dusk, 0.26f * dusk, 1.0f};
     box(w, "street", {streetEnd * 0.5f, -0.5f, 0.0f}, {-streetEnd + 40.0f, 1.0f, 12.0f}, asphalt);
-    box(w, "kerb", {streetEnd * 0.5f, 1.5f, -4.5f}, {-streetEnd + 40.0f, 3.0f, 1.0f}, brick);
+    box(w, "kerb", {streetEnd * 0.5f, 0.5f, -4.5f}, {-streetEnd + 40.0f, 1.0f, 1.0f}, brick);
     eng::Object& edge = box(w, "frontedge", {streetEnd * 0.5f, 1.5f, 4.5f}, {-streetEnd + 40.0f, 3.0f, 1.0f}, brick);
     edge.get<Model>()->color.w = 0.0f; // the near wall holds the fight in but is not drawn
     box(w, "startwall", {8.0f, 2.0f, 0.0f}, {1.0f, 4.0f, 12.0f}, brick);
     box(w, "endwall", {streetEnd - 8.0f, 2.0f, 0.0f}, {1.0f, 4.0f, 12.0f}, brick);
     for (float x = 4.0f; x > streetEnd; x -= 9.0f) {
-        box(w, "building", {x, 5.0f, -7.0f}, {7.5f, 10.0f + 2.0f * std::sin(x), 3.0f},
+        box(w, "building", {x, 5.0f, -8.0f}, {7.5f, 10.0f + 2.0f * std::sin(x), 3.0f},
             {brick.x * 0.8f, brick.y * 0.9f, brick.z, 1.0f});
     }
 
@@ -182,8 +182,9 @@ void buildLevel(eng::World& w, int level) {
     follow.MaxRight = streetEnd + 2.0f;
     follow.UseWaveAreaCollider = true;
     follow.AreaColliderViewOffset = -4.0f;
-    follow.heightOffset = -2.5f;
-    follow.distanceToTarget = 9.0f;
+    follow.heightOffset = -3.2f;
+    follow.distanceToTarget = 11.0f;
+    follow.viewAngle = -16.0f;
     cam.add<CameraShake>();
     cam.add<SlowMotionEffect>();
 

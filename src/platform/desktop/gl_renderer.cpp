@@ -47,7 +47,7 @@ out vec4 frag;
 void main() {
     vec3 l = normalize(vec3(-0.35, 0.85, 0.45));
     float diffuse = max(dot(normalize(vNormal), l), 0.0);
-    vec3 c = uColor.rgb * (0.38 + 0.62 * diffuse);
+    vec3 c = uColor.rgb * (0.45 + 0.7 * diffuse);
     float fog = clamp((length(vWorld - uEye) - 14.0) / 40.0, 0.0, 0.6);
     frag = vec4(mix(c, vec3(0.10, 0.11, 0.16), fog), uColor.a);
 })";
@@ -208,7 +208,7 @@ void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size
 
 void GlRenderer::drawWorld(eng::World& world, float aspect) {
     // The level camera if there is one; the menus look at their showcase from the front.
-    eng::Vec3 eye{0.0f, 1.3f, 4.2f};
+    eng::Vec3 eye{0.0f, 1.2f, 4.6f};
     eng::Quat rot = glm::angleAxis(glm::radians(180.0f), eng::kUp);
     if (eng::Object* cam = world.findByTag("MainCamera")) {
         eye = cam->position();
@@ -417,10 +417,17 @@ void GlRenderer::drawUi(eng::World& world, double fps) {
                 quad(min, r.max, c);
                 c.w = 0.0f;
             }
-            if (!img->sprite.empty() && img->sprite == "level_highlight") {
-                quad(r.min - eng::Vec2{4.0f}, max + eng::Vec2{4.0f}, {1.0f, 0.82f, 0.25f, 0.9f});
-            }
             quad(r.min, max, c);
+            if (img->sprite == "level_highlight") {
+                // The highlight sprite: a bright frame around the button.
+                const eng::Vec4 gold{1.0f, 0.82f, 0.25f, 1.0f};
+                const eng::Vec2 a = r.min - eng::Vec2{6.0f};
+                const eng::Vec2 b = r.max + eng::Vec2{6.0f};
+                quad(a, {b.x, a.y + 5}, gold);
+                quad({a.x, b.y - 5}, b, gold);
+                quad(a, {a.x + 5, b.y}, gold);
+                quad({b.x - 5, a.y}, b, gold);
+            }
         }
         if (auto* l = o.get<eng::Label>(); l && l->enabled()) {
             eng::Vec4 c = l->color;
