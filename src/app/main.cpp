@@ -1,4 +1,6 @@
+#include "app/autoplay.hpp"
 #include "app/game.hpp"
+#include "app/replay.hpp"
 #include "app/options.hpp"
 #include "app/scenario.hpp"
 #include "services/AdServices.hpp"
@@ -102,7 +104,20 @@ int runWindow(const app::Options& o) {
     config.seed = o.seed;
     config.echoLog = true;
     app::Game game(config);
-    game.world().service<AdServices>().configure(AdServices::Mode::Play);
+    std::unique_ptr<app::Recorder> recorder;
+    if (o.record) {
+        // A recorded session must replay exactly: ads fill at once and end by themselves.
+        game.world().service<AdServices>().configure(AdServices::Mode::Demo);
+        game.world().service<AdServices>().ads().settings.latencySeconds = 0.0;
+        recorder = std::make_unique<app::Recorder>();
+        std::string why;
+        if (!recorder->open(*o.record, {o.seed, app::versionText(), 1, 0, false, game.store().snapshot()}, why)) {
+            std::fprintf(stderr, "kestrune: %s\n", why.c_str());
+            return 2;
+        }
+    } else {
+        game.world().service<AdServices>().configure(AdServices::Mode::Play);
+    }
     desktop::Session window;
     std::string why;
     if (!window.open(game.world(), false, true, why)) {
@@ -110,6 +125,7 @@ int runWindow(const app::Options& o) {
         return -1;
     }
     window.setScreenshotDir(config.dataDir);
+    window.setAdsCloseThemselves(recorder != nullptr);
     game.boot();
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -118,35 +134,19 @@ int runWindow(const app::Options& o) {
         const auto now = clock::now();
         const double seconds = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.25);
         last = now;
-        game.runFrame(std::max<eng::Ticks>(1, eng::secondsToTicks(seconds)));
+        const eng::Ticks delta = std::max<eng::Ticks>(1, eng::secondsToTicks(seconds));
+        if (recorder) {
+            recorder->frame(game.world().input(), delta);
+        }
+        game.runFrame(delta);
+        if (recorder) {
+            game.world().service<AdServices>().ads().settle();
+            recorder->after(game.world());
+        }
         fps = seconds > 0.0 ? fps * 0.95 + (1.0 / seconds) * 0.05 : fps;
         window.render(game.world(), fps);
     }
     game.world().quit();
-    return 0;
-}
-
-// Until the window and the bot exist, the game runs headless and reports where it goes.
-int runHeadlessDemo(const app::Options& o) {
-    app::GameConfig config;
-    config.dataDir = app::resolveDataDir(o.dataDir);
-    config.seed = o.seed;
-    config.echoLog = true;
-    app::Game game(config);
-    game.world().service<AdServices>().configure(AdServices::Mode::Demo);
-    game.boot();
-    std::string scene;
-    platform::HeadlessLoop::run(
-        [&] {
-            game.runFrame();
-            if (game.world().sceneName() != scene) {
-                scene = game.world().sceneName();
-                std::printf("scene %s\n", scene.c_str());
-            }
-            return !game.world().quitRequested();
-        },
-        600);
-    std::printf("ran %llu frames\n", static_cast<unsigned long long>(game.world().clock().frame()));
     return 0;
 }
 
@@ -172,6 +172,12 @@ int main(int argc, char** argv) {
     if (o.script) {
         return runScript(o);
     }
+    if (o.replay) {
+        return app::runReplay(o, std::cout);
+    }
+    if (o.autoplay) {
+        return app::runAutoplay(o, std::cout);
+    }
     if (!o.headless && !o.autoplay && hasDisplay()) {
         const int status = runWindow(o);
         if (status >= 0) {
@@ -179,7 +185,7 @@ int main(int argc, char** argv) {
         }
         std::puts("kestrune: the window could not open; running the game headless");
     } else if (!o.headless) {
-        std::puts("kestrune: no display found; running the game headless");
+        std::puts("kestrune: no display found; the bot plays level 1 with fighter 0, headless");
     }
-    return runHeadlessDemo(o);
+    return app::runAutoplay(o, std::cout);
 }

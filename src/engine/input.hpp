@@ -41,6 +41,8 @@ public:
     // Named virtual buttons ("Punch"), held by on-screen controls, scripts and the bot.
     void setButton(std::string_view name, bool down);
     bool button(std::string_view name) const { return buttons_.contains(name); }
+    std::vector<std::string> buttonsDown() const { return {buttons_.begin(), buttons_.end()}; }
+    std::map<std::string, float> axes() const { return {axes_.begin(), axes_.end()}; }
 
     // Gamepad axes by name ("LeftX", "LeftY"), -1..1.
     void setAxis(std::string_view name, float value);

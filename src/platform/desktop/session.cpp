@@ -157,7 +157,7 @@ bool Session::pump(eng::World& world) {
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                 const eng::Vec2 p = canvasAt(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 if (!ads.showing().empty()) {
-                    if (renderer_->adCloseAt(p)) {
+                    if (!adsCloseThemselves_ && renderer_->adCloseAt(p)) {
                         ads.end(sdk::AdEnd::Watched);
                     }
                     break;
@@ -188,7 +188,7 @@ bool Session::pump(eng::World& world) {
             const int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
             const eng::Vec2 p = renderer_->toCanvas({e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)});
             if (!ads.showing().empty()) {
-                if (e.type == SDL_FINGERDOWN && renderer_->adCloseAt(p)) {
+                if (e.type == SDL_FINGERDOWN && !adsCloseThemselves_ && renderer_->adCloseAt(p)) {
                     ads.end(sdk::AdEnd::Watched);
                 }
                 break;

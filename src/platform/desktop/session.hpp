@@ -31,6 +31,8 @@ public:
     void render(eng::World& world, double fps);
     bool screenshot(const std::filesystem::path& file);
     void setScreenshotDir(std::filesystem::path dir) { shotDir_ = std::move(dir); }
+    // While a session is recorded, a full-screen ad ends on its own rather than by a click.
+    void setAdsCloseThemselves(bool on) { adsCloseThemselves_ = on; }
 
 private:
     void pauseLevel(eng::World& world);
@@ -42,6 +44,7 @@ private:
     bool wantShot_ = false;
     bool mouseDown_ = false;
     bool fullscreen_ = false;
+    bool adsCloseThemselves_ = false;
 };
 
 } // namespace desktop

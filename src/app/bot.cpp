@@ -1,0 +1,201 @@
+#include "app/bot.hpp"
+
+#include "brawler/EnemyAI.hpp"
+#include "brawler/EnemyManager.hpp"
+#include "brawler/HealthSystem.hpp"
+#include "brawler/ScreenManager.hpp"
+#include "brawler/WaveMechanics.hpp"
+#include "combat/PlayerCombat.hpp"
+#include "engine/input.hpp"
+#include "engine/object.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "level/gameMangerScript.hpp"
+#include "state/keys.hpp"
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+const char* kMoves[] = {"Left", "Right", "Up", "Down", "Punch", "Kick", "Defend", "Run", "Jump"};
+}
+
+void Bot::hold(eng::World& world, const char* action, bool down) { world.input().setButton(action, down); }
+
+void Bot::releaseAll(eng::World& world) {
+    for (const char* a : kMoves) {
+        hold(world, a, false);
+    }
+}
+
+bool Bot::touch(eng::World& world, const std::string& operation, const std::string& argument) {
+    std::optional<std::string> arg;
+    if (!argument.empty()) {
+        arg = argument;
+    }
+    eng::Button* b = world.ui().findButton(operation, arg);
+    auto* w = b ? b->object().get<eng::Widget>() : nullptr;
+    if (!w) {
+        return false;
+    }
+    const eng::Vec2 at = w->rect().center();
+    world.input().touchBegin(99, at);
+    touching_ = true;
+    lastTouch_ = frame_;
+    return true;
+}
+
+void Bot::act(eng::World& world) {
+    ++frame_;
+    if (touching_) {
+        world.input().touchEnd(99);
+        touching_ = false;
+        return;
+    }
+    if (world.sceneName() != scene_) {
+        scene_ = world.sceneName();
+        sceneFrames_ = 0;
+        declined_ = false;
+        releaseAll(world);
+    }
+    ++sceneFrames_;
+    const int n = world.sceneIndex();
+    if (n >= 1 && n <= 20) {
+        fight(world);
+    } else {
+        menus(world);
+    }
+}
+
+void Bot::menus(eng::World& world) {
+    // Give each screen a moment, as a person would, and do not press twice in a row.
+    if (sceneFrames_ < 45 || frame_ - lastTouch_ < 40) {
+        return;
+    }
+    const std::string& s = world.sceneName();
+    if (s == scenes::MainMenu) {
+        touch(world, "loadcharacterscen");
+    } else if (s == scenes::CharacterSelection) {
+        // Browse to the fighter wanted, then take it.
+        eng::Object* want = world.findAnyByName("characters" + std::to_string(goal_.fighter));
+        if (want && want->activeSelf()) {
+            touch(world, "selectcharbut");
+        } else {
+            int shown = 0;
+            for (int i = 0; i < 5; ++i) {
+                if (eng::Object* c = world.findAnyByName("characters" + std::to_string(i)); c && c->activeSelf()) {
+                    shown = i;
+                }
+            }
+            touch(world, shown < goal_.fighter ? "nextcharacter" : "beckcharacter");
+        }
+    } else if (s == scenes::LevelSelection) {
+        touch(world, "levelbuttonscen", std::to_string(goal_.level));
+    }
+}
+
+void Bot::fight(eng::World& world) {
+    auto* sm = world.findOfType<ScreenManager>();
+    if (sm && sm->showing(std::string(screens::LevelComplete))) {
+        releaseAll(world);
+        outcome_ = Outcome::Won;
+        return;
+    }
+    if (sm && sm->showing(std::string(screens::GameOver))) {
+        releaseAll(world);
+        outcome_ = Outcome::Lost;
+        return;
+    }
+    if (sm && sm->showing(std::string(screens::revivepanel))) {
+        releaseAll(world);
+        if (frame_ - lastTouch_ > 60) {
+            if (goal_.watchReviveAds && !declined_) {
+                touch(world, "yeswantreward");
+            } else {
+                declined_ = true;
+                touch(world, "nodntwantreawd");
+            }
+        }
+        return;
+    }
+    PlayerCombat* me = world.findOfType<PlayerCombat>();
+    if (!me) {
+        releaseAll(world);
+        return;
+    }
+    releaseAll(world);
+    const eng::Vec3 p = me->object().position();
+    EnemyAI* target = nullptr;
+    float best = 1e9f;
+    for (EnemyAI* e : world.service<EnemyManager>().activeEnemies()) {
+        const eng::Vec3 q = e->object().position();
+        // Standing ones first: a lying enemy takes only ground attacks.
+        const float d = std::fabs(q.x - p.x) + 2.0f * std::fabs(q.z - p.z) +
+                        (e->state() == UNITSTATE::KNOCKDOWNGROUNDED ? 1.5f : 0.0f);
+        if (d < best) {
+            best = d;
+            target = e;
+        }
+    }
+    if (!target) {
+        // Nobody here: on to the next wave's area, towards screen right.
+        hold(world, "Right", true);
+        return;
+    }
+    const eng::Vec3 q = target->object().position();
+    const float dx = q.x - p.x; // world +X is screen left
+    const float dz = q.z - p.z;
+    const bool wantLeft = dx > 0.0f;
+    const bool facing = me->currentDirection == (wantLeft ? DIRECTION::Left : DIRECTION::Right);
+    const float ax = std::fabs(dx);
+    // Guard when a nearby enemy in front swings and we are hurt.
+    const auto* hp = me->object().get<HealthSystem>();
+    const bool hurt = hp && hp->CurrentHp * 2 < hp->MaxHp;
+    if (hurt && ax < 1.8f && target->state() == UNITSTATE::PUNCH && facing && frame_ % 3 != 0) {
+        hold(world, "Defend", true);
+        return;
+    }
+    if (std::fabs(dz) > 0.3f) {
+        hold(world, dz < 0.0f ? "Up" : "Down", true);
+    }
+    if (ax > 1.25f) {
+        hold(world, wantLeft ? "Left" : "Right", true);
+        return;
+    }
+    if (ax < 0.45f) {
+        hold(world, wantLeft ? "Right" : "Left", true); // step back into reach
+        return;
+    }
+    if (!facing) {
+        hold(world, wantLeft ? "Left" : "Right", true);
+        return;
+    }
+    if (std::fabs(dz) > 0.45f) {
+        return;
+    }
+    // Punch, punch, kick, with a beat between presses so that each lands before the next.
+    if (frame_ - lastPress_ >= 9) {
+        lastPress_ = frame_;
+        punchPhase_ = (punchPhase_ + 1) % 4;
+        hold(world, punchPhase_ == 3 ? "Kick" : "Punch", true);
+    }
+}
+
+std::string Bot::progress(eng::World& world) const {
+    std::string s = "scene " + world.sceneName();
+    if (auto* waves = world.findOfType<WaveMechanics>()) {
+        s += "  wave " + std::to_string(waves->currentWave + 1) + "/" + std::to_string(waves->EnemyWaves.size());
+    }
+    if (auto* gm = world.findOfType<gameMangerScript>()) {
+        s += "  kills " + std::to_string(EnemyAI::enemiesdeathcount) + "  time " + std::to_string(gm->leveltime);
+    }
+    if (auto* me = world.findOfType<PlayerCombat>()) {
+        if (auto* hp = me->object().get<HealthSystem>()) {
+            s += "  health " + std::to_string(hp->CurrentHp) + "/" + std::to_string(hp->MaxHp);
+        }
+    }
+    return s;
+}
+
+} // namespace app
