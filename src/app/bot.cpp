@@ -126,6 +126,21 @@ void Bot::fight(eng::World& world) {
     }
     releaseAll(world);
     const eng::Vec3 p = me->object().position();
+    // Stuck against something (a crate, a wall)? Punch it and step aside.
+    if (glm::distance(p, lastPos_) > 0.02f) {
+        lastPos_ = p;
+        stillSince_ = frame_;
+    }
+    if (frame_ - stillSince_ > 45 && me->state() != UNITSTATE::DEFEND) {
+        hold(world, p.z < 0.0f ? "Down" : "Up", true);
+        if (frame_ % 10 == 0) {
+            hold(world, "Punch", true);
+        }
+        if (frame_ - stillSince_ > 90) {
+            stillSince_ = frame_;
+        }
+        return;
+    }
     EnemyAI* target = nullptr;
     float best = 1e9f;
     for (EnemyAI* e : world.service<EnemyManager>().activeEnemies()) {
@@ -139,8 +154,11 @@ void Bot::fight(eng::World& world) {
         }
     }
     if (!target) {
-        // Nobody here: on to the next wave's area, towards screen right.
+        // Nobody here: on to the next wave's area, towards screen right, down the middle.
         hold(world, "Right", true);
+        if (std::fabs(p.z) > 1.0f) {
+            hold(world, p.z < 0.0f ? "Down" : "Up", true);
+        }
         return;
     }
     const eng::Vec3 q = target->object().position();

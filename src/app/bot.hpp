@@ -50,6 +50,8 @@ private:
     int punchPhase_ = 0;
     std::uint64_t lastPress_ = 0;
     bool declined_ = false;
+    eng::Vec3 lastPos_{0.0f};
+    std::uint64_t stillSince_ = 0;
 };
 
 } // namespace app

@@ -1,5 +1,7 @@
 #include "engine/store.hpp"
 
+#include <cstdio>
+
 #include "engine/log.hpp"
 
 #include <chrono>
@@ -59,6 +61,44 @@ fs::path moveAside(const fs::path& file) {
     return target;
 }
 
+// The rows of a damaged file that can still be read, read-only and without touching it.
+std::vector<std::pair<std::string, std::int32_t>> salvage(const fs::path& file) {
+    std::vector<std::pair<std::string, std::int32_t>> rows;
+    std::string uri = "file:";
+    for (char c : fs::absolute(file).string()) {
+        // Percent-encode what a URI would read otherwise.
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM progress", -1, &q, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            const unsigned char* key = sqlite3_column_text(q, 0);
+            if (!key || sqlite3_column_type(q, 1) != SQLITE_INTEGER) {
+                continue;
+            }
+            const sqlite3_int64 v = sqlite3_column_int64(q, 1);
+            if (v >= INT32_MIN && v <= INT32_MAX) {
+                rows.emplace_back(reinterpret_cast<const char*>(key), static_cast<std::int32_t>(v));
+            }
+        }
+    }
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return rows;
+}
+
 } // namespace
 
 std::unique_ptr<Store> Store::memory() {
@@ -83,15 +123,29 @@ std::unique_ptr<Store> Store::open(const fs::path& file, Log* log) {
         std::string retryWhy;
         if (store->openFile(file, retryWhy)) {
             store->setAside_ = aside;
+            // Whatever of the old file can still be read comes along.
+            const auto rows = fs::is_regular_file(aside, ec) ? salvage(aside) : decltype(salvage(aside)){};
+            if (!rows.empty()) {
+                store->write(rows);
+            }
             if (log) {
-                log->error("store: " + file.filename().string() + " could not be read (" + why +
-                           "); kept it as " + aside.filename().string() + " and started with fresh progress");
+                const std::string kept =
+                    rows.empty() ? " and started with fresh progress"
+                                 : " and carried over the " + std::to_string(rows.size()) + " values it could still read";
+                log->error("store: " + file.filename().string() + " could not be read (" + why + "); kept it as " +
+                           aside.filename().string() + kept);
             }
             return store;
         }
         why = retryWhy;
         store->closeDb();
         store->values_.clear();
+    }
+    // Nothing can be written, but what the file holds can still be played with.
+    if (fs::is_regular_file(file, ec)) {
+        for (const auto& [k, v] : salvage(file)) {
+            store->values_[k] = v;
+        }
     }
     if (log) {
         log->error("store: cannot use " + file.string() + " (" + why +

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -154,4 +155,57 @@ TEST_F(StoreTest, AnUnusableDataDirectoryKeepsProgressInMemory) {
     EXPECT_TRUE(s->write("score", 3));
     EXPECT_EQ(s->read("score"), 3);
     EXPECT_EQ(log_.count("in memory for this run only"), 1u);
+}
+
+TEST_F(StoreTest, ADamagedPageLosesOnlyWhatCannotBeRead) {
+    {
+        auto s = eng::Store::open(file(), nullptr);
+        for (int i = 0; i < 2000; ++i) {
+            s->write("key" + std::to_string(i), i);
+        }
+    }
+    ASSERT_FALSE(fs::exists(file().string() + "-wal") && fs::file_size(file().string() + "-wal") > 0);
+    const auto size = fs::file_size(file());
+    ASSERT_GT(size, 4096u * 8);
+    {
+        // Garbage over one page near the end of the file.
+        std::fstream io(file(), std::ios::in | std::ios::out | std::ios::binary);
+        io.seekp(static_cast<std::streamoff>((size / 4096 - 2) * 4096));
+        const std::string junk(4096, '\x5a');
+        io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    auto s = eng::Store::open(file(), &log_);
+    ASSERT_TRUE(s->persistent());
+    EXPECT_EQ(asideFiles().size(), 1u);
+    EXPECT_EQ(log_.count("could not be read"), 1u);
+    // What came over came over right.
+    int carried = 0;
+    for (const auto& [k, v] : s->snapshot()) {
+        ASSERT_EQ(k, "key" + std::to_string(v));
+        ++carried;
+    }
+    if (carried > 0) {
+        EXPECT_TRUE(log_.contains("carried over the " + std::to_string(carried) + " values"));
+    }
+    s.reset();
+    EXPECT_EQ(static_cast<int>(eng::Store::open(file(), nullptr)->snapshot().size()), carried);
+}
+
+TEST_F(StoreTest, AReadOnlyDataDirectoryStillShowsTheSavedProgress) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    {
+        auto s = eng::Store::open(file(), nullptr);
+        s->write("score", 250);
+    }
+    fs::remove(file().string() + "-wal");
+    fs::remove(file().string() + "-shm");
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(file(), fs::perms::owner_read);
+    auto s = eng::Store::open(file(), &log_);
+    EXPECT_EQ(s->read("score"), 250);
+    EXPECT_TRUE(s->write("score", 260));
+    EXPECT_EQ(s->read("score"), 260);
+    EXPECT_EQ(log_.count("store:"), 1u);
 }
