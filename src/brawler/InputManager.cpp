@@ -26,10 +26,11 @@ void InputEvents::unsubscribe(std::uint64_t id) {
 void InputEvents::raiseAction(const std::string& action, BUTTONSTATE state) {
     // A handler may subscribe or unsubscribe others: call only those still subscribed.
     const auto copy = actions_;
-    for (const auto& [id, h] : copy) {
+    for (const auto& entry : copy) {
+        const std::uint64_t id = entry.first;
         const bool still = std::any_of(actions_.begin(), actions_.end(), [id](const auto& e) { return e.first == id; });
         if (still) {
-            h(action, state);
+            entry.second(action, state);
         }
     }
 }
@@ -38,11 +39,12 @@ void InputEvents::raiseDirection(eng::Vec2 input, bool doubleTap) {
     direction = input;
     doubleTapActive = doubleTap;
     const auto copy = directions_;
-    for (const auto& [id, h] : copy) {
+    for (const auto& entry : copy) {
+        const std::uint64_t id = entry.first;
         const bool still =
             std::any_of(directions_.begin(), directions_.end(), [id](const auto& e) { return e.first == id; });
         if (still) {
-            h(input, doubleTap);
+            entry.second(input, doubleTap);
         }
     }
 }

@@ -278,17 +278,18 @@ TEST(Scenes, LoadTakesEffectAtTheEndOfTheFrameAndKeepsSurvivors) {
     w.runFrame();
     ev.clear();
 
+    std::string loaded; // the loader goes with its scene: it writes here
     struct Loader : eng::Component {
+        std::string* out = nullptr;
         void onFrame() override {
             world().loadScene("B");
             world().loadScene("A"); // the first request of a frame wins
-            loaded = world().sceneName();
+            *out = world().sceneName();
         }
-        std::string loaded;
     };
-    auto& loader = w.findByName("local")->add<Loader>();
+    w.findByName("local")->add<Loader>().out = &loaded;
     w.runFrame();
-    EXPECT_EQ(loader.loaded, "A") << "still scene A inside the frame";
+    EXPECT_EQ(loaded, "A") << "still scene A inside the frame";
     EXPECT_EQ(w.sceneName(), "B");
     EXPECT_EQ(w.sceneIndex(), 1);
     EXPECT_NE(w.findByName("keeper"), nullptr);
