@@ -16,7 +16,7 @@ class World;
 // (0,0 top left .. 1,1 bottom right) in reference pixels.
 namespace content::ui {
 
-inline const eng::Vec4 kPanel{0.06f, 0.07f, 0.10f, 0.92f};
+inline const eng::Vec4 kPanel{0.06f, 0.07f, 0.10f, 0.97f};
 inline const eng::Vec4 kButton{0.85f, 0.32f, 0.12f, 1.0f};
 inline const eng::Vec4 kText{1.0f, 1.0f, 1.0f, 1.0f};
 inline const eng::Vec4 kGold{1.0f, 0.82f, 0.25f, 1.0f};

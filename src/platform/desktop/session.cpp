@@ -6,6 +6,7 @@
 #include "engine/log.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
+#include "brawler/LevelInit.hpp"
 #include "level/EnemyWaveSystem.hpp"
 #include "level/gameMangerScript.hpp"
 #include "platform/desktop/gl_renderer.hpp"
@@ -17,6 +18,7 @@
 #include <SDL_ttf.h>
 #include <chrono>
 #include <ctime>
+#include <thread>
 #include <epoxy/gl.h>
 
 namespace desktop {
@@ -247,6 +249,16 @@ void Session::render(eng::World& world, double fps) {
         }
     }
     SDL_GL_SwapWindow(window_);
+    // The level's frame-rate target, for displays whose swap does not wait for them.
+    const int target = LevelInit::current.framerate;
+    if (target > 0) {
+        const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / target));
+        const auto now = std::chrono::steady_clock::now();
+        if (lastSwap_.time_since_epoch().count() != 0 && now - lastSwap_ < frame) {
+            std::this_thread::sleep_for(frame - (now - lastSwap_));
+        }
+        lastSwap_ = std::chrono::steady_clock::now();
+    }
 }
 
 bool Session::screenshot(const std::filesystem::path& file) {

@@ -2,6 +2,7 @@
 
 #include "engine/time.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,6 +46,7 @@ private:
     bool mouseDown_ = false;
     bool fullscreen_ = false;
     bool adsCloseThemselves_ = false;
+    std::chrono::steady_clock::time_point lastSwap_{};
 };
 
 } // namespace desktop
