@@ -87,9 +87,14 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
     for (eng::Object* p : world().findAllByTag(tags::Player)) {
         world().destroy(p);
     }
-    if (sm) {
-        sm->DisableAllScreens();
-        sm->ShowMenu(std::string(screens::LevelComplete));
+    if (!loadNewLevel) {
+        if (sm) {
+            sm->DisableAllScreens();
+            sm->ShowMenu(std::string(screens::LevelComplete));
+        }
+    } else if (!levelName.empty()) {
+        // The load takes effect at the end of the frame: the steps below still run first.
+        world().loadScene(levelName);
     }
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->RequestBannerAdside();

@@ -3,6 +3,8 @@
 #include "brawler/WaveMechanics.hpp"
 #include "engine/routine.hpp"
 
+#include <string>
+
 // The game's wave system: its own set-up and start, and the level-complete step that the wave
 // mechanics run once after the last wave.
 class EnemyWaveSystem final : public WaveMechanics {
@@ -14,6 +16,9 @@ public:
 
     bool activateSlowMotionOnLastHit = false;
     float effectDuration = 1.5f;
+    // Go straight on to another scene instead of showing the level-complete screen.
+    bool loadNewLevel = false;
+    std::string levelName;
 
     eng::Routine LevelComplete();
     const eng::MethodTable* methods() const override;
