@@ -365,9 +365,10 @@ void buildLevel(eng::World& w, int level) {
         ew.AreaCollider = &ab;
         const int count = total / waves + (wave < total % waves ? 1 : 0);
         for (int i = 0; i < count; ++i) {
-            const float side = i % 2 == 0 ? -1.0f : 1.0f;
-            const eng::Vec3 at{center + side * (4.0f + static_cast<float>(i / 2)), 0.0f,
-                               static_cast<float>((i * 3) % 5) - 2.0f};
+            // The first crowd waits ahead, clear of the fighter; later ones close in from both sides.
+            const bool behind = wave > 0 && i % 2 == 1;
+            const float x = behind ? center + 4.0f + 0.4f * static_cast<float>(i) : center - 2.0f - 0.9f * static_cast<float>(i);
+            const eng::Vec3 at{x, 0.0f, static_cast<float>((i * 3) % 5) - 2.0f};
             eng::Object& e = makeEnemy(w, kindFor(level, wave, waves, i), at, level);
             ew.EnemyList.push_back(e.ref());
         }

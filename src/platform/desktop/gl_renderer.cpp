@@ -320,7 +320,14 @@ void GlRenderer::drawWorld(eng::World& world, float aspect) {
         };
         // Legs.
         const float stepF = 0.18f * swing;
-        part({stepF + legF * 0.3f, legH * 0.5f + legF * 0.25f, 0.12f}, {0.2f + legF * 0.45f, legH, 0.2f}, pants);
+        {
+            // The kicking leg swings up from the hip towards the front.
+            const float len = legH;
+            const float sy = 0.2f + len * (1.0f - legF);
+            const float sxk = 0.2f + len * legF;
+            const float hipY = legH;
+            part({stepF + (sxk * 0.5f - 0.1f), hipY - sy * 0.5f + legF * 0.1f, 0.12f}, {sxk, sy, 0.2f}, pants);
+        }
         part({-stepF, legH * 0.5f, -0.12f}, {0.2f, legH, 0.2f}, pants);
         // Torso and head.
         const float torsoY = legH + torsoH * 0.5f;
