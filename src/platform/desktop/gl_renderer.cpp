@@ -218,7 +218,9 @@ void GlRenderer::drawWorld(eng::World& world, float aspect) {
         }
     }
     const eng::Vec3 fwd = rot * eng::kForward;
-    const eng::Mat4 view = glm::lookAt(eye, eye + fwd, eng::kUp);
+    // The game's world has screen right along world -X when looking along -Z (its left-handed
+    // convention); GL's right-handed view puts +X there, so the picture is mirrored in x.
+    const eng::Mat4 view = glm::scale(eng::Mat4{1.0f}, eng::Vec3{-1.0f, 1.0f, 1.0f}) * glm::lookAt(eye, eye + fwd, eng::kUp);
     const eng::Mat4 proj = glm::perspective(glm::radians(50.0f), aspect, 0.1f, 200.0f);
     viewProj_ = proj * view;
     glUseProgram(meshProgram_);
