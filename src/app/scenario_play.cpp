@@ -158,9 +158,12 @@ void addPlayCommands(ScenarioRunner& r) {
 
     r.add("enemies", 1, 1, [](ScenarioRunner& s, const Args& a) {
         auto& roster = s.game().world().service<EnemyManager>();
+        // Held across scene loads until "enemies on", so that a script's quiet street stays quiet.
         if (a[0] == "off") {
+            roster.setHeld(true);
             roster.DisableAllEnemyAI();
         } else if (a[0] == "on") {
+            roster.setHeld(false);
             roster.EnableAllEnemyAI();
         } else {
             return ScenarioRunner::error("'enemies' takes off or on, not '" + a[0] + "'");

@@ -126,7 +126,7 @@ void EnemyAI::think() {
     }
     EnemyManager& roster = world().service<EnemyManager>();
     eng::Object* t = target();
-    if (!aiEnabled_ || roster.playerDead() || !t) {
+    if (!aiEnabled_ || roster.held() || roster.playerDead() || !t) {
         if (st == UNITSTATE::WALK) {
             setState(UNITSTATE::IDLE);
         }

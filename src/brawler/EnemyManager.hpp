@@ -26,6 +26,9 @@ public:
     void PlayerHasDied();
     void PlayerIsActive();
     bool aiEnabled() const { return aiEnabled_; }
+    // Held still from outside the game (a test, a tool) until released, across levels too.
+    void setHeld(bool held) { held_ = held; }
+    bool held() const { return held_; }
     bool playerDead() const { return playerDead_; }
 
     int maxAttackers = 2;
@@ -37,5 +40,6 @@ private:
     std::vector<eng::Ref<EnemyAI>> enemies_;
     std::vector<eng::Ref<EnemyAI>> attackers_;
     bool aiEnabled_ = true;
+    bool held_ = false;
     bool playerDead_ = false;
 };
