@@ -12,6 +12,7 @@
 #include "content/model.hpp"
 #include "content/sounds.hpp"
 #include "brawler/Breakable.hpp"
+#include "brawler/HealthBar.hpp"
 #include "combat/WeaponPickup.hpp"
 #include "services/AnalyticsInitializationProcess.hpp"
 #include "content/ui_kit.hpp"
@@ -227,6 +228,11 @@ void buildLevel(eng::World& w, int level) {
     box(w, "hudbar", hud, {0.5f, 0.0f}, {0, 40}, {1280, 80}, {0, 0, 0, 0.35f}).get<eng::Widget>()->catchesTouches = false;
     gm.scoretext = &label(w, "scoretext", hud, "$0", {0.0f, 0.0f}, {140, 40}, 32, kGold);
     gm.timetext = &label(w, "timetext", hud, "0", {0.5f, 0.0f}, {0, 40}, 40);
+    box(w, "healthframe", hud, {0.0f, 0.0f}, {330, 40}, {204, 24}, {0, 0, 0, 0.6f}).get<eng::Widget>()->catchesTouches = false;
+    eng::Object& health = box(w, "healthbar", hud, {0.0f, 0.0f}, {330, 40}, {200, 20}, {0.2f, 0.9f, 0.2f, 0.95f});
+    health.get<eng::Widget>()->catchesTouches = false;
+    health.get<eng::Image>()->fill = eng::FillMethod::Horizontal;
+    health.add<HealthBar>().bar = health.get<eng::Image>();
     label(w, "opponentslabel", hud, "Opponents", {1.0f, 0.0f}, {-420, 28}, 20);
     gm.opponentremtext = &label(w, "opponentremtext", hud, "0", {1.0f, 0.0f}, {-420, 56}, 28);
     label(w, "killslabel", hud, "Defeated", {1.0f, 0.0f}, {-260, 28}, 20);

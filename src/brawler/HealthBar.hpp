@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/ref.hpp"
+
+namespace eng {
+class Image;
+}
+
+// Shows the fighter's health as the fill of an image, every frame.
+class HealthBar final : public eng::Component {
+public:
+    eng::Ref<eng::Image> bar;
+
+protected:
+    void onFrame() override;
+};
