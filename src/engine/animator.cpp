@@ -33,6 +33,7 @@ void Animator::play(const std::string& state) {
 }
 
 void Animator::enter(const AnimState& s) {
+    playing_ = graph;
     current_ = &s;
     state_ = s.name;
     time_ = 0.0;
@@ -75,6 +76,17 @@ bool Animator::takeTransition() {
 }
 
 void Animator::onFrame() {
+    if (graph != playing_) {
+        current_ = nullptr;
+        playing_ = graph;
+        if (graph) {
+            if (const AnimState* s = graph->find(graph->entry)) {
+                enter(*s);
+            } else if (!graph->states.empty()) {
+                enter(graph->states.front());
+            }
+        }
+    }
     if (!graph || !current_) {
         return;
     }

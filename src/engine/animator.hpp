@@ -78,6 +78,9 @@ private:
     std::set<std::string, std::less<>> triggers_;
     std::string state_;
     const AnimState* current_ = nullptr;
+    // The graph `current_` points into, kept alive and compared, so that a new graph never
+    // leaves the animator pointing into the old one.
+    std::shared_ptr<const AnimGraph> playing_;
     double time_ = 0.0;
     std::size_t nextEvent_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/desktop/gl_renderer.hpp"
 
 #include "brawler/CameraShake.hpp"
+#include "brawler/HealthSystem.hpp"
 #include "brawler/LevelInit.hpp"
 #include "brawler/unit.hpp"
 #include "content/model.hpp"
@@ -335,6 +336,16 @@ void GlRenderer::drawWorld(eng::World& world, float aspect) {
         const float torsoY = legH + torsoH * 0.5f;
         part({lean * 0.4f, torsoY, 0.0f}, {w * 0.75f, torsoH, w * 0.75f}, m->color);
         part({lean * 0.7f, legH + torsoH + h * 0.09f, 0.0f}, {h * 0.15f, h * 0.15f, h * 0.15f}, skin);
+        // A hurt enemy shows what it has left, above its head.
+        if (m->kind == Model::Kind::Enemy && lying < 0.5f) {
+            if (auto* hp = unitObj->get<HealthSystem>(); hp && hp->CurrentHp < hp->MaxHp && hp->CurrentHp > 0) {
+                const float frac = hp->fraction();
+                const eng::Vec3 top = p + eng::Vec3{0.0f, h + 0.35f, 0.0f};
+                box(viewProj_, top, {0.8f, 0.08f, 0.02f}, {0.1f, 0.1f, 0.1f, 0.9f});
+                box(viewProj_, top + eng::Vec3{-(1.0f - frac) * 0.38f, 0.0f, 0.02f}, {0.76f * frac, 0.06f, 0.02f},
+                    {0.9f, 0.15f, 0.1f, 1.0f});
+            }
+        }
         // Arms: the front one punches, both come up to guard.
         const float shoulderY = legH + torsoH * 0.85f;
         if (guard) {
