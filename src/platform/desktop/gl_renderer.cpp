@@ -475,6 +475,7 @@ void GlRenderer::drawUi(eng::World& world, double fps) {
     }
     // The full-screen test ad covers everything and takes the touches.
     adCloseVisible_ = false;
+    adSkipVisible_ = false;
     const std::string showing = ads.showing();
     if (!showing.empty()) {
         quad({0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, {0.05f, 0.05f, 0.08f, 0.97f});
@@ -482,8 +483,16 @@ void GlRenderer::drawUi(eng::World& world, double fps) {
         text(showing + " placement", {0, 300}, {eng::kCanvasWidth, 350}, 32, {0.8f, 0.8f, 0.9f, 1}, 1);
         const double shown = world.clock().realSeconds() - ads.shownAt();
         const int left = static_cast<int>(std::ceil(5.0 - shown));
+        adSkipVisible_ = false;
         if (left > 0) {
             text("Close in " + std::to_string(left), {0, 420}, {eng::kCanvasWidth, 470}, 32, {1, 0.85f, 0.3f, 1}, 1);
+            if (showing.find("rewarded") != std::string::npos) {
+                // A rewarded ad may be left early, without its reward.
+                adSkip_ = {{eng::kCanvasWidth - 320, 30}, {eng::kCanvasWidth - 30, 100}};
+                adSkipVisible_ = true;
+                quad(adSkip_.min, adSkip_.max, {0.3f, 0.3f, 0.35f, 1});
+                text("Skip (no reward)", adSkip_.min, adSkip_.max, 24, {1, 1, 1, 1}, 1);
+            }
         } else {
             adClose_ = {{eng::kCanvasWidth - 220, 30}, {eng::kCanvasWidth - 30, 100}};
             adCloseVisible_ = true;

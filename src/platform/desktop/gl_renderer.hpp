@@ -33,6 +33,8 @@ public:
     eng::Vec2 toCanvas(eng::Vec2 pixel) const;
     // The close button of the ad on screen, in canvas coordinates (empty when none).
     bool adCloseAt(eng::Vec2 canvasPoint) const { return adCloseVisible_ && adClose_.contains(canvasPoint); }
+    // The skip button of a rewarded ad still counting down.
+    bool adSkipAt(eng::Vec2 canvasPoint) const { return adSkipVisible_ && adSkip_.contains(canvasPoint); }
     bool writePng(const std::filesystem::path& file, int width, int height) const;
     void setPressed(eng::Vec2 canvasPoint, bool down) {
         pressedAt_ = canvasPoint;
@@ -67,6 +69,8 @@ private:
     eng::Mat4 viewProj_{1.0f};
     Rect adClose_;
     bool adCloseVisible_ = false;
+    Rect adSkip_;
+    bool adSkipVisible_ = false;
     eng::Vec2 pressedAt_{0.0f};
     bool pressed_ = false;
     std::unique_ptr<TextCache> text_;

@@ -161,6 +161,8 @@ bool Session::pump(eng::World& world) {
                 if (!ads.showing().empty()) {
                     if (!adsCloseThemselves_ && renderer_->adCloseAt(p)) {
                         ads.end(sdk::AdEnd::Watched);
+                    } else if (!adsCloseThemselves_ && renderer_->adSkipAt(p)) {
+                        ads.end(sdk::AdEnd::Closed);
                     }
                     break;
                 }
@@ -192,6 +194,8 @@ bool Session::pump(eng::World& world) {
             if (!ads.showing().empty()) {
                 if (e.type == SDL_FINGERDOWN && !adsCloseThemselves_ && renderer_->adCloseAt(p)) {
                     ads.end(sdk::AdEnd::Watched);
+                } else if (e.type == SDL_FINGERDOWN && !adsCloseThemselves_ && renderer_->adSkipAt(p)) {
+                    ads.end(sdk::AdEnd::Closed);
                 }
                 break;
             }
