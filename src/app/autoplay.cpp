@@ -71,7 +71,8 @@ int runAutoplay(const Options& o, std::ostream& out) {
     if (o.record) {
         recorder = std::make_unique<Recorder>();
         std::string why;
-        if (!recorder->open(*o.record, {o.seed, versionText(), o.level, o.fighter, true, game.store().snapshot()}, why)) {
+        if (!recorder->open(
+                *o.record, {o.seed, versionText(), o.level, o.fighter, true, game.store().snapshot()}, why)) {
             out << "kestrune: " << why << std::endl;
             return 2;
         }
@@ -112,9 +113,12 @@ int runAutoplay(const Options& o, std::ostream& out) {
         const bool win = bot.outcome() == Bot::Outcome::Won;
         won += win ? 1 : 0;
         const double used = levelStart >= 0.0 ? w.clock().gameSeconds() - levelStart : 0.0;
-        out << "run " << run << ": " << (win ? "won" : bot.outcome() == Bot::Outcome::Lost ? "lost" : "ran out of time")
-            << " level " << o.level << " with fighter " << o.fighter << " in " << static_cast<int>(used) << " s, "
-            << bot.progress(w) << std::endl;
+        out << "run " << run << ": "
+            << (win                                   ? "won"
+                : bot.outcome() == Bot::Outcome::Lost ? "lost"
+                                                      : "ran out of time")
+            << " level " << o.level << " with fighter " << o.fighter << " in " << static_cast<int>(used)
+            << " s, " << bot.progress(w) << std::endl;
     }
     out << "autoplay: won " << won << " of " << o.runs << " run" << (o.runs == 1 ? "" : "s") << std::endl;
     return won == o.runs ? 0 : 1;
@@ -161,7 +165,8 @@ int runReplay(const Options& o, std::ostream& out) {
             }
         }
     }
-    out << "replay: " << reader.frames().size() << " frames, " << checked << " state hashes match" << std::endl;
+    out << "replay: " << reader.frames().size() << " frames, " << checked << " state hashes match"
+        << std::endl;
     return 0;
 }
 

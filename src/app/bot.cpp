@@ -21,7 +21,9 @@ namespace {
 const char* kMoves[] = {"Left", "Right", "Up", "Down", "Punch", "Kick", "Defend", "Run", "Jump"};
 }
 
-void Bot::hold(eng::World& world, const char* action, bool down) { world.input().setButton(action, down); }
+void Bot::hold(eng::World& world, const char* action, bool down) {
+    world.input().setButton(action, down);
+}
 
 void Bot::releaseAll(eng::World& world) {
     for (const char* a : kMoves) {
@@ -84,7 +86,8 @@ void Bot::menus(eng::World& world) {
         } else {
             int shown = 0;
             for (int i = 0; i < 5; ++i) {
-                if (eng::Object* c = world.findAnyByName("characters" + std::to_string(i)); c && c->activeSelf()) {
+                if (eng::Object* c = world.findAnyByName("characters" + std::to_string(i));
+                    c && c->activeSelf()) {
                     shown = i;
                 }
             }
@@ -203,10 +206,12 @@ void Bot::fight(eng::World& world) {
 std::string Bot::progress(eng::World& world) const {
     std::string s = "scene " + world.sceneName();
     if (auto* waves = world.findOfType<WaveMechanics>()) {
-        s += "  wave " + std::to_string(waves->currentWave + 1) + "/" + std::to_string(waves->EnemyWaves.size());
+        s += "  wave " + std::to_string(waves->currentWave + 1) + "/" +
+             std::to_string(waves->EnemyWaves.size());
     }
     if (auto* gm = world.findOfType<gameMangerScript>()) {
-        s += "  kills " + std::to_string(EnemyAI::enemiesdeathcount) + "  time " + std::to_string(gm->leveltime);
+        s += "  kills " + std::to_string(EnemyAI::enemiesdeathcount) + "  time " +
+             std::to_string(gm->leveltime);
     }
     if (auto* me = world.findOfType<PlayerCombat>()) {
         if (auto* hp = me->object().get<HealthSystem>()) {

@@ -1,8 +1,7 @@
 #include "app/game.hpp"
 
-#include "services/Analytics.hpp"
-
 #include "content/build_list.hpp"
+#include "services/Analytics.hpp"
 
 #include <cstdlib>
 #include <system_error>

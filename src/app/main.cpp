@@ -1,11 +1,11 @@
 #include "app/autoplay.hpp"
 #include "app/game.hpp"
-#include "app/replay.hpp"
 #include "app/options.hpp"
+#include "app/replay.hpp"
 #include "app/scenario.hpp"
-#include "services/AdServices.hpp"
 #include "platform/desktop/session.hpp"
 #include "platform/headless/headless_loop.hpp"
+#include "services/AdServices.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -111,7 +111,8 @@ int runWindow(const app::Options& o) {
         game.world().service<AdServices>().ads().settings.latencySeconds = 0.0;
         recorder = std::make_unique<app::Recorder>();
         std::string why;
-        if (!recorder->open(*o.record, {o.seed, app::versionText(), 1, 0, false, game.store().snapshot()}, why)) {
+        if (!recorder->open(*o.record, {o.seed, app::versionText(), 1, 0, false, game.store().snapshot()},
+                            why)) {
             std::fprintf(stderr, "kestrune: %s\n", why.c_str());
             return 2;
         }

@@ -29,7 +29,9 @@ struct Fnv {
     void num(std::int64_t v) { bytes(&v, sizeof v); }
 };
 
-std::int64_t quantise(float v) { return std::isfinite(v) ? static_cast<std::int64_t>(std::llround(v * 1000.0f)) : 0; }
+std::int64_t quantise(float v) {
+    return std::isfinite(v) ? static_cast<std::int64_t>(std::llround(v * 1000.0f)) : 0;
+}
 } // namespace
 
 std::uint64_t stateHash(eng::World& world) {
@@ -66,15 +68,12 @@ bool Recorder::open(const std::string& file, const ReplayHeader& header, std::st
         why = "cannot write " + file;
         return false;
     }
-    out_ << nlohmann::json{{"replay", 1},
-                           {"build", header.build},
-                           {"seed", header.seed},
-                           {"level", header.level},
-                           {"fighter", header.fighter},
-                           {"autoplay", header.autoplay},
-                           {"store", header.store}}
-                .dump()
-         << "\n";
+    out_
+        << nlohmann::json{{"replay", 1},           {"build", header.build},     {"seed", header.seed},
+                          {"level", header.level}, {"fighter", header.fighter}, {"autoplay", header.autoplay},
+                          {"store", header.store}}
+               .dump()
+        << "\n";
     return true;
 }
 

@@ -10,7 +10,8 @@ namespace {
 using Args = std::vector<std::string>;
 
 bool knownPlacement(const std::string& p) {
-    for (const char* k : {"general", "menu", "splash", "rewarded", "banner", "rectangle", "second-rewarded", "second-default"}) {
+    for (const char* k : {"general", "menu", "splash", "rewarded", "banner", "rectangle", "second-rewarded",
+                          "second-default"}) {
         if (p == k) {
             return true;
         }
@@ -41,9 +42,10 @@ void addAdCommands(ScenarioRunner& r) {
 
     r.add("ad", 2, 2, [](ScenarioRunner& s, const Args& a) {
         if (!knownPlacement(a[0])) {
-            return ScenarioRunner::error("no ad placement named '" + a[0] +
-                                         "' (general, menu, splash, rewarded, banner, rectangle, second-rewarded, "
-                                         "second-default)");
+            return ScenarioRunner::error(
+                "no ad placement named '" + a[0] +
+                "' (general, menu, splash, rewarded, banner, rectangle, second-rewarded, "
+                "second-default)");
         }
         sdk::Fill f;
         if (a[1] == "ready") {
@@ -69,7 +71,8 @@ void addAdCommands(ScenarioRunner& r) {
         } else if (a[0] == "skipped") {
             how = sdk::AdEnd::Skipped;
         } else {
-            return ScenarioRunner::error("'adresult' takes watched, closed, failed or skipped, not '" + a[0] + "'");
+            return ScenarioRunner::error("'adresult' takes watched, closed, failed or skipped, not '" + a[0] +
+                                         "'");
         }
         if (!s.game().world().service<AdServices>().ads().end(how)) {
             return ScenarioRunner::error("no ad is on screen");

@@ -32,7 +32,8 @@ bool knownAction(const std::string& a) {
 }
 
 Outcome badAction(const std::string& a) {
-    return ScenarioRunner::error("'" + a + "' is not an action (Punch Kick Defend Jump Run Left Right Up Down)");
+    return ScenarioRunner::error("'" + a +
+                                 "' is not an action (Punch Kick Defend Jump Run Left Right Up Down)");
 }
 
 PlayerCombat* fighterOf(eng::World& w) {
@@ -122,10 +123,12 @@ void addPlayCommands(ScenarioRunner& r) {
     r.add("damage player", 1, 2, [](ScenarioRunner& s, const Args& a) {
         const auto n = parseInteger(a[0]);
         if (!n || *n < 0 || *n > INT32_MAX) {
-            return ScenarioRunner::error("'damage player' takes a whole number of damage, not '" + a[0] + "'");
+            return ScenarioRunner::error("'damage player' takes a whole number of damage, not '" + a[0] +
+                                         "'");
         }
         if (a.size() > 1 && a[1] != "knockdown") {
-            return ScenarioRunner::error("'damage player' takes knockdown after the damage, not '" + a[1] + "'");
+            return ScenarioRunner::error("'damage player' takes knockdown after the damage, not '" + a[1] +
+                                         "'");
         }
         eng::World& w = s.game().world();
         PlayerCombat* pc = fighterOf(w);
@@ -240,7 +243,8 @@ void addPlayCommands(ScenarioRunner& r) {
         }
         return j;
     });
-    r.addDumpSection("events", [&r] { return nlohmann::json(r.game().world().service<Analytics>().events()); });
+    r.addDumpSection("events",
+                     [&r] { return nlohmann::json(r.game().world().service<Analytics>().events()); });
 }
 
 } // namespace app

@@ -31,7 +31,9 @@ std::optional<bool> parseBool(const std::string& s) {
     return std::nullopt;
 }
 
-std::string boolText(bool b) { return b ? "true" : "false"; }
+std::string boolText(bool b) {
+    return b ? "true" : "false";
+}
 
 std::string number(double v) {
     std::ostringstream os;
@@ -39,7 +41,9 @@ std::string number(double v) {
     return os.str();
 }
 
-Outcome noObject(const std::string& name) { return ScenarioRunner::error("no object named '" + name + "'"); }
+Outcome noObject(const std::string& name) {
+    return ScenarioRunner::error("no object named '" + name + "'");
+}
 
 } // namespace
 
@@ -92,7 +96,8 @@ void addUiCommands(ScenarioRunner& r) {
         }
         const auto got = parseDecimal(text);
         if (!got) {
-            return ScenarioRunner::fail("expected a number " + a[1] + " " + a[2] + ", got \"" + label->text + "\"");
+            return ScenarioRunner::fail("expected a number " + a[1] + " " + a[2] + ", got \"" + label->text +
+                                        "\"");
         }
         const std::string& op = a[1];
         bool ok = false;
@@ -124,7 +129,8 @@ void addUiCommands(ScenarioRunner& r) {
         if (!o) {
             return noObject(a[0]);
         }
-        return ScenarioRunner::expectEqual(boolText(*want), boolText(o->activeInHierarchy() && !o->destroying()));
+        return ScenarioRunner::expectEqual(boolText(*want),
+                                           boolText(o->activeInHierarchy() && !o->destroying()));
     });
 
     r.add("expect interactable", 2, 2, [](ScenarioRunner& s, const Args& a) {

@@ -17,7 +17,8 @@ void CameraShake::onFrame() {
         offset_ = eng::Vec3{0.0f};
         return;
     }
-    left_ = std::max(0.0f, left_ - static_cast<float>(clock().realDelta()) / static_cast<float>(eng::kTicksPerSecond));
+    left_ = std::max(0.0f, left_ - static_cast<float>(clock().realDelta()) /
+                                       static_cast<float>(eng::kTicksPerSecond));
     const float amp = intensity_ * strength * (left_ / std::max(duration, 1e-3f));
     offset_ = {world().random().range(-amp, amp), world().random().range(-amp, amp), 0.0f};
 }

@@ -17,7 +17,9 @@
 
 namespace {
 // States in which the enemy decides for itself.
-bool free(UNITSTATE s) { return s == UNITSTATE::IDLE || s == UNITSTATE::WALK || s == UNITSTATE::DEFEND; }
+bool free(UNITSTATE s) {
+    return s == UNITSTATE::IDLE || s == UNITSTATE::WALK || s == UNITSTATE::DEFEND;
+}
 } // namespace
 
 UNITSTATE EnemyAI::state() const {
@@ -31,9 +33,13 @@ void EnemyAI::setState(UNITSTATE s) {
     }
 }
 
-UnitAnimator* EnemyAI::anim() const { return object().getInChildren<UnitAnimator>(); }
+UnitAnimator* EnemyAI::anim() const {
+    return object().getInChildren<UnitAnimator>();
+}
 
-eng::Object* EnemyAI::target() const { return world().findByTag(tags::Player); }
+eng::Object* EnemyAI::target() const {
+    return world().findByTag(tags::Player);
+}
 
 void EnemyAI::onCreate() {
     if (auto* h = object().get<HealthSystem>()) {
@@ -104,7 +110,8 @@ void EnemyAI::TurnToDir(DIRECTION dir) {
 bool EnemyAI::facesObject(const eng::Object& o) const {
     const float ox = o.position().x;
     const float x = object().position().x;
-    return (ox > x && currentDirection == DIRECTION::Left) || (ox < x && currentDirection == DIRECTION::Right);
+    return (ox > x && currentDirection == DIRECTION::Left) ||
+           (ox < x && currentDirection == DIRECTION::Right);
 }
 
 void EnemyAI::onFrame() {
@@ -182,8 +189,8 @@ void EnemyAI::think() {
     const bool inReach = std::fabs(std::fabs(dx) - attackRange) < 0.3f && std::fabs(dz) < depthTolerance;
     if (!holdBack_ && inReach && now >= nextAttackAt_ && !attacks.empty()) {
         SetVelocity({0.0f, body->velocity.y, 0.0f});
-        const auto& choice = attacks[static_cast<std::size_t>(
-            world().random().range(0, static_cast<int>(attacks.size())))];
+        const auto& choice =
+            attacks[static_cast<std::size_t>(world().random().range(0, static_cast<int>(attacks.size())))];
         strike(choice);
         return;
     }
@@ -356,13 +363,15 @@ void EnemyAI::Hit(DamageObjectPtr d) {
     if (d->knockDown || emptied) {
         // A finishing blow throws the enemy down; it dies where it lands.
         stopAllRoutines();
-        startRoutine("knockdown", knockdownRoutine(d->inflictor, d->knockBackForce > 0.0f ? d->knockBackForce : 3.0f));
+        startRoutine("knockdown",
+                     knockdownRoutine(d->inflictor, d->knockBackForce > 0.0f ? d->knockBackForce : 3.0f));
         return;
     }
     stopAllRoutines();
     setState(UNITSTATE::HIT);
     if (a) {
-        a->SetAnimatorTrigger(world().random().range(0, 2) == 0 ? std::string(anim::Hit1) : std::string(anim::Hit2));
+        a->SetAnimatorTrigger(world().random().range(0, 2) == 0 ? std::string(anim::Hit1)
+                                                                : std::string(anim::Hit2));
         a->AddForce(-(0.3f + d->knockBackForce * 0.25f));
     }
     SoundPlayer::PlaySFXAtPosition(world(), hitVoiceSFX, object().position() + eng::Vec3{0.0f, 1.0f, 0.0f});

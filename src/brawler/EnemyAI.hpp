@@ -31,7 +31,7 @@ public:
 
     EnemyKind kind;
     std::vector<DamageObjectPtr> attacks;
-    float attackRange = 1.3f;   // x distance at which it strikes
+    float attackRange = 1.3f; // x distance at which it strikes
     float depthTolerance = 0.35f;
     float hitRecoveryTime = 0.5f;
     float knockdownLieTime = 1.2f;

@@ -74,5 +74,6 @@ void EnemyManager::giveBackToken(EnemyAI* e) {
 }
 
 int EnemyManager::tokensOut() const {
-    return static_cast<int>(std::count_if(attackers_.begin(), attackers_.end(), [](const auto& r) { return bool(r); }));
+    return static_cast<int>(
+        std::count_if(attackers_.begin(), attackers_.end(), [](const auto& r) { return bool(r); }));
 }

@@ -18,6 +18,7 @@ void FighterPortrait::OnClick() {
 }
 
 const eng::MethodTable* FighterPortrait::methods() const {
-    static const eng::MethodTable t = eng::Methods<FighterPortrait>().on("OnClick", &FighterPortrait::OnClick).build();
+    static const eng::MethodTable t =
+        eng::Methods<FighterPortrait>().on("OnClick", &FighterPortrait::OnClick).build();
     return &t;
 }

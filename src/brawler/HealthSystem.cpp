@@ -12,7 +12,9 @@ void HealthSystem::onCreate() {
     CurrentHp = std::clamp(CurrentHp, 0, MaxHp);
 }
 
-float HealthSystem::fraction() const { return static_cast<float>(CurrentHp) / static_cast<float>(std::max(1, MaxHp)); }
+float HealthSystem::fraction() const {
+    return static_cast<float>(CurrentHp) / static_cast<float>(std::max(1, MaxHp));
+}
 
 void HealthSystem::SubstractHealth(std::int32_t damage) {
     if (invulnerable) {
@@ -47,6 +49,7 @@ void HealthSystem::raise() {
 }
 
 const eng::MethodTable* HealthSystem::methods() const {
-    static const eng::MethodTable t = eng::Methods<HealthSystem>().on(std::string(messages::Revive), &HealthSystem::Revive).build();
+    static const eng::MethodTable t =
+        eng::Methods<HealthSystem>().on(std::string(messages::Revive), &HealthSystem::Revive).build();
     return &t;
 }

@@ -28,7 +28,8 @@ void InputEvents::raiseAction(const std::string& action, BUTTONSTATE state) {
     const auto copy = actions_;
     for (const auto& entry : copy) {
         const std::uint64_t id = entry.first;
-        const bool still = std::any_of(actions_.begin(), actions_.end(), [id](const auto& e) { return e.first == id; });
+        const bool still =
+            std::any_of(actions_.begin(), actions_.end(), [id](const auto& e) { return e.first == id; });
         if (still) {
             entry.second(action, state);
         }
@@ -41,8 +42,8 @@ void InputEvents::raiseDirection(eng::Vec2 input, bool doubleTap) {
     const auto copy = directions_;
     for (const auto& entry : copy) {
         const std::uint64_t id = entry.first;
-        const bool still =
-            std::any_of(directions_.begin(), directions_.end(), [id](const auto& e) { return e.first == id; });
+        const bool still = std::any_of(directions_.begin(), directions_.end(),
+                                       [id](const auto& e) { return e.first == id; });
         if (still) {
             entry.second(input, doubleTap);
         }
@@ -183,7 +184,8 @@ void InputManager::dispatch() {
     events.defendKeyDown = held(std::string(actions::Defend));
 
     eng::Vec2 dir{0.0f};
-    dir.x = (held(std::string(actions::Right)) ? 1.0f : 0.0f) - (held(std::string(actions::Left)) ? 1.0f : 0.0f);
+    dir.x =
+        (held(std::string(actions::Right)) ? 1.0f : 0.0f) - (held(std::string(actions::Left)) ? 1.0f : 0.0f);
     dir.y = (held(std::string(actions::Up)) ? 1.0f : 0.0f) - (held(std::string(actions::Down)) ? 1.0f : 0.0f);
     const eng::Vec2 pad{in.axis("LeftX"), -in.axis("LeftY")};
     for (const eng::Vec2 analog : {pad, touchStick_}) {

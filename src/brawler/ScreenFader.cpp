@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-eng::Image* ScreenFader::image() const { return object().get<eng::Image>(); }
+eng::Image* ScreenFader::image() const {
+    return object().get<eng::Image>();
+}
 
 float ScreenFader::alpha() const {
     auto* img = image();

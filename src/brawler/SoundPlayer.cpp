@@ -23,8 +23,8 @@ bool SoundPlayer::playSFX(const std::string& name, eng::Vec3 position, bool posi
             return false;
         }
         item.lastTimePlayed = std::max(now, 1e-6f);
-        const std::string& clip =
-            item.clip[static_cast<std::size_t>(world().random().range(0, static_cast<int>(item.clip.size())))];
+        const std::string& clip = item.clip[static_cast<std::size_t>(
+            world().random().range(0, static_cast<int>(item.clip.size())))];
         if (voice_) {
             if (positional) {
                 voice_->setPosition(position);

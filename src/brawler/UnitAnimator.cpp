@@ -6,7 +6,9 @@
 #include "engine/world.hpp"
 #include "state/keys.hpp"
 
-eng::Animator* UnitAnimator::animator() const { return object().get<eng::Animator>(); }
+eng::Animator* UnitAnimator::animator() const {
+    return object().get<eng::Animator>();
+}
 
 void UnitAnimator::SetAnimatorBool(const std::string& name, bool value) {
     if (auto* a = animator()) {
@@ -33,11 +35,19 @@ void UnitAnimator::effect(const std::string& kind, float height) {
     world().destroy(&fx, 0.4);
 }
 
-void UnitAnimator::ShowHitEffect() { effect("hit", 1.2f); }
-void UnitAnimator::ShowDefendEffect() { effect("defend", 1.2f); }
-void UnitAnimator::ShowDustEffect() { effect("dust", 0.1f); }
+void UnitAnimator::ShowHitEffect() {
+    effect("hit", 1.2f);
+}
+void UnitAnimator::ShowDefendEffect() {
+    effect("defend", 1.2f);
+}
+void UnitAnimator::ShowDustEffect() {
+    effect("dust", 0.1f);
+}
 
-void UnitAnimator::AddForce(float strength) { startRoutine("AddForce", push(strength)); }
+void UnitAnimator::AddForce(float strength) {
+    startRoutine("AddForce", push(strength));
+}
 
 eng::Routine UnitAnimator::push(float strength) {
     eng::Object* unit = object().parent();
@@ -87,7 +97,9 @@ void UnitAnimator::AnimReady() {
 }
 
 const eng::MethodTable* UnitAnimator::methods() const {
-    static const eng::MethodTable t =
-        eng::Methods<UnitAnimator>().on("AnimHit", &UnitAnimator::AnimHit).on("AnimReady", &UnitAnimator::AnimReady).build();
+    static const eng::MethodTable t = eng::Methods<UnitAnimator>()
+                                          .on("AnimHit", &UnitAnimator::AnimHit)
+                                          .on("AnimReady", &UnitAnimator::AnimReady)
+                                          .build();
     return &t;
 }

@@ -44,7 +44,8 @@ void WaveMechanics::StartWave(int i) {
 }
 
 bool WaveMechanics::waveStarted(int i) const {
-    return i >= 0 && i < static_cast<int>(EnemyWaves.size()) && EnemyWaves[static_cast<std::size_t>(i)].started;
+    return i >= 0 && i < static_cast<int>(EnemyWaves.size()) &&
+           EnemyWaves[static_cast<std::size_t>(i)].started;
 }
 
 int WaveMechanics::enemiesLeftInWave() const {
@@ -52,7 +53,8 @@ int WaveMechanics::enemiesLeftInWave() const {
         return 0;
     }
     const auto& list = EnemyWaves[static_cast<std::size_t>(currentWave)].EnemyList;
-    return static_cast<int>(std::count_if(list.begin(), list.end(), [](const eng::ObjectRef& r) { return bool(r); }));
+    return static_cast<int>(
+        std::count_if(list.begin(), list.end(), [](const eng::ObjectRef& r) { return bool(r); }));
 }
 
 bool WaveMechanics::fighterInArea(const EnemyWave& w) const {
@@ -79,7 +81,8 @@ void WaveMechanics::advance() {
 }
 
 void WaveMechanics::onFrame() {
-    if (complete_ || EnemyWaves.empty() || currentWave < 0 || currentWave >= static_cast<int>(EnemyWaves.size())) {
+    if (complete_ || EnemyWaves.empty() || currentWave < 0 ||
+        currentWave >= static_cast<int>(EnemyWaves.size())) {
         return;
     }
     EnemyWave& w = EnemyWaves[static_cast<std::size_t>(currentWave)];

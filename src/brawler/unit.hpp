@@ -27,4 +27,6 @@ UnitControl* unitControlOf(const eng::Object& object);
 Damageable* damageableOf(const eng::Object& object);
 
 // Faces world +X for Left (1), world -X for Right (-1): the sign of the facing.
-inline eng::Vec3 forwardOf(DIRECTION d) { return {sign(d), 0.0f, 0.0f}; }
+inline eng::Vec3 forwardOf(DIRECTION d) {
+    return {sign(d), 0.0f, 0.0f};
+}

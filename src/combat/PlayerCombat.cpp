@@ -50,7 +50,9 @@ void PlayerCombat::setState(UNITSTATE s) {
     }
 }
 
-void PlayerCombat::play(const std::string& sfx, eng::Vec3 at) const { SoundPlayer::PlaySFXAtPosition(world(), sfx, at); }
+void PlayerCombat::play(const std::string& sfx, eng::Vec3 at) const {
+    SoundPlayer::PlaySFXAtPosition(world(), sfx, at);
+}
 
 // ---- set-up and steps ----
 
@@ -141,7 +143,8 @@ void PlayerCombat::onAfterFrame() {
         eng::Animator* engineAnimator = a->animator();
         eng::Object& child = a->object();
         const eng::Vec3 offset = child.localPosition();
-        if (engineAnimator && engineAnimator->applyRootMotion && child.parent() && offset != eng::Vec3{0.0f}) {
+        if (engineAnimator && engineAnimator->applyRootMotion && child.parent() &&
+            offset != eng::Vec3{0.0f}) {
             child.setLocalPosition(eng::Vec3{0.0f});
             object().setPosition(object().position() + offset * -sign(currentDirection));
         }
@@ -175,7 +178,10 @@ bool PlayerCombat::IsGrounded() const {
         origin = capsule->worldCenter();
         length = capsule->worldHeight() * 0.5f + 0.1f;
     }
-    return world().physics().ray(origin, {0.0f, -1.0f, 0.0f}, length, eng::Physics::maskOf(EnvironmentLayer)).has_value();
+    return world()
+        .physics()
+        .ray(origin, {0.0f, -1.0f, 0.0f}, length, eng::Physics::maskOf(EnvironmentLayer))
+        .has_value();
 }
 
 void PlayerCombat::OnDirectionInputEvent(eng::Vec2 inputVector, bool /*doubleTapActive*/) {
@@ -317,7 +323,8 @@ void PlayerCombat::OnInputEvent(const std::string& action, BUTTONSTATE buttonSta
     }
 }
 
-void PlayerCombat::doAttack(const DamageObjectPtr& damageObject, UNITSTATE st, const std::string& inputAction) {
+void PlayerCombat::doAttack(const DamageObjectPtr& damageObject, UNITSTATE st,
+                            const std::string& inputAction) {
     if (!damageObject) {
         return;
     }
@@ -350,7 +357,8 @@ bool PlayerCombat::NearbyEnemyDown() const {
     float best = 0.0f;
     for (EnemyAI* e : world().service<EnemyManager>().activeEnemies()) {
         const float ex = e->object().position().x;
-        const bool faced = (ex > x && currentDirection == DIRECTION::Left) || (ex < x && currentDirection == DIRECTION::Right);
+        const bool faced = (ex > x && currentDirection == DIRECTION::Left) ||
+                           (ex < x && currentDirection == DIRECTION::Right);
         if (!faced) {
             continue;
         }
@@ -364,7 +372,8 @@ bool PlayerCombat::NearbyEnemyDown() const {
 }
 
 void PlayerCombat::hitBox(const DamageObject& d, DIRECTION f, eng::Vec3& center, eng::Vec3& half) const {
-    center = object().position() + eng::Vec3{0.0f, d.collHeight, 0.0f} + eng::Vec3{d.collDistance * sign(f), 0.0f, 0.0f};
+    center = object().position() + eng::Vec3{0.0f, d.collHeight, 0.0f} +
+             eng::Vec3{d.collDistance * sign(f), 0.0f, 0.0f};
     half = eng::Vec3{d.CollSize, d.CollSize, hitZRange} * 0.5f;
 }
 
@@ -404,7 +413,8 @@ bool PlayerCombat::isFacingTarget(const eng::Object* g) const {
     }
     const float gx = g->position().x;
     const float x = object().position().x;
-    return (gx > x && currentDirection == DIRECTION::Left) || (gx < x && currentDirection == DIRECTION::Right);
+    return (gx > x && currentDirection == DIRECTION::Left) ||
+           (gx < x && currentDirection == DIRECTION::Right);
 }
 
 void PlayerCombat::CheckForHit() {
@@ -449,7 +459,8 @@ void PlayerCombat::Hit(DamageObjectPtr d) {
     cancelInvokes();
     CameraShake::ShakeMainCamera(world(), 0.1f);
     eng::Object* inflictor = d->inflictor.get();
-    if (state() == UNITSTATE::DEFEND && !d->DefenceOverride && (isFacingTarget(inflictor) || blockAttacksFromBehind)) {
+    if (state() == UNITSTATE::DEFEND && !d->DefenceOverride &&
+        (isFacingTarget(inflictor) || blockAttacksFromBehind)) {
         Defend(d);
         return;
     }
@@ -469,7 +480,8 @@ void PlayerCombat::Hit(DamageObjectPtr d) {
         }
     }
     const eng::Vec3 above = object().position() + eng::Vec3{0.0f, 1.0f, 0.0f};
-    if ((hitKnockDownCount < knockdownHitCount && IsGrounded() && !d->knockDown) || state() == UNITSTATE::KNOCKDOWN) {
+    if ((hitKnockDownCount < knockdownHitCount && IsGrounded() && !d->knockDown) ||
+        state() == UNITSTATE::KNOCKDOWN) {
         if (a) {
             a->SetAnimatorTrigger("Hit" + std::to_string(world().random().range(1, 3)));
         }
@@ -496,7 +508,8 @@ void PlayerCombat::Defend(const DamageObjectPtr& d) {
     }
     play(defenceHitSFX, object().position() + eng::Vec3{0.0f, 1.0f, 0.0f});
     if (UnitAnimator* a = animator.get()) {
-        a->AddForce(isFacingTarget(d ? d->inflictor.get() : nullptr) ? -hitKnockBackForce : hitKnockBackForce);
+        a->AddForce(isFacingTarget(d ? d->inflictor.get() : nullptr) ? -hitKnockBackForce
+                                                                     : hitKnockBackForce);
     }
 }
 
@@ -577,7 +590,9 @@ eng::Routine PlayerCombat::KnockDownSequence(eng::ObjectRef inflictor) {
 
 // ---- weapons ----
 
-void PlayerCombat::ItemInRange(eng::Object* item) { itemInRange = item; }
+void PlayerCombat::ItemInRange(eng::Object* item) {
+    itemInRange = item;
+}
 
 void PlayerCombat::ItemOutOfRange(eng::Object* item) {
     if (item && itemInRange.get() == item) {
@@ -730,8 +745,12 @@ void PlayerCombat::Revive() {
     }
 }
 
-eng::Routine PlayerCombat::levelfailed() { return failRoutine(std::string(screens::revivepanel), false); }
-eng::Routine PlayerCombat::levelfailedbytime() { return failRoutine(std::string(screens::GameOver), true); }
+eng::Routine PlayerCombat::levelfailed() {
+    return failRoutine(std::string(screens::revivepanel), false);
+}
+eng::Routine PlayerCombat::levelfailedbytime() {
+    return failRoutine(std::string(screens::GameOver), true);
+}
 
 eng::Routine PlayerCombat::failRoutine(std::string screen, bool byTime) {
     eng::Ref<ScreenManager> sm(world().findOfType<ScreenManager>());
@@ -766,20 +785,21 @@ eng::Routine PlayerCombat::failRoutine(std::string screen, bool byTime) {
 }
 
 const eng::MethodTable* PlayerCombat::methods() const {
-    static const eng::MethodTable t = eng::Methods<PlayerCombat>()
-                                          .on(std::string(messages::CheckForHit), &PlayerCombat::CheckForHit)
-                                          .on(std::string(messages::Ready), &PlayerCombat::Ready)
-                                          .on(std::string(messages::Death), &PlayerCombat::Death)
-                                          .on(std::string(messages::Deathbytime), &PlayerCombat::Deathbytime)
-                                          .on(std::string(messages::Revive), &PlayerCombat::Revive)
-                                          .on(std::string(messages::ItemInRange), &PlayerCombat::ItemInRange)
-                                          .on(std::string(messages::ItemOutOfRange), &PlayerCombat::ItemOutOfRange)
-                                          .on("interactWithItem", &PlayerCombat::interactWithItem)
-                                          .on("pickupItem", &PlayerCombat::pickupItem)
-                                          .on("useCurrentWeapon", &PlayerCombat::useCurrentWeapon)
-                                          .routine("levelfailed", &PlayerCombat::levelfailed)
-                                          .routine("levelfailedbytime", &PlayerCombat::levelfailedbytime)
-                                          .routine("JumpKickInProgress", &PlayerCombat::JumpKickInProgress)
-                                          .build();
+    static const eng::MethodTable t =
+        eng::Methods<PlayerCombat>()
+            .on(std::string(messages::CheckForHit), &PlayerCombat::CheckForHit)
+            .on(std::string(messages::Ready), &PlayerCombat::Ready)
+            .on(std::string(messages::Death), &PlayerCombat::Death)
+            .on(std::string(messages::Deathbytime), &PlayerCombat::Deathbytime)
+            .on(std::string(messages::Revive), &PlayerCombat::Revive)
+            .on(std::string(messages::ItemInRange), &PlayerCombat::ItemInRange)
+            .on(std::string(messages::ItemOutOfRange), &PlayerCombat::ItemOutOfRange)
+            .on("interactWithItem", &PlayerCombat::interactWithItem)
+            .on("pickupItem", &PlayerCombat::pickupItem)
+            .on("useCurrentWeapon", &PlayerCombat::useCurrentWeapon)
+            .routine("levelfailed", &PlayerCombat::levelfailed)
+            .routine("levelfailedbytime", &PlayerCombat::levelfailedbytime)
+            .routine("JumpKickInProgress", &PlayerCombat::JumpKickInProgress)
+            .build();
     return &t;
 }

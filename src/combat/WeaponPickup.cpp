@@ -55,6 +55,7 @@ void WeaponPickup::GiveWeaponToPlayer(eng::Object* player) {
 }
 
 const eng::MethodTable* WeaponPickup::methods() const {
-    static const eng::MethodTable t = eng::Methods<WeaponPickup>().on("OnPickup", &WeaponPickup::OnPickup).build();
+    static const eng::MethodTable t =
+        eng::Methods<WeaponPickup>().on("OnPickup", &WeaponPickup::OnPickup).build();
     return &t;
 }

@@ -8,7 +8,6 @@
 
 namespace content {
 
-
 std::vector<eng::SceneDef> buildList() {
     std::vector<eng::SceneDef> list;
     list.push_back({std::string(scenes::Splash), buildSplash});

@@ -1,6 +1,8 @@
 #include "content/level_scene.hpp"
 
+#include "brawler/Breakable.hpp"
 #include "brawler/CameraShake.hpp"
+#include "brawler/HealthBar.hpp"
 #include "brawler/InputManager.hpp"
 #include "brawler/LevelInit.hpp"
 #include "brawler/ScreenFader.hpp"
@@ -9,25 +11,23 @@
 #include "brawler/SoundPlayer.hpp"
 #include "combat/CameraFollow.hpp"
 #include "combat/PlayerSpawnPoint.hpp"
+#include "combat/WeaponPickup.hpp"
 #include "content/model.hpp"
 #include "content/sounds.hpp"
-#include "brawler/Breakable.hpp"
-#include "brawler/HealthBar.hpp"
-#include "combat/WeaponPickup.hpp"
-#include "services/AnalyticsInitializationProcess.hpp"
 #include "content/ui_kit.hpp"
 #include "content/units.hpp"
-#include "frontend/CashLabel.hpp"
-#include "level/gameMangerScript.hpp"
-#include "level/ownbuttonactivtive.hpp"
-#include "level/reviveofplayer.hpp"
-#include "level/rewardemanager.hpp"
 #include "engine/audio.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
+#include "frontend/CashLabel.hpp"
 #include "level/EnemyWaveSystem.hpp"
+#include "level/gameMangerScript.hpp"
+#include "level/ownbuttonactivtive.hpp"
+#include "level/reviveofplayer.hpp"
+#include "level/rewardemanager.hpp"
+#include "services/AnalyticsInitializationProcess.hpp"
 #include "state/keys.hpp"
 
 #include <algorithm>
@@ -40,11 +40,12 @@ namespace content {
 
 namespace {
 
-constexpr std::array<int, 20> kEnemies = {6, 7, 9, 14, 20, 22, 25, 28, 28, 30, 30, 32, 36, 36, 37, 38, 39, 40, 44, 45};
+constexpr std::array<int, 20> kEnemies = {6,  7,  9,  14, 20, 22, 25, 28, 28, 30,
+                                          30, 32, 36, 36, 37, 38, 39, 40, 44, 45};
 constexpr float kWaveLength = 14.0f;
 
-eng::Object& box(eng::World& w, const char* name, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color = {0.4f, 0.4f, 0.42f, 1.0f},
-                 bool trigger = false) {
+eng::Object& box(eng::World& w, const char* name, eng::Vec3 center, eng::Vec3 size,
+                 eng::Vec4 color = {0.4f, 0.4f, 0.42f, 1.0f}, bool trigger = false) {
     eng::Object& o = w.create(name);
     o.setLayer(eng::Physics::layer(layers::Environment));
     o.setPosition(center);
@@ -85,25 +86,27 @@ int kindFor(int level, int wave, int waves, int i) {
 }
 
 eng::PrefabRef piecesPrefab() {
-    static const eng::PrefabRef p = std::make_shared<const eng::Prefab>(eng::Prefab{"pieces", [](eng::World& w) -> eng::Object& {
-        eng::Object& o = w.create("pieces");
-        auto& m = o.add<Model>();
-        m.size = {1.0f, 0.15f, 1.0f};
-        m.color = {0.45f, 0.3f, 0.15f, 1.0f};
-        return o;
-    }});
+    static const eng::PrefabRef p =
+        std::make_shared<const eng::Prefab>(eng::Prefab{"pieces", [](eng::World& w) -> eng::Object& {
+                                                            eng::Object& o = w.create("pieces");
+                                                            auto& m = o.add<Model>();
+                                                            m.size = {1.0f, 0.15f, 1.0f};
+                                                            m.color = {0.45f, 0.3f, 0.15f, 1.0f};
+                                                            return o;
+                                                        }});
     return p;
 }
 
 eng::PrefabRef weaponModel(const std::string& name, eng::Vec3 size, eng::Vec4 color) {
-    return std::make_shared<const eng::Prefab>(eng::Prefab{name, [name, size, color](eng::World& w) -> eng::Object& {
-        eng::Object& o = w.create(name);
-        auto& m = o.add<Model>();
-        m.kind = Model::Kind::Weapon;
-        m.size = size;
-        m.color = color;
-        return o;
-    }});
+    return std::make_shared<const eng::Prefab>(
+        eng::Prefab{name, [name, size, color](eng::World& w) -> eng::Object& {
+                        eng::Object& o = w.create(name);
+                        auto& m = o.add<Model>();
+                        m.kind = Model::Kind::Weapon;
+                        m.size = size;
+                        m.color = color;
+                        return o;
+                    }});
 }
 
 // A bat wears out by use; a pipe only by the blows it lands.
@@ -163,10 +166,12 @@ void buildLevel(eng::World& w, int level) {
     // Each level has its own colour of brick and asphalt, darker as the night goes on.
     const float dusk = 1.0f - 0.025f * static_cast<float>(level);
     const eng::Vec4 asphalt{0.30f * dusk, 0.30f * dusk, 0.33f * dusk, 1.0f};
-    const eng::Vec4 brick{(0.55f + 0.02f * static_cast<float>(level % 4)) * dusk, 0.32f * dusk, 0.26f * dusk, 1.0f};
+    const eng::Vec4 brick{(0.55f + 0.02f * static_cast<float>(level % 4)) * dusk, 0.32f * dusk, 0.26f * dusk,
+                          1.0f};
     box(w, "street", {streetEnd * 0.5f, -0.5f, 0.0f}, {-streetEnd + 40.0f, 1.0f, 12.0f}, asphalt);
     box(w, "kerb", {streetEnd * 0.5f, 0.5f, -4.5f}, {-streetEnd + 40.0f, 1.0f, 1.0f}, brick);
-    eng::Object& edge = box(w, "frontedge", {streetEnd * 0.5f, 1.5f, 4.5f}, {-streetEnd + 40.0f, 3.0f, 1.0f}, brick);
+    eng::Object& edge =
+        box(w, "frontedge", {streetEnd * 0.5f, 1.5f, 4.5f}, {-streetEnd + 40.0f, 3.0f, 1.0f}, brick);
     edge.get<Model>()->color.w = 0.0f; // the near wall holds the fight in but is not drawn
     box(w, "startwall", {8.0f, 2.0f, 0.0f}, {1.0f, 4.0f, 12.0f}, brick);
     box(w, "endwall", {streetEnd - 8.0f, 2.0f, 0.0f}, {1.0f, 4.0f, 12.0f}, brick);
@@ -225,11 +230,16 @@ void buildLevel(eng::World& w, int level) {
     auto& gm = uiRoot.add<gameMangerScript>();
 
     eng::Object& hud = group(w, std::string(screens::HUD), uiRoot);
-    box(w, "hudbar", hud, {0.5f, 0.0f}, {0, 40}, {1280, 80}, {0, 0, 0, 0.35f}).get<eng::Widget>()->catchesTouches = false;
+    box(w, "hudbar", hud, {0.5f, 0.0f}, {0, 40}, {1280, 80}, {0, 0, 0, 0.35f})
+        .get<eng::Widget>()
+        ->catchesTouches = false;
     gm.scoretext = &label(w, "scoretext", hud, "$0", {0.0f, 0.0f}, {140, 40}, 32, kGold);
     gm.timetext = &label(w, "timetext", hud, "0", {0.5f, 0.0f}, {0, 40}, 40);
-    box(w, "healthframe", hud, {0.0f, 0.0f}, {330, 40}, {204, 24}, {0, 0, 0, 0.6f}).get<eng::Widget>()->catchesTouches = false;
-    eng::Object& health = box(w, "healthbar", hud, {0.0f, 0.0f}, {330, 40}, {200, 20}, {0.2f, 0.9f, 0.2f, 0.95f});
+    box(w, "healthframe", hud, {0.0f, 0.0f}, {330, 40}, {204, 24}, {0, 0, 0, 0.6f})
+        .get<eng::Widget>()
+        ->catchesTouches = false;
+    eng::Object& health =
+        box(w, "healthbar", hud, {0.0f, 0.0f}, {330, 40}, {200, 20}, {0.2f, 0.9f, 0.2f, 0.95f});
     health.get<eng::Widget>()->catchesTouches = false;
     health.get<eng::Image>()->fill = eng::FillMethod::Horizontal;
     health.add<HealthBar>().bar = health.get<eng::Image>();
@@ -239,7 +249,8 @@ void buildLevel(eng::World& w, int level) {
     gm.killedenemies = &label(w, "killedenemies", hud, "0", {1.0f, 0.0f}, {-260, 56}, 28);
     gm.timeremainnig = &label(w, "timeremainnig", hud, "0", {0.5f, 0.0f}, {0, 100}, 1);
     gm.timeremainnig->object().setActive(false);
-    button(w, "pausebutton", hud, "II", {1.0f, 0.0f}, {-70, 40}, &gm, "gamepausebutton", std::nullopt, {80, 64});
+    button(w, "pausebutton", hud, "II", {1.0f, 0.0f}, {-70, 40}, &gm, "gamepausebutton", std::nullopt,
+           {80, 64});
 
     eng::Object& touch = group(w, "touchcontrols", hud);
     eng::Object& stick = w.create("touchstick", &touch);
@@ -250,13 +261,15 @@ void buildLevel(eng::World& w, int level) {
     touchButton(w, touch, actions::Kick, {-140, -90});
     touchButton(w, touch, actions::Jump, {-140, -210});
     touchButton(w, touch, actions::Defend, {-260, -210});
-    eng::Object& hint = box(w, "punchfakebutton", hud, {1.0f, 1.0f}, {-380, -90}, {120, 120}, {1.0f, 0.85f, 0.2f, 0.6f});
+    eng::Object& hint =
+        box(w, "punchfakebutton", hud, {1.0f, 1.0f}, {-380, -90}, {120, 120}, {1.0f, 0.85f, 0.2f, 0.6f});
     hint.add<TouchControl>().action = std::string(actions::Punch);
     hint.add<eng::Label>().text = "Take";
     hint.setActive(false);
     gm.punchfakebutton = hint.ref();
 
-    eng::Label& timeout = label(w, "timeoutext", uiRoot, "Time is up!", {0.5f, 0.5f}, {0, -120}, 56, {1, 0.3f, 0.2f, 1});
+    eng::Label& timeout =
+        label(w, "timeoutext", uiRoot, "Time is up!", {0.5f, 0.5f}, {0, -120}, 56, {1, 0.3f, 0.2f, 1});
     timeout.object().setActive(false);
     gm.timeoutext = &timeout;
 
@@ -280,7 +293,8 @@ void buildLevel(eng::World& w, int level) {
     eng::Object& revive = panel(w, "revivepanel", uiRoot, {0.05f, 0.05f, 0.1f, 0.9f});
     auto& offer = revive.add<rewardemanager>();
     label(w, "revivetitle", revive, "Knocked out!", {0.5f, 0.0f}, {0, 160}, 56);
-    label(w, "reviveinfo", revive, "Watch an ad to get back up with full health", {0.5f, 0.0f}, {0, 240}, 28, kText, {900, 48});
+    label(w, "reviveinfo", revive, "Watch an ad to get back up with full health", {0.5f, 0.0f}, {0, 240}, 28,
+          kText, {900, 48});
     button(w, "yesbutton", revive, "Watch ad", {0.5f, 1.0f}, {-160, -200}, &offer, "yeswantreward")
         .object()
         .add<ownbuttonactivtive>();
@@ -290,13 +304,16 @@ void buildLevel(eng::World& w, int level) {
 
     eng::Object& over = panel(w, "GameOver", uiRoot, {0.12f, 0.02f, 0.02f, 0.9f});
     label(w, "gameovertitle", over, "Game over", {0.5f, 0.0f}, {0, 200}, 64);
-    button(w, "overhomebutton", over, "Home", {0.5f, 1.0f}, {-160, -200}, &gm, "gotohome").object().add<ownbuttonactivtive>();
+    button(w, "overhomebutton", over, "Home", {0.5f, 1.0f}, {-160, -200}, &gm, "gotohome")
+        .object()
+        .add<ownbuttonactivtive>();
     button(w, "overrestartbutton", over, "Restart", {0.5f, 1.0f}, {160, -200}, &gm, "restartbutton")
         .object()
         .add<ownbuttonactivtive>();
 
     eng::Object& done = panel(w, "LevelComplete", uiRoot, {0.02f, 0.09f, 0.04f, 0.9f});
-    label(w, "completetitle", done, "Level " + std::to_string(level) + " complete!", {0.5f, 0.0f}, {0, 120}, 56, kText, {900, 64});
+    label(w, "completetitle", done, "Level " + std::to_string(level) + " complete!", {0.5f, 0.0f}, {0, 120},
+          56, kText, {900, 64});
     eng::Label& comCash = label(w, "com_scoretext", done, "$0", {0.5f, 0.0f}, {0, 200}, 36, kGold);
     comCash.object().add<CashLabel>();
     gm.com_scoretext = &comCash;
@@ -304,8 +321,8 @@ void buildLevel(eng::World& w, int level) {
     gm.com_killedenemies = &label(w, "com_killedenemies", done, "0", {0.5f, 0.0f}, {-120, 300}, 32);
     label(w, "completetimelabel", done, "Time left", {0.5f, 0.0f}, {120, 260}, 24);
     gm.com_timeremainnig = &label(w, "com_timeremainnig", done, "0", {0.5f, 0.0f}, {120, 300}, 32);
-    eng::Button& twice = button(w, "doublebutton", done, "Double cash (ad)", {0.5f, 1.0f}, {0, -280}, &gm, "doublereawds",
-                                std::nullopt, {360, 64});
+    eng::Button& twice = button(w, "doublebutton", done, "Double cash (ad)", {0.5f, 1.0f}, {0, -280}, &gm,
+                                "doublereawds", std::nullopt, {360, 64});
     twice.object().add<ownbuttonactivtive>();
     // One double reward per completion: the button is spent once pressed.
     twice.listeners.push_back([ref = eng::Ref<eng::Button>(&twice)] {
@@ -313,7 +330,9 @@ void buildLevel(eng::World& w, int level) {
             b->interactable = false;
         }
     });
-    button(w, "completehomebutton", done, "Home", {0.5f, 1.0f}, {-260, -160}, &gm, "gotohome").object().add<ownbuttonactivtive>();
+    button(w, "completehomebutton", done, "Home", {0.5f, 1.0f}, {-260, -160}, &gm, "gotohome")
+        .object()
+        .add<ownbuttonactivtive>();
     button(w, "completerestartbutton", done, "Restart", {0.5f, 1.0f}, {0, -160}, &gm, "restartbutton")
         .object()
         .add<ownbuttonactivtive>();
@@ -373,7 +392,8 @@ void buildLevel(eng::World& w, int level) {
         for (int i = 0; i < count; ++i) {
             // The first crowd waits ahead, clear of the fighter; later ones close in from both sides.
             const bool behind = wave > 0 && i % 2 == 1;
-            const float x = behind ? center + 4.0f + 0.4f * static_cast<float>(i) : center - 2.0f - 0.9f * static_cast<float>(i);
+            const float x = behind ? center + 4.0f + 0.4f * static_cast<float>(i)
+                                   : center - 2.0f - 0.9f * static_cast<float>(i);
             const eng::Vec3 at{x, 0.0f, static_cast<float>((i * 3) % 5) - 2.0f};
             eng::Object& e = makeEnemy(w, kindFor(level, wave, waves, i), at, level);
             ew.EnemyList.push_back(e.ref());

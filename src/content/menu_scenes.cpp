@@ -83,42 +83,48 @@ void buildMainMenu(eng::World& w) {
     menuMusic(w);
     eng::Object& c = canvas(w, "MainMenuUI");
     auto& mm = c.add<mainmenumanager>();
-    panel(w, "menubackdrop", c, {kBackdrop.x, kBackdrop.y, kBackdrop.z, 0.55f}).get<eng::Widget>()->catchesTouches = false;
+    panel(w, "menubackdrop", c, {kBackdrop.x, kBackdrop.y, kBackdrop.z, 0.55f})
+        .get<eng::Widget>()
+        ->catchesTouches = false;
     label(w, "menutitle", c, std::string(config::gameName), {0.5f, 0.0f}, {0, 80}, 72, kGold, {800, 100});
     mm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 50}, 36, kGold);
-    button(w, "playbutton", c, "Play", {0.5f, 1.0f}, {0, -170}, &mm, "loadcharacterscen", std::nullopt, {300, 84});
+    button(w, "playbutton", c, "Play", {0.5f, 1.0f}, {0, -170}, &mm, "loadcharacterscen", std::nullopt,
+           {300, 84});
     button(w, "settingsbutton", c, "Settings", {0.0f, 1.0f}, {160, -160}, &mm, "seetingsbutton");
     button(w, "storebutton", c, "Store", {0.0f, 1.0f}, {160, -80}, &mm, "storebutton");
     button(w, "quitbutton", c, "Quit", {1.0f, 1.0f}, {-160, -80}, &mm, "quitsbutton");
-    button(w, "ratebutton", c, "Rate", {1.0f, 1.0f}, {-160, -160}, &mm, "ratesu", std::string(config::storeLink));
+    button(w, "ratebutton", c, "Rate", {1.0f, 1.0f}, {-160, -160}, &mm, "ratesu",
+           std::string(config::storeLink));
     button(w, "moregamesbutton", c, "More games", {1.0f, 1.0f}, {-160, -240}, &mm, "moregame",
            "https://play.google.com/store/apps/developer?id=Kestrune+Games");
-    button(w, "policybutton", c, "Privacy", {1.0f, 0.0f}, {-160, 50}, &mm, "policygame", "https://kestrune.example.com/privacy",
-           {200, 56});
+    button(w, "policybutton", c, "Privacy", {1.0f, 0.0f}, {-160, 50}, &mm, "policygame",
+           "https://kestrune.example.com/privacy", {200, 56});
     button(w, "sharebutton", c, "Share", {0.0f, 1.0f}, {160, -240}, &mm, "sharebutton");
     button(w, "promo1button", c, "New: Kestrune Rally", {0.5f, 1.0f}, {-260, -60}, &mm, "ads1",
-           "https://play.google.com/store/apps/details?id=com.kestrune.rally", {240, 44}, {0.2f, 0.4f, 0.7f, 1.0f});
+           "https://play.google.com/store/apps/details?id=com.kestrune.rally", {240, 44},
+           {0.2f, 0.4f, 0.7f, 1.0f});
     button(w, "promo2button", c, "New: Kestrune Chess", {0.5f, 1.0f}, {260, -60}, &mm, "ads2",
-           "https://play.google.com/store/apps/details?id=com.kestrune.chess", {240, 44}, {0.2f, 0.4f, 0.7f, 1.0f});
+           "https://play.google.com/store/apps/details?id=com.kestrune.chess", {240, 44},
+           {0.2f, 0.4f, 0.7f, 1.0f});
 
     eng::Object& settings = box(w, "setttingpanel", c, {0.5f, 0.5f}, {0, 0}, {640, 420});
     label(w, "settingstitle", settings, "Settings", {0.5f, 0.0f}, {0, 50}, 44);
     label(w, "musiclabel", settings, "Music", {0.5f, 0.0f}, {-140, 150}, 32);
     label(w, "soundlabel", settings, "Sound", {0.5f, 0.0f}, {-140, 240}, 32);
-    mm.onobjectmusicbutton = button(w, "onobjectmusicbutton", settings, "ON", {0.5f, 0.0f}, {120, 150}, &mm, "offmusicbutton",
-                                    std::nullopt, {160, 60}, {0.2f, 0.6f, 0.25f, 1.0f})
+    mm.onobjectmusicbutton = button(w, "onobjectmusicbutton", settings, "ON", {0.5f, 0.0f}, {120, 150}, &mm,
+                                    "offmusicbutton", std::nullopt, {160, 60}, {0.2f, 0.6f, 0.25f, 1.0f})
                                  .object()
                                  .ref();
-    mm.offobjectmusicbutton = button(w, "offobjectmusicbutton", settings, "OFF", {0.5f, 0.0f}, {120, 150}, &mm, "onmusicbutton",
-                                     std::nullopt, {160, 60}, {0.5f, 0.2f, 0.2f, 1.0f})
+    mm.offobjectmusicbutton = button(w, "offobjectmusicbutton", settings, "OFF", {0.5f, 0.0f}, {120, 150},
+                                     &mm, "onmusicbutton", std::nullopt, {160, 60}, {0.5f, 0.2f, 0.2f, 1.0f})
                                   .object()
                                   .ref();
-    mm.onobjectsoundbutton = button(w, "onobjectsoundbutton", settings, "ON", {0.5f, 0.0f}, {120, 240}, &mm, "offsoundbutton",
-                                    std::nullopt, {160, 60}, {0.2f, 0.6f, 0.25f, 1.0f})
+    mm.onobjectsoundbutton = button(w, "onobjectsoundbutton", settings, "ON", {0.5f, 0.0f}, {120, 240}, &mm,
+                                    "offsoundbutton", std::nullopt, {160, 60}, {0.2f, 0.6f, 0.25f, 1.0f})
                                  .object()
                                  .ref();
-    mm.offobjectsoundbutton = button(w, "offobjectsoundbutton", settings, "OFF", {0.5f, 0.0f}, {120, 240}, &mm, "onsoundbutton",
-                                     std::nullopt, {160, 60}, {0.5f, 0.2f, 0.2f, 1.0f})
+    mm.offobjectsoundbutton = button(w, "offobjectsoundbutton", settings, "OFF", {0.5f, 0.0f}, {120, 240},
+                                     &mm, "onsoundbutton", std::nullopt, {160, 60}, {0.5f, 0.2f, 0.2f, 1.0f})
                                   .object()
                                   .ref();
     button(w, "applybutton", settings, "Done", {0.5f, 1.0f}, {0, -60}, &mm, "applyetingsbutton");
@@ -127,16 +133,20 @@ void buildMainMenu(eng::World& w) {
 
     eng::Object& store = box(w, "storepanel", c, {0.5f, 0.5f}, {0, 0}, {640, 420});
     label(w, "storetitle", store, "Store", {0.5f, 0.0f}, {0, 50}, 44);
-    mm.insidestorescoretext = &label(w, "insidestorescoretext", store, "$0", {0.5f, 0.0f}, {0, 130}, 40, kGold);
-    button(w, "freecashbutton", store, "Free $50 (watch ad)", {0.5f, 0.0f}, {0, 230}, &mm, "rewadedcsh", std::nullopt, {380, 70});
+    mm.insidestorescoretext =
+        &label(w, "insidestorescoretext", store, "$0", {0.5f, 0.0f}, {0, 130}, 40, kGold);
+    button(w, "freecashbutton", store, "Free $50 (watch ad)", {0.5f, 0.0f}, {0, 230}, &mm, "rewadedcsh",
+           std::nullopt, {380, 70});
     button(w, "closestore", store, "Close", {0.5f, 1.0f}, {0, -60}, &mm, "closestorebutton");
     store.setActive(false);
     mm.storepanel = store.ref();
 
     eng::Object& quit = box(w, "quitpanel", c, {0.5f, 0.5f}, {0, 0}, {560, 300});
     label(w, "quittitle", quit, "Leave the streets?", {0.5f, 0.0f}, {0, 70}, 36, kText, {500, 60});
-    button(w, "yesquit", quit, "Quit", {0.5f, 1.0f}, {-130, -70}, &mm, "yesquitsbutton", std::nullopt, {200, 64});
-    button(w, "cancelquit", quit, "Stay", {0.5f, 1.0f}, {130, -70}, &mm, "cancelsquitbutton", std::nullopt, {200, 64});
+    button(w, "yesquit", quit, "Quit", {0.5f, 1.0f}, {-130, -70}, &mm, "yesquitsbutton", std::nullopt,
+           {200, 64});
+    button(w, "cancelquit", quit, "Stay", {0.5f, 1.0f}, {130, -70}, &mm, "cancelsquitbutton", std::nullopt,
+           {200, 64});
     quit.setActive(false);
     mm.quitpanel = quit.ref();
 
@@ -158,25 +168,36 @@ void buildCharacterSelection(eng::World& w) {
     cs.healthshowtext = &label(w, "healthshowtext", c, "20", {1.0f, 0.5f}, {-100, -60}, 32);
     label(w, "damagelabel", c, "Damage", {1.0f, 0.5f}, {-220, 0}, 28);
     cs.damageshowtext = &label(w, "damageshowtext", c, "3", {1.0f, 0.5f}, {-100, 0}, 32);
-    cs.slectbutton = button(w, "slectbutton", c, "Select", {0.5f, 1.0f}, {0, -140}, &cs, "selectcharbut", std::nullopt, {280, 80})
+    cs.slectbutton = button(w, "slectbutton", c, "Select", {0.5f, 1.0f}, {0, -140}, &cs, "selectcharbut",
+                            std::nullopt, {280, 80})
                          .object()
                          .ref();
-    cs.buybutton = button(w, "buybutton", c, "Buy", {0.5f, 1.0f}, {0, -140}, &cs, "buybut", std::nullopt, {280, 80},
-                          {0.2f, 0.55f, 0.25f, 1.0f})
+    cs.buybutton = button(w, "buybutton", c, "Buy", {0.5f, 1.0f}, {0, -140}, &cs, "buybut", std::nullopt,
+                          {280, 80}, {0.2f, 0.55f, 0.25f, 1.0f})
                        .object()
                        .ref();
-    cs.nextchar = button(w, "nextchar", c, ">", {1.0f, 0.5f}, {-380, 120}, &cs, "nextcharacter", std::nullopt, {90, 90}).object().ref();
-    cs.backchar = button(w, "backchar", c, "<", {0.0f, 0.5f}, {380, 120}, &cs, "beckcharacter", std::nullopt, {90, 90}).object().ref();
+    cs.nextchar =
+        button(w, "nextchar", c, ">", {1.0f, 0.5f}, {-380, 120}, &cs, "nextcharacter", std::nullopt, {90, 90})
+            .object()
+            .ref();
+    cs.backchar =
+        button(w, "backchar", c, "<", {0.0f, 0.5f}, {380, 120}, &cs, "beckcharacter", std::nullopt, {90, 90})
+            .object()
+            .ref();
     cs.backchar->setActive(false); // the screen arrives at its first fighters with nothing to the left
     button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 130}, &cs, "backbutton", std::nullopt, {180, 56});
-    button(w, "settingbutton", c, "Settings", {1.0f, 0.0f}, {-140, 50}, &cs, "settingbutton", std::nullopt, {180, 56});
-    button(w, "store1button", c, "Store", {1.0f, 0.0f}, {-140, 120}, &cs, "store1button", std::nullopt, {180, 56});
-    eng::Object& fx = label(w, "partilcesffects", c, "New fighter!", {0.5f, 0.5f}, {0, -200}, 56, kGold, {700, 80}).object();
+    button(w, "settingbutton", c, "Settings", {1.0f, 0.0f}, {-140, 50}, &cs, "settingbutton", std::nullopt,
+           {180, 56});
+    button(w, "store1button", c, "Store", {1.0f, 0.0f}, {-140, 120}, &cs, "store1button", std::nullopt,
+           {180, 56});
+    eng::Object& fx =
+        label(w, "partilcesffects", c, "New fighter!", {0.5f, 0.5f}, {0, -200}, 56, kGold, {700, 80})
+            .object();
     fx.setActive(false);
     cs.partilcesffects = fx.ref();
     for (int i = 0; i < kFighterCount; ++i) {
-        eng::Object& p = box(w, "portraits" + std::to_string(i), c, {0.5f, 1.0f}, {-240.0f + 120.0f * static_cast<float>(i), -40},
-                             {100, 48}, {1, 1, 1, 0.6f});
+        eng::Object& p = box(w, "portraits" + std::to_string(i), c, {0.5f, 1.0f},
+                             {-240.0f + 120.0f * static_cast<float>(i), -40}, {100, 48}, {1, 1, 1, 0.6f});
         p.add<eng::Label>().text = fighterName(i);
         p.get<eng::Label>()->size = 18;
         auto& portrait = p.add<FighterPortrait>();
@@ -201,9 +222,11 @@ void buildLevelSelection(eng::World& w) {
     lm.sppp = "level_highlight";
     for (int i = 0; i < 20; ++i) {
         const int level = i + 1;
-        const eng::Vec2 at{-440.0f + 220.0f * static_cast<float>(i % 5), 170.0f + 110.0f * static_cast<float>(i / 5)};
-        eng::Button& b = button(w, "unlokbut" + std::to_string(i), c, std::to_string(level), {0.5f, 0.0f}, at, &lm,
-                                "levelbuttonscen", std::to_string(level), {160, 90}, {0.25f, 0.27f, 0.35f, 1.0f});
+        const eng::Vec2 at{-440.0f + 220.0f * static_cast<float>(i % 5),
+                           170.0f + 110.0f * static_cast<float>(i / 5)};
+        eng::Button& b =
+            button(w, "unlokbut" + std::to_string(i), c, std::to_string(level), {0.5f, 0.0f}, at, &lm,
+                   "levelbuttonscen", std::to_string(level), {160, 90}, {0.25f, 0.27f, 0.35f, 1.0f});
         char code[16];
         std::snprintf(code, sizeof code, "%05d", 310 + level);
         b.bind(&lm, "analyticslevels", std::string(code) + "_Level" + std::to_string(level) + "_button");
@@ -214,14 +237,17 @@ void buildLevelSelection(eng::World& w) {
         fw.catchesTouches = false;
         face.add<eng::Image>().color = {1, 1, 1, 0.08f};
         lm.butonorigsp.emplace_back(face.get<eng::Image>());
-        eng::Object& marker = box(w, "butonchildiamge" + std::to_string(i), b.object(), {1.0f, 0.0f}, {-14, 14}, {24, 24}, kGold);
+        eng::Object& marker = box(w, "butonchildiamge" + std::to_string(i), b.object(), {1.0f, 0.0f},
+                                  {-14, 14}, {24, 24}, kGold);
         marker.get<eng::Widget>()->catchesTouches = false;
         lm.butonchildiamge.push_back(marker.ref());
         lm.unlokbut.emplace_back(&b);
     }
     button(w, "backbutton", c, "Back", {0.0f, 1.0f}, {140, -60}, &lm, "backbutton", std::nullopt, {180, 56});
-    button(w, "settingbutton", c, "Settings", {1.0f, 1.0f}, {-140, -130}, &lm, "settingbutton", std::nullopt, {180, 56});
-    button(w, "store2button", c, "Store", {1.0f, 1.0f}, {-140, -60}, &lm, "store2button", std::nullopt, {180, 56});
+    button(w, "settingbutton", c, "Settings", {1.0f, 1.0f}, {-140, -130}, &lm, "settingbutton", std::nullopt,
+           {180, 56});
+    button(w, "store2button", c, "Store", {1.0f, 1.0f}, {-140, -60}, &lm, "store2button", std::nullopt,
+           {180, 56});
     eng::Object& fader = w.create("fader", &c);
     auto& fw = fader.add<eng::Widget>();
     fw.stretch();

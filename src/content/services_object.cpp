@@ -2,8 +2,8 @@
 
 #include "engine/audio.hpp"
 #include "engine/object.hpp"
-#include "frontend/buttonssoundsclip.hpp"
 #include "engine/world.hpp"
+#include "frontend/buttonssoundsclip.hpp"
 #include "services/AdsManager.hpp"
 #include "services/AnalyticsInitializationProcess.hpp"
 #include "services/RewardedAdsScript.hpp"

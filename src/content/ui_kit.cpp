@@ -19,7 +19,8 @@ eng::Object& group(eng::World& w, const std::string& name, eng::Object& parent) 
     return g;
 }
 
-eng::Object& panel(eng::World& w, const std::string& name, eng::Object& parent, eng::Vec4 color, float inset) {
+eng::Object& panel(eng::World& w, const std::string& name, eng::Object& parent, eng::Vec4 color,
+                   float inset) {
     eng::Object& p = w.create(name, &parent);
     p.add<eng::Widget>().stretch(inset);
     p.add<eng::Image>().color = color;

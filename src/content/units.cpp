@@ -106,8 +106,8 @@ std::shared_ptr<eng::AnimGraph> unitGraph(const std::vector<DamageObjectPtr>& at
         g->states.push_back(std::move(s));
         g->transitions.push_back({"", a->animTrigger, a->animTrigger, "", true});
     }
-    for (const char* t : {"Hit1", "Hit2", "KnockDown_Up", "KnockDown_Down", "KnockDown_End", "StandUp", "Pickup",
-                          "Jump", "GroundHit"}) {
+    for (const char* t : {"Hit1", "Hit2", "KnockDown_Up", "KnockDown_Down", "KnockDown_End", "StandUp",
+                          "Pickup", "Jump", "GroundHit"}) {
         g->transitions.push_back({"", t, t, "", true});
     }
     g->transitions.push_back({"", "Death", "", "Death", true});
@@ -179,7 +179,8 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     auto& an = body.add<eng::Animator>();
     std::vector<DamageObjectPtr> all = pc.PunchCombo;
     all.insert(all.end(), pc.KickCombo.begin(), pc.KickCombo.end());
-    for (const auto& d : {pc.JumpKickData, pc.GroundPunchData, pc.GroundKickData, pc.RunningPunch, pc.RunningKick}) {
+    for (const auto& d :
+         {pc.JumpKickData, pc.GroundPunchData, pc.GroundKickData, pc.RunningPunch, pc.RunningKick}) {
         all.push_back(d);
     }
     // Weapons swing with the "Swing" clip, whose hit frame falls halfway through.
@@ -219,8 +220,8 @@ eng::PrefabRef fighterPrefab(int index) {
     const int i = std::clamp(index, 0, kFighterCount - 1);
     auto& p = prefabs[static_cast<std::size_t>(i)];
     if (!p) {
-        p = std::make_shared<const eng::Prefab>(
-            eng::Prefab{"fighter" + std::to_string(i), [i](eng::World& w) -> eng::Object& { return makeFighter(w, i); }});
+        p = std::make_shared<const eng::Prefab>(eng::Prefab{
+            "fighter" + std::to_string(i), [i](eng::World& w) -> eng::Object& { return makeFighter(w, i); }});
     }
     return p;
 }

@@ -14,15 +14,21 @@ const AnimState* AnimGraph::find(const std::string& name) const {
     return nullptr;
 }
 
-void Animator::setBool(const std::string& name, bool value) { bools_[name] = value; }
+void Animator::setBool(const std::string& name, bool value) {
+    bools_[name] = value;
+}
 
 bool Animator::getBool(const std::string& name) const {
     auto it = bools_.find(name);
     return it != bools_.end() && it->second;
 }
 
-void Animator::setTrigger(const std::string& name) { triggers_.insert(name); }
-void Animator::resetTrigger(const std::string& name) { triggers_.erase(name); }
+void Animator::setTrigger(const std::string& name) {
+    triggers_.insert(name);
+}
+void Animator::resetTrigger(const std::string& name) {
+    triggers_.erase(name);
+}
 
 void Animator::play(const std::string& state) {
     if (graph) {
@@ -96,7 +102,8 @@ void Animator::onFrame() {
     // A trigger that no transition wanted this frame is stale by the next.
     triggers_.clear();
 
-    const double dt = clock().gameDeltaSeconds() * static_cast<double>(speed) * static_cast<double>(current_->speed);
+    const double dt =
+        clock().gameDeltaSeconds() * static_cast<double>(speed) * static_cast<double>(current_->speed);
     if (dt <= 0.0) {
         return;
     }

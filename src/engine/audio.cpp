@@ -94,8 +94,12 @@ void AudioSource::onStart() {
     }
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
-void AudioSource::onDestroy() { world().audio().backend().forget(*this); }
+void AudioSource::onDestroy() {
+    world().audio().backend().forget(*this);
+}
 
 } // namespace eng

@@ -25,7 +25,8 @@ struct Touch {
 };
 
 // What the player is doing this frame. The platform, a script or the bot writes it at the start
-// of each frame (or between frames); everything else reads it. Edges (pressed, released) are relative to the last frame.
+// of each frame (or between frames); everything else reads it. Edges (pressed, released) are relative to the
+// last frame.
 class Input {
 public:
     explicit Input(World& world);

@@ -18,11 +18,17 @@ constexpr std::array<std::string_view, 8> kLayerNames = {
 constexpr float kSkin = 0.001f;
 constexpr float kGroundNormal = 0.7f;
 
-Vec3 absVec(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vec3 absVec(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
-Aabb boxAround(Vec3 center, Vec3 half) { return {center - half, center + half}; }
+Aabb boxAround(Vec3 center, Vec3 half) {
+    return {center - half, center + half};
+}
 
-Vec3 clampToBox(Vec3 p, const Aabb& b) { return glm::clamp(p, b.min, b.max); }
+Vec3 clampToBox(Vec3 p, const Aabb& b) {
+    return glm::clamp(p, b.min, b.max);
+}
 
 // The closest pair of points between a vertical segment [bottom, top] and a box.
 void segmentBoxClosest(Vec3 bottom, Vec3 top, const Aabb& box, Vec3& onSegment, Vec3& onBox) {
@@ -73,10 +79,16 @@ Collider::Pose Collider::pose() const {
     return p;
 }
 
-Vec3 Collider::worldCenter() const { return pose().center; }
+Vec3 Collider::worldCenter() const {
+    return pose().center;
+}
 
-void Collider::onEnable() { world().physics().add(this); }
-void Collider::onDisable() { world().physics().remove(this); }
+void Collider::onEnable() {
+    world().physics().add(this);
+}
+void Collider::onDisable() {
+    world().physics().remove(this);
+}
 
 bool ColliderShape::touches(const Aabb& b) const {
     if (!box.overlaps(b)) {
@@ -139,8 +151,12 @@ ColliderShape CapsuleCollider::shape() const {
     return sh;
 }
 
-void Body::onEnable() { world().physics().add(this); }
-void Body::onDisable() { world().physics().remove(this); }
+void Body::onEnable() {
+    world().physics().add(this);
+}
+void Body::onDisable() {
+    world().physics().remove(this);
+}
 
 // ---- the world ----
 
@@ -212,7 +228,9 @@ void Physics::add(Collider* c) {
     }
 }
 
-void Physics::remove(Collider* c) { std::erase(colliders_, c); }
+void Physics::remove(Collider* c) {
+    std::erase(colliders_, c);
+}
 
 void Physics::add(Body* b) {
     ++bodiesVersion_;

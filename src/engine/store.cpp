@@ -1,10 +1,9 @@
 #include "engine/store.hpp"
 
-#include <cstdio>
-
 #include "engine/log.hpp"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -129,11 +128,12 @@ std::unique_ptr<Store> Store::open(const fs::path& file, Log* log) {
                 store->write(rows);
             }
             if (log) {
-                const std::string kept =
-                    rows.empty() ? " and started with fresh progress"
-                                 : " and carried over the " + std::to_string(rows.size()) + " values it could still read";
-                log->error("store: " + file.filename().string() + " could not be read (" + why + "); kept it as " +
-                           aside.filename().string() + kept);
+                const std::string kept = rows.empty()
+                                             ? " and started with fresh progress"
+                                             : " and carried over the " + std::to_string(rows.size()) +
+                                                   " values it could still read";
+                log->error("store: " + file.filename().string() + " could not be read (" + why +
+                           "); kept it as " + aside.filename().string() + kept);
             }
             return store;
         }

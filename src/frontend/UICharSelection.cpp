@@ -21,7 +21,8 @@ struct Fighter {
     int health;
     int damage;
 };
-constexpr std::array<Fighter, 5> kFighters = {{{"FREE", 20, 3}, {"$400", 30, 4}, {"$600", 40, 6}, {"$1000", 50, 9}, {"$1800", 60, 12}}};
+constexpr std::array<Fighter, 5> kFighters = {
+    {{"FREE", 20, 3}, {"$400", 30, 4}, {"$600", 40, 6}, {"$1000", 50, 9}, {"$1800", 60, 12}}};
 
 void setText(const eng::Ref<eng::Label>& l, const std::string& text) {
     if (eng::Label* label = l.get()) {
@@ -37,7 +38,8 @@ void setActive(const eng::ObjectRef& r, bool on) {
 
 void UICharSelection::onEnable() {
     if (!subscribed_) {
-        sub_ = world().service<InputEvents>().onAction([this](const std::string& a, BUTTONSTATE s) { OnInputEvent(a, s); });
+        sub_ = world().service<InputEvents>().onAction(
+            [this](const std::string& a, BUTTONSTATE s) { OnInputEvent(a, s); });
         subscribed_ = true;
     }
 }
@@ -79,7 +81,8 @@ void UICharSelection::onStart() {
     hideAll();
     cs = store().read(keys::players);
     // Only this screen writes the key, always in range; anything else shows the first fighter.
-    if (cs < 0 || cs >= static_cast<std::int32_t>(kFighters.size()) || cs >= static_cast<std::int32_t>(characters.size())) {
+    if (cs < 0 || cs >= static_cast<std::int32_t>(kFighters.size()) ||
+        cs >= static_cast<std::int32_t>(characters.size())) {
         cs = 0;
     }
     showCurrent();
@@ -186,7 +189,9 @@ void UICharSelection::buybut() {
     }
 }
 
-void UICharSelection::closeparicle() { setActive(partilcesffects, false); }
+void UICharSelection::closeparicle() {
+    setActive(partilcesffects, false);
+}
 
 void UICharSelection::selectcharbut() {
     buttonssoundsclip::click();
@@ -206,8 +211,12 @@ eng::Routine UICharSelection::leave(const char* scene) {
     world().loadScene(scene);
 }
 
-eng::Routine UICharSelection::levelslectionbut() { return leave("LevelSelection"); }
-eng::Routine UICharSelection::backtomainmenu() { return leave("MainMenu"); }
+eng::Routine UICharSelection::levelslectionbut() {
+    return leave("LevelSelection");
+}
+eng::Routine UICharSelection::backtomainmenu() {
+    return leave("MainMenu");
+}
 
 void UICharSelection::backbutton() {
     buttonssoundsclip::click();
@@ -226,7 +235,9 @@ void UICharSelection::store1button() {
     startRoutine("backtomainmenu", backtomainmenu());
 }
 
-void UICharSelection::SelectPlayer(const eng::PrefabRef& fighter) { GlobalGameSettings::Player1Prefab = fighter; }
+void UICharSelection::SelectPlayer(const eng::PrefabRef& fighter) {
+    GlobalGameSettings::Player1Prefab = fighter;
+}
 
 void UICharSelection::OnInputEvent(const std::string& action, BUTTONSTATE buttonState) {
     if (buttonState != BUTTONSTATE::PRESS || portraits.empty() || (action != "Left" && action != "Right")) {

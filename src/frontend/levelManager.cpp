@@ -106,11 +106,19 @@ eng::Routine levelManager::fadeAndLoad(std::string scene, double wait) {
     }
 }
 
-eng::Routine levelManager::levelsselce(std::string lev) { return fadeAndLoad(std::move(lev), 3.0); }
-eng::Routine levelManager::backtocahracmenu() { return fadeAndLoad(std::string(scenes::CharacterSelection), 2.0); }
-eng::Routine levelManager::backtomainmenu() { return fadeAndLoad(std::string(scenes::MainMenu), 2.0); }
+eng::Routine levelManager::levelsselce(std::string lev) {
+    return fadeAndLoad(std::move(lev), 3.0);
+}
+eng::Routine levelManager::backtocahracmenu() {
+    return fadeAndLoad(std::string(scenes::CharacterSelection), 2.0);
+}
+eng::Routine levelManager::backtomainmenu() {
+    return fadeAndLoad(std::string(scenes::MainMenu), 2.0);
+}
 
-void levelManager::analyticslevels(std::string levenum) { Analytics::log(world(), levenum); }
+void levelManager::analyticslevels(std::string levenum) {
+    Analytics::log(world(), levenum);
+}
 
 void levelManager::backbutton() {
     buttonssoundsclip::click();

@@ -70,7 +70,8 @@ void mainmenumanager::onFrame() {
     if (s.read(keys::yesgotcash) == 1) {
         // Saturating: a balance at the top of the range stays there.
         const std::int64_t paid = static_cast<std::int64_t>(s.read(keys::score)) + 50;
-        const auto cashNow = static_cast<std::int32_t>(std::min<std::int64_t>(paid, std::numeric_limits<std::int32_t>::max()));
+        const auto cashNow =
+            static_cast<std::int32_t>(std::min<std::int64_t>(paid, std::numeric_limits<std::int32_t>::max()));
         s.write({{keys::score, cashNow}, {keys::getcash, 0}, {keys::yesgotcash, 0}});
     }
     if (s.read(keys::setingopen) == 1) {
@@ -214,7 +215,9 @@ void mainmenumanager::quitsbutton() {
     show(quitpanel, true);
 }
 
-void mainmenumanager::yesquitsbutton() { world().quit(); }
+void mainmenumanager::yesquitsbutton() {
+    world().quit();
+}
 
 void mainmenumanager::cancelsquitbutton() {
     buttonssoundsclip::click();
@@ -251,7 +254,9 @@ void mainmenumanager::ads2(std::string uuurl) {
     world().openAddress(uuurl);
 }
 
-void mainmenumanager::sharebutton() { shareStoreLink(world().service<Bridge>().java()); }
+void mainmenumanager::sharebutton() {
+    shareStoreLink(world().service<Bridge>().java());
+}
 
 const eng::MethodTable* mainmenumanager::methods() const {
     static const eng::MethodTable t = eng::Methods<mainmenumanager>()

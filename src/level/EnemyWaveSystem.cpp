@@ -66,7 +66,9 @@ void EnemyWaveSystem::onFightArea(eng::BoxCollider* area) {
     }
 }
 
-void EnemyWaveSystem::onAllWavesComplete() { startRoutine("LevelComplete", LevelComplete()); }
+void EnemyWaveSystem::onAllWavesComplete() {
+    startRoutine("LevelComplete", LevelComplete());
+}
 
 eng::Routine EnemyWaveSystem::LevelComplete() {
     levelcom = true;
@@ -122,6 +124,7 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
 }
 
 const eng::MethodTable* EnemyWaveSystem::methods() const {
-    static const eng::MethodTable t = eng::Methods<EnemyWaveSystem>().routine("LevelComplete", &EnemyWaveSystem::LevelComplete).build();
+    static const eng::MethodTable t =
+        eng::Methods<EnemyWaveSystem>().routine("LevelComplete", &EnemyWaveSystem::LevelComplete).build();
     return &t;
 }

@@ -20,7 +20,8 @@
 #include <limits>
 
 namespace {
-constexpr std::array<std::int32_t, 20> kEnemies = {6, 7, 9, 14, 20, 22, 25, 28, 28, 30, 30, 32, 36, 36, 37, 38, 39, 40, 44, 45};
+constexpr std::array<std::int32_t, 20> kEnemies = {6,  7,  9,  14, 20, 22, 25, 28, 28, 30,
+                                                   30, 32, 36, 36, 37, 38, 39, 40, 44, 45};
 constexpr std::array<std::int32_t, 20> kTimes = {130, 180, 200, 350, 350, 380, 400, 400, 400, 420,
                                                  420, 420, 420, 420, 450, 450, 480, 480, 500, 500};
 
@@ -203,8 +204,12 @@ eng::Routine gameMangerScript::fadeAndLoad(const char* scene) {
     world().loadScene(scene);
 }
 
-eng::Routine gameMangerScript::backtomainmenu() { return fadeAndLoad("MainMenu"); }
-eng::Routine gameMangerScript::nextlevelslectin() { return fadeAndLoad("LevelSelection"); }
+eng::Routine gameMangerScript::backtomainmenu() {
+    return fadeAndLoad("MainMenu");
+}
+eng::Routine gameMangerScript::nextlevelslectin() {
+    return fadeAndLoad("LevelSelection");
+}
 
 void gameMangerScript::gotohome() {
     world().setTimeScale(1.0f);
@@ -255,19 +260,20 @@ void gameMangerScript::fakepunchdeeeactive() {
 }
 
 const eng::MethodTable* gameMangerScript::methods() const {
-    static const eng::MethodTable t = eng::Methods<gameMangerScript>()
-                                          .on("gamepausebutton", &gameMangerScript::gamepausebutton)
-                                          .on("ungamepausebutton", &gameMangerScript::ungamepausebutton)
-                                          .on("gotohome", &gameMangerScript::gotohome)
-                                          .on("restartbutton", &gameMangerScript::restartbutton)
-                                          .on("nextlevel", &gameMangerScript::nextlevel)
-                                          .on("doublereawds", &gameMangerScript::doublereawds)
-                                          .on(std::string(messages::fakepunchactive), &gameMangerScript::fakepunchactive)
-                                          .on(std::string(messages::fakepunchdeeeactive), &gameMangerScript::fakepunchdeeeactive)
-                                          .routine("coutdowntime", &gameMangerScript::coutdowntime)
-                                          .routine("pausethegame", &gameMangerScript::pausethegame)
-                                          .routine("backtomainmenu", &gameMangerScript::backtomainmenu)
-                                          .routine("nextlevelslectin", &gameMangerScript::nextlevelslectin)
-                                          .build();
+    static const eng::MethodTable t =
+        eng::Methods<gameMangerScript>()
+            .on("gamepausebutton", &gameMangerScript::gamepausebutton)
+            .on("ungamepausebutton", &gameMangerScript::ungamepausebutton)
+            .on("gotohome", &gameMangerScript::gotohome)
+            .on("restartbutton", &gameMangerScript::restartbutton)
+            .on("nextlevel", &gameMangerScript::nextlevel)
+            .on("doublereawds", &gameMangerScript::doublereawds)
+            .on(std::string(messages::fakepunchactive), &gameMangerScript::fakepunchactive)
+            .on(std::string(messages::fakepunchdeeeactive), &gameMangerScript::fakepunchdeeeactive)
+            .routine("coutdowntime", &gameMangerScript::coutdowntime)
+            .routine("pausethegame", &gameMangerScript::pausethegame)
+            .routine("backtomainmenu", &gameMangerScript::backtomainmenu)
+            .routine("nextlevelslectin", &gameMangerScript::nextlevelslectin)
+            .build();
     return &t;
 }

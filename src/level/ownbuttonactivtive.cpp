@@ -23,7 +23,9 @@ void ownbuttonactivtive::onEnable() {
     startRoutine("reveal", reveal());
 }
 
-void ownbuttonactivtive::onStart() { setInteractable(false); }
+void ownbuttonactivtive::onStart() {
+    setInteractable(false);
+}
 
 eng::Routine ownbuttonactivtive::reveal() {
     co_await eng::waitSeconds(2.0);
@@ -31,4 +33,6 @@ eng::Routine ownbuttonactivtive::reveal() {
     revealed();
 }
 
-void forjustpausebutton::revealed() { world().setTimeScale(0.0f); }
+void forjustpausebutton::revealed() {
+    world().setTimeScale(0.0f);
+}

@@ -23,7 +23,9 @@ AdsManager* AdsManager::get(eng::World& world) {
     return nullptr;
 }
 
-sdk::TestAds& AdsManager::network() { return world().service<AdServices>().ads(); }
+sdk::TestAds& AdsManager::network() {
+    return world().service<AdServices>().ads();
+}
 
 void AdsManager::onMain(eng::World* w, std::function<void(AdsManager&)> work) {
     // From the network's thread: the manager is reached on the main thread, if it still exists.
@@ -90,7 +92,9 @@ void AdsManager::menusloadInterstitialAd() {
     }
     interstitialAd1 = network().makeInterstitial(std::string(config::menuInterstitialUnit));
     interstitialAd1->OnAdFailedToLoad = [](const std::string&) {};
-    interstitialAd1->OnAdClosed = [w = &world()] { onMain(w, [](AdsManager& m) { m.menusloadInterstitialAd(); }); };
+    interstitialAd1->OnAdClosed = [w = &world()] {
+        onMain(w, [](AdsManager& m) { m.menusloadInterstitialAd(); });
+    };
     interstitialAd1->load(sdk::AdRequestBuilder().build());
 }
 
@@ -116,19 +120,38 @@ void AdsManager::RequestAndLoadRewardedAd() {
 void AdsManager::bannerHandlers(sdk::BannerView& banner) {
     // The event lists belong to the main thread.
     eng::World* w = &world();
-    banner.OnAdLoaded = [w] { onMain(w, [](AdsManager& m) { for (auto& f : m.OnAdLoadedEvent) f(); }); };
-    banner.OnAdFailedToLoad = [w](const std::string&) {
-        onMain(w, [](AdsManager& m) { for (auto& f : m.OnAdFailedToLoadEvent) f(); });
+    banner.OnAdLoaded = [w] {
+        onMain(w, [](AdsManager& m) {
+            for (auto& f : m.OnAdLoadedEvent)
+                f();
+        });
     };
-    banner.OnAdOpening = [w] { onMain(w, [](AdsManager& m) { for (auto& f : m.OnAdOpeningEvent) f(); }); };
-    banner.OnAdClosed = [w] { onMain(w, [](AdsManager& m) { for (auto& f : m.OnAdClosedEvent) f(); }); };
+    banner.OnAdFailedToLoad = [w](const std::string&) {
+        onMain(w, [](AdsManager& m) {
+            for (auto& f : m.OnAdFailedToLoadEvent)
+                f();
+        });
+    };
+    banner.OnAdOpening = [w] {
+        onMain(w, [](AdsManager& m) {
+            for (auto& f : m.OnAdOpeningEvent)
+                f();
+        });
+    };
+    banner.OnAdClosed = [w] {
+        onMain(w, [](AdsManager& m) {
+            for (auto& f : m.OnAdClosedEvent)
+                f();
+        });
+    };
 }
 
 void AdsManager::RequestBannerAd() {
     if (bannerView) {
         bannerView->Destroy();
     }
-    bannerView = network().makeBanner(std::string(config::bannerUnit), sdk::BannerSize::Standard, sdk::BannerAnchor::TopCenter);
+    bannerView = network().makeBanner(std::string(config::bannerUnit), sdk::BannerSize::Standard,
+                                      sdk::BannerAnchor::TopCenter);
     bannerHandlers(*bannerView);
     bannerView->load(CreateAdRequest());
 }
@@ -137,7 +160,8 @@ void AdsManager::RequestBannerAdside() {
     if (bannerView) {
         bannerView->Destroy();
     }
-    bannerView = network().makeBanner(std::string(config::bannerUnit), sdk::BannerSize::Standard, sdk::BannerAnchor::TopLeft);
+    bannerView = network().makeBanner(std::string(config::bannerUnit), sdk::BannerSize::Standard,
+                                      sdk::BannerAnchor::TopLeft);
     bannerHandlers(*bannerView);
     bannerView->load(CreateAdRequest());
 }
@@ -214,21 +238,35 @@ void AdsManager::ShowRewardedAd() {
     }
 }
 
-void AdsManager::rewardofcash() { grantReward(store()); }
+void AdsManager::rewardofcash() {
+    grantReward(store());
+}
 
-void AdsManager::HandleOnAdLoaded() { log().info("HandleAdLoaded event received"); }
-void AdsManager::HandleOnAdOpened() { log().info("HandleAdOpened event received"); }
+void AdsManager::HandleOnAdLoaded() {
+    log().info("HandleAdLoaded event received");
+}
+void AdsManager::HandleOnAdOpened() {
+    log().info("HandleAdOpened event received");
+}
 void AdsManager::HandleOnAdClosed() {
     log().info("HandleAdClosed event received");
     RequestAndLoadInterstitialAd();
 }
-void AdsManager::HandleOnAdClosed1() { menusloadInterstitialAd(); }
-void AdsManager::HandleRewardedAdLoaded() { log().info("HandleRewardedAdLoaded event received"); }
-void AdsManager::HandleRewardedAdOpening() { log().info("HandleRewardedAdOpening event received"); }
+void AdsManager::HandleOnAdClosed1() {
+    menusloadInterstitialAd();
+}
+void AdsManager::HandleRewardedAdLoaded() {
+    log().info("HandleRewardedAdLoaded event received");
+}
+void AdsManager::HandleRewardedAdOpening() {
+    log().info("HandleRewardedAdOpening event received");
+}
 void AdsManager::HandleRewardedAdFailedToShow(const std::string& message) {
     log().info("HandleRewardedAdFailedToShow event received with message: " + message);
 }
-void AdsManager::HandleUserEarnedReward() { rewardofcash(); }
+void AdsManager::HandleUserEarnedReward() {
+    rewardofcash();
+}
 void AdsManager::HandleRewardedAdClosed() {
     store().write(keys::getcash, 0);
     store().write(keys::doublerew, 0);
@@ -236,18 +274,19 @@ void AdsManager::HandleRewardedAdClosed() {
 }
 
 const eng::MethodTable* AdsManager::methods() const {
-    static const eng::MethodTable t = eng::Methods<AdsManager>()
-                                          .on("RequestBannerAd", &AdsManager::RequestBannerAd)
-                                          .on("RequestBannerAdside", &AdsManager::RequestBannerAdside)
-                                          .on("RequestRectangleBannerAd", &AdsManager::RequestRectangleBannerAd)
-                                          .on("DestroyBannerAd", &AdsManager::DestroyBannerAd)
-                                          .on("DestroyBanner1Ad", &AdsManager::DestroyBanner1Ad)
-                                          .on("DestroyInterstitialAd", &AdsManager::DestroyInterstitialAd)
-                                          .on("showsplashintertials", &AdsManager::showsplashintertials)
-                                          .on("showmenuinter", &AdsManager::showmenuinter)
-                                          .on("vexoorzelvo", &AdsManager::vexoorzelvo)
-                                          .on("ShowInterstitialAd", &AdsManager::ShowInterstitialAd)
-                                          .on("ShowRewardedAd", &AdsManager::ShowRewardedAd)
-                                          .build();
+    static const eng::MethodTable t =
+        eng::Methods<AdsManager>()
+            .on("RequestBannerAd", &AdsManager::RequestBannerAd)
+            .on("RequestBannerAdside", &AdsManager::RequestBannerAdside)
+            .on("RequestRectangleBannerAd", &AdsManager::RequestRectangleBannerAd)
+            .on("DestroyBannerAd", &AdsManager::DestroyBannerAd)
+            .on("DestroyBanner1Ad", &AdsManager::DestroyBanner1Ad)
+            .on("DestroyInterstitialAd", &AdsManager::DestroyInterstitialAd)
+            .on("showsplashintertials", &AdsManager::showsplashintertials)
+            .on("showmenuinter", &AdsManager::showmenuinter)
+            .on("vexoorzelvo", &AdsManager::vexoorzelvo)
+            .on("ShowInterstitialAd", &AdsManager::ShowInterstitialAd)
+            .on("ShowRewardedAd", &AdsManager::ShowRewardedAd)
+            .build();
     return &t;
 }

@@ -45,4 +45,6 @@ std::size_t Analytics::count(std::string_view name) const {
     return static_cast<std::size_t>(std::count(events_.begin(), events_.end(), name));
 }
 
-void Analytics::log(eng::World& world, std::string_view name) { world.service<Analytics>().LogEvent(name); }
+void Analytics::log(eng::World& world, std::string_view name) {
+    world.service<Analytics>().LogEvent(name);
+}

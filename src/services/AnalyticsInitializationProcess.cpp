@@ -4,7 +4,9 @@
 #include "engine/world.hpp"
 #include "services/Analytics.hpp"
 
-void AnalyticsInitializationProcess::onStart() { invoke("OnInit", 0.2); }
+void AnalyticsInitializationProcess::onStart() {
+    invoke("OnInit", 0.2);
+}
 
 void AnalyticsInitializationProcess::OnInit() {
     log().info("analytics: checking dependencies");
@@ -17,9 +19,12 @@ void AnalyticsInitializationProcess::OnInit() {
 }
 
 const eng::MethodTable* AnalyticsInitializationProcess::methods() const {
-    static const eng::MethodTable t =
-        eng::Methods<AnalyticsInitializationProcess>().on("OnInit", &AnalyticsInitializationProcess::OnInit).build();
+    static const eng::MethodTable t = eng::Methods<AnalyticsInitializationProcess>()
+                                          .on("OnInit", &AnalyticsInitializationProcess::OnInit)
+                                          .build();
     return &t;
 }
 
-void analyticschecklist::onStart() { Analytics::log(world(), levelscheck); }
+void analyticschecklist::onStart() {
+    Analytics::log(world(), levelscheck);
+}

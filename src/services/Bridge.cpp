@@ -33,8 +33,10 @@ void shareStoreLink(sdk::JavaBridge& bridge) {
     const sdk::JObject intent = bridge.construct("android.content.Intent", {});
     bridge.call(intent, "setAction", {bridge.getStaticString(intentClass, "ACTION_SEND")});
     bridge.call(intent, "setType", {std::string("text/plain")});
-    bridge.call(intent, "putExtra", {bridge.getStaticString(intentClass, "EXTRA_SUBJECT"), std::string(config::gameName)});
-    bridge.call(intent, "putExtra", {bridge.getStaticString(intentClass, "EXTRA_TEXT"), std::string(config::storeLink)});
+    bridge.call(intent, "putExtra",
+                {bridge.getStaticString(intentClass, "EXTRA_SUBJECT"), std::string(config::gameName)});
+    bridge.call(intent, "putExtra",
+                {bridge.getStaticString(intentClass, "EXTRA_TEXT"), std::string(config::storeLink)});
     const sdk::JObject playerClass = bridge.classHandle(sdk::kPlayerActivityClass);
     const sdk::JObject activity = bridge.getStaticObject(playerClass, "currentActivity");
     bridge.call(activity, "startActivity", {intent});

@@ -23,9 +23,13 @@ void grantReward(eng::Store& s) {
 RewardedAdsScript::RewardedAdsScript()
     : gameId_(config::secondGameId), mySurfacingId_(config::secondRewardedPlacement) {}
 
-void RewardedAdsScript::onStart() { world().service<AdServices>().ads().secondInitialize(gameId_, testMode); }
+void RewardedAdsScript::onStart() {
+    world().service<AdServices>().ads().secondInitialize(gameId_, testMode);
+}
 
-void RewardedAdsScript::vexoadsshow() { world().service<AdServices>().ads().secondShowDefault(); }
+void RewardedAdsScript::vexoadsshow() {
+    world().service<AdServices>().ads().secondShowDefault();
+}
 
 void RewardedAdsScript::ShowRewardedVideo() {
     sdk::TestAds& ads = world().service<AdServices>().ads();

@@ -15,6 +15,7 @@ inline constexpr std::string_view requestKeyword = "vexo-zelvo-sample";
 inline constexpr std::string_view secondGameId = "4410521";
 inline constexpr std::string_view secondRewardedPlacement = "rewardedVideo";
 inline constexpr std::string_view packageId = "com.kestrune.streetfight";
-inline constexpr std::string_view storeLink = "https://play.google.com/store/apps/details?id=com.kestrune.streetfight";
+inline constexpr std::string_view storeLink =
+    "https://play.google.com/store/apps/details?id=com.kestrune.streetfight";
 inline constexpr std::string_view gameName = "Kestrune";
 } // namespace config

@@ -31,29 +31,45 @@ constexpr std::array<Character, 5> kCharacters = {{
 }};
 
 const Character* character(int index) {
-    return index >= 0 && index < static_cast<int>(kCharacters.size()) ? &kCharacters[static_cast<std::size_t>(index)]
-                                                                       : nullptr;
+    return index >= 0 && index < static_cast<int>(kCharacters.size())
+               ? &kCharacters[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 } // namespace
 
-std::string characterSelected(int index) { return character(index) ? character(index)->selected : ""; }
-std::string characterPurchaseClick(int index) { return character(index) ? character(index)->click : ""; }
-std::string characterPurchaseSuccess(int index) { return character(index) ? character(index)->success : ""; }
+std::string characterSelected(int index) {
+    return character(index) ? character(index)->selected : "";
+}
+std::string characterPurchaseClick(int index) {
+    return character(index) ? character(index)->click : "";
+}
+std::string characterPurchaseSuccess(int index) {
+    return character(index) ? character(index)->success : "";
+}
 
-std::string levelCompleted(int level) { return levelEvent(level, 2, "completed"); }
-std::string levelDoubleReward(int level) { return levelEvent(level, 3, "double_reward"); }
-std::string levelFailedHealth(int level) { return levelEvent(level, 5, "failed_health"); }
-std::string levelFailedTime(int level) { return levelEvent(level, 6, "failed_time"); }
+std::string levelCompleted(int level) {
+    return levelEvent(level, 2, "completed");
+}
+std::string levelDoubleReward(int level) {
+    return levelEvent(level, 3, "double_reward");
+}
+std::string levelFailedHealth(int level) {
+    return levelEvent(level, 5, "failed_health");
+}
+std::string levelFailedTime(int level) {
+    return levelEvent(level, 6, "failed_time");
+}
 
 const std::vector<std::string>& catalogue() {
     static const std::vector<std::string> all = [] {
         std::vector<std::string> v;
-        for (std::string_view s : {Splash_loaded, MainMenuSceneLoaded, PlayBtn, ExitBtn, FreeCoins, StoreVisit, Setting,
-                                   RateUs, Characterselection_loaded}) {
+        for (std::string_view s : {Splash_loaded, MainMenuSceneLoaded, PlayBtn, ExitBtn, FreeCoins,
+                                   StoreVisit, Setting, RateUs, Characterselection_loaded}) {
             v.emplace_back(s);
         }
         for (int i = 0; i < 5; ++i) {
-            for (const std::string& s : {characterPurchaseClick(i), characterPurchaseSuccess(i), characterSelected(i)}) {
+            for (const std::string& s :
+                 {characterPurchaseClick(i), characterPurchaseSuccess(i), characterSelected(i)}) {
                 if (!s.empty()) {
                     v.push_back(s);
                 }

@@ -2,9 +2,9 @@
 #include "app/options.hpp"
 #include "app/replay.hpp"
 
-#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <unistd.h>
@@ -83,8 +83,9 @@ TEST(Replay, ARecordedRunReplaysExactlyAndAChangedFrameIsFound) {
 }
 
 TEST(Replay, MalformedRecordingsAreRejectedWithTheirLine) {
-    for (const char* bad : {"", "not json\n", "{\"replay\":2}\n", "{\"replay\":1}\n{\"f\":1}\n",
-                            "{\"replay\":1}\n{\"f\":1,\"dt\":-5}\n", "{\"replay\":1}\n{\"f\":1,\"dt\":100,\"t\":[[1,2]]}\n"}) {
+    for (const char* bad :
+         {"", "not json\n", "{\"replay\":2}\n", "{\"replay\":1}\n{\"f\":1}\n",
+          "{\"replay\":1}\n{\"f\":1,\"dt\":-5}\n", "{\"replay\":1}\n{\"f\":1,\"dt\":100,\"t\":[[1,2]]}\n"}) {
         std::istringstream in(bad);
         app::ReplayReader r;
         std::string why;

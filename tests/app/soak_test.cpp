@@ -50,8 +50,8 @@ TEST(Soak, TheBotPlaysAllTwentyStreetsBackToBackInFlatMemory) {
                 game.runFrame();
                 game.world().service<AdServices>().ads().settle();
             }
-            EXPECT_EQ(bot.outcome(), app::Bot::Outcome::Won) << "pass " << pass + 1 << ", level " << level << ": "
-                                                             << bot.progress(game.world());
+            EXPECT_EQ(bot.outcome(), app::Bot::Outcome::Won)
+                << "pass " << pass + 1 << ", level " << level << ": " << bot.progress(game.world());
         }
         afterPass[pass] = resident();
     }

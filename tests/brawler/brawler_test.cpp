@@ -65,7 +65,8 @@ TEST(EnemyAI, ApproachesAttacksWithinItsTokensAndStopsWhenDisabled) {
     Arena a;
     std::vector<EnemyAI*> enemies;
     for (int i = 0; i < 4; ++i) {
-        enemies.push_back(content::makeEnemy(a.world, 0, {-6.0f - static_cast<float>(i), 0, 0}).get<EnemyAI>());
+        enemies.push_back(
+            content::makeEnemy(a.world, 0, {-6.0f - static_cast<float>(i), 0, 0}).get<EnemyAI>());
     }
     auto& roster = a.world.service<EnemyManager>();
     int most = 0;
@@ -111,7 +112,8 @@ TEST(EnemyAI, AKnockedDownEnemyLiesAndOnlyGroundAttacksReachIt) {
         lay = e.state() == UNITSTATE::KNOCKDOWNGROUNDED;
     }
     ASSERT_TRUE(lay);
-    EXPECT_TRUE(a.pc->NearbyEnemyDown() || glm::distance(e.object().position(), a.fighter->position()) >= 1.5f);
+    EXPECT_TRUE(a.pc->NearbyEnemyDown() ||
+                glm::distance(e.object().position(), a.fighter->position()) >= 1.5f);
     auto* h = e.object().get<HealthSystem>();
     const int hp = h->CurrentHp;
     e.Hit(a.blow(5, a.fighter));

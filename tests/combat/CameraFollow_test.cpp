@@ -36,7 +36,7 @@ TEST(CameraFollow, PlacesAtOnceThenEasesPerAxisWithinItsLimits) {
     s.follow.MinLeft = 1.0f;
     s.world.runFrame(eng::kTicksPerSecond / 10);
     EXPECT_EQ(s.cam.position().x, 1.0f);
-    s.follow.MaxRight = 3.0f; // crossing limits: the lower one wins
+    s.follow.MaxRight = 3.0f;                    // crossing limits: the lower one wins
     s.world.runFrame(eng::kTicksPerSecond / 10); // eased to 2.2, under the lower limit
     EXPECT_EQ(s.cam.position().x, 3.0f);
 }

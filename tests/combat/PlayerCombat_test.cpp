@@ -1,8 +1,8 @@
+#include "brawler/EnemyManager.hpp"
 #include "brawler/ScreenFader.hpp"
 #include "brawler/ScreenManager.hpp"
-#include "fixture.hpp"
-#include "brawler/EnemyManager.hpp"
 #include "engine/store.hpp"
+#include "fixture.hpp"
 #include "level/EnemyWaveSystem.hpp"
 
 #include <gtest/gtest.h>
@@ -118,7 +118,9 @@ TEST(PlayerCombat, GuardWhileRunningStopsAndReleasesToIdle) {
 
 TEST(PlayerCombat, DirectionInputSetsTheFacingOnlyInMovementStates) {
     Arena a;
-    for (auto [x, want] : {std::pair{0.0f, DIRECTION::Right}, {-1.0f, DIRECTION::Left}, {0.0f, DIRECTION::Left},
+    for (auto [x, want] : {std::pair{0.0f, DIRECTION::Right},
+                           {-1.0f, DIRECTION::Left},
+                           {0.0f, DIRECTION::Left},
                            {0.3f, DIRECTION::Right}}) {
         a.pc->OnDirectionInputEvent({x, 0.0f}, false);
         EXPECT_EQ(a.pc->currentDirection, want) << x;
@@ -235,8 +237,10 @@ public:
     void on(eng::Object*) { ++shown; }
     void off(eng::Object*) { ++hidden; }
     const eng::MethodTable* methods() const override {
-        static const eng::MethodTable t =
-            eng::Methods<HintCounter>().on("fakepunchactive", &HintCounter::on).on("fakepunchdeeeactive", &HintCounter::off).build();
+        static const eng::MethodTable t = eng::Methods<HintCounter>()
+                                              .on("fakepunchactive", &HintCounter::on)
+                                              .on("fakepunchdeeeactive", &HintCounter::off)
+                                              .build();
         return &t;
     }
 };

@@ -26,7 +26,8 @@ struct Built {
     }
 };
 
-const char* kScenes[] = {"Splash", "MainMenu", "CharacterSelection", "LevelSelection", "1", "5", "10", "15", "20"};
+const char* kScenes[] = {"Splash", "MainMenu", "CharacterSelection", "LevelSelection", "1", "5", "10",
+                         "15",     "20"};
 } // namespace
 
 TEST(Content, EveryButtonRunsAnOperationItsTargetHas) {
@@ -75,8 +76,9 @@ TEST(Content, EveryLevelHasItsScreensWavesAndFighter) {
         ASSERT_NE(sm, nullptr) << level;
         ASSERT_NE(sm->fader(), nullptr) << level;
         for (const char* screen : {"HUD", "revivepanel", "GameOver", "LevelComplete"}) {
-            EXPECT_TRUE(std::any_of(sm->UIMenus.begin(), sm->UIMenus.end(),
-                                    [&](const UI_Screen& s) { return s.UI_Name == screen && s.UI_Gameobject; }))
+            EXPECT_TRUE(
+                std::any_of(sm->UIMenus.begin(), sm->UIMenus.end(),
+                            [&](const UI_Screen& s) { return s.UI_Name == screen && s.UI_Gameobject; }))
                 << level << " " << screen;
         }
         auto* waves = w.findOfType<WaveMechanics>();
@@ -99,9 +101,10 @@ TEST(Content, EveryLevelHasItsScreensWavesAndFighter) {
         }
         auto* gm = w.findOfType<gameMangerScript>();
         ASSERT_NE(gm, nullptr);
-        for (const auto* ref : {&gm->scoretext, &gm->timetext, &gm->opponentremtext, &gm->killedenemies, &gm->timeremainnig,
-                                &gm->com_scoretext, &gm->com_killedenemies, &gm->com_timeremainnig, &gm->pau_scoretext,
-                                &gm->pau_killedenemies, &gm->pau_timeremainnig, &gm->timeoutext}) {
+        for (const auto* ref :
+             {&gm->scoretext, &gm->timetext, &gm->opponentremtext, &gm->killedenemies, &gm->timeremainnig,
+              &gm->com_scoretext, &gm->com_killedenemies, &gm->com_timeremainnig, &gm->pau_scoretext,
+              &gm->pau_killedenemies, &gm->pau_timeremainnig, &gm->timeoutext}) {
             EXPECT_TRUE(ref->object() != nullptr) << level;
         }
         EXPECT_TRUE(gm->punchfakebutton && gm->nextbutton && gm->gamepausepanel && gm->fader) << level;

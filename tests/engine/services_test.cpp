@@ -143,7 +143,8 @@ public:
     void Hit() { heard.emplace_back("Hit", clock().frame()); }
     void Done() { heard.emplace_back("Done", clock().frame()); }
     const MethodTable* methods() const override {
-        static const MethodTable t = Methods<Listener>().on("Hit", &Listener::Hit).on("Done", &Listener::Done).build();
+        static const MethodTable t =
+            Methods<Listener>().on("Hit", &Listener::Hit).on("Done", &Listener::Done).build();
         return &t;
     }
 };

@@ -31,8 +31,9 @@ struct Level {
 } // namespace
 
 TEST(gameMangerScript, TablesGiveEveryLevelItsEnemiesAndTime) {
-    const std::pair<int, std::pair<int, int>> rows[] = {{1, {6, 130}}, {4, {14, 350}}, {7, {25, 400}}, {10, {30, 420}},
-                                                        {15, {37, 450}}, {17, {39, 480}}, {20, {45, 500}}};
+    const std::pair<int, std::pair<int, int>> rows[] = {{1, {6, 130}},   {4, {14, 350}},  {7, {25, 400}},
+                                                        {10, {30, 420}}, {15, {37, 450}}, {17, {39, 480}},
+                                                        {20, {45, 500}}};
     for (const auto& [level, want] : rows) {
         EXPECT_EQ(gameMangerScript::enemiesFor(level), want.first) << level;
         EXPECT_EQ(gameMangerScript::timeFor(level), want.second) << level;
@@ -96,7 +97,8 @@ TEST(donwanttodes, LivesThroughTheMenusAndGoesInALevel) {
     eng::World w;
     std::vector<eng::SceneDef> list;
     for (int i = 0; i < 24; ++i) {
-        list.push_back({std::to_string(i), [](eng::World& world) { world.create("keeper").add<donwanttodes>(); }});
+        list.push_back(
+            {std::to_string(i), [](eng::World& world) { world.create("keeper").add<donwanttodes>(); }});
     }
     w.setBuildList(list);
     w.loadScene(21);

@@ -2,10 +2,10 @@
 #include "platform/desktop/session.hpp"
 #include "services/AdServices.hpp"
 
-#include <gtest/gtest.h>
-#include <stb_image.h>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <stb_image.h>
 #include <unistd.h>
 
 namespace {

@@ -10,10 +10,10 @@
 #include "services/events.hpp"
 #include "state/keys.hpp"
 
-#include <gtest/gtest.h>
-#include <set>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -73,7 +73,8 @@ TEST(AdsManager, RewardsFollowTheRequestFlagsOnBothNetworks) {
         std::int32_t getcash, doublerew;
         const char* paid;
     };
-    const Row rows[] = {{1, 0, "yesgotcash"}, {0, 1, "getttingdoublereward"}, {0, 0, "reawrdofhealth"}, {1, 1, "yesgotcash"}};
+    const Row rows[] = {
+        {1, 0, "yesgotcash"}, {0, 1, "getttingdoublereward"}, {0, 0, "reawrdofhealth"}, {1, 1, "yesgotcash"}};
     for (bool second : {false, true}) {
         for (const Row& r : rows) {
             Ads a;
@@ -149,7 +150,8 @@ TEST(AdsManager, BannersShareTheirSlotAndDestroysBeforeRequestsDoNothing) {
     a.manager->RequestBannerAd();
     a.manager->RequestRectangleBannerAd();
     a.manager->RequestBannerAdside();
-    EXPECT_EQ(anchors(), (std::multiset<sdk::BannerAnchor>{sdk::BannerAnchor::TopLeft, sdk::BannerAnchor::BottomLeft}));
+    EXPECT_EQ(anchors(),
+              (std::multiset<sdk::BannerAnchor>{sdk::BannerAnchor::TopLeft, sdk::BannerAnchor::BottomLeft}));
     a.manager->RequestBannerAdside(); // a fresh request replaces the banner of the slot
     EXPECT_EQ(a.net.banners().size(), 2u);
     EXPECT_EQ(a.net.requests("banner"), 3u);
@@ -207,7 +209,8 @@ TEST(Events, LevelNamesFollowTheCatalogue) {
 
 TEST(Analytics, EventsAreWrittenAsEscapedJsonLines) {
     eng::World w;
-    const auto file = std::filesystem::temp_directory_path() / ("kestrune-analytics-" + std::to_string(::getpid()) + ".jsonl");
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("kestrune-analytics-" + std::to_string(::getpid()) + ".jsonl");
     std::filesystem::remove(file);
     w.service<Analytics>().setFile(file);
     Analytics::log(w, "00102_PlayBtn");
@@ -251,12 +254,14 @@ TEST(Bridge, ToastLengthTogglesAndShareRunsItsCallSequence) {
             "Intent.EXTRA_SUBJECT",
             "Intent.putExtra(android.intent.extra.SUBJECT, Kestrune)",
             "Intent.EXTRA_TEXT",
-            "Intent.putExtra(android.intent.extra.TEXT, https://play.google.com/store/apps/details?id=com.kestrune.streetfight)",
+            "Intent.putExtra(android.intent.extra.TEXT, "
+            "https://play.google.com/store/apps/details?id=com.kestrune.streetfight)",
             "class com.kestrune.player.GameActivity",
             "GameActivity.currentActivity",
             "Activity.startActivity(object)",
         };
         EXPECT_EQ(bridge.calls, want);
-        EXPECT_EQ(w.service<Bridge>().clipboard, "https://play.google.com/store/apps/details?id=com.kestrune.streetfight");
+        EXPECT_EQ(w.service<Bridge>().clipboard,
+                  "https://play.google.com/store/apps/details?id=com.kestrune.streetfight");
     }
 }

@@ -13,14 +13,13 @@
 #include "services/AdServices.hpp"
 #include "services/Bridge.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stb_image_write.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 namespace desktop {
 
@@ -116,7 +115,8 @@ std::vector<float> cube() {
         const eng::Vec3 a = std::fabs(nn.y) > 0.5f ? eng::Vec3{1, 0, 0} : eng::Vec3{0, 1, 0};
         const eng::Vec3 b = glm::cross(nn, a);
         const eng::Vec3 c = nn * 0.5f;
-        const eng::Vec3 p[4] = {c - a * 0.5f - b * 0.5f, c + a * 0.5f - b * 0.5f, c + a * 0.5f + b * 0.5f, c - a * 0.5f + b * 0.5f};
+        const eng::Vec3 p[4] = {c - a * 0.5f - b * 0.5f, c + a * 0.5f - b * 0.5f, c + a * 0.5f + b * 0.5f,
+                                c - a * 0.5f + b * 0.5f};
         for (int i : {0, 1, 2, 0, 2, 3}) {
             v.insert(v.end(), {p[i].x, p[i].y, p[i].z, nn.x, nn.y, nn.z});
         }
@@ -124,7 +124,9 @@ std::vector<float> cube() {
     return v;
 }
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 // How far into an action's swing a clip is: 0 at rest, 1 at full reach.
 float reach(double t, float duration) {
@@ -159,11 +161,13 @@ bool GlRenderer::init(std::string& why) {
     glGenBuffers(1, &cubeVbo_);
     glBindVertexArray(cubeVao_);
     glBindBuffer(GL_ARRAY_BUFFER, cubeVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.size() * sizeof(float)), c.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.size() * sizeof(float)), c.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
     glBindVertexArray(quadVao_);
@@ -172,7 +176,8 @@ bool GlRenderer::init(std::string& why) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<void*>(2 * sizeof(float)));
     const unsigned char px[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -183,10 +188,12 @@ bool GlRenderer::init(std::string& why) {
     return true;
 }
 
-eng::Vec2 GlRenderer::toCanvas(eng::Vec2 pixel) const { return (pixel - offset_) / std::max(scale_, 1e-3f); }
+eng::Vec2 GlRenderer::toCanvas(eng::Vec2 pixel) const {
+    return (pixel - offset_) / std::max(scale_, 1e-3f);
+}
 
-void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw, float roll,
-                     eng::Vec3 pivot) {
+void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw,
+                     float roll, eng::Vec3 pivot) {
     if (color.w <= 0.0f) {
         return;
     }
@@ -221,7 +228,8 @@ void GlRenderer::drawWorld(eng::World& world, float aspect) {
     const eng::Vec3 fwd = rot * eng::kForward;
     // The game's world has screen right along world -X when looking along -Z (its left-handed
     // convention); GL's right-handed view puts +X there, so the picture is mirrored in x.
-    const eng::Mat4 view = glm::scale(eng::Mat4{1.0f}, eng::Vec3{-1.0f, 1.0f, 1.0f}) * glm::lookAt(eye, eye + fwd, eng::kUp);
+    const eng::Mat4 view =
+        glm::scale(eng::Mat4{1.0f}, eng::Vec3{-1.0f, 1.0f, 1.0f}) * glm::lookAt(eye, eye + fwd, eng::kUp);
     const eng::Mat4 proj = glm::perspective(glm::radians(50.0f), aspect, 0.1f, 200.0f);
     viewProj_ = proj * view;
     glUseProgram(meshProgram_);
@@ -244,7 +252,8 @@ void GlRenderer::drawWorld(eng::World& world, float aspect) {
             if (control) {
                 const float f = sign(control->facing()) == 0.0f ? -1.0f : sign(control->facing());
                 const eng::Vec3 hand = o.parent()->parent()->position() + eng::Vec3{f * 0.45f, 1.15f, 0.1f};
-                box(viewProj_, hand + eng::Vec3{f * 0.35f, 0.2f, 0.0f}, m->size, m->color, 0.0f, -f * 0.9f, hand);
+                box(viewProj_, hand + eng::Vec3{f * 0.35f, 0.2f, 0.0f}, m->size, m->color, 0.0f, -f * 0.9f,
+                    hand);
             } else {
                 const eng::Vec3 p = o.position();
                 box(viewProj_, p + eng::Vec3{0, 0.06f, 0}, {m->size.y, m->size.x, m->size.z}, m->color);
@@ -329,7 +338,8 @@ void GlRenderer::drawWorld(eng::World& world, float aspect) {
             const float sy = 0.2f + len * (1.0f - legF);
             const float sxk = 0.2f + len * legF;
             const float hipY = legH;
-            part({stepF + (sxk * 0.5f - 0.1f), hipY - sy * 0.5f + legF * 0.1f, 0.12f}, {sxk, sy, 0.2f}, pants);
+            part({stepF + (sxk * 0.5f - 0.1f), hipY - sy * 0.5f + legF * 0.1f, 0.12f}, {sxk, sy, 0.2f},
+                 pants);
         }
         part({-stepF, legH * 0.5f, -0.12f}, {0.2f, legH, 0.2f}, pants);
         // Torso and head.
@@ -338,12 +348,13 @@ void GlRenderer::drawWorld(eng::World& world, float aspect) {
         part({lean * 0.7f, legH + torsoH + h * 0.09f, 0.0f}, {h * 0.15f, h * 0.15f, h * 0.15f}, skin);
         // A hurt enemy shows what it has left, above its head.
         if (m->kind == Model::Kind::Enemy && lying < 0.5f) {
-            if (auto* hp = unitObj->get<HealthSystem>(); hp && hp->CurrentHp < hp->MaxHp && hp->CurrentHp > 0) {
+            if (auto* hp = unitObj->get<HealthSystem>();
+                hp && hp->CurrentHp < hp->MaxHp && hp->CurrentHp > 0) {
                 const float frac = hp->fraction();
                 const eng::Vec3 top = p + eng::Vec3{0.0f, h + 0.35f, 0.0f};
                 box(viewProj_, top, {0.8f, 0.08f, 0.02f}, {0.1f, 0.1f, 0.1f, 0.9f});
-                box(viewProj_, top + eng::Vec3{-(1.0f - frac) * 0.38f, 0.0f, 0.02f}, {0.76f * frac, 0.06f, 0.02f},
-                    {0.9f, 0.15f, 0.1f, 1.0f});
+                box(viewProj_, top + eng::Vec3{-(1.0f - frac) * 0.38f, 0.0f, 0.02f},
+                    {0.76f * frac, 0.06f, 0.02f}, {0.9f, 0.15f, 0.1f, 1.0f});
             }
         }
         // Arms: the front one punches, both come up to guard.
@@ -355,7 +366,8 @@ void GlRenderer::drawWorld(eng::World& world, float aspect) {
             const float front = 0.18f + armF * 0.5f;
             part({front * 0.6f + lean * 0.4f, shoulderY - 0.12f + armF * 0.1f, 0.22f},
                  {0.16f + armF * 0.55f, 0.16f + (1.0f - armF) * 0.32f, 0.16f}, skin);
-            part({-0.05f - armB * 0.2f - stepF * 0.5f, shoulderY - 0.2f, -0.22f}, {0.16f, 0.46f, 0.16f}, skin);
+            part({-0.05f - armB * 0.2f - stepF * 0.5f, shoulderY - 0.2f, -0.22f}, {0.16f, 0.46f, 0.16f},
+                 skin);
         }
     }
     // Sparks where blows land and dust where bodies fall.
@@ -374,7 +386,8 @@ void GlRenderer::drawWorld(eng::World& world, float aspect) {
     glDisable(GL_DEPTH_TEST);
 }
 
-void GlRenderer::quad(eng::Vec2 min, eng::Vec2 max, eng::Vec4 color, unsigned texture, eng::Vec2 uv0, eng::Vec2 uv1) {
+void GlRenderer::quad(eng::Vec2 min, eng::Vec2 max, eng::Vec4 color, unsigned texture, eng::Vec2 uv0,
+                      eng::Vec2 uv1) {
     if (color.w <= 0.0f) {
         return;
     }
@@ -389,7 +402,8 @@ void GlRenderer::quad(eng::Vec2 min, eng::Vec2 max, eng::Vec4 color, unsigned te
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
-void GlRenderer::text(const std::string& s, eng::Vec2 min, eng::Vec2 max, float size, eng::Vec4 color, int align) {
+void GlRenderer::text(const std::string& s, eng::Vec2 min, eng::Vec2 max, float size, eng::Vec4 color,
+                      int align) {
     if (!text_ || s.empty() || color.w <= 0.0f) {
         return;
     }
@@ -398,7 +412,8 @@ void GlRenderer::text(const std::string& s, eng::Vec2 min, eng::Vec2 max, float 
     if (!e) {
         return;
     }
-    const eng::Vec2 dim = eng::Vec2{static_cast<float>(e->width), static_cast<float>(e->height)} / std::max(scale_, 1e-3f);
+    const eng::Vec2 dim =
+        eng::Vec2{static_cast<float>(e->width), static_cast<float>(e->height)} / std::max(scale_, 1e-3f);
     const float cy = 0.5f * (min.y + max.y);
     float x = 0.5f * (min.x + max.x) - dim.x * 0.5f;
     if (align == 0) {
@@ -411,7 +426,8 @@ void GlRenderer::text(const std::string& s, eng::Vec2 min, eng::Vec2 max, float 
 
 void GlRenderer::drawUi(eng::World& world, double fps) {
     glUseProgram(uiProgram_);
-    glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+    glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(width_),
+                static_cast<float>(height_));
     glUniform1i(glGetUniformLocation(uiProgram_, "uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(quadVao_);
@@ -454,7 +470,10 @@ void GlRenderer::drawUi(eng::World& world, double fps) {
             if (button && !button->interactable) {
                 c.w *= 0.5f;
             }
-            text(l->text, r.min, r.max, l->size, c, l->align == eng::TextAlign::Left ? 0 : l->align == eng::TextAlign::Right ? 2 : 1);
+            text(l->text, r.min, r.max, l->size, c,
+                 l->align == eng::TextAlign::Left    ? 0
+                 : l->align == eng::TextAlign::Right ? 2
+                                                     : 1);
         }
     }
     // Banners of the test network, where they sit on a phone.
@@ -485,7 +504,8 @@ void GlRenderer::drawUi(eng::World& world, double fps) {
         const int left = static_cast<int>(std::ceil(5.0 - shown));
         adSkipVisible_ = false;
         if (left > 0) {
-            text("Close in " + std::to_string(left), {0, 420}, {eng::kCanvasWidth, 470}, 32, {1, 0.85f, 0.3f, 1}, 1);
+            text("Close in " + std::to_string(left), {0, 420}, {eng::kCanvasWidth, 470}, 32,
+                 {1, 0.85f, 0.3f, 1}, 1);
             if (showing.find("rewarded") != std::string::npos) {
                 // A rewarded ad may be left early, without its reward.
                 adSkip_ = {{eng::kCanvasWidth - 320, 30}, {eng::kCanvasWidth - 30, 100}};
@@ -520,7 +540,8 @@ void GlRenderer::drawUi(eng::World& world, double fps) {
 void GlRenderer::render(eng::World& world, int width, int height, double fps) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
-    scale_ = std::min(static_cast<float>(width_) / eng::kCanvasWidth, static_cast<float>(height_) / eng::kCanvasHeight);
+    scale_ = std::min(static_cast<float>(width_) / eng::kCanvasWidth,
+                      static_cast<float>(height_) / eng::kCanvasHeight);
     offset_ = {(static_cast<float>(width_) - eng::kCanvasWidth * scale_) * 0.5f,
                (static_cast<float>(height_) - eng::kCanvasHeight * scale_) * 0.5f};
     glViewport(0, 0, width_, height_);
@@ -537,7 +558,8 @@ bool GlRenderer::writePng(const std::filesystem::path& file, int width, int heig
     std::vector<unsigned char> flipped(px.size());
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
-        std::copy_n(px.data() + static_cast<std::size_t>(height - 1 - y) * row, row, flipped.data() + static_cast<std::size_t>(y) * row);
+        std::copy_n(px.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
+                    flipped.data() + static_cast<std::size_t>(y) * row);
     }
     return stbi_write_png(file.c_str(), width, height, 4, flipped.data(), static_cast<int>(row)) != 0;
 }

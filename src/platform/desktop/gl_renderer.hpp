@@ -45,7 +45,9 @@ private:
     struct Rect {
         eng::Vec2 min{0.0f};
         eng::Vec2 max{0.0f};
-        bool contains(eng::Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+        bool contains(eng::Vec2 p) const {
+            return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+        }
     };
     void drawWorld(eng::World& world, float aspect);
     void drawUi(eng::World& world, double fps);

@@ -4,7 +4,6 @@
 #include "content/sounds.hpp"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -50,7 +49,9 @@ double env(double t, double attack, double decay) {
     return std::exp(-(t - attack) / decay);
 }
 
-double tone(double t, double f) { return std::sin(kTau * f * t); }
+double tone(double t, double f) {
+    return std::sin(kTau * f * t);
+}
 
 // A short loop: bass on the beat and a plucked arpeggio over four chords.
 double music(double t, double tempo, const double* roots) {
@@ -75,7 +76,8 @@ std::unique_ptr<MixerAudio> MixerAudio::open(std::string& note) {
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         SDL_InitSubSystem(SDL_INIT_AUDIO);
         if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-            note = std::string("audio: no sound device and no dummy driver (") + Mix_GetError() + "); playing silently";
+            note = std::string("audio: no sound device and no dummy driver (") + Mix_GetError() +
+                   "); playing silently";
             return nullptr;
         }
         note = "audio: no sound device; using the silent dummy driver";
@@ -105,25 +107,57 @@ void MixerAudio::synthesise(int rate) {
     const double minor[4] = {146.83, 174.61, 130.81, 155.56};
     std::map<std::string, std::pair<double, Voice>> voices = {
         {"click", {0.06, [](double t, Noise&) { return 0.5 * tone(t, 1500) * env(t, 0.001, 0.012); }}},
-        {"hit", {0.18, [](double t, Noise& n) { return (0.6 * n.next() + 0.6 * tone(t, 110)) * env(t, 0.002, 0.05); }}},
-        {"hit_heavy", {0.3, [](double t, Noise& n) { return (0.7 * n.next() + 0.8 * tone(t, 70 - 60 * t)) * env(t, 0.002, 0.09); }}},
-        {"block", {0.2, [](double t, Noise&) { return 0.4 * (tone(t, 920) + tone(t, 1390)) * env(t, 0.001, 0.06); }}},
-        {"drop", {0.35, [](double t, Noise& n) { return (0.9 * tone(t, 60) + 0.3 * n.next()) * env(t, 0.003, 0.12); }}},
-        {"voice_hurt", {0.3, [](double t, Noise&) { return 0.4 * std::tanh(3 * tone(t, 240 - 120 * t)) * env(t, 0.01, 0.12); }}},
-        {"voice_fall", {0.45, [](double t, Noise&) { return 0.4 * std::tanh(3 * tone(t, 300 - 260 * t)) * env(t, 0.01, 0.2); }}},
-        {"voice_death", {0.8, [](double t, Noise&) { return 0.4 * std::tanh(3 * tone(t, 220 - 150 * t)) * env(t, 0.02, 0.35); }}},
-        {"enemy_hurt", {0.25, [](double t, Noise&) { return 0.35 * std::tanh(3 * tone(t, 170 - 80 * t)) * env(t, 0.01, 0.1); }}},
-        {"enemy_death", {0.6, [](double t, Noise&) { return 0.35 * std::tanh(3 * tone(t, 160 - 110 * t)) * env(t, 0.02, 0.25); }}},
-        {"weapon_swing", {0.25, [](double t, Noise& n) { return 0.35 * n.next() * std::sin(3.14159 * t / 0.25); }}},
+        {"hit",
+         {0.18,
+          [](double t, Noise& n) { return (0.6 * n.next() + 0.6 * tone(t, 110)) * env(t, 0.002, 0.05); }}},
+        {"hit_heavy",
+         {0.3, [](double t,
+                  Noise& n) { return (0.7 * n.next() + 0.8 * tone(t, 70 - 60 * t)) * env(t, 0.002, 0.09); }}},
+        {"block",
+         {0.2, [](double t, Noise&) { return 0.4 * (tone(t, 920) + tone(t, 1390)) * env(t, 0.001, 0.06); }}},
+        {"drop",
+         {0.35,
+          [](double t, Noise& n) { return (0.9 * tone(t, 60) + 0.3 * n.next()) * env(t, 0.003, 0.12); }}},
+        {"voice_hurt",
+         {0.3,
+          [](double t, Noise&) { return 0.4 * std::tanh(3 * tone(t, 240 - 120 * t)) * env(t, 0.01, 0.12); }}},
+        {"voice_fall",
+         {0.45,
+          [](double t, Noise&) { return 0.4 * std::tanh(3 * tone(t, 300 - 260 * t)) * env(t, 0.01, 0.2); }}},
+        {"voice_death",
+         {0.8,
+          [](double t, Noise&) { return 0.4 * std::tanh(3 * tone(t, 220 - 150 * t)) * env(t, 0.02, 0.35); }}},
+        {"enemy_hurt",
+         {0.25,
+          [](double t, Noise&) { return 0.35 * std::tanh(3 * tone(t, 170 - 80 * t)) * env(t, 0.01, 0.1); }}},
+        {"enemy_death",
+         {0.6, [](double t,
+                  Noise&) { return 0.35 * std::tanh(3 * tone(t, 160 - 110 * t)) * env(t, 0.02, 0.25); }}},
+        {"weapon_swing",
+         {0.25, [](double t, Noise& n) { return 0.35 * n.next() * std::sin(3.14159 * t / 0.25); }}},
         {"whoosh", {0.25, [](double t, Noise& n) { return 0.3 * n.next() * std::sin(3.14159 * t / 0.25); }}},
-        {"weapon_break", {0.4, [](double t, Noise& n) { return 0.7 * n.next() * env(t, 0.001, 0.08) * (1 + tone(t, 40)); }}},
-        {"crate_break", {0.45, [](double t, Noise& n) { return 0.7 * n.next() * env(std::fmod(t, 0.09), 0.001, 0.03); }}},
-        {"pickup", {0.3, [](double t, Noise&) { return 0.35 * tone(t, t < 0.1 ? 660 : 990) * env(t, 0.002, 0.15); }}},
-        {"coin", {0.35, [](double t, Noise&) { return 0.35 * tone(t, t < 0.08 ? 988 : 1319) * env(t, 0.002, 0.18); }}},
-        {"ad_jingle", {0.6, [](double t, Noise&) { return 0.3 * tone(t, 523.25 * (1 + std::floor(t / 0.15) * 0.25)) * env(std::fmod(t, 0.15), 0.003, 0.1); }}},
+        {"weapon_break",
+         {0.4, [](double t, Noise& n) { return 0.7 * n.next() * env(t, 0.001, 0.08) * (1 + tone(t, 40)); }}},
+        {"crate_break",
+         {0.45, [](double t, Noise& n) { return 0.7 * n.next() * env(std::fmod(t, 0.09), 0.001, 0.03); }}},
+        {"pickup",
+         {0.3, [](double t, Noise&) { return 0.35 * tone(t, t < 0.1 ? 660 : 990) * env(t, 0.002, 0.15); }}},
+        {"coin",
+         {0.35,
+          [](double t, Noise&) { return 0.35 * tone(t, t < 0.08 ? 988 : 1319) * env(t, 0.002, 0.18); }}},
+        {"ad_jingle",
+         {0.6,
+          [](double t, Noise&) {
+              return 0.3 * tone(t, 523.25 * (1 + std::floor(t / 0.15) * 0.25)) *
+                     env(std::fmod(t, 0.15), 0.003, 0.1);
+          }}},
         {"toast", {0.2, [](double t, Noise&) { return 0.25 * tone(t, 880) * env(t, 0.002, 0.06); }}},
         {"menu_music", {8.0, [cmaj](double t, Noise&) { return music(t, 120, cmaj); }}},
-        {"level_music", {8.0, [minor](double t, Noise& n) { return music(t, 120, minor) + 0.06 * n.next() * env(std::fmod(t, 0.5), 0.001, 0.03); }}},
+        {"level_music",
+         {8.0,
+          [minor](double t, Noise& n) {
+              return music(t, 120, minor) + 0.06 * n.next() * env(std::fmod(t, 0.5), 0.001, 0.03);
+          }}},
     };
     for (std::string_view name : content::kSoundNames) {
         auto it = voices.find(std::string(name));
@@ -133,7 +167,8 @@ void MixerAudio::synthesise(int rate) {
         Sound s;
         s.seconds = it->second.first;
         s.samples = render(rate, s.seconds, it->second.second);
-        s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.samples.data()), static_cast<Uint32>(s.samples.size() * sizeof(Sint16)));
+        s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.samples.data()),
+                                    static_cast<Uint32>(s.samples.size() * sizeof(Sint16)));
         sounds_[std::string(name)] = std::move(s);
     }
     // The chunks point into the sample buffers, which the map keeps where they are.
@@ -200,6 +235,8 @@ void MixerAudio::setPaused(bool paused) {
     }
 }
 
-void MixerAudio::forget(const eng::AudioSource& source) { stop(source); }
+void MixerAudio::forget(const eng::AudioSource& source) {
+    stop(source);
+}
 
 } // namespace desktop

@@ -3,7 +3,6 @@
 #include "engine/audio.hpp"
 
 #include <SDL_mixer.h>
-
 #include <map>
 #include <string>
 #include <vector>

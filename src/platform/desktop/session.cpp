@@ -1,12 +1,12 @@
 #include "platform/desktop/session.hpp"
 
+#include "brawler/LevelInit.hpp"
 #include "engine/audio.hpp"
 #include "engine/input.hpp"
 #include "engine/keycode.hpp"
 #include "engine/log.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
-#include "brawler/LevelInit.hpp"
 #include "level/EnemyWaveSystem.hpp"
 #include "level/gameMangerScript.hpp"
 #include "platform/desktop/gl_renderer.hpp"
@@ -18,8 +18,8 @@
 #include <SDL_ttf.h>
 #include <chrono>
 #include <ctime>
-#include <thread>
 #include <epoxy/gl.h>
+#include <thread>
 
 namespace desktop {
 
@@ -89,7 +89,9 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
         }
     }
     world.setAddressOpener([](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
-    world.service<Bridge>().setClipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    world.service<Bridge>().setClipboard = [](const std::string& text) {
+        SDL_SetClipboardText(text.c_str());
+    };
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (SDL_IsGameController(i)) {
             SDL_GameControllerOpen(i);
@@ -100,7 +102,8 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
 
 void Session::pauseLevel(eng::World& world) {
     const int n = world.sceneIndex();
-    if (n < 1 || n > 20 || EnemyWaveSystem::levelcom || !world.service<AdServices>().ads().showing().empty()) {
+    if (n < 1 || n > 20 || EnemyWaveSystem::levelcom ||
+        !world.service<AdServices>().ads().showing().empty()) {
         return;
     }
     auto* gm = world.findOfType<gameMangerScript>();
@@ -190,7 +193,8 @@ bool Session::pump(eng::World& world) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             const int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
-            const eng::Vec2 p = renderer_->toCanvas({e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)});
+            const eng::Vec2 p = renderer_->toCanvas(
+                {e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)});
             if (!ads.showing().empty()) {
                 if (e.type == SDL_FINGERDOWN && !adsCloseThemselves_ && renderer_->adCloseAt(p)) {
                     ads.end(sdk::AdEnd::Watched);
@@ -256,7 +260,8 @@ void Session::render(eng::World& world, double fps) {
     // The level's frame-rate target, for displays whose swap does not wait for them.
     const int target = LevelInit::current.framerate;
     if (target > 0) {
-        const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / target));
+        const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(1.0 / target));
         const auto now = std::chrono::steady_clock::now();
         if (lastSwap_.time_since_epoch().count() != 0 && now - lastSwap_ < frame) {
             std::this_thread::sleep_for(frame - (now - lastSwap_));

@@ -7,7 +7,13 @@
 
 namespace sdk {
 
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing, UnavailableUpdating };
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailableUpdating
+};
 const char* statusName(DependencyStatus s);
 
 // The analytics service's start-up check: it completes on a thread of its own.

@@ -6,7 +6,9 @@ namespace sdk {
 
 CallbackThread::CallbackThread() : thread_([this] { run(); }) {}
 
-CallbackThread::~CallbackThread() { stop(); }
+CallbackThread::~CallbackThread() {
+    stop();
+}
 
 void CallbackThread::stop() {
     {
@@ -29,7 +31,8 @@ void CallbackThread::post(std::function<void()> work, double delaySeconds) {
         if (stopping_) {
             return;
         }
-        const auto delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(0.0, delaySeconds)));
+        const auto delay = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(std::max(0.0, delaySeconds)));
         items_.push_back({Clock::now() + delay, seq_++, std::move(work)});
     }
     wake_.notify_all();

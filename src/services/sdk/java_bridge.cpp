@@ -132,7 +132,8 @@ JObject EmulatedBridge::call(JObject object, const std::string& method, const st
     return {};
 }
 
-JObject EmulatedBridge::callStatic(JObject cls, const std::string& method, const std::vector<JavaValue>& args) {
+JObject EmulatedBridge::callStatic(JObject cls, const std::string& method,
+                                   const std::vector<JavaValue>& args) {
     Thing* c = find(cls);
     calls.push_back(std::string(c ? shortName(c->className) : "?") + "." + method + "(" + show(args) + ")");
     if (c && c->className == "android.widget.Toast" && method == "makeText" && args.size() == 3) {

@@ -27,7 +27,8 @@ public:
     virtual std::string getStaticString(JObject cls, const std::string& field) = 0;
     virtual std::int32_t getStaticInt(JObject cls, const std::string& field) = 0;
     virtual JObject call(JObject object, const std::string& method, const std::vector<JavaValue>& args) = 0;
-    virtual JObject callStatic(JObject cls, const std::string& method, const std::vector<JavaValue>& args) = 0;
+    virtual JObject callStatic(JObject cls, const std::string& method,
+                               const std::vector<JavaValue>& args) = 0;
 };
 
 // The class through which the engine hosts the game on Android.

@@ -61,7 +61,8 @@ void RewardedAd::Show() {
     network_.cover(placement(), shared_from_this(), {});
 }
 
-BannerView::BannerView(TestAds& network, std::string unitId, std::string placement, BannerSize size, BannerAnchor anchor)
+BannerView::BannerView(TestAds& network, std::string unitId, std::string placement, BannerSize size,
+                       BannerAnchor anchor)
     : AdObject(network, std::move(unitId), std::move(placement)), size_(size), anchor_(anchor) {}
 
 void BannerView::loadedEvent() {
@@ -78,7 +79,9 @@ void BannerView::failedEvent(const std::string& error) {
 
 TestAds::TestAds() = default;
 
-TestAds::~TestAds() { thread_.stop(); }
+TestAds::~TestAds() {
+    thread_.stop();
+}
 
 void TestAds::Initialize(std::function<void()> done) {
     if (done) {
@@ -186,7 +189,8 @@ std::size_t TestAds::requests(const std::string& placement) const {
     return it == requests_.end() ? 0 : it->second;
 }
 
-void TestAds::cover(std::string placement, std::shared_ptr<AdObject> ad, std::function<void(ShowResult)> second) {
+void TestAds::cover(std::string placement, std::shared_ptr<AdObject> ad,
+                    std::function<void(ShowResult)> second) {
     showing_ = std::move(placement);
     showingAd_ = std::move(ad);
     showingSecond_ = std::move(second);
@@ -244,7 +248,7 @@ bool TestAds::end(AdEnd how) {
             }
         });
     } else if (second) {
-        const ShowResult r = how == AdEnd::Watched ? ShowResult::Finished
+        const ShowResult r = how == AdEnd::Watched  ? ShowResult::Finished
                              : how == AdEnd::Failed ? ShowResult::Failed
                                                     : ShowResult::Skipped;
         thread_.post([second, r] { second(r); });
@@ -255,7 +259,9 @@ bool TestAds::end(AdEnd how) {
     return true;
 }
 
-std::string TestAds::showing() const { return showing_; }
+std::string TestAds::showing() const {
+    return showing_;
+}
 
 std::vector<std::shared_ptr<BannerView>> TestAds::banners() const {
     std::lock_guard lock(mutex_);
@@ -305,7 +311,8 @@ void TestAds::secondShow(const std::string& placement, std::function<void(ShowRe
         }
         return;
     }
-    cover("second-rewarded", nullptr, result ? std::move(result) : [](ShowResult) {});
+    cover(
+        "second-rewarded", nullptr, result ? std::move(result) : [](ShowResult) {});
 }
 
 } // namespace sdk

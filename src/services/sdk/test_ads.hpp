@@ -102,7 +102,8 @@ private:
 
 class BannerView final : public AdObject {
 public:
-    BannerView(TestAds& network, std::string unitId, std::string placement, BannerSize size, BannerAnchor anchor);
+    BannerView(TestAds& network, std::string unitId, std::string placement, BannerSize size,
+               BannerAnchor anchor);
     BannerSize size() const { return size_; }
     BannerAnchor anchor() const { return anchor_; }
     std::function<void()> OnAdLoaded;
@@ -193,6 +194,5 @@ private:
     bool secondInitialized_ = false;
     bool secondTestMode_ = false;
 };
-
 
 } // namespace sdk
