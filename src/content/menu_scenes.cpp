@@ -96,15 +96,15 @@ void buildMainMenu(eng::World& w) {
     button(w, "ratebutton", c, "Rate", {1.0f, 1.0f}, {-160, -160}, &mm, "ratesu",
            std::string(config::storeLink));
     button(w, "moregamesbutton", c, "More games", {1.0f, 1.0f}, {-160, -240}, &mm, "moregame",
-           "https://play.google.com/store/apps/developer?id=Kestrune+Games");
+           "https://apps.kestrune.example/store/developer?id=kestrune");
     button(w, "policybutton", c, "Privacy", {1.0f, 0.0f}, {-160, 50}, &mm, "policygame",
            "https://kestrune.example.com/privacy", {200, 56});
     button(w, "sharebutton", c, "Share", {0.0f, 1.0f}, {160, -240}, &mm, "sharebutton");
     button(w, "promo1button", c, "New: Kestrune Rally", {0.5f, 1.0f}, {-260, -60}, &mm, "ads1",
-           "https://play.google.com/store/apps/details?id=com.kestrune.rally", {240, 44},
+           "https://apps.kestrune.example/store/details?id=com.kestrune.rally", {240, 44},
            {0.2f, 0.4f, 0.7f, 1.0f});
     button(w, "promo2button", c, "New: Kestrune Chess", {0.5f, 1.0f}, {260, -60}, &mm, "ads2",
-           "https://play.google.com/store/apps/details?id=com.kestrune.chess", {240, 44},
+           "https://apps.kestrune.example/store/details?id=com.kestrune.chess", {240, 44},
            {0.2f, 0.4f, 0.7f, 1.0f});
 
     eng::Object& settings = box(w, "setttingpanel", c, {0.5f, 0.5f}, {0, 0}, {640, 420});

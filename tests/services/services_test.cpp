@@ -255,13 +255,13 @@ TEST(Bridge, ToastLengthTogglesAndShareRunsItsCallSequence) {
             "Intent.putExtra(android.intent.extra.SUBJECT, Kestrune)",
             "Intent.EXTRA_TEXT",
             "Intent.putExtra(android.intent.extra.TEXT, "
-            "https://play.google.com/store/apps/details?id=com.kestrune.streetfight)",
+            "https://apps.kestrune.example/store/details?id=com.kestrune.streetfight)",
             "class com.kestrune.player.GameActivity",
             "GameActivity.currentActivity",
             "Activity.startActivity(object)",
         };
         EXPECT_EQ(bridge.calls, want);
         EXPECT_EQ(w.service<Bridge>().clipboard,
-                  "https://play.google.com/store/apps/details?id=com.kestrune.streetfight");
+                  "https://apps.kestrune.example/store/details?id=com.kestrune.streetfight");
     }
 }
