@@ -5,6 +5,7 @@
 #include "engine/world.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -163,6 +164,79 @@ void Ui::step() {
         if (Button* b = r.get(); b && b->pressable()) {
             b->press();
         }
+    }
+}
+
+std::vector<Button*> Ui::reachableButtons() const {
+    std::vector<Button*> out;
+    for (Button* b : pressableButtons()) {
+        auto* w = b->object().get<Widget>();
+        if (w && buttonAt(w->rect().center()) == b) {
+            out.push_back(b);
+        }
+    }
+    return out;
+}
+
+Button* Ui::focused() const {
+    Button* b = focus_.get();
+    if (!b) {
+        return nullptr;
+    }
+    const auto reach = reachableButtons();
+    return std::find(reach.begin(), reach.end(), b) != reach.end() ? b : nullptr;
+}
+
+void Ui::moveFocus(Vec2 direction) {
+    const auto reach = reachableButtons();
+    if (reach.empty()) {
+        focus_.reset();
+        return;
+    }
+    Button* from = focused();
+    if (!from || !focusShown_) {
+        // The first press shows the focus: on the button nearest the top left, or kept.
+        if (!from) {
+            from = *std::min_element(reach.begin(), reach.end(), [](Button* a, Button* b) {
+                const Vec2 pa = a->object().get<Widget>()->rect().center();
+                const Vec2 pb = b->object().get<Widget>()->rect().center();
+                return pa.y + pa.x * 0.25f < pb.y + pb.x * 0.25f;
+            });
+        }
+        focus_ = from;
+        focusShown_ = true;
+        return;
+    }
+    const Vec2 at = from->object().get<Widget>()->rect().center();
+    const Vec2 d = glm::length(direction) > 0.0f ? glm::normalize(direction) : Vec2{0.0f, 1.0f};
+    Button* best = nullptr;
+    float bestScore = 1e30f;
+    for (Button* b : reach) {
+        if (b == from) {
+            continue;
+        }
+        const Vec2 v = b->object().get<Widget>()->rect().center() - at;
+        const float along = glm::dot(v, d);
+        if (along <= 1.0f) {
+            continue;
+        }
+        const float across = std::fabs(v.x * d.y - v.y * d.x);
+        const float score = along + 2.0f * across;
+        if (score < bestScore) {
+            bestScore = score;
+            best = b;
+        }
+    }
+    if (best) {
+        focus_ = best;
+    }
+}
+
+void Ui::pressFocused() {
+    if (Button* b = focused(); b && focusShown_) {
+        queuePress(b);
+    } else {
+        moveFocus({0.0f, 1.0f});
     }
 }
 

@@ -114,6 +114,15 @@ public:
     // Presses run in the UI step of the frame, after the frame steps.
     void queuePress(Button* button);
 
+    // Keyboard and gamepad: a focus that moves between the buttons a touch could reach.
+    std::vector<Button*> reachableButtons() const;
+    Button* focused() const;
+    bool focusShown() const { return focusShown_ && focused() != nullptr; }
+    // Moves the focus to the nearest reachable button that way (x right, y down).
+    void moveFocus(Vec2 direction);
+    void pressFocused();
+    void hideFocus() { focusShown_ = false; }
+
 private:
     void step();
     void collect(Object& o, std::vector<Widget*>& out) const;
@@ -121,6 +130,8 @@ private:
     World& world_;
     std::vector<Ref<Button>> pending_;
     std::vector<std::pair<int, Ref<Button>>> downOn_; // touch id, the button it went down on
+    Ref<Button> focus_;
+    bool focusShown_ = false;
 };
 
 } // namespace eng

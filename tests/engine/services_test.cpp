@@ -268,3 +268,42 @@ TEST(Audio, SourcesPlayMuteAndPauseThroughTheBackend) {
     w.audio().setPaused(true);
     EXPECT_TRUE(w.audio().paused());
 }
+
+TEST(Ui, TheFocusMovesBetweenReachableButtonsAndPressesThem) {
+    World w;
+    Object& canvas = w.create("canvas");
+    canvas.add<Canvas>();
+    auto& target = w.create("target").add<Probe>();
+    auto button = [&](const char* name, Vec2 at) -> Button& {
+        Object& o = w.create(name, &canvas);
+        o.add<Widget>().place({0.0f, 0.0f}, at, {100, 50});
+        auto& b = o.add<Button>();
+        b.bind(&target, "Echo", std::string(name));
+        return b;
+    };
+    Button& top = button("top", {200, 100});
+    Button& below = button("below", {200, 300});
+    Button& right = button("right", {600, 100});
+    Object& cover = w.create("cover", &canvas);
+    cover.add<Widget>().place({0.0f, 0.0f}, {600, 100}, {300, 200});
+    cover.add<Image>();
+    w.runFrame();
+    // The covered button is out of reach.
+    EXPECT_EQ(w.ui().reachableButtons().size(), 2u);
+    w.ui().moveFocus({0, 1});
+    EXPECT_EQ(w.ui().focused(), &top);
+    w.ui().moveFocus({1, 0});
+    EXPECT_EQ(w.ui().focused(), &top); // nothing reachable to the right
+    w.ui().moveFocus({0, 1});
+    EXPECT_EQ(w.ui().focused(), &below);
+    std::vector<std::string> heard;
+    target.events = &heard;
+    w.ui().pressFocused();
+    w.runFrame();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "p:Echo below"), heard.end());
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](const std::string& e) { return e.starts_with("p:Echo"); }), 1);
+    cover.setActive(false);
+    w.ui().moveFocus({0, -1});
+    w.ui().moveFocus({1, 0});
+    EXPECT_EQ(w.ui().focused(), &right);
+}

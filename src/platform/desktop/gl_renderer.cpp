@@ -476,6 +476,17 @@ void GlRenderer::drawUi(eng::World& world, double fps) {
                                                      : 1);
         }
     }
+    // The keyboard's and the pad's focus: a white frame round the button.
+    if (eng::Button* f = world.ui().focused(); f && world.ui().focusShown()) {
+        const eng::Rect r = f->object().get<eng::Widget>()->rect();
+        const eng::Vec4 white{1.0f, 1.0f, 1.0f, 0.95f};
+        const eng::Vec2 a = r.min - eng::Vec2{5.0f};
+        const eng::Vec2 b = r.max + eng::Vec2{5.0f};
+        quad(a, {b.x, a.y + 4}, white);
+        quad({a.x, b.y - 4}, b, white);
+        quad(a, {a.x + 4, b.y}, white);
+        quad({b.x - 4, a.y}, b, white);
+    }
     // Banners of the test network, where they sit on a phone.
     sdk::TestAds& ads = world.service<AdServices>().ads();
     for (const auto& b : ads.banners()) {

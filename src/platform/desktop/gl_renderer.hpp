@@ -33,6 +33,8 @@ public:
     eng::Vec2 toCanvas(eng::Vec2 pixel) const;
     // The close button of the ad on screen, in canvas coordinates (empty when none).
     bool adCloseAt(eng::Vec2 canvasPoint) const { return adCloseVisible_ && adClose_.contains(canvasPoint); }
+    bool adClosable() const { return adCloseVisible_; }
+    bool adSkippable() const { return adSkipVisible_; }
     // The skip button of a rewarded ad still counting down.
     bool adSkipAt(eng::Vec2 canvasPoint) const { return adSkipVisible_ && adSkip_.contains(canvasPoint); }
     bool writePng(const std::filesystem::path& file, int width, int height) const;

@@ -6,6 +6,7 @@
 #include "engine/keycode.hpp"
 #include "engine/log.hpp"
 #include "engine/object.hpp"
+#include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "level/EnemyWaveSystem.hpp"
 #include "level/gameMangerScript.hpp"
@@ -113,9 +114,93 @@ void Session::pauseLevel(eng::World& world) {
     }
 }
 
+bool Session::menuFocus(eng::World& world) const {
+    // In the street the arrows walk; the focus moves only while no fight is going on screen.
+    for (eng::Button* b : world.ui().reachableButtons()) {
+        if (b->hasBinding("gamepausebutton", std::nullopt)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void Session::key(eng::World& world, int scancode, bool down) {
     // Our key codes are the platform's scancodes.
     world.input().setKey(static_cast<eng::KeyCode>(scancode), down);
+    sdk::TestAds& ads = world.service<AdServices>().ads();
+    if (down && !ads.showing().empty() && !adsCloseThemselves_) {
+        // Enter closes a test ad once it may be closed; Escape leaves a rewarded one early.
+        if ((scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) && renderer_->adClosable()) {
+            ads.end(sdk::AdEnd::Watched);
+        } else if (scancode == SDL_SCANCODE_ESCAPE && renderer_->adSkippable()) {
+            ads.end(sdk::AdEnd::Closed);
+        }
+        return;
+    }
+    if (!down || !ads.showing().empty() || !menuFocus(world)) {
+        return;
+    }
+    switch (scancode) {
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_W:
+        world.ui().moveFocus({0.0f, -1.0f});
+        break;
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_S:
+    case SDL_SCANCODE_TAB:
+        world.ui().moveFocus({0.0f, 1.0f});
+        break;
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_A:
+        world.ui().moveFocus({-1.0f, 0.0f});
+        break;
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_D:
+        world.ui().moveFocus({1.0f, 0.0f});
+        break;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+    case SDL_SCANCODE_SPACE:
+        world.ui().pressFocused();
+        break;
+    default:
+        break;
+    }
+}
+
+void Session::pad(eng::World& world, int button) {
+    sdk::TestAds& ads = world.service<AdServices>().ads();
+    if (!ads.showing().empty()) {
+        // The pad's A closes a test ad once it may be closed; B leaves a rewarded one early.
+        if (!adsCloseThemselves_ && button == SDL_CONTROLLER_BUTTON_A && renderer_->adClosable()) {
+            ads.end(sdk::AdEnd::Watched);
+        } else if (!adsCloseThemselves_ && button == SDL_CONTROLLER_BUTTON_B && renderer_->adSkippable()) {
+            ads.end(sdk::AdEnd::Closed);
+        }
+        return;
+    }
+    if (!menuFocus(world)) {
+        return;
+    }
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        world.ui().moveFocus({0.0f, -1.0f});
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        world.ui().moveFocus({0.0f, 1.0f});
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        world.ui().moveFocus({-1.0f, 0.0f});
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        world.ui().moveFocus({1.0f, 0.0f});
+        break;
+    case SDL_CONTROLLER_BUTTON_A:
+        world.ui().pressFocused();
+        break;
+    default:
+        break;
+    }
 }
 
 bool Session::pump(eng::World& world) {
@@ -170,6 +255,7 @@ bool Session::pump(eng::World& world) {
                     break;
                 }
                 mouseDown_ = true;
+                world.ui().hideFocus();
                 renderer_->setPressed(p, true);
                 in.touchBegin(0, p);
             }
@@ -223,6 +309,9 @@ bool Session::pump(eng::World& world) {
                       e.type == SDL_CONTROLLERBUTTONDOWN);
             if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
                 pauseLevel(world);
+            }
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                pad(world, e.cbutton.button);
             }
             break;
         case SDL_CONTROLLERAXISMOTION: {

@@ -38,6 +38,8 @@ public:
 private:
     void pauseLevel(eng::World& world);
     void key(eng::World& world, int scancode, bool down);
+    void pad(eng::World& world, int button);
+    bool menuFocus(eng::World& world) const;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
