@@ -88,7 +88,9 @@ void buildMainMenu(eng::World& w) {
         ->catchesTouches = false;
     label(w, "menutitle", c, std::string(config::gameName), {0.5f, 0.0f}, {0, 80}, 72, kGold, {800, 100});
     mm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 50}, 36, kGold);
-    button(w, "playbutton", c, "Play", {0.5f, 1.0f}, {0, -170}, &mm, "loadcharacterscen", std::nullopt,
+    label(w, "controlshint", c, "Arrows move  \u00b7  J punch  \u00b7  K kick  \u00b7  L guard  \u00b7  Space jump  \u00b7  Shift run",
+          {0.5f, 0.0f}, {0, 150}, 20, {0.8f, 0.82f, 0.9f, 1.0f}, {1000, 32});
+    button(w, "playbutton", c, "Play", {0.5f, 1.0f}, {0, -150}, &mm, "loadcharacterscen", std::nullopt,
            {300, 84});
     button(w, "settingsbutton", c, "Settings", {0.0f, 1.0f}, {160, -160}, &mm, "seetingsbutton");
     button(w, "storebutton", c, "Store", {0.0f, 1.0f}, {160, -80}, &mm, "storebutton");
@@ -100,11 +102,11 @@ void buildMainMenu(eng::World& w) {
     button(w, "policybutton", c, "Privacy", {1.0f, 0.0f}, {-160, 50}, &mm, "policygame",
            "https://kestrune.example.com/privacy", {200, 56});
     button(w, "sharebutton", c, "Share", {0.0f, 1.0f}, {160, -240}, &mm, "sharebutton");
-    button(w, "promo1button", c, "New: Kestrune Rally", {0.5f, 1.0f}, {-260, -60}, &mm, "ads1",
-           "https://apps.kestrune.example/store/details?id=com.kestrune.rally", {240, 44},
+    button(w, "promo1button", c, "New: Kestrune Rally", {0.5f, 1.0f}, {-180, -60}, &mm, "ads1",
+           "https://apps.kestrune.example/store/details?id=com.kestrune.rally", {340, 44},
            {0.2f, 0.4f, 0.7f, 1.0f});
-    button(w, "promo2button", c, "New: Kestrune Chess", {0.5f, 1.0f}, {260, -60}, &mm, "ads2",
-           "https://apps.kestrune.example/store/details?id=com.kestrune.chess", {240, 44},
+    button(w, "promo2button", c, "New: Kestrune Chess", {0.5f, 1.0f}, {180, -60}, &mm, "ads2",
+           "https://apps.kestrune.example/store/details?id=com.kestrune.chess", {340, 44},
            {0.2f, 0.4f, 0.7f, 1.0f});
 
     eng::Object& settings = box(w, "setttingpanel", c, {0.5f, 0.5f}, {0, 0}, {640, 420});

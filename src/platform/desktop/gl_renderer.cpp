@@ -216,7 +216,7 @@ void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size
 
 void GlRenderer::drawWorld(eng::World& world, float aspect) {
     // The level camera if there is one; the menus look at their showcase from the front.
-    eng::Vec3 eye{0.0f, 1.2f, 4.6f};
+    eng::Vec3 eye{0.0f, 1.1f, 5.6f};
     eng::Quat rot = glm::angleAxis(glm::radians(180.0f), eng::kUp);
     if (eng::Object* cam = world.findByTag("MainCamera")) {
         eye = cam->position();
