@@ -45,9 +45,9 @@ uniform vec4 uColor;
 uniform vec3 uEye;
 out vec4 frag;
 void main() {
-    vec3 l = normalize(vec3(-0.35, 0.85, 0.45));
+    vec3 l = normalize(vec3(-0.35, 0.8, 0.6));
     float diffuse = max(dot(normalize(vNormal), l), 0.0);
-    vec3 c = uColor.rgb * (0.45 + 0.7 * diffuse);
+    vec3 c = uColor.rgb * (0.55 + 0.65 * diffuse);
     float fog = clamp((length(vWorld - uEye) - 14.0) / 40.0, 0.0, 0.6);
     frag = vec4(mix(c, vec3(0.10, 0.11, 0.16), fog), uColor.a);
 })";
@@ -267,6 +267,12 @@ void GlRenderer::drawWorld(eng::World& world, float aspect) {
         if (f == 0.0f) {
             f = -1.0f;
         }
+        // A model on show turns with its object (the player drags it round), from a three-quarter view.
+        float showYaw = 0.0f;
+        if (!control) {
+            const eng::Vec3 fw = unitObj->forward();
+            showYaw = std::atan2(fw.x, fw.z) + 0.7f;
+        }
         std::string state = "Idle";
         double t = world.clock().realSeconds();
         float duration = 1.0f;
@@ -328,7 +334,7 @@ void GlRenderer::drawWorld(eng::World& world, float aspect) {
         // Shadow first, flat on the ground.
         box(viewProj_, {p.x, 0.012f, p.z}, {w * (1.2f + lying), 0.01f, w * 1.1f}, {0, 0, 0, 0.35f});
         auto part = [&](eng::Vec3 local, eng::Vec3 size, eng::Vec4 color) {
-            box(viewProj_, feet + eng::Vec3{local.x * f, local.y, local.z}, size, color, 0.0f, roll, feet);
+            box(viewProj_, feet + eng::Vec3{local.x * f, local.y, local.z}, size, color, showYaw, roll, feet);
         };
         // Legs.
         const float stepF = 0.18f * swing;
