@@ -176,6 +176,8 @@ void InputManager::dispatch() {
                 lastTapTime_ = now;
             }
             events.raiseAction(a, BUTTONSTATE::PRESS);
+        } else if (down && was) {
+            events.raiseAction(a, BUTTONSTATE::HOLD);
         } else if (!down && was) {
             events.raiseAction(a, BUTTONSTATE::RELEASE);
         }

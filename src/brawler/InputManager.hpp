@@ -47,7 +47,7 @@ public:
 };
 
 // Reads keys, the gamepad and the on-screen controls each frame, before the frame steps, and
-// turns them into action and direction events.
+// turns them into action events (a press, a hold every later frame, a release) and direction events.
 class InputManager final : public eng::Component {
 public:
     std::vector<InputControl> keyBinds;

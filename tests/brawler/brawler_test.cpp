@@ -18,6 +18,7 @@ TEST(InputDispatcher, HeldDefendRaisesTheGuardAndADoubleTapRuns) {
     a.frames(1);
     EXPECT_FALSE(events.defendKeyDown);
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, BUTTONSTATE>>{{"Defend", BUTTONSTATE::PRESS},
+                                                                      {"Defend", BUTTONSTATE::HOLD},
                                                                       {"Defend", BUTTONSTATE::RELEASE}}));
     events.unsubscribe(id);
     a.tap("Left");
