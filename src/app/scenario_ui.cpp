@@ -4,6 +4,8 @@
 #include "engine/ui.hpp"
 
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 namespace app {
@@ -43,6 +45,26 @@ std::string number(double v) {
 
 Outcome noObject(const std::string& name) {
     return ScenarioRunner::error("no object named '" + name + "'");
+}
+
+// "COMMAND OBJECT true|false": `read` gives the object's flag, or nothing when the object lacks
+// the part the command looks at.
+Outcome expectObjectFlag(ScenarioRunner& s, const Args& a, const std::string& command,
+                         const std::function<std::optional<bool>(eng::Object&)>& read) {
+    const auto want = parseBool(a[1]);
+    if (!want) {
+        return ScenarioRunner::error("'" + command + "' takes true or false, not '" + a[1] + "'");
+    }
+    eng::Object* o = objectNamed(s.game().world(), a[0]);
+    if (!o) {
+        return noObject(a[0]);
+    }
+    const std::optional<bool> got = read(*o);
+    if (!got) {
+        const char* part = command == "expect muted" ? "audio source" : "button";
+        return ScenarioRunner::error("object '" + a[0] + "' has no " + part);
+    }
+    return ScenarioRunner::expectEqual(boolText(*want), boolText(*got));
 }
 
 } // namespace
@@ -121,48 +143,23 @@ void addUiCommands(ScenarioRunner& r) {
     });
 
     r.add("expect active", 2, 2, [](ScenarioRunner& s, const Args& a) {
-        const auto want = parseBool(a[1]);
-        if (!want) {
-            return ScenarioRunner::error("'expect active' takes true or false, not '" + a[1] + "'");
-        }
-        eng::Object* o = objectNamed(s.game().world(), a[0]);
-        if (!o) {
-            return noObject(a[0]);
-        }
-        return ScenarioRunner::expectEqual(boolText(*want),
-                                           boolText(o->activeInHierarchy() && !o->destroying()));
+        return expectObjectFlag(s, a, "expect active", [](eng::Object& o) -> std::optional<bool> {
+            return o.activeInHierarchy() && !o.destroying();
+        });
     });
 
     r.add("expect interactable", 2, 2, [](ScenarioRunner& s, const Args& a) {
-        const auto want = parseBool(a[1]);
-        if (!want) {
-            return ScenarioRunner::error("'expect interactable' takes true or false, not '" + a[1] + "'");
-        }
-        eng::Object* o = objectNamed(s.game().world(), a[0]);
-        if (!o) {
-            return noObject(a[0]);
-        }
-        auto* b = o->get<eng::Button>();
-        if (!b) {
-            return ScenarioRunner::error("object '" + a[0] + "' has no button");
-        }
-        return ScenarioRunner::expectEqual(boolText(*want), boolText(b->interactable));
+        return expectObjectFlag(s, a, "expect interactable", [](eng::Object& o) -> std::optional<bool> {
+            auto* b = o.get<eng::Button>();
+            return b ? std::optional<bool>(b->interactable) : std::nullopt;
+        });
     });
 
     r.add("expect muted", 2, 2, [](ScenarioRunner& s, const Args& a) {
-        const auto want = parseBool(a[1]);
-        if (!want) {
-            return ScenarioRunner::error("'expect muted' takes true or false, not '" + a[1] + "'");
-        }
-        eng::Object* o = objectNamed(s.game().world(), a[0]);
-        if (!o) {
-            return noObject(a[0]);
-        }
-        auto* src = o->get<eng::AudioSource>();
-        if (!src) {
-            return ScenarioRunner::error("object '" + a[0] + "' has no audio source");
-        }
-        return ScenarioRunner::expectEqual(boolText(*want), boolText(src->mute()));
+        return expectObjectFlag(s, a, "expect muted", [](eng::Object& o) -> std::optional<bool> {
+            auto* src = o.get<eng::AudioSource>();
+            return src ? std::optional<bool>(src->mute()) : std::nullopt;
+        });
     });
 
     r.add("expect audiopaused", 1, 1, [](ScenarioRunner& s, const Args& a) {

@@ -57,14 +57,8 @@ void EnemyAI::onEnable() {
     nextAttackAt_ = clock().gameSeconds() + 0.6 + world().random().range(0.0f, 1.0f);
 }
 
+// Destroying an object disables it first, so leaving the roster here covers both.
 void EnemyAI::onDisable() {
-    if (registered_) {
-        world().service<EnemyManager>().remove(this);
-        registered_ = false;
-    }
-}
-
-void EnemyAI::onDestroy() {
     if (registered_) {
         world().service<EnemyManager>().remove(this);
         registered_ = false;

@@ -64,7 +64,6 @@ protected:
     void onDisable() override;
     void onFrame() override;
     void onPhysicsStep() override;
-    void onDestroy() override;
 
 private:
     void setState(UNITSTATE s);

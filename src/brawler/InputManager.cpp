@@ -184,6 +184,7 @@ void InputManager::dispatch() {
         before_[a] = down;
     }
     events.defendKeyDown = held(std::string(actions::Defend));
+    events.runKeyDown = held(std::string(actions::Run));
 
     eng::Vec2 dir{0.0f};
     dir.x =

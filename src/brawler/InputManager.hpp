@@ -28,6 +28,8 @@ public:
 
     // True while "Defend" is held.
     bool defendKeyDown = false;
+    // True while "Run" is held.
+    bool runKeyDown = false;
     // The last direction sent, and whether a double tap is running.
     eng::Vec2 direction{0.0f};
     bool doubleTapActive = false;

@@ -123,10 +123,7 @@ void UnitMovement::onFrame() {
     eng::Vec3 v = body->velocity;
     if (st == UNITSTATE::IDLE || st == UNITSTATE::WALK || st == UNITSTATE::RUN) {
         const bool moving = input_ != eng::Vec2{0.0f};
-        const bool running = moving && (doubleTap_ || world().service<InputEvents>().doubleTapActive || [&] {
-                                 auto* im = world().findOfType<InputManager>();
-                                 return im && im->held(std::string(actions::Run));
-                             }());
+        const bool running = moving && (doubleTap_ || world().service<InputEvents>().runKeyDown);
         if (moving) {
             const float speed = running ? runSpeed : walkSpeed;
             // Screen right is world -X; up on the screen is away from the camera, world -Z.

@@ -40,8 +40,6 @@ namespace content {
 
 namespace {
 
-constexpr std::array<int, 20> kEnemies = {6,  7,  9,  14, 20, 22, 25, 28, 28, 30,
-                                          30, 32, 36, 36, 37, 38, 39, 40, 44, 45};
 constexpr float kWaveLength = 14.0f;
 
 eng::Object& box(eng::World& w, const char* name, eng::Vec3 center, eng::Vec3 size,
@@ -154,7 +152,7 @@ std::string levelStartEvent(int level) {
 } // namespace
 
 int enemiesInLevel(int level) {
-    return level >= 1 && level <= 20 ? kEnemies[static_cast<std::size_t>(level - 1)] : 0;
+    return gameMangerScript::enemiesFor(level);
 }
 
 void buildLevel(eng::World& w, int level) {
@@ -345,12 +343,7 @@ void buildLevel(eng::World& w, int level) {
                   {std::string(screens::GameOver), over.ref(), false},
                   {std::string(screens::LevelComplete), done.ref(), false}};
     sm.touchControls = touch.ref();
-    eng::Object& fader = w.create("fader", &uiRoot);
-    fader.add<eng::Widget>().stretch();
-    fader.get<eng::Widget>()->catchesTouches = false;
-    fader.add<eng::Image>().color = {0, 0, 0, 0};
-    fader.get<eng::Image>()->setEnabled(false);
-    sm.UI_fader = &fader.add<ScreenFader>();
+    sm.UI_fader = &overlay(w, "fader", uiRoot).add<ScreenFader>();
     gm.fader = sm.UI_fader;
     for (eng::Object* o : {&revive, &over, &done}) {
         o->setActive(false);

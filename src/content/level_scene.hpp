@@ -6,7 +6,7 @@ class World;
 
 namespace content {
 
-// Enemies in level n (1 to 20): the level play manager's table, which the waves must match.
+// Enemies in level n (1 to 20), from the level play manager's table: the waves hold as many.
 int enemiesInLevel(int level);
 // Builds the street of level n: floor and walls, camera, input, sounds, the spawn point, the
 // screens and the waves.

@@ -40,14 +40,7 @@ void menuMusic(eng::World& w) {
 }
 
 ScreenFader& screenFader(eng::World& w, eng::Object& parent) {
-    eng::Object& f = w.create("fader", &parent);
-    auto& wd = f.add<eng::Widget>();
-    wd.stretch();
-    wd.catchesTouches = false;
-    auto& img = f.add<eng::Image>();
-    img.color = {0, 0, 0, 0};
-    img.setEnabled(false);
-    return f.add<ScreenFader>();
+    return overlay(w, "fader", parent).add<ScreenFader>();
 }
 
 // A stand-in for a fighter model on display: the renderer draws the fighter its name says.
@@ -88,7 +81,9 @@ void buildMainMenu(eng::World& w) {
         ->catchesTouches = false;
     label(w, "menutitle", c, std::string(config::gameName), {0.5f, 0.0f}, {0, 80}, 72, kGold, {800, 100});
     mm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 50}, 36, kGold);
-    label(w, "controlshint", c, "Arrows move  \u00b7  J punch  \u00b7  K kick  \u00b7  L guard  \u00b7  Space jump  \u00b7  Shift run",
+    label(w, "controlshint", c,
+          "Arrows move  \u00b7  J punch  \u00b7  K kick  \u00b7  L guard  \u00b7  Space jump  \u00b7  Shift "
+          "run",
           {0.5f, 0.0f}, {0, 150}, 20, {0.8f, 0.82f, 0.9f, 1.0f}, {1000, 32});
     button(w, "playbutton", c, "Play", {0.5f, 1.0f}, {0, -150}, &mm, "loadcharacterscen", std::nullopt,
            {300, 84});
@@ -250,15 +245,9 @@ void buildLevelSelection(eng::World& w) {
            {180, 56});
     button(w, "store2button", c, "Store", {1.0f, 1.0f}, {-140, -60}, &lm, "store2button", std::nullopt,
            {180, 56});
-    eng::Object& fader = w.create("fader", &c);
-    auto& fw = fader.add<eng::Widget>();
-    fw.stretch();
-    fw.catchesTouches = false;
-    auto& img = fader.add<eng::Image>();
-    img.color = {0, 0, 0, 0};
-    img.setEnabled(false);
+    eng::Object& fader = overlay(w, "fader", c);
     auto& f = fader.add<myuifader>();
-    f.img = &img;
+    f.img = fader.get<eng::Image>();
     eng::Object& loading = label(w, "loading", fader, "Loading...", {1.0f, 1.0f}, {-160, -50}, 32).object();
     loading.setActive(false);
     f.loading = loading.ref();

@@ -35,6 +35,17 @@ eng::Object& box(eng::World& w, const std::string& name, eng::Object& parent, en
     return b;
 }
 
+eng::Object& overlay(eng::World& w, const std::string& name, eng::Object& parent) {
+    eng::Object& o = w.create(name, &parent);
+    auto& wd = o.add<eng::Widget>();
+    wd.stretch();
+    wd.catchesTouches = false;
+    auto& img = o.add<eng::Image>();
+    img.color = {0, 0, 0, 0};
+    img.setEnabled(false);
+    return o;
+}
+
 eng::Label& label(eng::World& w, const std::string& name, eng::Object& parent, const std::string& text,
                   eng::Vec2 anchor, eng::Vec2 at, float size, eng::Vec4 color, eng::Vec2 boxSize) {
     eng::Object& o = w.create(name, &parent);

@@ -27,6 +27,8 @@ eng::Object& panel(eng::World& w, const std::string& name, eng::Object& parent, 
                    float inset = 0.0f);
 eng::Object& box(eng::World& w, const std::string& name, eng::Object& parent, eng::Vec2 anchor, eng::Vec2 at,
                  eng::Vec2 size, eng::Vec4 color = kPanel);
+// A full-screen overlay for fades: clear black, switched off, letting touches through.
+eng::Object& overlay(eng::World& w, const std::string& name, eng::Object& parent);
 eng::Label& label(eng::World& w, const std::string& name, eng::Object& parent, const std::string& text,
                   eng::Vec2 anchor, eng::Vec2 at, float size = 28.0f, eng::Vec4 color = kText,
                   eng::Vec2 box = {360.0f, 48.0f});

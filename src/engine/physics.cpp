@@ -130,12 +130,6 @@ float CapsuleCollider::worldHeight() const {
     return std::max(height * std::fabs(object().lossyScale().y), 2.0f * worldRadius());
 }
 
-void CapsuleCollider::segment(Vec3& bottom, Vec3& top) const {
-    const ColliderShape sh = shape();
-    bottom = sh.bottom;
-    top = sh.top;
-}
-
 ColliderShape CapsuleCollider::shape() const {
     const Pose p = pose();
     const Vec3 scale = absVec(p.scale);

@@ -96,8 +96,6 @@ public:
     ColliderShape shape() const override;
     float worldRadius() const;
     float worldHeight() const;
-    // The core segment's ends (the centres of the two end spheres).
-    void segment(Vec3& bottom, Vec3& top) const;
 };
 
 // A moving body. Velocity is applied in the physics step; gravity pulls unless switched off;

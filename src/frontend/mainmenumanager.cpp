@@ -11,9 +11,8 @@
 #include "services/Analytics.hpp"
 #include "services/Bridge.hpp"
 #include "services/events.hpp"
+#include "state/cash.hpp"
 #include "state/keys.hpp"
-
-#include <limits>
 
 void mainmenumanager::show(const eng::ObjectRef& o, bool on) {
     if (eng::Object* obj = o.get()) {
@@ -68,10 +67,7 @@ void mainmenumanager::onFrame() {
         show(offobjectsoundbutton, false);
     }
     if (s.read(keys::yesgotcash) == 1) {
-        // Saturating: a balance at the top of the range stays there.
-        const std::int64_t paid = static_cast<std::int64_t>(s.read(keys::score)) + 50;
-        const auto cashNow =
-            static_cast<std::int32_t>(std::min<std::int64_t>(paid, std::numeric_limits<std::int32_t>::max()));
+        const std::int32_t cashNow = cash::add(s.read(keys::score), 50);
         s.write({{keys::score, cashNow}, {keys::getcash, 0}, {keys::yesgotcash, 0}});
     }
     if (s.read(keys::setingopen) == 1) {

@@ -11,9 +11,8 @@
 #include "services/AdsManager.hpp"
 #include "services/Analytics.hpp"
 #include "services/events.hpp"
+#include "state/cash.hpp"
 #include "state/keys.hpp"
-
-#include <limits>
 
 namespace {
 std::int32_t cashFor(int level) {
@@ -35,11 +34,6 @@ std::int32_t cashFor(int level) {
     return 0;
 }
 
-std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
-    const std::int64_t s = static_cast<std::int64_t>(a) + b;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(s, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
 } // namespace
 
 void EnemyWaveSystem::onCreate() {
@@ -106,7 +100,7 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
     const int n = world().sceneIndex();
     eng::Store& s = store();
     const std::int32_t unlocked = s.read(keys::levelunlock);
-    const std::int32_t cash = saturatingAdd(s.read(keys::score), cashFor(n));
+    const std::int32_t cash = cash::add(s.read(keys::score), cashFor(n));
     // The unlock and the cash belong together: one transaction, so a crash keeps both or neither.
     if (unlocked < n) {
         log().info(std::to_string(n));

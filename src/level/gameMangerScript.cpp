@@ -14,10 +14,10 @@
 #include "services/AdsManager.hpp"
 #include "services/Analytics.hpp"
 #include "services/events.hpp"
+#include "state/cash.hpp"
 #include "state/keys.hpp"
 
 #include <array>
-#include <limits>
 
 namespace {
 constexpr std::array<std::int32_t, 20> kEnemies = {6,  7,  9,  14, 20, 22, 25, 28, 28, 30,
@@ -31,11 +31,6 @@ void setText(const eng::Ref<eng::Label>& l, const std::string& text) {
     }
 }
 
-std::int32_t doubled(std::int32_t v) {
-    const std::int64_t d = static_cast<std::int64_t>(v) * 2;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(d, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
 } // namespace
 
 std::int32_t gameMangerScript::enemiesFor(int level) {
@@ -113,7 +108,7 @@ void gameMangerScript::onFrame() {
     setText(com_killedenemies, kills);
     setText(pau_killedenemies, kills);
     if (s.read(keys::getttingdoublereward) == 1) {
-        s.write({{keys::score, doubled(s.read(keys::score))}, {keys::getttingdoublereward, 0}});
+        s.write({{keys::score, cash::doubled(s.read(keys::score))}, {keys::getttingdoublereward, 0}});
     }
     if (s.read(keys::resumecoroutine) == 1 && !EnemyWaveSystem::levelcom) {
         startCountdown();

@@ -408,6 +408,13 @@ void GlRenderer::quad(eng::Vec2 min, eng::Vec2 max, eng::Vec4 color, unsigned te
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
+void GlRenderer::outline(eng::Vec2 a, eng::Vec2 b, float width, eng::Vec4 color) {
+    quad(a, {b.x, a.y + width}, color);
+    quad({a.x, b.y - width}, b, color);
+    quad(a, {a.x + width, b.y}, color);
+    quad({b.x - width, a.y}, b, color);
+}
+
 void GlRenderer::text(const std::string& s, eng::Vec2 min, eng::Vec2 max, float size, eng::Vec4 color,
                       int align) {
     if (!text_ || s.empty() || color.w <= 0.0f) {
@@ -462,13 +469,7 @@ void GlRenderer::drawUi(eng::World& world, double fps) {
             quad(r.min, max, c);
             if (img->sprite == "level_highlight") {
                 // The highlight sprite: a bright frame around the button.
-                const eng::Vec4 gold{1.0f, 0.82f, 0.25f, 1.0f};
-                const eng::Vec2 a = r.min - eng::Vec2{6.0f};
-                const eng::Vec2 b = r.max + eng::Vec2{6.0f};
-                quad(a, {b.x, a.y + 5}, gold);
-                quad({a.x, b.y - 5}, b, gold);
-                quad(a, {a.x + 5, b.y}, gold);
-                quad({b.x - 5, a.y}, b, gold);
+                outline(r.min - eng::Vec2{6.0f}, r.max + eng::Vec2{6.0f}, 5.0f, {1.0f, 0.82f, 0.25f, 1.0f});
             }
         }
         if (auto* l = o.get<eng::Label>(); l && l->enabled()) {
@@ -485,13 +486,7 @@ void GlRenderer::drawUi(eng::World& world, double fps) {
     // The keyboard's and the pad's focus: a white frame round the button.
     if (eng::Button* f = world.ui().focused(); f && world.ui().focusShown()) {
         const eng::Rect r = f->object().get<eng::Widget>()->rect();
-        const eng::Vec4 white{1.0f, 1.0f, 1.0f, 0.95f};
-        const eng::Vec2 a = r.min - eng::Vec2{5.0f};
-        const eng::Vec2 b = r.max + eng::Vec2{5.0f};
-        quad(a, {b.x, a.y + 4}, white);
-        quad({a.x, b.y - 4}, b, white);
-        quad(a, {a.x + 4, b.y}, white);
-        quad({b.x - 4, a.y}, b, white);
+        outline(r.min - eng::Vec2{5.0f}, r.max + eng::Vec2{5.0f}, 4.0f, {1.0f, 1.0f, 1.0f, 0.95f});
     }
     // Banners of the test network, where they sit on a phone.
     sdk::TestAds& ads = world.service<AdServices>().ads();

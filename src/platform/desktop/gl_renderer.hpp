@@ -57,6 +57,8 @@ private:
              float roll = 0.0f, eng::Vec3 pivot = eng::Vec3{0.0f});
     void quad(eng::Vec2 min, eng::Vec2 max, eng::Vec4 color, unsigned texture = 0, eng::Vec2 uv0 = {0, 0},
               eng::Vec2 uv1 = {1, 1});
+    // A frame of `width` round the rectangle from a to b.
+    void outline(eng::Vec2 a, eng::Vec2 b, float width, eng::Vec4 color);
     void text(const std::string& s, eng::Vec2 min, eng::Vec2 max, float size, eng::Vec4 color, int align);
 
     unsigned meshProgram_ = 0;

@@ -130,7 +130,8 @@ void Session::key(eng::World& world, int scancode, bool down) {
     sdk::TestAds& ads = world.service<AdServices>().ads();
     if (down && !ads.showing().empty() && !adsCloseThemselves_) {
         // Enter closes a test ad once it may be closed; Escape leaves a rewarded one early.
-        if ((scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) && renderer_->adClosable()) {
+        if ((scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) &&
+            renderer_->adClosable()) {
             ads.end(sdk::AdEnd::Watched);
         } else if (scancode == SDL_SCANCODE_ESCAPE && renderer_->adSkippable()) {
             ads.end(sdk::AdEnd::Closed);
