@@ -251,7 +251,7 @@ void mainmenumanager::ads2(std::string uuurl) {
 }
 
 void mainmenumanager::sharebutton() {
-    shareStoreLink(world().service<Bridge>().java());
+    shareStoreLink(Bridge::of(world()).java());
 }
 
 const eng::MethodTable* mainmenumanager::methods() const {
