@@ -32,8 +32,7 @@ fs::path resolveDataDir(const std::optional<std::string>& given) {
     return dir;
 }
 
-Game::Game(GameConfig config)
-    : Game(std::move(config), content::gameTablesHandle()) {}
+Game::Game(GameConfig config) : Game(std::move(config), content::gameTablesHandle()) {}
 
 Game::Game(GameConfig config, std::shared_ptr<const content::Tables> tables)
     : config_(std::move(config)), tables_(std::move(tables)) {

@@ -243,8 +243,7 @@ void addPlayCommands(ScenarioRunner& r) {
         }
         return j;
     });
-    r.addDumpSection("events",
-                     [&r] { return nlohmann::json(r.game().analytics().events()); });
+    r.addDumpSection("events", [&r] { return nlohmann::json(r.game().analytics().events()); });
 }
 
 } // namespace app

@@ -5,8 +5,8 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "frontend/UICharSelection.hpp"
-#include "level/buttonssoundsclip.hpp"
 #include "frontend/myuifader.hpp"
+#include "level/buttonssoundsclip.hpp"
 
 #include <gtest/gtest.h>
 

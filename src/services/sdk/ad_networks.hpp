@@ -121,7 +121,8 @@ public:
     virtual void Initialize(std::function<void()> done) = 0;
     virtual std::shared_ptr<InterstitialAd> makeInterstitial(std::string unitId) = 0;
     virtual std::shared_ptr<RewardedAd> makeRewarded(std::string unitId) = 0;
-    virtual std::shared_ptr<BannerView> makeBanner(std::string unitId, BannerSize size, BannerAnchor anchor) = 0;
+    virtual std::shared_ptr<BannerView> makeBanner(std::string unitId, BannerSize size,
+                                                   BannerAnchor anchor) = 0;
 
     // The second network.
     virtual bool secondInitialized() const = 0;
@@ -149,7 +150,8 @@ public:
     std::shared_ptr<RewardedAd> makeRewarded(std::string unitId) override {
         return std::make_shared<RewardedAd>(*this, unitId, unitId);
     }
-    std::shared_ptr<BannerView> makeBanner(std::string unitId, BannerSize size, BannerAnchor anchor) override {
+    std::shared_ptr<BannerView> makeBanner(std::string unitId, BannerSize size,
+                                           BannerAnchor anchor) override {
         return std::make_shared<BannerView>(*this, unitId, unitId, size, anchor);
     }
     bool secondInitialized() const override { return false; }
