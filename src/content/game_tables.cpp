@@ -209,13 +209,21 @@ const LevelRow* Tables::level(int n) const {
 }
 
 const FighterRow& Tables::fighter(int index) const {
+    static const FighterRow blank;
+    if (fighters.empty()) {
+        return blank;
+    }
     const int last = static_cast<int>(fighters.size()) - 1;
-    return fighters[static_cast<std::size_t>(std::clamp(index, 0, std::max(0, last)))];
+    return fighters[static_cast<std::size_t>(std::clamp(index, 0, last))];
 }
 
 const EnemyKindRow& Tables::enemyKind(int kind) const {
+    static const EnemyKindRow blank;
+    if (enemyKinds.empty()) {
+        return blank;
+    }
     const int last = static_cast<int>(enemyKinds.size()) - 1;
-    return enemyKinds[static_cast<std::size_t>(std::clamp(kind, 0, std::max(0, last)))];
+    return enemyKinds[static_cast<std::size_t>(std::clamp(kind, 0, last))];
 }
 
 int Tables::menuIndex(const std::string& name) const {

@@ -161,11 +161,15 @@ void buildCharacterSelection(eng::World& w) {
     auto& cs = c.add<UICharSelection>();
     label(w, "charactertitle", c, "Choose your fighter", {0.5f, 0.0f}, {0, 60}, 48, kText, {800, 70});
     cs.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 50}, 36, kGold);
-    cs.pricesshowtext = &label(w, "pricesshowtext", c, "FREE", {0.5f, 1.0f}, {0, -230}, 40, kGold);
+    // As built, the screen shows the first fighter of the table.
+    const FighterFacts& first = tablesOf(w).fighter(0).facts;
+    cs.pricesshowtext = &label(w, "pricesshowtext", c, first.priceLabel, {0.5f, 1.0f}, {0, -230}, 40, kGold);
     label(w, "healthlabel", c, "Health", {1.0f, 0.5f}, {-220, -60}, 28);
-    cs.healthshowtext = &label(w, "healthshowtext", c, "20", {1.0f, 0.5f}, {-100, -60}, 32);
+    cs.healthshowtext =
+        &label(w, "healthshowtext", c, std::to_string(first.health), {1.0f, 0.5f}, {-100, -60}, 32);
     label(w, "damagelabel", c, "Damage", {1.0f, 0.5f}, {-220, 0}, 28);
-    cs.damageshowtext = &label(w, "damageshowtext", c, "3", {1.0f, 0.5f}, {-100, 0}, 32);
+    cs.damageshowtext =
+        &label(w, "damageshowtext", c, std::to_string(first.damage), {1.0f, 0.5f}, {-100, 0}, 32);
     cs.slectbutton = button(w, "slectbutton", c, "Select", {0.5f, 1.0f}, {0, -140}, &cs, "selectcharbut",
                             std::nullopt, {280, 80})
                          .object()
