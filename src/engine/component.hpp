@@ -4,6 +4,7 @@
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,7 @@ private:
     friend class World;
 
     Object* object_ = nullptr;
+    std::uint32_t index_ = 0; // its place among its object's components
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

@@ -116,6 +116,7 @@ Object& World::create(std::string name, Object* parent) {
     slot.object.reset(new Object(*this, std::move(name), index, slot.generation, nextOrder_++));
     Object& o = *slot.object;
     order_.push_back(&o);
+    indexAdd(byName_, o.name_, &o);
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
@@ -158,28 +159,89 @@ void World::destroy(Object* object, double seconds) {
     timedDestroys_.push_back({object->ref(), clock_.gameTime() + secondsToTicks(seconds)});
 }
 
+namespace {
+constexpr std::string_view kDefaultTag = "Untagged";
+bool findable(const Object* o) {
+    return o->activeInHierarchy() && !o->destroying();
+}
+} // namespace
+
+void World::indexAdd(ObjectIndex& index, const std::string& key, Object* o) {
+    auto it = index.find(key);
+    if (it == index.end()) {
+        it = index.emplace(key, std::vector<Object*>{}).first;
+    }
+    std::vector<Object*>& list = it->second;
+    // Usually the newest object: at the end.
+    auto at = std::upper_bound(list.begin(), list.end(), o->creationOrder(),
+                               [](std::uint64_t order, const Object* x) { return order < x->creationOrder(); });
+    list.insert(at, o);
+}
+
+void World::indexRemove(ObjectIndex& index, const std::string& key, Object* o) {
+    auto it = index.find(key);
+    if (it == index.end()) {
+        return;
+    }
+    std::erase(it->second, o);
+    if (it->second.empty()) {
+        index.erase(it);
+    }
+}
+
+void World::renamed(Object& o, const std::string& old) {
+    indexRemove(byName_, old, &o);
+    indexAdd(byName_, o.name_, &o);
+}
+
+void World::retagged(Object& o, const std::string& old) {
+    if (old != kDefaultTag) {
+        indexRemove(byTag_, old, &o);
+    }
+    if (o.tag_ != kDefaultTag) {
+        indexAdd(byTag_, o.tag_, &o);
+    }
+}
+
 Object* World::findByName(std::string_view name) const {
-    for (Object* o : order_) {
-        if (o->activeInHierarchy() && !o->destroying_ && o->name() == name) {
-            return o;
+    auto it = byName_.find(name);
+    if (it != byName_.end()) {
+        for (Object* o : it->second) {
+            if (findable(o)) {
+                return o;
+            }
         }
     }
     return nullptr;
 }
 
 Object* World::findAnyByName(std::string_view name) const {
-    for (Object* o : order_) {
-        if (!o->destroying_ && o->name() == name) {
-            return o;
+    auto it = byName_.find(name);
+    if (it != byName_.end()) {
+        for (Object* o : it->second) {
+            if (!o->destroying_) {
+                return o;
+            }
         }
     }
     return nullptr;
 }
 
 Object* World::findByTag(std::string_view tag) const {
-    for (Object* o : order_) {
-        if (o->activeInHierarchy() && !o->destroying_ && o->tag() == tag) {
-            return o;
+    if (tag == kDefaultTag) {
+        for (Object* o : order_) {
+            if (findable(o) && o->tag() == tag) {
+                return o;
+            }
+        }
+        return nullptr;
+    }
+    auto it = byTag_.find(tag);
+    if (it != byTag_.end()) {
+        for (Object* o : it->second) {
+            if (findable(o)) {
+                return o;
+            }
         }
     }
     return nullptr;
@@ -187,12 +249,41 @@ Object* World::findByTag(std::string_view tag) const {
 
 std::vector<Object*> World::findAllByTag(std::string_view tag) const {
     std::vector<Object*> out;
-    for (Object* o : order_) {
-        if (o->activeInHierarchy() && !o->destroying_ && o->tag() == tag) {
-            out.push_back(o);
+    if (tag == kDefaultTag) {
+        for (Object* o : order_) {
+            if (findable(o) && o->tag() == tag) {
+                out.push_back(o);
+            }
+        }
+        return out;
+    }
+    auto it = byTag_.find(tag);
+    if (it != byTag_.end()) {
+        for (Object* o : it->second) {
+            if (findable(o)) {
+                out.push_back(o);
+            }
         }
     }
     return out;
+}
+
+const std::vector<World::TypedEntry>& World::buildTyped(std::size_t slot, void* (*cast)(Component*)) const {
+    if (slot >= typed_.size()) {
+        typed_.resize(slot + 1);
+    }
+    TypedList& list = typed_[slot];
+    list.built = true;
+    list.cast = cast;
+    list.entries.clear();
+    for (Object* o : order_) {
+        for (const auto& c : o->components_) {
+            if (void* t = cast(c.get())) {
+                list.entries.push_back({o, c.get(), t});
+            }
+        }
+    }
+    return list.entries;
 }
 
 void World::send(Object* target, std::string_view method, const MethodArg& arg) {
@@ -351,6 +442,18 @@ void World::deactivateTree(Object& o) {
 }
 
 void World::componentAttached(Object& o, Component& c) {
+    // The newest component of its object: after every entry of this object and those before it.
+    for (TypedList& list : typed_) {
+        if (!list.built) {
+            continue;
+        }
+        if (void* t = list.cast(&c)) {
+            auto at = std::upper_bound(
+                list.entries.begin(), list.entries.end(), o.creationOrder(),
+                [](std::uint64_t order, const TypedEntry& e) { return order < e.object->creationOrder(); });
+            list.entries.insert(at, {&o, &c, t});
+        }
+    }
     if (live() && o.activeInHierarchy() && !o.destroying_) {
         if (c.enabled_) {
             awaken(c);
@@ -566,7 +669,14 @@ void World::sweepDestroyed() {
             }
         }
         std::erase_if(order_, [](Object* o) { return o->destroying_; });
+        for (TypedList& list : typed_) {
+            std::erase_if(list.entries, [](const TypedEntry& e) { return e.object->destroying_; });
+        }
         for (Object* o : batch) {
+            indexRemove(byName_, o->name_, o);
+            if (o->tag_ != kDefaultTag) {
+                indexRemove(byTag_, o->tag_, o);
+            }
             Slot& s = slots_[o->index_];
             ++s.generation;
             freeSlots_.push_back(o->index_);
