@@ -4,10 +4,11 @@
 #include "app/game.hpp"
 #include "app/options.hpp"
 #include "app/replay.hpp"
+#include "content/game_tables.hpp"
 #include "engine/input.hpp"
 #include "engine/store.hpp"
-#include "level/gameMangerScript.hpp"
 #include "services/AdServices.hpp"
+#include "state/game_tables.hpp"
 #include "state/keys.hpp"
 
 #include <filesystem>
@@ -45,8 +46,8 @@ void prepare(eng::Store& s, int level, int fighter) {
     if (s.read(keys::levelunlock) < level - 1) {
         s.write(keys::levelunlock, level - 1);
     }
-    if (fighter >= 1 && fighter <= 4) {
-        s.write(keys::purchased(fighter), 1);
+    if (const std::string& key = content::gameTables().fighter(fighter).facts.purchaseKey; !key.empty()) {
+        s.write(key, 1);
     }
     s.write(keys::players, fighter);
 }
@@ -86,7 +87,7 @@ int runAutoplay(const Options& o, std::ostream& out) {
         if (run > 1) {
             w.loadScene(std::to_string(o.level));
         }
-        const std::uint64_t limit = static_cast<std::uint64_t>(gameMangerScript::timeFor(o.level) + 150) * 60;
+        const std::uint64_t limit = static_cast<std::uint64_t>(gameTables(w).level(o.level).time + 150) * 60;
         std::uint64_t frames = 0;
         double nextReport = 0.0;
         double levelStart = -1.0;

@@ -11,6 +11,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "level/gameMangerScript.hpp"
+#include "state/game_tables.hpp"
 #include "state/keys.hpp"
 
 #include <cmath>
@@ -62,8 +63,7 @@ void Bot::act(eng::World& world) {
         releaseAll(world);
     }
     ++sceneFrames_;
-    const int n = world.sceneIndex();
-    if (n >= 1 && n <= 20) {
+    if (gameTables(world).levelAt(world.sceneIndex()) != 0) {
         fight(world);
     } else {
         menus(world);
@@ -85,7 +85,7 @@ void Bot::menus(eng::World& world) {
             touch(world, "selectcharbut");
         } else {
             int shown = 0;
-            for (int i = 0; i < 5; ++i) {
+            for (int i = 0; i < gameTables(world).fighterCount(); ++i) {
                 if (eng::Object* c = world.findAnyByName("characters" + std::to_string(i));
                     c && c->activeSelf()) {
                     shown = i;

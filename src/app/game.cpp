@@ -29,7 +29,11 @@ fs::path resolveDataDir(const std::optional<std::string>& given) {
     return dir;
 }
 
-Game::Game(GameConfig config) : config_(std::move(config)) {
+Game::Game(GameConfig config)
+    : Game(std::move(config), content::gameTablesHandle()) {}
+
+Game::Game(GameConfig config, std::shared_ptr<const content::Tables> tables)
+    : config_(std::move(config)), tables_(std::move(tables)) {
     log_.setEcho(config_.echoLog);
     store_ = eng::Store::open(config_.dataDir / "progress.db", &log_);
     eng::World::Options wo;
@@ -37,7 +41,8 @@ Game::Game(GameConfig config) : config_(std::move(config)) {
     wo.store = store_.get();
     wo.log = &log_;
     world_ = std::make_unique<eng::World>(wo);
-    world_->setBuildList(content::buildList());
+    content::installTables(*world_, tables_);
+    world_->setBuildList(content::buildList(tables_));
     if (!config_.dataDir.empty()) {
         world_->service<Analytics>().setFile(config_.dataDir / "analytics.jsonl");
     }

@@ -9,6 +9,10 @@
 #include <optional>
 #include <string>
 
+namespace content {
+struct Tables;
+}
+
 namespace app {
 
 // Where progress and analytics live: the given directory, else $XDG_DATA_HOME/kestrune, else
@@ -25,6 +29,8 @@ struct GameConfig {
 class Game {
 public:
     explicit Game(GameConfig config);
+    // A game on other tables than the game's own (a test's extra level or fighter).
+    Game(GameConfig config, std::shared_ptr<const content::Tables> tables);
     ~Game();
 
     eng::World& world() { return *world_; }
@@ -39,6 +45,7 @@ public:
 
 private:
     GameConfig config_;
+    std::shared_ptr<const content::Tables> tables_;
     eng::Log log_;
     std::unique_ptr<eng::Store> store_;
     std::unique_ptr<eng::World> world_;

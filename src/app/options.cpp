@@ -1,5 +1,7 @@
 #include "app/options.hpp"
 
+#include "content/game_tables.hpp"
+
 #include <charconv>
 
 namespace app {
@@ -88,11 +90,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             }
             o.seedGiven = true;
         } else if (a == "--level") {
-            if (!number(o.level, 1, 20)) {
+            if (!number(o.level, 1, static_cast<long long>(content::gameTables().levels.size()))) {
                 return std::nullopt;
             }
         } else if (a == "--fighter") {
-            if (!number(o.fighter, 0, 4)) {
+            if (!number(o.fighter, 0, static_cast<long long>(content::gameTables().fighters.size()) - 1)) {
                 return std::nullopt;
             }
         } else if (a == "--runs") {

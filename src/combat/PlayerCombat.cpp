@@ -17,6 +17,7 @@
 #include "level/EnemyWaveSystem.hpp"
 #include "services/Analytics.hpp"
 #include "services/events.hpp"
+#include "state/game_tables.hpp"
 #include "state/keys.hpp"
 
 #include <algorithm>
@@ -776,9 +777,10 @@ eng::Routine PlayerCombat::failRoutine(std::string screen, bool byTime) {
     sm->ShowMenu(screen);
     if (byTime) {
         // The time-out is logged here, by its cause, once; the flag is spent.
-        const int level = world().sceneIndex();
-        if (level >= 1 && level <= 20 && store().read(keys::duetotime) == 1) {
-            Analytics::log(world(), events::levelFailedTime(level));
+        const GameTables& tables = gameTables(world());
+        if (const int level = tables.levelAt(world().sceneIndex());
+            level != 0 && store().read(keys::duetotime) == 1) {
+            Analytics::log(world(), tables.level(level).failedTime);
             store().write(keys::duetotime, 0);
         }
     }

@@ -14,7 +14,7 @@ void PlayerSpawnPoint::onCreate() {
 
 void PlayerSpawnPoint::loadPlayer() {
     const std::int32_t index = store().read(keys::players);
-    if (index < 0 || index > 4) {
+    if (index < 0) {
         return;
     }
     // A list shorter than the saved index, or an empty entry, makes no fighter rather than crash.

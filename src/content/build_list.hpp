@@ -1,13 +1,18 @@
 #pragma once
 
+#include "content/game_tables.hpp"
 #include "engine/world.hpp"
 
+#include <memory>
 #include <vector>
 
 namespace content {
 
-// The scenes of the game by build index: 0 "Splash", 1-20 the levels "1".."20", 21 "MainMenu",
-// 22 "CharacterSelection", 23 "LevelSelection".
+// The scenes of the game by build index, from the tables: 0 "Splash", then a scene for each
+// level named by its number ("1".."20"), then the menus ("MainMenu", "CharacterSelection",
+// "LevelSelection"). Each scene makes sure its world runs on these tables.
+std::vector<eng::SceneDef> buildList(std::shared_ptr<const Tables> tables);
+// The game's own.
 std::vector<eng::SceneDef> buildList();
 
 } // namespace content

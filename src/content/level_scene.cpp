@@ -12,6 +12,7 @@
 #include "combat/CameraFollow.hpp"
 #include "combat/PlayerSpawnPoint.hpp"
 #include "combat/WeaponPickup.hpp"
+#include "content/game_tables.hpp"
 #include "content/model.hpp"
 #include "content/sounds.hpp"
 #include "content/ui_kit.hpp"
@@ -69,18 +70,18 @@ eng::Object& touchButton(eng::World& w, eng::Object& parent, std::string_view ac
     return b;
 }
 
-int kindFor(int level, int wave, int waves, int i) {
-    if ((level % 5 == 0) && wave == waves - 1 && i == 0) {
-        return 3; // a boss closes every fifth level
+int kindFor(const LevelRow& row, int level, int wave, int waves, int i) {
+    if (row.mix.boss && wave == waves - 1 && i == 0) {
+        return kBoss;
     }
     const int roll = (level * 7 + wave * 3 + i * 5) % 10;
-    if (level >= 8 && roll < 3) {
-        return 2;
+    if (roll < row.mix.bruisers) {
+        return kBruiser;
     }
-    if (level >= 3 && roll < 6) {
-        return 1;
+    if (roll < row.mix.bruisers + row.mix.brawlers) {
+        return kBrawler;
     }
-    return 0;
+    return kThug;
 }
 
 eng::PrefabRef piecesPrefab() {
@@ -143,29 +144,26 @@ void placeWeapon(eng::World& w, eng::Vec3 at, int level, bool bat) {
     pick.weapon = weapon;
 }
 
-std::string levelStartEvent(int level) {
-    char code[16];
-    std::snprintf(code, sizeof code, "%05d", 340 + level);
-    return std::string(code) + "_Level" + std::to_string(level) + "_street";
-}
-
 } // namespace
 
-int enemiesInLevel(int level) {
-    return gameMangerScript::enemiesFor(level);
+int enemiesInLevel(const eng::World& world, int level) {
+    const LevelRow* row = tablesOf(world).level(level);
+    return row ? row->facts.enemies : 0;
 }
 
 void buildLevel(eng::World& w, int level) {
-    const int total = enemiesInLevel(level);
+    static const LevelRow none;
+    const LevelRow* found = tablesOf(w).level(level);
+    const LevelRow& row = found ? *found : none;
+    const int total = row.facts.enemies;
     const int waves = std::max(1, (total + 5) / 6);
     const float streetEnd = -kWaveLength * static_cast<float>(waves);
 
     // The street runs towards world -X, which is screen right.
     // Each level has its own colour of brick and asphalt, darker as the night goes on.
-    const float dusk = 1.0f - 0.025f * static_cast<float>(level);
+    const float dusk = row.street.dusk;
     const eng::Vec4 asphalt{0.30f * dusk, 0.30f * dusk, 0.33f * dusk, 1.0f};
-    const eng::Vec4 brick{(0.55f + 0.02f * static_cast<float>(level % 4)) * dusk, 0.32f * dusk, 0.26f * dusk,
-                          1.0f};
+    const eng::Vec4 brick{row.street.brickRed * dusk, 0.32f * dusk, 0.26f * dusk, 1.0f};
     box(w, "street", {streetEnd * 0.5f, -0.5f, 0.0f}, {-streetEnd + 40.0f, 1.0f, 12.0f}, asphalt);
     box(w, "kerb", {streetEnd * 0.5f, 0.5f, -4.5f}, {-streetEnd + 40.0f, 1.0f, 1.0f}, brick);
     eng::Object& edge =
@@ -216,7 +214,7 @@ void buildLevel(eng::World& w, int level) {
     spawn.setPosition({2.0f, 0.0f, 0.0f});
     auto& sps = spawn.add<PlayerSpawnPoint>();
     sps.defaultPlayerPrefab = fighterPrefab(0);
-    for (int i = 0; i < kFighterCount; ++i) {
+    for (int i = 0; i < fighterCount(w); ++i) {
         sps.playersselect.push_back(fighterPrefab(i));
     }
 
@@ -367,7 +365,7 @@ void buildLevel(eng::World& w, int level) {
         m.color = {0.55f, 0.38f, 0.2f, 1.0f};
         crate.add<Breakable>().pieces = piecesPrefab();
     }
-    w.create("levelcheck").add<analyticschecklist>().levelscheck = levelStartEvent(level);
+    w.create("levelcheck").add<analyticschecklist>().levelscheck = row.startEvent;
 
     // Waves.
     eng::Object& wavesObj = w.create("wavesystem");
@@ -388,7 +386,7 @@ void buildLevel(eng::World& w, int level) {
             const float x = behind ? center + 4.0f + 0.4f * static_cast<float>(i)
                                    : center - 2.0f - 0.9f * static_cast<float>(i);
             const eng::Vec3 at{x, 0.0f, static_cast<float>((i * 3) % 5) - 2.0f};
-            eng::Object& e = makeEnemy(w, kindFor(level, wave, waves, i), at, level);
+            eng::Object& e = makeEnemy(w, kindFor(row, level, wave, waves, i), at, level);
             ew.EnemyList.push_back(e.ref());
         }
         if (wave == 0) {

@@ -6,8 +6,8 @@ class World;
 
 namespace content {
 
-// Enemies in level n (1 to 20), from the level play manager's table: the waves hold as many.
-int enemiesInLevel(int level);
+// Enemies in level n of this world's tables: the waves hold as many.
+int enemiesInLevel(const eng::World& world, int level);
 // Builds the street of level n: floor and walls, camera, input, sounds, the spawn point, the
 // screens and the waves.
 void buildLevel(eng::World& world, int level);

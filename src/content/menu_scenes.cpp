@@ -3,6 +3,7 @@
 #include "brawler/FighterPortrait.hpp"
 #include "brawler/InputManager.hpp"
 #include "brawler/ScreenFader.hpp"
+#include "content/game_tables.hpp"
 #include "content/services_object.hpp"
 #include "content/ui_kit.hpp"
 #include "content/units.hpp"
@@ -192,10 +193,10 @@ void buildCharacterSelection(eng::World& w) {
             .object();
     fx.setActive(false);
     cs.partilcesffects = fx.ref();
-    for (int i = 0; i < kFighterCount; ++i) {
+    for (int i = 0; i < fighterCount(w); ++i) {
         eng::Object& p = box(w, "portraits" + std::to_string(i), c, {0.5f, 1.0f},
                              {-240.0f + 120.0f * static_cast<float>(i), -40}, {100, 48}, {1, 1, 1, 0.6f});
-        p.add<eng::Label>().text = fighterName(i);
+        p.add<eng::Label>().text = fighterName(w, i);
         p.get<eng::Label>()->size = 18;
         auto& portrait = p.add<FighterPortrait>();
         portrait.playerIndex = i;
@@ -203,7 +204,7 @@ void buildCharacterSelection(eng::World& w) {
         p.add<eng::Button>().bind(&portrait, "OnClick");
         cs.portraits.emplace_back(&portrait);
     }
-    for (int i = 0; i < kFighterCount; ++i) {
+    for (int i = 0; i < fighterCount(w); ++i) {
         cs.characters.push_back(showcase(w, "characters" + std::to_string(i), i, {0.0f, 0.0f, 0.0f}).ref());
     }
     cs.fader = &screenFader(w, c);
@@ -217,16 +218,15 @@ void buildLevelSelection(eng::World& w) {
     label(w, "leveltitle", c, "Choose a street", {0.5f, 0.0f}, {0, 60}, 48, kText, {800, 70});
     lm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 50}, 36, kGold);
     lm.sppp = "level_highlight";
-    for (int i = 0; i < 20; ++i) {
+    const Tables& tables = tablesOf(w);
+    for (int i = 0; i < static_cast<int>(tables.levels.size()); ++i) {
         const int level = i + 1;
         const eng::Vec2 at{-440.0f + 220.0f * static_cast<float>(i % 5),
                            170.0f + 110.0f * static_cast<float>(i / 5)};
         eng::Button& b =
             button(w, "unlokbut" + std::to_string(i), c, std::to_string(level), {0.5f, 0.0f}, at, &lm,
                    "levelbuttonscen", std::to_string(level), {160, 90}, {0.25f, 0.27f, 0.35f, 1.0f});
-        char code[16];
-        std::snprintf(code, sizeof code, "%05d", 310 + level);
-        b.bind(&lm, "analyticslevels", std::string(code) + "_Level" + std::to_string(level) + "_button");
+        b.bind(&lm, "analyticslevels", tables.levels[static_cast<std::size_t>(i)].buttonEvent);
         b.interactable = false; // locked as built; the screen opens what progress allows
         eng::Object& face = w.create("butonorigsp" + std::to_string(i), &b.object());
         auto& fw = face.add<eng::Widget>();

@@ -4,13 +4,16 @@
 #include "brawler/UnitAnimator.hpp"
 #include "brawler/UnitMovement.hpp"
 #include "combat/PlayerCombat.hpp"
+#include "content/game_tables.hpp"
 #include "content/model.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
 #include "state/keys.hpp"
 
-#include <array>
+#include <algorithm>
+#include <map>
+#include <string_view>
 
 namespace content {
 
@@ -30,26 +33,6 @@ DamageObjectPtr attack(const char* trigger, std::int32_t damage, float duration,
     d->knockBackForce = knockDown ? 3.0f : 0.0f;
     d->hitSFX = knockDown ? "hit_heavy" : "hit";
     return d;
-}
-
-struct FighterDef {
-    std::string name;
-    std::int32_t health; // as the selection screen announces it
-    std::int32_t damage; // likewise: the first punch of the combo
-    float walk;
-    float run;
-    float speed; // attack speed multiplier
-};
-
-const std::array<FighterDef, kFighterCount>& fighters() {
-    static const std::array<FighterDef, kFighterCount> list = {{
-        {"Rook", 20, 3, 3.0f, 6.0f, 1.0f},
-        {"Vesna", 30, 4, 3.4f, 6.8f, 1.15f},
-        {"Tarrow", 40, 6, 2.8f, 5.6f, 0.95f},
-        {"Mika", 50, 9, 3.2f, 6.4f, 1.1f},
-        {"Dray", 60, 12, 3.1f, 6.3f, 1.05f},
-    }};
-    return list;
 }
 
 // A part of the fighter's announced damage, at least 1.
@@ -123,17 +106,22 @@ std::shared_ptr<eng::AnimGraph> unitGraph(const std::vector<DamageObjectPtr>& at
     return g;
 }
 
-const std::string& fighterName(int index) {
+int fighterCount(const eng::World& world) {
+    return static_cast<int>(tablesOf(world).fighters.size());
+}
+
+const std::string& fighterName(const eng::World& world, int index) {
     static const std::string none;
-    if (index < 0 || index >= kFighterCount) {
+    if (index < 0 || index >= fighterCount(world)) {
         return none;
     }
-    return fighters()[static_cast<std::size_t>(index)].name;
+    return tablesOf(world).fighter(index).facts.name;
 }
 
 eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
-    const int i = std::clamp(index, 0, kFighterCount - 1);
-    const FighterDef& def = fighters()[static_cast<std::size_t>(i)];
+    const int i = std::clamp(index, 0, fighterCount(world) - 1);
+    const FighterRow& row = tablesOf(world).fighter(i);
+    const FighterFacts& facts = row.facts;
     eng::Object& f = world.create("fighter" + std::to_string(i));
     f.setTag(std::string(tags::Player));
     f.setLayer(eng::Physics::layer(layers::Player));
@@ -141,28 +129,28 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     addCapsule(f);
     f.add<UnitState>();
     auto& hp = f.add<HealthSystem>();
-    hp.MaxHp = def.health;
-    hp.CurrentHp = def.health;
+    hp.MaxHp = facts.health;
+    hp.CurrentHp = facts.health;
     auto& move = f.add<UnitMovement>();
-    move.walkSpeed = def.walk;
-    move.runSpeed = def.run;
+    move.walkSpeed = row.walk;
+    move.runSpeed = row.run;
     auto& pc = f.add<PlayerCombat>();
-    const float t = 1.0f / def.speed;
-    pc.PunchCombo = {attack("Punch1", part(def.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
-                     attack("Punch2", part(def.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
-                     attack("Punch3", part(def.damage, 1.6f), 0.5f * t, 0.25f * t, 1.4f, 1.0f, 0.5f, true)};
-    pc.KickCombo = {attack("Kick1", part(def.damage, 1.2f), 0.45f * t, 0.2f * t, 1.4f, 1.1f),
-                    attack("Kick2", part(def.damage, 2.0f), 0.6f * t, 0.3f * t, 1.5f, 1.1f, 0.5f, true)};
-    pc.JumpKickData = attack("JumpKick", part(def.damage, 1.4f), 0.6f, 0.1f, 1.4f, 0.9f);
+    const float t = 1.0f / row.speed;
+    pc.PunchCombo = {attack("Punch1", part(facts.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
+                     attack("Punch2", part(facts.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
+                     attack("Punch3", part(facts.damage, 1.6f), 0.5f * t, 0.25f * t, 1.4f, 1.0f, 0.5f, true)};
+    pc.KickCombo = {attack("Kick1", part(facts.damage, 1.2f), 0.45f * t, 0.2f * t, 1.4f, 1.1f),
+                    attack("Kick2", part(facts.damage, 2.0f), 0.6f * t, 0.3f * t, 1.5f, 1.1f, 0.5f, true)};
+    pc.JumpKickData = attack("JumpKick", part(facts.damage, 1.4f), 0.6f, 0.1f, 1.4f, 0.9f);
     pc.JumpKickData->knockDown = true;
-    pc.GroundPunchData = attack("GroundPunch", part(def.damage, 1.2f), 0.5f, 0.25f, 1.2f, 0.8f);
+    pc.GroundPunchData = attack("GroundPunch", part(facts.damage, 1.2f), 0.5f, 0.25f, 1.2f, 0.8f);
     pc.GroundPunchData->isGroundAttack = true;
     pc.GroundPunchData->collHeight = 0.3f;
-    pc.GroundKickData = attack("GroundKick", part(def.damage, 1.4f), 0.5f, 0.25f, 1.3f, 0.8f);
+    pc.GroundKickData = attack("GroundKick", part(facts.damage, 1.4f), 0.5f, 0.25f, 1.3f, 0.8f);
     pc.GroundKickData->isGroundAttack = true;
     pc.GroundKickData->collHeight = 0.3f;
-    pc.RunningPunch = attack("RunningPunch", part(def.damage, 1.6f), 0.5f, 0.2f, 1.4f, 1.0f, 1.0f, true);
-    pc.RunningKick = attack("RunningKick", part(def.damage, 1.8f), 0.55f, 0.25f, 1.5f, 1.1f, 1.2f, true);
+    pc.RunningPunch = attack("RunningPunch", part(facts.damage, 1.6f), 0.5f, 0.2f, 1.4f, 1.0f, 1.0f, true);
+    pc.RunningKick = attack("RunningKick", part(facts.damage, 1.8f), 0.55f, 0.25f, 1.5f, 1.1f, 1.2f, true);
     pc.currentDirection = DIRECTION::Right;
     pc.hitVoiceSFX = "voice_hurt";
     pc.knockdownVoiceSFX = "voice_fall";
@@ -174,7 +162,7 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     auto& look = body.add<Model>();
     look.kind = Model::Kind::Fighter;
     look.variant = i;
-    look.color = fighterColor(i);
+    look.color = row.color;
     look.size = {0.7f, 1.8f, 0.7f};
     auto& an = body.add<eng::Animator>();
     std::vector<DamageObjectPtr> all = pc.PunchCombo;
@@ -194,31 +182,24 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     return f;
 }
 
-eng::Vec4 fighterColor(int index) {
-    static const std::array<eng::Vec4, kFighterCount> colors = {{{0.15f, 0.45f, 0.9f, 1.0f},
-                                                                 {0.85f, 0.2f, 0.55f, 1.0f},
-                                                                 {0.25f, 0.7f, 0.3f, 1.0f},
-                                                                 {0.95f, 0.6f, 0.1f, 1.0f},
-                                                                 {0.55f, 0.3f, 0.85f, 1.0f}}};
-    return colors[static_cast<std::size_t>(std::clamp(index, 0, kFighterCount - 1))];
-}
-
 eng::Object& makeFighterModel(eng::World& world, int index) {
-    const int i = std::clamp(index, 0, kFighterCount - 1);
+    const int i = std::clamp(index, 0, fighterCount(world) - 1);
     eng::Object& o = world.create("model:fighter" + std::to_string(i));
     auto& m = o.add<Model>();
     m.kind = Model::Kind::Fighter;
     m.variant = i;
-    m.color = fighterColor(i);
+    m.color = tablesOf(world).fighter(i).color;
     m.size = {0.7f, 1.8f, 0.7f};
     o.add<eng::Animator>().graph = unitGraph({});
     return o;
 }
 
 eng::PrefabRef fighterPrefab(int index) {
-    static std::array<eng::PrefabRef, kFighterCount> prefabs;
-    const int i = std::clamp(index, 0, kFighterCount - 1);
-    auto& p = prefabs[static_cast<std::size_t>(i)];
+    // One prefab a fighter for the process, so that a prefab compares equal across scenes; the
+    // fighter it makes comes from the tables of the world it is made in.
+    static std::map<int, eng::PrefabRef> prefabs;
+    const int i = std::max(0, index);
+    auto& p = prefabs[i];
     if (!p) {
         p = std::make_shared<const eng::Prefab>(eng::Prefab{
             "fighter" + std::to_string(i), [i](eng::World& w) -> eng::Object& { return makeFighter(w, i); }});
@@ -227,27 +208,28 @@ eng::PrefabRef fighterPrefab(int index) {
 }
 
 int fighterIndexOf(const eng::Object& fighter) {
+    constexpr std::string_view prefix = "fighter";
     const std::string& n = fighter.name();
-    if (n.size() == 8 && n.starts_with("fighter") && n[7] >= '0' && n[7] < '0' + kFighterCount) {
-        return n[7] - '0';
+    if (!n.starts_with(prefix) || n.size() == prefix.size() || n.size() > prefix.size() + 4) {
+        return -1;
     }
-    return -1;
-}
-
-const EnemyKind& enemyKind(int kind) {
-    static const std::array<EnemyKind, 4> kinds = {{
-        {"thug", 12, 1, 1.8f, 1.8f, 0.4f, 0.0f},
-        {"brawler", 18, 2, 2.1f, 1.6f, 0.55f, 0.15f},
-        {"bruiser", 32, 3, 1.5f, 2.0f, 0.5f, 0.25f},
-        {"boss", 80, 4, 1.9f, 1.4f, 0.75f, 0.35f},
-    }};
-    return kinds[static_cast<std::size_t>(std::clamp(kind, 0, 3))];
+    int index = 0;
+    for (char c : std::string_view(n).substr(prefix.size())) {
+        if (c < '0' || c > '9') {
+            return -1;
+        }
+        index = index * 10 + (c - '0');
+    }
+    return index < fighterCount(fighter.world()) ? index : -1;
 }
 
 eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level) {
     // Later streets send tougher, faster, more eager crowds.
-    EnemyKind k = enemyKind(kind);
-    const float step = static_cast<float>(std::clamp(level, 1, 20) - 1);
+    const Tables& tables = tablesOf(world);
+    const EnemyKindRow& row = tables.enemyKind(kind);
+    EnemyKind k = row.stats;
+    const int levels = std::max(1, static_cast<int>(tables.levels.size()));
+    const float step = static_cast<float>(std::clamp(level, 1, levels) - 1);
     k.health = static_cast<std::int32_t>(static_cast<float>(k.health) * (1.0f + 0.06f * step) + 0.5f);
     k.damage += static_cast<std::int32_t>(step) / 6;
     k.walkSpeed += 0.02f * step;
@@ -264,7 +246,7 @@ eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level) {
     ai.kind = k;
     ai.attacks = {attack("EnemyPunch", k.damage, 0.6f, 0.3f, 1.2f, 0.9f),
                   attack("EnemyKick", k.damage + 3, 0.75f, 0.4f, 1.3f, 1.0f)};
-    ai.attacks.back()->knockDown = kind >= 2;
+    ai.attacks.back()->knockDown = row.kickKnocksDown;
     ai.hitVoiceSFX = "enemy_hurt";
     ai.deathSFX = "enemy_death";
     ai.defendSFX = "block";
@@ -272,13 +254,8 @@ eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level) {
     auto& look = body.add<Model>();
     look.kind = Model::Kind::Enemy;
     look.variant = kind;
-    static const std::array<eng::Vec4, 4> tones = {{{0.55f, 0.5f, 0.45f, 1.0f},
-                                                    {0.7f, 0.25f, 0.2f, 1.0f},
-                                                    {0.35f, 0.35f, 0.4f, 1.0f},
-                                                    {0.15f, 0.12f, 0.12f, 1.0f}}};
-    look.color = tones[static_cast<std::size_t>(std::clamp(kind, 0, 3))];
-    const float bulk = kind == 2 ? 1.25f : kind == 3 ? 1.35f : 1.0f;
-    look.size = {0.7f * bulk, 1.8f * (kind == 3 ? 1.1f : 1.0f), 0.7f * bulk};
+    look.color = row.color;
+    look.size = {0.7f * row.bulk, 1.8f * row.height, 0.7f * row.bulk};
     auto& an = body.add<eng::Animator>();
     an.graph = unitGraph({});
     body.add<UnitAnimator>();

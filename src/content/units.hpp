@@ -15,21 +15,20 @@ class World;
 
 namespace content {
 
-inline constexpr int kFighterCount = 5;
+// The fighters of this world's tables (content/game_tables.hpp).
+int fighterCount(const eng::World& world);
 
-// The fighter made from template `index` (0 to 4), standing at `at`; its name tells the template.
+// The fighter made from row `index` of the fighters table, standing at `at`; its name tells the
+// row.
 eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at = eng::Vec3{0.0f});
 eng::PrefabRef fighterPrefab(int index);
 // A fighter for show only (menus): its look and idle animation, no fighting parts.
 eng::Object& makeFighterModel(eng::World& world, int index);
-eng::Vec4 fighterColor(int index);
 // Which fighter template made this object, or -1.
 int fighterIndexOf(const eng::Object& fighter);
-const std::string& fighterName(int index);
+const std::string& fighterName(const eng::World& world, int index);
 
-// Enemy kinds: 0 thug, 1 brawler, 2 bruiser, 3 boss.
-const EnemyKind& enemyKind(int kind);
-// An enemy of a kind, made as tough as level `level` (1 to 20) asks.
+// An enemy of a kind of the enemy-kinds table (kThug, kBrawler, kBruiser, kBoss), made as tough as level `level` of the tables asks.
 eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level = 1);
 
 // The animation set of a unit with these attacks.

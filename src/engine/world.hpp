@@ -92,6 +92,17 @@ public:
         }
         return *static_cast<T*>(it->second.get());
     }
+    // A service made explicitly at start-up by whoever owns it (replacing any before it), and the
+    // one provided, or none: for the run's singletons, which are never made on first use.
+    template <class T>
+    void provide(std::shared_ptr<T> instance) {
+        services_[std::type_index(typeid(T))] = std::move(instance);
+    }
+    template <class T>
+    T* find() const {
+        const auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
 
     // Objects. Made active; during a scene build no step runs until the build ends.
     Object& create(std::string name, Object* parent = nullptr);

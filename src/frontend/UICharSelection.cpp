@@ -11,19 +11,10 @@
 #include "services/AdsManager.hpp"
 #include "services/Analytics.hpp"
 #include "services/events.hpp"
+#include "state/game_tables.hpp"
 #include "state/keys.hpp"
 
-#include <array>
-
 namespace {
-struct Fighter {
-    const char* priceLabel;
-    int health;
-    int damage;
-};
-constexpr std::array<Fighter, 5> kFighters = {
-    {{"FREE", 20, 3}, {"$400", 30, 4}, {"$600", 40, 6}, {"$1000", 50, 9}, {"$1800", 60, 12}}};
-
 void setText(const eng::Ref<eng::Label>& l, const std::string& text) {
     if (eng::Label* label = l.get()) {
         label->text = text;
@@ -81,42 +72,35 @@ void UICharSelection::onStart() {
     hideAll();
     cs = store().read(keys::players);
     // Only this screen writes the key, always in range; anything else shows the first fighter.
-    if (cs < 0 || cs >= static_cast<std::int32_t>(kFighters.size()) ||
-        cs >= static_cast<std::int32_t>(characters.size())) {
+    if (!gameTables(world()).isFighter(cs) || cs >= static_cast<std::int32_t>(characters.size())) {
         cs = 0;
     }
     showCurrent();
 }
 
 bool UICharSelection::owned(int index) const {
-    return index == 0 || (index >= 1 && index <= 4 && store().read(keys::purchased(index)) == 1);
+    const GameTables& tables = gameTables(world());
+    if (!tables.isFighter(index)) {
+        return false;
+    }
+    const std::string& key = tables.fighter(index).purchaseKey;
+    return key.empty() || store().read(key) == 1;
 }
 
 std::int32_t UICharSelection::price(int index) const {
-    switch (index) {
-    case 1:
-        return character1Price;
-    case 2:
-        return character2Price;
-    case 3:
-        return character3Price;
-    case 4:
-        return character4Price;
-    default:
-        return 0;
-    }
+    return gameTables(world()).fighter(index).price;
 }
 
 void UICharSelection::onFrame() {
     setText(scoretext, "$" + std::to_string(store().read(keys::score)));
-    if (cs < 0 || cs >= static_cast<std::int32_t>(kFighters.size())) {
+    if (!gameTables(world()).isFighter(cs)) {
         return;
     }
-    const Fighter& f = kFighters[static_cast<std::size_t>(cs)];
+    const FighterFacts& f = gameTables(world()).fighter(cs);
     if (owned(cs)) {
         setActive(slectbutton, true);
         setActive(buybutton, false);
-        setText(pricesshowtext, cs == 0 ? "FREE" : "PURCHASED");
+        setText(pricesshowtext, f.purchaseKey.empty() ? f.priceLabel : "PURCHASED");
     } else {
         setActive(slectbutton, false);
         setActive(buybutton, true);
@@ -134,7 +118,7 @@ void UICharSelection::nextcharacter() {
         if (cs <= n - 2) {
             cs += 1;
         }
-        if (cs == 4) {
+        if (cs == n - 1) {
             setActive(nextchar, false);
         }
         if (cs >= 1) {
@@ -153,7 +137,7 @@ void UICharSelection::beckcharacter() {
         if (cs <= n - 1) {
             cs -= 1;
         }
-        if (cs <= 3) {
+        if (cs <= n - 2) {
             setActive(nextchar, true);
         }
         if (cs == 0) {
@@ -172,20 +156,21 @@ void UICharSelection::beckcharacter() {
 void UICharSelection::buybut() {
     buttonssoundsclip::click();
     const int k = cs;
-    if (k < 1 || k > 4) {
+    const GameTables& tables = gameTables(world());
+    if (!tables.isFighter(k) || tables.fighter(k).purchaseKey.empty()) {
         return;
     }
     eng::Store& s = store();
     const std::int32_t cash = s.read(keys::score);
     const std::int32_t cost = price(k);
     if (cash >= cost) {
-        Analytics::log(world(), events::characterPurchaseSuccess(k));
+        Analytics::log(world(), tables.fighter(k).purchaseSuccess);
         // The cash and the ownership go together: one transaction, so a crash keeps both or neither.
-        s.write({{keys::score, cash - cost}, {keys::purchased(k), 1}});
+        s.write({{keys::score, cash - cost}, {tables.fighter(k).purchaseKey, 1}});
         setActive(partilcesffects, true);
         invoke("closeparicle", 1.0);
     } else {
-        Analytics::log(world(), events::characterPurchaseClick(k));
+        Analytics::log(world(), tables.fighter(k).purchaseClick);
     }
 }
 
@@ -195,7 +180,7 @@ void UICharSelection::closeparicle() {
 
 void UICharSelection::selectcharbut() {
     buttonssoundsclip::click();
-    Analytics::log(world(), events::characterSelected(cs));
+    Analytics::log(world(), gameTables(world()).fighter(cs).selected);
     store().write(keys::players, cs);
     startRoutine("levelslectionbut", levelslectionbut());
 }

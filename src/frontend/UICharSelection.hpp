@@ -16,7 +16,7 @@ class Label;
 class FighterPortrait;
 class ScreenFader;
 
-// The character selection: browse the five fighters, buy them with cash, choose one.
+// The character selection: browse the fighters of the tables, buy them with cash, choose one.
 class UICharSelection final : public eng::Component {
 public:
     std::vector<eng::Ref<FighterPortrait>> portraits;
@@ -31,10 +31,6 @@ public:
     eng::ObjectRef nextchar;
     eng::ObjectRef backchar;
     std::vector<eng::ObjectRef> characters;
-    std::int32_t character1Price = 400;
-    std::int32_t character2Price = 600;
-    std::int32_t character3Price = 1000;
-    std::int32_t character4Price = 1800;
     std::int32_t cs = 0;
 
     void nextcharacter();

@@ -12,29 +12,8 @@
 #include "services/Analytics.hpp"
 #include "services/events.hpp"
 #include "state/cash.hpp"
+#include "state/game_tables.hpp"
 #include "state/keys.hpp"
-
-namespace {
-std::int32_t cashFor(int level) {
-    if (level < 1) {
-        return 0;
-    }
-    if (level <= 4) {
-        return 100;
-    }
-    if (level <= 9) {
-        return 120;
-    }
-    if (level <= 14) {
-        return 200;
-    }
-    if (level <= 20) {
-        return 300;
-    }
-    return 0;
-}
-
-} // namespace
 
 void EnemyWaveSystem::onCreate() {
     // The roster outlives scenes; a frozen crowd or a dead player of the last attempt must not.
@@ -98,9 +77,10 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
         ads->vexoorzelvo();
     }
     const int n = world().sceneIndex();
+    const GameTables& tables = gameTables(world());
     eng::Store& s = store();
     const std::int32_t unlocked = s.read(keys::levelunlock);
-    const std::int32_t cash = cash::add(s.read(keys::score), cashFor(n));
+    const std::int32_t cash = cash::add(s.read(keys::score), tables.level(tables.levelAt(n)).cash);
     // The unlock and the cash belong together: one transaction, so a crash keeps both or neither.
     if (unlocked < n) {
         log().info(std::to_string(n));
@@ -109,11 +89,11 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
     } else {
         s.write(keys::score, cash);
     }
-    if (n >= 1 && n <= 20) {
-        if (n == 20) {
+    if (const int level = tables.levelAt(n); level != 0) {
+        if (level == tables.levelCount()) {
             gamecom = true;
         }
-        Analytics::log(world(), events::levelCompleted(n));
+        Analytics::log(world(), tables.level(level).completed);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/object.hpp"
 #include "engine/world.hpp"
+#include "state/game_tables.hpp"
 
 namespace {
 // The one registration of the run; a raw pointer that the instance clears as it goes, so that
@@ -32,7 +33,7 @@ void donwanttodes::onEnable() {
 
 void donwanttodes::onFrame() {
     scenenum = world().sceneIndex();
-    if (scenenum <= 20 || scenenum > 23) {
+    if (!gameTables(world()).isMenuScene(scenenum)) {
         if (g_registered == this) {
             g_registered = nullptr;
         }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-// Keeps its object alive through the menu scenes (21 to 23) and removes it anywhere else.
+// Keeps its object alive through the menu scenes (by the build indices of the tables) and removes it anywhere else.
 class donwanttodes final : public eng::Component {
 public:
     // The registered instance ("dntd"): see registered().

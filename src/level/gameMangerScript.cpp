@@ -15,16 +15,10 @@
 #include "services/Analytics.hpp"
 #include "services/events.hpp"
 #include "state/cash.hpp"
+#include "state/game_tables.hpp"
 #include "state/keys.hpp"
 
-#include <array>
-
 namespace {
-constexpr std::array<std::int32_t, 20> kEnemies = {6,  7,  9,  14, 20, 22, 25, 28, 28, 30,
-                                                   30, 32, 36, 36, 37, 38, 39, 40, 44, 45};
-constexpr std::array<std::int32_t, 20> kTimes = {130, 180, 200, 350, 350, 380, 400, 400, 400, 420,
-                                                 420, 420, 420, 420, 450, 450, 480, 480, 500, 500};
-
 void setText(const eng::Ref<eng::Label>& l, const std::string& text) {
     if (eng::Label* label = l.get()) {
         label->text = text;
@@ -33,19 +27,11 @@ void setText(const eng::Ref<eng::Label>& l, const std::string& text) {
 
 } // namespace
 
-std::int32_t gameMangerScript::enemiesFor(int level) {
-    return level >= 1 && level <= 20 ? kEnemies[static_cast<std::size_t>(level - 1)] : 0;
-}
-
-std::int32_t gameMangerScript::timeFor(int level) {
-    return level >= 1 && level <= 20 ? kTimes[static_cast<std::size_t>(level - 1)] : 0;
-}
-
 void gameMangerScript::onStart() {
-    const int n = world().sceneIndex();
-    if (n >= 1 && n <= 20) {
-        totalenemiesinonelevel = enemiesFor(n);
-        leveltime = timeFor(n);
+    const GameTables& tables = gameTables(world());
+    if (const int n = tables.levelAt(world().sceneIndex()); n != 0) {
+        totalenemiesinonelevel = tables.level(n).enemies;
+        leveltime = tables.level(n).time;
     }
     // Flags an earlier attempt left behind (a revive never resumed, a time-out never reported)
     // belong to that attempt, not to this one.
@@ -230,9 +216,9 @@ void gameMangerScript::nextlevel() {
 }
 
 void gameMangerScript::doublereawds() {
-    const int n = world().sceneIndex();
-    if (n >= 1 && n <= 20) {
-        Analytics::log(world(), events::levelDoubleReward(n));
+    const GameTables& tables = gameTables(world());
+    if (const int n = tables.levelAt(world().sceneIndex()); n != 0) {
+        Analytics::log(world(), tables.level(n).doubleReward);
     }
     buttonssoundsclip::click();
     // A free-cash request that no ad consumed must not take this reward.

@@ -41,10 +41,6 @@ public:
     eng::ObjectRef punchfakebutton;
     eng::ObjectRef nextbutton;
 
-    // The per-level tables, by level number 1 to 20.
-    static std::int32_t enemiesFor(int level);
-    static std::int32_t timeFor(int level);
-
     void gamepausebutton();
     void ungamepausebutton();
     void gotohome();

@@ -10,6 +10,7 @@
 #include "services/AdsManager.hpp"
 #include "services/Analytics.hpp"
 #include "services/events.hpp"
+#include "state/game_tables.hpp"
 #include "state/keys.hpp"
 
 void reviveofplayer::onFrame() {
@@ -51,13 +52,13 @@ eng::Routine reviveofplayer::backtoplaymode() {
 }
 
 eng::Routine reviveofplayer::gameover() {
-    const int n = world().sceneIndex();
-    if (n >= 1 && n <= 20) {
+    const GameTables& tables = gameTables(world());
+    if (const int n = tables.levelAt(world().sceneIndex()); n != 0) {
         if (store().read(keys::duetotime) == 1) {
-            Analytics::log(world(), events::levelFailedTime(n));
+            Analytics::log(world(), tables.level(n).failedTime);
             store().write(keys::duetotime, 0);
         } else {
-            Analytics::log(world(), events::levelFailedHealth(n));
+            Analytics::log(world(), tables.level(n).failedHealth);
         }
     }
     eng::Ref<ScreenManager> sm(world().findOfType<ScreenManager>());

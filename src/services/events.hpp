@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+struct GameTables;
+
 // The analytics events that the game's code logs.
 namespace events {
 inline constexpr std::string_view Splash_loaded = "00100_Splash_loaded";
@@ -20,18 +22,7 @@ inline constexpr std::string_view Gamepause_click = "00400_Gamepause_click";
 inline constexpr std::string_view Homebtn_click = "00401_Homebtn_click";
 inline constexpr std::string_view restart_click = "00402_restart_click";
 
-// Character events by the index shown on the selection screen (0 to 4); empty where a
-// character has none (the first costs nothing).
-std::string characterSelected(int index);
-std::string characterPurchaseClick(int index);
-std::string characterPurchaseSuccess(int index);
-
-// The per-level events; an empty name for a level outside 1 to 20.
-std::string levelCompleted(int level);
-std::string levelDoubleReward(int level);
-std::string levelFailedHealth(int level);
-std::string levelFailedTime(int level);
-
-// Every name above, for the catalogue check: 26 fixed names and 80 level events.
-const std::vector<std::string>& catalogue();
+// Every name the game logs, for the catalogue check: the fixed names above and those the
+// level and fighter rows of the tables name.
+std::vector<std::string> catalogue(const GameTables& tables);
 } // namespace events

@@ -34,22 +34,6 @@ inline constexpr std::string_view resumecoroutine = "resumecoroutine";
 inline constexpr std::string_view noreawrdofhealth = "noreawrdofhealth";
 inline constexpr std::string_view duetotime = "duetotime";
 
-// "purched1".."purched4" by fighter number; empty for fighter 0, which needs no purchase.
-constexpr std::string_view purchased(int fighter) {
-    switch (fighter) {
-    case 1:
-        return purched1;
-    case 2:
-        return purched2;
-    case 3:
-        return purched3;
-    case 4:
-        return purched4;
-    default:
-        return {};
-    }
-}
-
 inline constexpr std::string_view all[] = {
     score,
     levelunlock,
@@ -99,17 +83,13 @@ inline constexpr std::string_view GameOver = "GameOver";
 inline constexpr std::string_view LevelComplete = "LevelComplete";
 } // namespace screens
 
-// Scenes by name; the level scenes are named by their numbers, "1" to "20".
+// Scenes by name; the level scenes are named by their numbers. Their build indices come from
+// the tables (state/game_tables.hpp).
 namespace scenes {
 inline constexpr std::string_view Splash = "Splash";
 inline constexpr std::string_view MainMenu = "MainMenu";
 inline constexpr std::string_view CharacterSelection = "CharacterSelection";
 inline constexpr std::string_view LevelSelection = "LevelSelection";
-inline constexpr int kFirstLevelIndex = 1;
-inline constexpr int kLevelCount = 20;
-inline constexpr int kMainMenuIndex = 21;
-inline constexpr int kCharacterSelectionIndex = 22;
-inline constexpr int kLevelSelectionIndex = 23;
 } // namespace scenes
 
 // Object tags and names that components look up.

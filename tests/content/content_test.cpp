@@ -88,7 +88,7 @@ TEST(Content, EveryLevelHasItsScreensWavesAndFighter) {
             EXPECT_TRUE(wave.AreaCollider) << level;
             enemies += wave.EnemyList.size();
         }
-        EXPECT_EQ(static_cast<int>(enemies), gameMangerScript::enemiesFor(level)) << level;
+        EXPECT_EQ(static_cast<int>(enemies), gameTables(w).level(level).enemies) << level;
         EXPECT_NE(w.findByTag("Player"), nullptr) << level;
         EXPECT_NE(w.findByTag("UI"), nullptr) << level;
         EXPECT_NE(w.findByTag("gamesounds"), nullptr) << level;

@@ -1,5 +1,6 @@
 #include "brawler/EnemyAI.hpp"
 #include "content/build_list.hpp"
+#include "content/game_tables.hpp"
 #include "content/level_scene.hpp"
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
@@ -34,16 +35,23 @@ TEST(gameMangerScript, TablesGiveEveryLevelItsEnemiesAndTime) {
     const std::pair<int, std::pair<int, int>> rows[] = {{1, {6, 130}},   {4, {14, 350}},  {7, {25, 400}},
                                                         {10, {30, 420}}, {15, {37, 450}}, {17, {39, 480}},
                                                         {20, {45, 500}}};
+    const GameTables facts = content::gameTables().facts();
     for (const auto& [level, want] : rows) {
-        EXPECT_EQ(gameMangerScript::enemiesFor(level), want.first) << level;
-        EXPECT_EQ(gameMangerScript::timeFor(level), want.second) << level;
+        EXPECT_EQ(facts.level(level).enemies, want.first) << level;
+        EXPECT_EQ(facts.level(level).time, want.second) << level;
+        // The level play manager of the level's scene takes them from the tables (its countdown
+        // has begun: the first second is counted off at once).
+        Level l(level);
+        EXPECT_EQ(l.gm->totalenemiesinonelevel, want.first) << level;
+        EXPECT_EQ(l.gm->leveltime, want.second - 1) << level;
     }
+    eng::World w;
     for (int level = 1; level <= 20; ++level) {
         // The waves of each level hold exactly the enemies its table counts.
-        EXPECT_EQ(content::enemiesInLevel(level), gameMangerScript::enemiesFor(level)) << level;
+        EXPECT_EQ(content::enemiesInLevel(w, level), facts.level(level).enemies) << level;
     }
-    EXPECT_EQ(gameMangerScript::enemiesFor(0), 0);
-    EXPECT_EQ(gameMangerScript::timeFor(21), 0);
+    EXPECT_EQ(facts.level(0).enemies, 0);
+    EXPECT_EQ(facts.level(21).time, 0);
 }
 
 TEST(gameMangerScript, TheTimeTurnsRedAtTenAndStaysRedAndOpponentsMayGoNegative) {
@@ -101,6 +109,7 @@ TEST(donwanttodes, LivesThroughTheMenusAndGoesInALevel) {
             {std::to_string(i), [](eng::World& world) { world.create("keeper").add<donwanttodes>(); }});
     }
     w.setBuildList(list);
+    content::installTables(w, content::gameTablesHandle()); // the menus' build indices
     w.loadScene(21);
     frames(w, 2);
     eng::Object* first = w.findByName("keeper");

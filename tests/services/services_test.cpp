@@ -193,20 +193,6 @@ TEST(AdsManager, RewardsWrittenOnTheNetworkThreadAreNeverLost) {
     EXPECT_EQ(s.read(keys::getcash), 0);
 }
 
-TEST(Events, LevelNamesFollowTheCatalogue) {
-    EXPECT_EQ(events::levelCompleted(1), "00412_Level1_completed");
-    EXPECT_EQ(events::levelDoubleReward(10), "00503_Level10_double_reward");
-    EXPECT_EQ(events::levelFailedHealth(20), "00605_Level20_failed_health");
-    EXPECT_EQ(events::levelFailedTime(20), "00606_Level20_failed_time");
-    EXPECT_EQ(events::levelCompleted(0), "");
-    EXPECT_EQ(events::levelCompleted(21), "");
-    const auto& all = events::catalogue();
-    EXPECT_EQ(all.size(), 106u);
-    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 106u);
-    EXPECT_EQ(events::characterPurchaseClick(1), "00220_character2_Purchase_click");
-    EXPECT_EQ(events::characterPurchaseClick(0), "");
-}
-
 TEST(Analytics, EventsAreWrittenAsEscapedJsonLines) {
     eng::World w;
     const auto file = std::filesystem::temp_directory_path() /

@@ -64,7 +64,4 @@ TEST(Keys, EveryKeyIsDeclaredOnce) {
     std::set<std::string_view> seen(std::begin(keys::all), std::end(keys::all));
     EXPECT_EQ(seen.size(), std::size(keys::all));
     EXPECT_EQ(seen.size(), 24u);
-    EXPECT_EQ(keys::purchased(3), "purched3");
-    EXPECT_TRUE(keys::purchased(0).empty());
-    EXPECT_TRUE(keys::purchased(5).empty());
 }

@@ -1,0 +1,153 @@
+#include "app/game.hpp"
+#include "app/scenario.hpp"
+#include "content/game_tables.hpp"
+#include "engine/world.hpp"
+#include "services/events.hpp"
+#include "state/game_tables.hpp"
+#include "state/keys.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// Runs a script against a game on `tables` in a data directory of its own.
+int runOn(std::shared_ptr<const content::Tables> tables, const std::string& text, std::string& out) {
+    const auto dir = std::filesystem::temp_directory_path() / ("kestrune-tables-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::string error;
+    auto script = app::parseScript(text, error);
+    EXPECT_TRUE(script) << error;
+    if (!script) {
+        return -1;
+    }
+    std::ostringstream os;
+    int status = 0;
+    {
+        app::Game game({dir, 1, false}, std::move(tables));
+        app::ScenarioRunner runner(game, os);
+        app::addCoreCommands(runner);
+        app::addUiCommands(runner);
+        app::addPlayCommands(runner);
+        app::addAdCommands(runner);
+        status = runner.run(*script);
+    }
+    std::filesystem::remove_all(dir);
+    out = os.str();
+    return status;
+}
+
+} // namespace
+
+TEST(Tables, ATwentyFirstLevelIsOneRowAndPlaysToItsCompletion) {
+    auto tables = std::make_shared<content::Tables>(content::gameTables());
+    content::LevelRow row = tables->levels.back();
+    row.facts = {510, 8, 350, "00612_Level21_completed", "00613_Level21_double_reward",
+                 "00615_Level21_failed_health", "00616_Level21_failed_time"};
+    row.startEvent = "00361_Level21_street";
+    row.buttonEvent = "00331_Level21_button";
+    tables->levels.push_back(row);
+
+    std::string out;
+    const int status = runOn(tables,
+                             "store levelunlock 20\n"
+                             "store score 0\n"
+                             "scene LevelSelection\n"
+                             "expect scene LevelSelection\n"
+                             "expect interactable unlokbut20 true\n"
+                             "click levelbuttonscen 21\n"
+                             "until scene 21 10\n"
+                             "expect text opponentremtext 8\n"
+                             "expect text timetext 509\n"
+                             "enemies off\n"
+                             "defeat all\n"
+                             "until screen LevelComplete 10\n"
+                             "expect store levelunlock 21\n"
+                             "expect store score 350\n"
+                             "expect event 00612_Level21_completed 1\n"
+                             "expect event 00331_Level21_button 1\n",
+                             out);
+    EXPECT_EQ(status, 0) << out;
+    // The menus moved up one build index with the new level, and the game knows it.
+    eng::World w;
+    content::installTables(w, tables);
+    EXPECT_EQ(gameTables(w).levelCount(), 21);
+    EXPECT_EQ(gameTables(w).scenes.mainMenu, 22);
+    EXPECT_EQ(gameTables(w).scenes.levelSelection, 24);
+    EXPECT_TRUE(gameTables(w).isMenuScene(22));
+    EXPECT_FALSE(gameTables(w).isMenuScene(21));
+}
+
+TEST(Tables, ASixthFighterIsOneRowAndCanBeBoughtChosenAndPlayed) {
+    auto tables = std::make_shared<content::Tables>(content::gameTables());
+    content::FighterRow row = tables->fighters.back();
+    row.facts = {"Juno", 70, 14, "$2000", 2000, "purched5", "00262_character6_selected",
+                 "00260_character6_purchase_click", "00261_character6_purchase_success"};
+    row.color = {0.9f, 0.9f, 0.2f, 1.0f};
+    tables->fighters.push_back(row);
+
+    std::string out;
+    const int status = runOn(tables,
+                             "store score 2500\n"
+                             "scene CharacterSelection\n"
+                             "repeat 5\n"
+                             "click nextcharacter\n"
+                             "end\n"
+                             "frames 1\n"
+                             "expect active nextchar false\n"
+                             "expect text pricesshowtext $2000\n"
+                             "expect text healthshowtext 70\n"
+                             "expect text damageshowtext 14\n"
+                             "click buybut\n"
+                             "expect store purched5 1\n"
+                             "expect store score 500\n"
+                             "expect event 00261_character6_purchase_success 1\n"
+                             "frames 1\n"
+                             "expect text pricesshowtext PURCHASED\n"
+                             "click selectcharbut\n"
+                             "expect store players 5\n"
+                             "expect event 00262_character6_selected 1\n"
+                             "scene 1\n"
+                             "expect fighter 5\n",
+                             out);
+    EXPECT_EQ(status, 0) << out;
+}
+
+TEST(Tables, TheRowsNameTheAnalyticsEventsOfTheCatalogue) {
+    const GameTables facts = content::gameTables().facts();
+    EXPECT_EQ(facts.level(1).completed, "00412_Level1_completed");
+    EXPECT_EQ(facts.level(10).doubleReward, "00503_Level10_double_reward");
+    EXPECT_EQ(facts.level(20).failedHealth, "00605_Level20_failed_health");
+    EXPECT_EQ(facts.level(20).failedTime, "00606_Level20_failed_time");
+    EXPECT_EQ(facts.level(0).completed, "");
+    EXPECT_EQ(facts.level(21).completed, "");
+    const auto all = events::catalogue(facts);
+    EXPECT_EQ(all.size(), 106u);
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 106u);
+    EXPECT_EQ(facts.fighter(1).purchaseClick, "00220_character2_Purchase_click");
+    EXPECT_EQ(facts.fighter(0).purchaseClick, "");
+    // Fighter n is bought under "purched<n>"; the first needs no purchase.
+    EXPECT_EQ(facts.fighter(3).purchaseKey, keys::purched3);
+    EXPECT_TRUE(facts.fighter(0).purchaseKey.empty());
+    EXPECT_TRUE(facts.fighter(5).purchaseKey.empty());
+}
+
+TEST(Tables, TheBuildIndicesComeFromTheRows) {
+    const GameTables facts = content::gameTables().facts();
+    EXPECT_EQ(facts.levelCount(), 20);
+    EXPECT_EQ(facts.fighterCount(), 5);
+    EXPECT_EQ(facts.scenes.mainMenu, 21);
+    EXPECT_EQ(facts.scenes.characterSelection, 22);
+    EXPECT_EQ(facts.scenes.levelSelection, 23);
+    const std::pair<int, int> levelAt[] = {{0, 0}, {1, 1}, {20, 20}, {21, 0}, {-1, 0}};
+    for (const auto& [index, level] : levelAt) {
+        EXPECT_EQ(facts.levelAt(index), level) << index;
+    }
+    // A world without tables has no levels and no menus: nothing is taken for one.
+    eng::World bare;
+    EXPECT_EQ(gameTables(bare).levelCount(), 0);
+    EXPECT_FALSE(gameTables(bare).isMenuScene(21));
+}
