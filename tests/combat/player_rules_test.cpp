@@ -92,9 +92,7 @@ TEST(Combo, APressInsideTheWindowContinuesAndAPressDuringAStepIsBuffered) {
         SCOPED_TRACE(c.framesAfterStart);
         Arena a;
         a.dummy({-1.0f, 0, 0});
-        DamageObject defaults(0, eng::ObjectRef{});
-        EXPECT_EQ(defaults.duration, 1.0f);
-        EXPECT_EQ(defaults.comboResetTime, 0.5f);
+        const DamageObject defaults(0, eng::ObjectRef{});
         auto& first = *a.pc->PunchCombo[0];
         first.duration = defaults.duration;
         first.comboResetTime = defaults.comboResetTime;

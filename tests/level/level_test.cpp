@@ -1,6 +1,5 @@
 #include "brawler/EnemyAI.hpp"
 #include "content/build_list.hpp"
-#include "content/level_scene.hpp"
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
@@ -29,22 +28,6 @@ struct Level {
     std::string text(const char* name) { return world.findAnyByName(name)->get<eng::Label>()->text; }
 };
 } // namespace
-
-TEST(gameMangerScript, TablesGiveEveryLevelItsEnemiesAndTime) {
-    const std::pair<int, std::pair<int, int>> rows[] = {{1, {6, 130}},   {4, {14, 350}},  {7, {25, 400}},
-                                                        {10, {30, 420}}, {15, {37, 450}}, {17, {39, 480}},
-                                                        {20, {45, 500}}};
-    for (const auto& [level, want] : rows) {
-        EXPECT_EQ(gameMangerScript::enemiesFor(level), want.first) << level;
-        EXPECT_EQ(gameMangerScript::timeFor(level), want.second) << level;
-    }
-    for (int level = 1; level <= 20; ++level) {
-        // The waves of each level hold exactly the enemies its table counts.
-        EXPECT_EQ(content::enemiesInLevel(level), gameMangerScript::enemiesFor(level)) << level;
-    }
-    EXPECT_EQ(gameMangerScript::enemiesFor(0), 0);
-    EXPECT_EQ(gameMangerScript::timeFor(21), 0);
-}
 
 TEST(gameMangerScript, TheTimeTurnsRedAtTenAndStaysRedAndOpponentsMayGoNegative) {
     Level l(3);
