@@ -87,17 +87,18 @@ TEST(buttonssoundsclip, TheFirstInstanceStaysAndClicksWithoutOneAreSilent) {
     };
     eng::Object* first = make("click1");
     frames(w, 1);
-    eng::Object* second = make("click2");
+    make("click2");
     frames(w, 1);
     EXPECT_EQ(buttonssoundsclip::bb, first->get<buttonssoundsclip>());
     EXPECT_EQ(w.findAnyByName("click2"), nullptr);
-    (void)second;
     buttonssoundsclip::click();
     EXPECT_EQ(w.audio().recording()->count("click"), 1u);
     w.destroy(first);
     frames(w, 1);
     EXPECT_EQ(buttonssoundsclip::bb, nullptr);
+    // Gone with its object: a click now plays nothing rather than reaching a dead source.
     buttonssoundsclip::click();
+    EXPECT_EQ(w.audio().recording()->count("click"), 1u);
 }
 
 TEST(objectrotate, DraggingRightTurnsByANegativeAngle) {

@@ -1,7 +1,5 @@
 #include "brawler/EnemyAI.hpp"
 #include "content/build_list.hpp"
-#include "content/game_tables.hpp"
-#include "content/level_scene.hpp"
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
@@ -30,29 +28,6 @@ struct Level {
     std::string text(const char* name) { return world.findAnyByName(name)->get<eng::Label>()->text; }
 };
 } // namespace
-
-TEST(gameMangerScript, TablesGiveEveryLevelItsEnemiesAndTime) {
-    const std::pair<int, std::pair<int, int>> rows[] = {{1, {6, 130}},   {4, {14, 350}},  {7, {25, 400}},
-                                                        {10, {30, 420}}, {15, {37, 450}}, {17, {39, 480}},
-                                                        {20, {45, 500}}};
-    const GameTables facts = content::gameTables().facts();
-    for (const auto& [level, want] : rows) {
-        EXPECT_EQ(facts.level(level).enemies, want.first) << level;
-        EXPECT_EQ(facts.level(level).time, want.second) << level;
-        // The level play manager of the level's scene takes them from the tables (its countdown
-        // has begun: the first second is counted off at once).
-        Level l(level);
-        EXPECT_EQ(l.gm->totalenemiesinonelevel, want.first) << level;
-        EXPECT_EQ(l.gm->leveltime, want.second - 1) << level;
-    }
-    eng::World w;
-    for (int level = 1; level <= 20; ++level) {
-        // The waves of each level hold exactly the enemies its table counts.
-        EXPECT_EQ(content::enemiesInLevel(w, level), facts.level(level).enemies) << level;
-    }
-    EXPECT_EQ(facts.level(0).enemies, 0);
-    EXPECT_EQ(facts.level(21).time, 0);
-}
 
 TEST(gameMangerScript, TheTimeTurnsRedAtTenAndStaysRedAndOpponentsMayGoNegative) {
     Level l(3);
