@@ -65,9 +65,12 @@ protected:
     virtual void onDisable() {}
     // Just before its first frame step.
     virtual void onStart() {}
-    virtual void onFrame() {}
-    virtual void onPhysicsStep() {}
-    virtual void onAfterFrame() {}
+    // The three steps of every frame. Their own bodies only tell the world that this class has
+    // no such step, so that it is not called again: an override need not (and must not) call
+    // them.
+    virtual void onFrame() { unusedSteps_ |= kFrameStep; }
+    virtual void onPhysicsStep() { unusedSteps_ |= kPhysicsStep; }
+    virtual void onAfterFrame() { unusedSteps_ |= kAfterFrameStep; }
     virtual void onDestroy() {}
 
 private:
@@ -80,6 +83,13 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool live_ = false; // between its enabled and disabled steps
+    // The world's lists of steps to run, by bit: those it is in, and those it has no use for.
+    static constexpr std::uint8_t kStartStep = 1;
+    static constexpr std::uint8_t kFrameStep = 2;
+    static constexpr std::uint8_t kPhysicsStep = 4;
+    static constexpr std::uint8_t kAfterFrameStep = 8;
+    std::uint8_t listed_ = 0;
+    std::uint8_t unusedSteps_ = 0;
 };
 
 } // namespace eng

@@ -241,6 +241,37 @@ private:
     void renamed(Object& o, const std::string& old);
     void retagged(Object& o, const std::string& old);
 
+    // The components that may have a step of one kind, in creation order of their objects, then
+    // their order on the object: the frame walks these instead of every component. A walk
+    // sees what is added ahead of it, as a walk over all objects would, and not what is added
+    // behind it; entries dropped in a walk leave holes, closed after it.
+    struct StepEntry {
+        std::uint64_t order;
+        std::uint32_t index;
+        Component* c; // null: dropped
+    };
+    struct StepList {
+        std::uint8_t bit;
+        std::vector<StepEntry> entries;
+        // During a walk: the entry whose step runs.
+        std::size_t cursor = 0;
+        bool walking = false;
+        bool holes = false;
+    };
+    static bool stepBefore(const StepEntry& a, std::uint64_t order, std::uint32_t index) {
+        return a.order < order || (a.order == order && a.index < index);
+    }
+    static void beginWalk(StepList& list) {
+        list.cursor = 0;
+        list.walking = true;
+    }
+    void listStep(StepList& list, Component& c);
+    void drop(StepList& list, std::size_t at);
+    void closeHoles(StepList& list);
+    // Adds a live component to the lists of the steps it may have.
+    void listSteps(Component& c);
+
+    void frameWalk();
     void runHooks(Hook hook);
     void physicsSteps();
     void runDelayedCalls();
@@ -274,6 +305,10 @@ private:
     std::vector<TimedDestroy> timedDestroys_;
 
     mutable std::vector<TypedList> typed_;
+    StepList unstarted_{Component::kStartStep, {}, 0, false, false};
+    StepList frameSteps_{Component::kFrameStep, {}, 0, false, false};
+    StepList physicsSteps_{Component::kPhysicsStep, {}, 0, false, false};
+    StepList afterSteps_{Component::kAfterFrameStep, {}, 0, false, false};
     ObjectIndex byName_;
     ObjectIndex byTag_;
 
