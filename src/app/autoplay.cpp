@@ -53,7 +53,7 @@ void prepare(eng::Store& s, int level, int fighter) {
 }
 
 void deterministicAds(Game& game) {
-    AdServices& ads = game.world().service<AdServices>();
+    AdServices& ads = game.ads();
     ads.configure(AdServices::Mode::Demo);
     ads.ads().settings.latencySeconds = 0.0;
 }
@@ -97,7 +97,7 @@ int runAutoplay(const Options& o, std::ostream& out) {
                 recorder->frame(w.input(), eng::kHeadlessFrame);
             }
             game.runFrame();
-            w.service<AdServices>().ads().settle();
+            game.ads().ads().settle();
             if (recorder) {
                 recorder->after(w);
             }
@@ -157,7 +157,7 @@ int runReplay(const Options& o, std::ostream& out) {
     for (std::size_t i = 0; i < reader.frames().size(); ++i) {
         reader.apply(i, w.input());
         game.runFrame(reader.frames()[i].delta);
-        w.service<AdServices>().ads().settle();
+        game.ads().ads().settle();
         if (auto want = reader.hashAfter(i + 1)) {
             ++checked;
             if (stateHash(w) != *want) {

@@ -1,7 +1,10 @@
 #include "app/game.hpp"
 
 #include "content/build_list.hpp"
+#include "services/AdServices.hpp"
 #include "services/Analytics.hpp"
+#include "services/AnalyticsInitializationProcess.hpp"
+#include "services/run_services.hpp"
 
 #include <cstdlib>
 #include <system_error>
@@ -41,10 +44,14 @@ Game::Game(GameConfig config, std::shared_ptr<const content::Tables> tables)
     wo.store = store_.get();
     wo.log = &log_;
     world_ = std::make_unique<eng::World>(wo);
+    services::installRunServices(*world_);
+    ads_ = world_->find<AdServices>();
+    analytics_ = world_->find<Analytics>();
+    analyticsCheck_ = world_->find<AnalyticsCheck>();
     content::installTables(*world_, tables_);
     world_->setBuildList(content::buildList(tables_));
     if (!config_.dataDir.empty()) {
-        world_->service<Analytics>().setFile(config_.dataDir / "analytics.jsonl");
+        analytics_->setFile(config_.dataDir / "analytics.jsonl");
     }
 }
 

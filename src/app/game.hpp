@@ -12,6 +12,9 @@
 namespace content {
 struct Tables;
 }
+class AdServices;
+class Analytics;
+class AnalyticsCheck;
 
 namespace app {
 
@@ -36,6 +39,10 @@ public:
     eng::World& world() { return *world_; }
     eng::Store& store() { return *store_; }
     eng::Log& log() { return log_; }
+    // The run's services, made at start-up.
+    AdServices& ads() { return *ads_; }
+    Analytics& analytics() { return *analytics_; }
+    AnalyticsCheck& analyticsCheck() { return *analyticsCheck_; }
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
 
     // Build index 0, as a player starts the game.
@@ -49,6 +56,9 @@ private:
     eng::Log log_;
     std::unique_ptr<eng::Store> store_;
     std::unique_ptr<eng::World> world_;
+    AdServices* ads_ = nullptr;
+    Analytics* analytics_ = nullptr;
+    AnalyticsCheck* analyticsCheck_ = nullptr;
 };
 
 } // namespace app

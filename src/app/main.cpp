@@ -69,7 +69,7 @@ int runScript(const app::Options& o) {
     config.dataDir = o.dataDir ? app::resolveDataDir(o.dataDir) : scratch.path();
     config.seed = o.seed;
     app::Game game(config);
-    game.world().service<AdServices>().configure(AdServices::Mode::Scripted);
+    game.ads().configure(AdServices::Mode::Scripted);
     app::ScenarioRunner runner(game, std::cout);
     app::addCoreCommands(runner);
     app::addUiCommands(runner);
@@ -107,8 +107,8 @@ int runWindow(const app::Options& o) {
     std::unique_ptr<app::Recorder> recorder;
     if (o.record) {
         // A recorded session must replay exactly: ads fill at once and end by themselves.
-        game.world().service<AdServices>().configure(AdServices::Mode::Demo);
-        game.world().service<AdServices>().ads().settings.latencySeconds = 0.0;
+        game.ads().configure(AdServices::Mode::Demo);
+        game.ads().ads().settings.latencySeconds = 0.0;
         recorder = std::make_unique<app::Recorder>();
         std::string why;
         if (!recorder->open(*o.record, {o.seed, app::versionText(), 1, 0, false, game.store().snapshot()},
@@ -117,7 +117,7 @@ int runWindow(const app::Options& o) {
             return 2;
         }
     } else {
-        game.world().service<AdServices>().configure(AdServices::Mode::Play);
+        game.ads().configure(AdServices::Mode::Play);
     }
     desktop::Session window;
     std::string why;
@@ -141,7 +141,7 @@ int runWindow(const app::Options& o) {
         }
         game.runFrame(delta);
         if (recorder) {
-            game.world().service<AdServices>().ads().settle();
+            game.ads().ads().settle();
             recorder->after(game.world());
         }
         fps = seconds > 0.0 ? fps * 0.95 + (1.0 / seconds) * 0.05 : fps;

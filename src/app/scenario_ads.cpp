@@ -35,9 +35,8 @@ const char* anchorName(sdk::BannerAnchor a) {
 
 void addAdCommands(ScenarioRunner& r) {
     r.setSettler([&r] {
-        eng::World& w = r.game().world();
-        w.service<AdServices>().ads().settle();
-        w.service<AnalyticsCheck>().sdk.settle();
+        r.game().ads().ads().settle();
+        r.game().analyticsCheck().sdk.settle();
     });
 
     r.add("ad", 2, 2, [](ScenarioRunner& s, const Args& a) {
@@ -55,7 +54,7 @@ void addAdCommands(ScenarioRunner& r) {
         } else {
             return ScenarioRunner::error("'ad' takes ready or empty, not '" + a[1] + "'");
         }
-        s.game().world().service<AdServices>().ads().setFill(a[0], f);
+        s.game().ads().ads().setFill(a[0], f);
         s.settle();
         return ScenarioRunner::done();
     });
@@ -74,7 +73,7 @@ void addAdCommands(ScenarioRunner& r) {
             return ScenarioRunner::error("'adresult' takes watched, closed, failed or skipped, not '" + a[0] +
                                          "'");
         }
-        if (!s.game().world().service<AdServices>().ads().end(how)) {
+        if (!s.game().ads().ads().end(how)) {
             return ScenarioRunner::error("no ad is on screen");
         }
         s.settle();
@@ -89,19 +88,19 @@ void addAdCommands(ScenarioRunner& r) {
             return ScenarioRunner::error("'expect banner' takes true or false, not '" + a[1] + "'");
         }
         bool up = false;
-        for (const auto& b : s.game().world().service<AdServices>().ads().banners()) {
+        for (const auto& b : s.game().ads().ads().banners()) {
             up = up || a[0] == anchorName(b->anchor());
         }
         return ScenarioRunner::expectEqual(a[1], up ? "true" : "false");
     });
 
     r.add("expect adshowing", 1, 1, [](ScenarioRunner& s, const Args& a) {
-        const std::string on = s.game().world().service<AdServices>().ads().showing();
+        const std::string on = s.game().ads().ads().showing();
         return ScenarioRunner::expectEqual(a[0], on.empty() ? "none" : on);
     });
 
     r.addDumpSection("ads", [&r] {
-        auto& ads = r.game().world().service<AdServices>().ads();
+        auto& ads = r.game().ads().ads();
         nlohmann::json banners = nlohmann::json::array();
         for (const auto& b : ads.banners()) {
             banners.push_back(anchorName(b->anchor()));

@@ -215,7 +215,7 @@ void addPlayCommands(ScenarioRunner& r) {
     });
 
     r.add("expect event", 1, 2, [](ScenarioRunner& s, const Args& a) {
-        const std::size_t n = s.game().world().service<Analytics>().count(a[0]);
+        const std::size_t n = s.game().analytics().count(a[0]);
         if (a.size() > 1) {
             const auto want = parseInteger(a[1]);
             if (!want || *want < 0) {
@@ -230,7 +230,7 @@ void addPlayCommands(ScenarioRunner& r) {
     });
 
     r.add("expect noevent", 1, 1, [](ScenarioRunner& s, const Args& a) {
-        const std::size_t n = s.game().world().service<Analytics>().count(a[0]);
+        const std::size_t n = s.game().analytics().count(a[0]);
         return ScenarioRunner::expectEqual("0 times", std::to_string(n) + " times");
     });
 
@@ -244,7 +244,7 @@ void addPlayCommands(ScenarioRunner& r) {
         return j;
     });
     r.addDumpSection("events",
-                     [&r] { return nlohmann::json(r.game().world().service<Analytics>().events()); });
+                     [&r] { return nlohmann::json(r.game().analytics().events()); });
 }
 
 } // namespace app

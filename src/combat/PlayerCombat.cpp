@@ -14,11 +14,11 @@
 #include "engine/random.hpp"
 #include "engine/store.hpp"
 #include "engine/world.hpp"
-#include "level/EnemyWaveSystem.hpp"
 #include "services/Analytics.hpp"
 #include "services/events.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
+#include "state/level_round.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -710,7 +710,7 @@ void PlayerCombat::Death() {
     if (isDead) {
         return;
     }
-    EnemyWaveSystem::levelcom = true;
+    LevelRound::levelcom = true;
     isDead = true;
     stopAllRoutines();
     if (UnitAnimator* a = animator.get()) {

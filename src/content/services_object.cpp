@@ -3,7 +3,7 @@
 #include "engine/audio.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
-#include "frontend/buttonssoundsclip.hpp"
+#include "level/buttonssoundsclip.hpp"
 #include "services/AdsManager.hpp"
 #include "services/AnalyticsInitializationProcess.hpp"
 #include "services/RewardedAdsScript.hpp"

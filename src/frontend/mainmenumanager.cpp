@@ -6,7 +6,7 @@
 #include "engine/store.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "frontend/buttonssoundsclip.hpp"
+#include "level/buttonssoundsclip.hpp"
 #include "services/AdsManager.hpp"
 #include "services/Analytics.hpp"
 #include "services/Bridge.hpp"
@@ -251,7 +251,7 @@ void mainmenumanager::ads2(std::string uuurl) {
 }
 
 void mainmenumanager::sharebutton() {
-    shareStoreLink(world().service<Bridge>().java());
+    shareStoreLink(Bridge::of(world()).java());
 }
 
 const eng::MethodTable* mainmenumanager::methods() const {

@@ -2,6 +2,7 @@
 
 #include "brawler/WaveMechanics.hpp"
 #include "engine/routine.hpp"
+#include "state/level_round.hpp"
 
 #include <string>
 
@@ -9,8 +10,9 @@
 // mechanics run once after the last wave.
 class EnemyWaveSystem final : public WaveMechanics {
 public:
-    // The attempt is over (won or lost by health): the countdown stops.
-    static inline bool levelcom = false;
+    // The attempt is over (won or lost by health): the countdown stops. The fighter sets it
+    // too, through the shared record.
+    static inline bool& levelcom = LevelRound::levelcom;
     // The level won was the last one.
     static inline bool gamecom = false;
 

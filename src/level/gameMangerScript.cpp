@@ -9,7 +9,7 @@
 #include "engine/store.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "frontend/buttonssoundsclip.hpp"
+#include "level/buttonssoundsclip.hpp"
 #include "level/EnemyWaveSystem.hpp"
 #include "services/AdsManager.hpp"
 #include "services/Analytics.hpp"

@@ -2,7 +2,7 @@
 
 #include "engine/store.hpp"
 #include "engine/world.hpp"
-#include "frontend/buttonssoundsclip.hpp"
+#include "level/buttonssoundsclip.hpp"
 #include "services/AdsManager.hpp"
 #include "state/keys.hpp"
 

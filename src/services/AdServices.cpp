@@ -14,6 +14,12 @@ AdServices::AdServices(eng::World& world) : world_(world) {
     world_.addHook(eng::Hook::FrameEnd, [this] { ads_.frame(world_.clock().realSeconds()); });
 }
 
+sdk::AdNetworks& AdServices::networksOf(eng::World& world) {
+    static sdk::NullAdNetworks none;
+    AdServices* s = world.find<AdServices>();
+    return s ? s->networks() : none;
+}
+
 void AdServices::configure(Mode mode) {
     switch (mode) {
     case Mode::Scripted:

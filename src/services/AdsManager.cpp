@@ -23,8 +23,8 @@ AdsManager* AdsManager::get(eng::World& world) {
     return nullptr;
 }
 
-sdk::TestAds& AdsManager::network() {
-    return world().service<AdServices>().ads();
+sdk::AdNetworks& AdsManager::network() {
+    return AdServices::networksOf(world());
 }
 
 void AdsManager::onMain(eng::World* w, std::function<void(AdsManager&)> work) {

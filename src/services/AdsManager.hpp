@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/component.hpp"
-#include "services/sdk/test_ads.hpp"
+#include "services/sdk/ad_networks.hpp"
 
 #include <functional>
 #include <memory>
@@ -61,7 +61,7 @@ protected:
     void onStart() override;
 
 private:
-    sdk::TestAds& network();
+    sdk::AdNetworks& network();
     void bannerHandlers(sdk::BannerView& banner);
     static void onMain(eng::World* w, std::function<void(AdsManager&)> work);
 

@@ -8,14 +8,20 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
-Analytics::Analytics(eng::World& world) : world_(world) {}
+Analytics::Analytics(eng::World& world) : world_(&world) {}
+
+Analytics& Analytics::of(eng::World& world) {
+    static Analytics none;
+    Analytics* a = world.find<Analytics>();
+    return a ? *a : none;
+}
 
 void Analytics::LogEvent(std::string_view name) {
-    if (name.empty()) {
+    if (name.empty() || world_ == nullptr) {
         return;
     }
     const std::string line =
-        nlohmann::json{{"time", world_.clock().realSeconds()}, {"name", std::string(name)}}.dump() + "\n";
+        nlohmann::json{{"time", world_->clock().realSeconds()}, {"name", std::string(name)}}.dump() + "\n";
     std::lock_guard lock(mutex_);
     events_.emplace_back(name);
     if (file_.empty()) {
@@ -24,14 +30,14 @@ void Analytics::LogEvent(std::string_view name) {
     // Appended with one write, created private to the player.
     const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) {
-        world_.log().error("analytics: cannot write " + file_.string());
+        world_->log().error("analytics: cannot write " + file_.string());
         file_.clear();
         return;
     }
     const ssize_t n = ::write(fd, line.data(), line.size());
     ::close(fd);
     if (n != static_cast<ssize_t>(line.size())) {
-        world_.log().error("analytics: a line could not be written to " + file_.string());
+        world_->log().error("analytics: a line could not be written to " + file_.string());
     }
 }
 
@@ -46,5 +52,5 @@ std::size_t Analytics::count(std::string_view name) const {
 }
 
 void Analytics::log(eng::World& world, std::string_view name) {
-    world.service<Analytics>().LogEvent(name);
+    of(world).LogEvent(name);
 }

@@ -14,6 +14,8 @@ class World;
 class Analytics {
 public:
     explicit Analytics(eng::World& world);
+    // The run's analytics, or a null one that drops every event in a run without it.
+    static Analytics& of(eng::World& world);
 
     void setFile(std::filesystem::path file) { file_ = std::move(file); }
     void LogEvent(std::string_view name);
@@ -24,7 +26,8 @@ public:
     static void log(eng::World& world, std::string_view name);
 
 private:
-    eng::World& world_;
+    Analytics() = default; // the null analytics
+    eng::World* world_ = nullptr;
     mutable std::mutex mutex_;
     std::vector<std::string> events_;
     std::filesystem::path file_;

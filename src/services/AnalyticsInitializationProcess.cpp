@@ -4,14 +4,23 @@
 #include "engine/world.hpp"
 #include "services/Analytics.hpp"
 
+AnalyticsCheck* AnalyticsCheck::of(eng::World& world) {
+    return world.find<AnalyticsCheck>();
+}
+
 void AnalyticsInitializationProcess::onStart() {
     invoke("OnInit", 0.2);
 }
 
 void AnalyticsInitializationProcess::OnInit() {
+    AnalyticsCheck* check = AnalyticsCheck::of(world());
+    if (!check) {
+        log().info("analytics: none in this run, nothing to check");
+        return;
+    }
     log().info("analytics: checking dependencies");
     eng::Log* lg = &log();
-    world().service<AnalyticsCheck>().sdk.CheckAndFixDependenciesAsync([lg](sdk::DependencyStatus s) {
+    check->sdk.CheckAndFixDependenciesAsync([lg](sdk::DependencyStatus s) {
         if (s != sdk::DependencyStatus::Available) {
             lg->error(std::string("Could not resolve all analytics dependencies: ") + sdk::statusName(s));
         }

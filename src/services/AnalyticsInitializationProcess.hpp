@@ -9,11 +9,13 @@ namespace eng {
 class World;
 }
 
-// The run's analytics check, one per run.
+// The run's analytics check, one per run, made at start-up.
 class AnalyticsCheck {
 public:
     explicit AnalyticsCheck(eng::World&) {}
     sdk::AnalyticsSdk sdk;
+    // The run's check, or none in a run without analytics.
+    static AnalyticsCheck* of(eng::World& world);
 };
 
 // Starts the analytics service's dependency check 0.2 s after it starts.

@@ -4,12 +4,20 @@
 #include "engine/world.hpp"
 #include "services/config.hpp"
 
-Bridge::Bridge(eng::World& world) : world_(world) {
+Bridge::Bridge() : java_(std::make_unique<sdk::NullJavaBridge>()) {}
+
+Bridge& Bridge::of(eng::World& world) {
+    static Bridge none;
+    Bridge* b = world.find<Bridge>();
+    return b ? *b : none;
+}
+
+Bridge::Bridge(eng::World& world) : world_(&world) {
     auto b = std::make_unique<sdk::EmulatedBridge>();
     b->showToast = [this](const std::string& text, bool longToast) {
         toast = text;
-        toastUntil = world_.clock().realSeconds() + (longToast ? 3.5 : 2.0);
-        world_.log().info("toast: " + text);
+        toastUntil = world_->clock().realSeconds() + (longToast ? 3.5 : 2.0);
+        world_->log().info("toast: " + text);
     };
     b->copyToClipboard = [this](const std::string& text) {
         clipboard = text;

@@ -2,6 +2,7 @@
 
 #include "services/sdk/java_bridge.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,8 @@ class World;
 class Bridge {
 public:
     explicit Bridge(eng::World& world);
+    // The run's bridge, or a null one (no classes, no toasts) in a run without it.
+    static Bridge& of(eng::World& world);
     sdk::JavaBridge& java() { return *java_; }
     sdk::EmulatedBridge* emulated() { return emulated_; }
     void setBridge(std::unique_ptr<sdk::JavaBridge> b);
@@ -24,7 +27,8 @@ public:
     std::function<void(const std::string&)> setClipboard;
 
 private:
-    eng::World& world_;
+    Bridge(); // the null bridge
+    eng::World* world_ = nullptr;
     std::unique_ptr<sdk::JavaBridge> java_;
     sdk::EmulatedBridge* emulated_ = nullptr;
 };

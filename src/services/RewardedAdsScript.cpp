@@ -24,15 +24,15 @@ RewardedAdsScript::RewardedAdsScript()
     : gameId_(config::secondGameId), mySurfacingId_(config::secondRewardedPlacement) {}
 
 void RewardedAdsScript::onStart() {
-    world().service<AdServices>().ads().secondInitialize(gameId_, testMode);
+    AdServices::networksOf(world()).secondInitialize(gameId_, testMode);
 }
 
 void RewardedAdsScript::vexoadsshow() {
-    world().service<AdServices>().ads().secondShowDefault();
+    AdServices::networksOf(world()).secondShowDefault();
 }
 
 void RewardedAdsScript::ShowRewardedVideo() {
-    sdk::TestAds& ads = world().service<AdServices>().ads();
+    sdk::AdNetworks& ads = AdServices::networksOf(world());
     if (!ads.secondReady(mySurfacingId_)) {
         return;
     }
@@ -73,7 +73,7 @@ adskelto::adskelto() : vexoid_(config::secondGameId), zoneId_(config::secondRewa
 
 void adskelto::onStart() {
     rewardint = 0;
-    sdk::TestAds& ads = world().service<AdServices>().ads();
+    sdk::AdNetworks& ads = AdServices::networksOf(world());
     if (ads.secondInitialized()) {
         return;
     }
@@ -82,14 +82,14 @@ void adskelto::onStart() {
 }
 
 void adskelto::Onvexovideoadsss() {
-    sdk::TestAds& ads = world().service<AdServices>().ads();
+    sdk::AdNetworks& ads = AdServices::networksOf(world());
     if (ads.secondDefaultReady()) {
         ads.secondShowDefault();
     }
 }
 
 void adskelto::OnShowVexoRewardedvideo() {
-    sdk::TestAds& ads = world().service<AdServices>().ads();
+    sdk::AdNetworks& ads = AdServices::networksOf(world());
     if (!ads.secondReady(zoneId_)) {
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/component.hpp"
-#include "services/sdk/test_ads.hpp"
+#include "services/sdk/ad_networks.hpp"
 
 #include <cstdint>
 #include <string>

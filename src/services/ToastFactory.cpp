@@ -4,7 +4,7 @@
 #include "services/Bridge.hpp"
 
 void ToastFactory::onStart() {
-    sdk::JavaBridge& j = world().service<Bridge>().java();
+    sdk::JavaBridge& j = Bridge::of(world()).java();
     currentActivity = j.getStaticObject(j.classHandle(sdk::kPlayerActivityClass), "currentActivity");
 }
 
@@ -13,7 +13,7 @@ void ToastFactory::SendToastyToast(std::string message) {
         return; // not started yet: no activity to show it on
     }
     const bool longToast = isLongToast;
-    sdk::JavaBridge& j = world().service<Bridge>().java();
+    sdk::JavaBridge& j = Bridge::of(world()).java();
     const sdk::JObject context = j.call(currentActivity, "getApplicationContext", {});
     const sdk::JObject toastClass = j.classHandle("android.widget.Toast");
     const sdk::JObject text = j.construct("java.lang.String", {message});

@@ -33,8 +33,8 @@ TEST(Soak, TheBotPlaysAllTwentyStreetsBackToBackInFlatMemory) {
     config.dataDir = dir;
     config.seed = 3;
     app::Game game(config);
-    game.world().service<AdServices>().configure(AdServices::Mode::Demo);
-    game.world().service<AdServices>().ads().settings.latencySeconds = 0.0;
+    game.ads().configure(AdServices::Mode::Demo);
+    game.ads().ads().settings.latencySeconds = 0.0;
     game.store().write({{keys::purched4, 1}, {keys::players, 4}});
     game.boot();
     game.runFrame();
@@ -48,7 +48,7 @@ TEST(Soak, TheBotPlaysAllTwentyStreetsBackToBackInFlatMemory) {
             for (int f = 0; f < 60 * 900 && bot.outcome() == app::Bot::Outcome::Playing; ++f) {
                 bot.act(game.world());
                 game.runFrame();
-                game.world().service<AdServices>().ads().settle();
+                game.ads().ads().settle();
             }
             EXPECT_EQ(bot.outcome(), app::Bot::Outcome::Won)
                 << "pass " << pass + 1 << ", level " << level << ": " << bot.progress(game.world());

@@ -5,7 +5,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "frontend/UICharSelection.hpp"
-#include "frontend/buttonssoundsclip.hpp"
+#include "level/buttonssoundsclip.hpp"
 #include "frontend/myuifader.hpp"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,13 @@
 #include "engine/world.hpp"
 #include "services/AdServices.hpp"
 #include "services/AdsManager.hpp"
+#include "services/AnalyticsInitializationProcess.hpp"
 #include "services/Analytics.hpp"
 #include "services/Bridge.hpp"
 #include "services/RewardedAdsScript.hpp"
 #include "services/ToastFactory.hpp"
 #include "services/events.hpp"
+#include "services/run_services.hpp"
 #include "state/keys.hpp"
 
 #include <filesystem>
@@ -19,9 +21,15 @@
 
 namespace {
 
+// The run's services, made as the game makes them at start-up; the test networks to steer.
+sdk::TestAds& withServices(eng::World& w) {
+    services::installRunServices(w);
+    return w.find<AdServices>()->ads();
+}
+
 struct Ads {
     eng::World world;
-    sdk::TestAds& net = world.service<AdServices>().ads();
+    sdk::TestAds& net = withServices(world);
     AdsManager* manager = nullptr;
     RewardedAdsScript* second = nullptr;
 
@@ -198,7 +206,8 @@ TEST(Analytics, EventsAreWrittenAsEscapedJsonLines) {
     const auto file = std::filesystem::temp_directory_path() /
                       ("kestrune-analytics-" + std::to_string(::getpid()) + ".jsonl");
     std::filesystem::remove(file);
-    w.service<Analytics>().setFile(file);
+    withServices(w);
+    Analytics::of(w).setFile(file);
     Analytics::log(w, "00102_PlayBtn");
     Analytics::log(w, "level \"7\"\n");
     std::ifstream in(file);
@@ -208,7 +217,7 @@ TEST(Analytics, EventsAreWrittenAsEscapedJsonLines) {
     std::getline(in, b);
     EXPECT_NE(a.find("\"name\":\"00102_PlayBtn\""), std::string::npos);
     EXPECT_NE(b.find("\"name\":\"level \\\"7\\\"\\n\""), std::string::npos);
-    EXPECT_EQ(w.service<Analytics>().count("00102_PlayBtn"), 1u);
+    EXPECT_EQ(Analytics::of(w).count("00102_PlayBtn"), 1u);
     EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::remove(file);
@@ -216,12 +225,13 @@ TEST(Analytics, EventsAreWrittenAsEscapedJsonLines) {
 
 TEST(Bridge, ToastLengthTogglesAndShareRunsItsCallSequence) {
     eng::World w;
+    withServices(w);
     auto& toasts = w.create("toasts").add<ToastFactory>();
     w.runFrame();
-    sdk::EmulatedBridge& bridge = *w.service<Bridge>().emulated();
+    sdk::EmulatedBridge& bridge = *Bridge::of(w).emulated();
     toasts.ToggleToastLength();
     toasts.SendToastyToast("hello");
-    EXPECT_EQ(w.service<Bridge>().toast, "hello");
+    EXPECT_EQ(Bridge::of(w).toast, "hello");
     EXPECT_NE(std::find(bridge.calls.begin(), bridge.calls.end(), "Toast.LENGTH_LONG"), bridge.calls.end());
     toasts.ToggleToastLength();
     bridge.calls.clear();
@@ -247,7 +257,43 @@ TEST(Bridge, ToastLengthTogglesAndShareRunsItsCallSequence) {
             "Activity.startActivity(object)",
         };
         EXPECT_EQ(bridge.calls, want);
-        EXPECT_EQ(w.service<Bridge>().clipboard,
+        EXPECT_EQ(Bridge::of(w).clipboard,
                   "https://apps.kestrune.example/store/details?id=com.kestrune.streetfight");
     }
+}
+
+TEST(RunServices, ARunWithoutThemGetsTheirNullVersionsAndNothingIsMadeOnFirstUse) {
+    eng::World w;
+    eng::Object& o = w.create("adsmanager");
+    auto& second = o.add<RewardedAdsScript>();
+    auto& manager = o.add<AdsManager>();
+    manager.rass = &second;
+    o.add<ToastFactory>();
+    o.add<AnalyticsInitializationProcess>();
+    for (int i = 0; i < 30; ++i) {
+        w.runFrame();
+    }
+    manager.ShowRewardedAd();
+    Analytics::log(w, "00102_PlayBtn");
+    w.runFrame();
+    // Nothing was made behind the game's back: the world still has none of them.
+    EXPECT_EQ(w.find<AdServices>(), nullptr);
+    EXPECT_EQ(w.find<Analytics>(), nullptr);
+    EXPECT_EQ(w.find<Bridge>(), nullptr);
+    EXPECT_EQ(w.find<AnalyticsCheck>(), nullptr);
+    // The null versions: events dropped, no ad ever loads, no class behind the bridge.
+    EXPECT_EQ(Analytics::of(w).count("00102_PlayBtn"), 0u);
+    EXPECT_EQ(w.store().read(keys::yesgotcash), 0);
+    EXPECT_FALSE(AdServices::networksOf(w).secondInitialized());
+    EXPECT_FALSE(Bridge::of(w).java().classHandle("android.widget.Toast"));
+    EXPECT_TRUE(w.log().contains("analytics: none in this run"));
+}
+
+TEST(RunServices, MadeAtStartUpTheyAreTheOnesTheGameReaches) {
+    eng::World w;
+    sdk::TestAds& net = withServices(w);
+    EXPECT_EQ(&AdServices::networksOf(w), static_cast<sdk::AdNetworks*>(&net));
+    Analytics::log(w, "00102_PlayBtn");
+    EXPECT_EQ(Analytics::of(w).count("00102_PlayBtn"), 1u);
+    EXPECT_EQ(&Bridge::of(w), w.find<Bridge>());
 }

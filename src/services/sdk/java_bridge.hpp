@@ -31,6 +31,18 @@ public:
                                const std::vector<JavaValue>& args) = 0;
 };
 
+// No bridge: every class, object and value is none; calls do nothing.
+class NullJavaBridge final : public JavaBridge {
+public:
+    JObject classHandle(const std::string&) override { return {}; }
+    JObject construct(const std::string&, const std::vector<JavaValue>&) override { return {}; }
+    JObject getStaticObject(JObject, const std::string&) override { return {}; }
+    std::string getStaticString(JObject, const std::string&) override { return {}; }
+    std::int32_t getStaticInt(JObject, const std::string&) override { return 0; }
+    JObject call(JObject, const std::string&, const std::vector<JavaValue>&) override { return {}; }
+    JObject callStatic(JObject, const std::string&, const std::vector<JavaValue>&) override { return {}; }
+};
+
 // The class through which the engine hosts the game on Android.
 inline constexpr const char* kPlayerActivityClass = "com.kestrune.player.GameActivity";
 

@@ -4,80 +4,19 @@
 
 namespace sdk {
 
-AdObject::AdObject(TestAds& network, std::string unitId, std::string placement)
-    : network_(network), unitId_(std::move(unitId)), placement_(std::move(placement)) {}
-
-void AdObject::load(const AdRequest& request) {
-    if (released_) {
-        return;
-    }
-    request_ = request;
-    loaded_ = false;
-    network_.requested(shared_from_this());
-}
-
-void AdObject::Destroy() {
-    released_ = true;
-    loaded_ = false;
-}
-
-void InterstitialAd::loadedEvent() {
-    if (OnAdLoaded) {
-        OnAdLoaded();
-    }
-}
-
-void InterstitialAd::failedEvent(const std::string& error) {
-    if (OnAdFailedToLoad) {
-        OnAdFailedToLoad(error);
-    }
-}
-
-void InterstitialAd::Show() {
-    if (!IsLoaded()) {
-        return;
-    }
-    loaded_ = false; // one load serves one showing
-    network_.cover(placement(), shared_from_this(), {});
-}
-
-void RewardedAd::loadedEvent() {
-    if (OnAdLoaded) {
-        OnAdLoaded();
-    }
-}
-
-void RewardedAd::Show() {
-    if (!IsLoaded()) {
-        auto self = std::static_pointer_cast<RewardedAd>(shared_from_this());
-        network_.thread_.post([self] {
-            if (self->OnAdFailedToShow) {
-                self->OnAdFailedToShow("the ad is not ready");
-            }
-        });
-        return;
-    }
-    loaded_ = false;
-    network_.cover(placement(), shared_from_this(), {});
-}
-
-BannerView::BannerView(TestAds& network, std::string unitId, std::string placement, BannerSize size,
-                       BannerAnchor anchor)
-    : AdObject(network, std::move(unitId), std::move(placement)), size_(size), anchor_(anchor) {}
-
-void BannerView::loadedEvent() {
-    if (OnAdLoaded) {
-        OnAdLoaded();
-    }
-}
-
-void BannerView::failedEvent(const std::string& error) {
-    if (OnAdFailedToLoad) {
-        OnAdFailedToLoad(error);
-    }
-}
-
 TestAds::TestAds() = default;
+
+void TestAds::show(const std::shared_ptr<AdObject>& ad) {
+    cover(ad->placement(), ad, {});
+}
+
+void TestAds::showFailed(const std::shared_ptr<RewardedAd>& ad) {
+    thread_.post([self = ad] {
+        if (self->OnAdFailedToShow) {
+            self->OnAdFailedToShow("the ad is not ready");
+        }
+    });
+}
 
 TestAds::~TestAds() {
     thread_.stop();
@@ -148,12 +87,7 @@ void TestAds::deliver(const std::shared_ptr<AdObject>& ad, Fill fill) {
             if (ad->released()) {
                 return;
             }
-            if (fill == Fill::Ready) {
-                ad->loaded_ = true;
-                ad->loadedEvent();
-            } else {
-                ad->failedEvent("No fill");
-            }
+            ad->delivered(fill == Fill::Ready, "No fill");
         },
         settings.latencySeconds);
 }

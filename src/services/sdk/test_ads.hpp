@@ -1,8 +1,8 @@
 #pragma once
 
+#include "services/sdk/ad_networks.hpp"
 #include "services/sdk/callback_thread.hpp"
 
-#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,114 +12,11 @@
 
 namespace sdk {
 
-// The stand-in for the two ad networks: the primary one with interstitials, rewarded ads and
-// banners, and the second one with its placements. Loads take a configurable time and fill or
-// fail by placement; events arrive on the networks' own callback thread; one full-screen ad
-// at a time covers the screen until it ends.
+// The test networks, the stand-in for the two ad networks: loads take a configurable time and
+// fill or fail by placement; events arrive on the networks' own callback thread; one
+// full-screen ad at a time covers the screen until it ends.
 
-enum class Fill { Pending, Ready, Empty };
-enum class AdEnd { Watched, Closed, Failed, Skipped };
-enum class ShowResult { Failed, Skipped, Finished };
-enum class BannerSize { Standard, MediumRectangle };
-enum class BannerAnchor { TopCenter, TopLeft, BottomLeft };
-
-struct AdRequest {
-    std::vector<std::string> keywords;
-};
-
-class AdRequestBuilder {
-public:
-    AdRequestBuilder& addKeyword(std::string k) {
-        request_.keywords.push_back(std::move(k));
-        return *this;
-    }
-    AdRequest build() const { return request_; }
-
-private:
-    AdRequest request_;
-};
-
-class TestAds;
-
-// What every primary ad object shares: its unit, the placement the network files it under,
-// whether it is loaded, and whether it was released.
-class AdObject : public std::enable_shared_from_this<AdObject> {
-public:
-    AdObject(TestAds& network, std::string unitId, std::string placement);
-    virtual ~AdObject() = default;
-    const std::string& unitId() const { return unitId_; }
-    const std::string& placement() const { return placement_; }
-    void load(const AdRequest& request);
-    bool IsLoaded() const { return loaded_ && !released_; }
-    bool released() const { return released_; }
-    void Destroy();
-    const AdRequest& lastRequest() const { return request_; }
-
-protected:
-    friend class TestAds;
-    virtual void loadedEvent() = 0;
-    virtual void failedEvent(const std::string& error) = 0;
-    TestAds& network_;
-    std::atomic<bool> loaded_{false};
-    std::atomic<bool> released_{false};
-
-private:
-    std::string unitId_;
-    std::string placement_;
-    AdRequest request_;
-};
-
-class InterstitialAd final : public AdObject {
-public:
-    using AdObject::AdObject;
-    std::function<void()> OnAdLoaded;
-    std::function<void(const std::string&)> OnAdFailedToLoad;
-    std::function<void()> OnAdOpening;
-    std::function<void()> OnAdClosed;
-    void Show();
-
-private:
-    friend class TestAds;
-    void loadedEvent() override;
-    void failedEvent(const std::string& error) override;
-};
-
-class RewardedAd final : public AdObject {
-public:
-    using AdObject::AdObject;
-    std::function<void()> OnAdLoaded;
-    std::function<void()> OnAdOpening;
-    std::function<void(const std::string&)> OnAdFailedToShow;
-    std::function<void()> OnUserEarnedReward;
-    std::function<void()> OnAdClosed;
-    void Show();
-
-private:
-    friend class TestAds;
-    void loadedEvent() override;
-    void failedEvent(const std::string&) override {}
-};
-
-class BannerView final : public AdObject {
-public:
-    BannerView(TestAds& network, std::string unitId, std::string placement, BannerSize size,
-               BannerAnchor anchor);
-    BannerSize size() const { return size_; }
-    BannerAnchor anchor() const { return anchor_; }
-    std::function<void()> OnAdLoaded;
-    std::function<void(const std::string&)> OnAdFailedToLoad;
-    std::function<void()> OnAdOpening;
-    std::function<void()> OnAdClosed;
-
-private:
-    friend class TestAds;
-    void loadedEvent() override;
-    void failedEvent(const std::string& error) override;
-    BannerSize size_;
-    BannerAnchor anchor_;
-};
-
-class TestAds {
+class TestAds final : public AdNetworks {
 public:
     struct Settings {
         double latencySeconds = 0.0; // from a request to its loaded or failed event
@@ -129,7 +26,7 @@ public:
     };
 
     TestAds();
-    ~TestAds();
+    ~TestAds() override;
     TestAds(const TestAds&) = delete;
     TestAds& operator=(const TestAds&) = delete;
 
@@ -138,21 +35,21 @@ public:
     std::function<void(bool covered)> onCover;
 
     // The primary network.
-    void Initialize(std::function<void()> done);
-    std::shared_ptr<InterstitialAd> makeInterstitial(std::string unitId);
-    std::shared_ptr<RewardedAd> makeRewarded(std::string unitId);
-    std::shared_ptr<BannerView> makeBanner(std::string unitId, BannerSize size, BannerAnchor anchor);
+    void Initialize(std::function<void()> done) override;
+    std::shared_ptr<InterstitialAd> makeInterstitial(std::string unitId) override;
+    std::shared_ptr<RewardedAd> makeRewarded(std::string unitId) override;
+    std::shared_ptr<BannerView> makeBanner(std::string unitId, BannerSize size, BannerAnchor anchor) override;
     // Which placement name ("general", "menu", ...) an ad unit stands for.
     void setPlacement(const std::string& unitId, const std::string& placement);
 
     // The second network.
-    bool secondInitialized() const { return secondInitialized_; }
-    void secondInitialize(const std::string& gameId, bool testMode);
-    bool secondTestMode() const { return secondTestMode_; }
-    bool secondReady(const std::string& placement) const;
-    bool secondDefaultReady() const;
-    void secondShowDefault();
-    void secondShow(const std::string& placement, std::function<void(ShowResult)> result);
+    bool secondInitialized() const override { return secondInitialized_; }
+    void secondInitialize(const std::string& gameId, bool testMode) override;
+    bool secondTestMode() const override { return secondTestMode_; }
+    bool secondReady(const std::string& placement) const override;
+    bool secondDefaultReady() const override;
+    void secondShowDefault() override;
+    void secondShow(const std::string& placement, std::function<void(ShowResult)> result) override;
 
     // Test control: how requests of a placement fill from now on (pending ones included).
     void setFill(const std::string& placement, Fill fill);
@@ -169,11 +66,11 @@ public:
     void frame(double realSeconds);
     std::size_t requests(const std::string& placement) const;
 
+    void requested(const std::shared_ptr<AdObject>& ad) override;
+    void show(const std::shared_ptr<AdObject>& ad) override;
+    void showFailed(const std::shared_ptr<RewardedAd>& ad) override;
+
 private:
-    friend class AdObject;
-    friend class InterstitialAd;
-    friend class RewardedAd;
-    void requested(const std::shared_ptr<AdObject>& ad);
     void deliver(const std::shared_ptr<AdObject>& ad, Fill fill);
     Fill fillOf(const std::string& placement) const;
     void cover(std::string placement, std::shared_ptr<AdObject> ad, std::function<void(ShowResult)> second);

@@ -1,4 +1,4 @@
-#include "frontend/buttonssoundsclip.hpp"
+#include "level/buttonssoundsclip.hpp"
 
 #include "engine/object.hpp"
 #include "engine/world.hpp"
