@@ -27,6 +27,7 @@
 #include "level/ownbuttonactivtive.hpp"
 #include "level/reviveofplayer.hpp"
 #include "level/rewardemanager.hpp"
+#include "services/AdServices.hpp"
 #include "services/AnalyticsInitializationProcess.hpp"
 #include "state/keys.hpp"
 
@@ -322,9 +323,10 @@ void buildLevel(eng::World& w, int level) {
     eng::Button& twice = button(w, "doublebutton", done, "Double cash (ad)", {0.5f, 1.0f}, {0, -280}, &gm,
                                 "doublereawds", std::nullopt, {360, 64});
     twice.object().add<ownbuttonactivtive>();
-    // One double reward per completion: the button is spent once pressed.
-    twice.listeners.push_back([ref = eng::Ref<eng::Button>(&twice)] {
-        if (eng::Button* b = ref.get()) {
+    // One double reward per completion: the button is spent once its ad is on screen. When
+    // neither network had an ad to show, the player may try again.
+    twice.listeners.push_back([ref = eng::Ref<eng::Button>(&twice), &w] {
+        if (eng::Button* b = ref.get(); b && !w.service<AdServices>().ads().showing().empty()) {
             b->interactable = false;
         }
     });
