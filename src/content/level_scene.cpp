@@ -23,6 +23,7 @@
 #include "engine/world.hpp"
 #include "frontend/CashLabel.hpp"
 #include "level/EnemyWaveSystem.hpp"
+#include "level/donwanttodes.hpp"
 #include "level/gameMangerScript.hpp"
 #include "level/ownbuttonactivtive.hpp"
 #include "level/reviveofplayer.hpp"
@@ -205,6 +206,8 @@ void buildLevel(eng::World& w, int level) {
         item.MinTimeBetweenCall = 0.05f;
         sp.AudioList.push_back(item);
     }
+    // The menu music stops before the street's starts.
+    donwanttodes::leaveMenus();
     eng::Object& music = w.create("gamesounds");
     music.setTag(std::string(tags::gamesounds));
     auto& track = music.add<eng::AudioSource>();
