@@ -1,12 +1,17 @@
 #include "brawler/EnemyAI.hpp"
+#include "combat/PlayerCombat.hpp"
 #include "content/build_list.hpp"
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
+#include "level/EnemyWaveSystem.hpp"
 #include "level/donwanttodes.hpp"
 #include "level/gameMangerScript.hpp"
 #include "level/ownbuttonactivtive.hpp"
+#include "services/Analytics.hpp"
+#include "services/events.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,4 +112,29 @@ TEST(donwanttodes, LivesThroughTheMenusAndGoesInALevel) {
     w.loadScene(21);
     frames(w, 2);
     EXPECT_NE(w.findByName("keeper"), nullptr);
+}
+
+TEST(gameMangerScript, PausingDoesNothingOnceTheLevelIsOver) {
+    const std::pair<const char*, std::function<void(Level&)>> endings[] = {
+        {"won", [](Level&) { EnemyWaveSystem::levelcom = true; }},
+        {"timed out",
+         [](Level& l) {
+             l.gm->leveltime = 1;
+             l.gm->ungamepausebutton(); // a fresh countdown with one second to go
+             frames(l.world, 61);
+             ASSERT_EQ(l.world.findAnyByName("timeoutext")->activeSelf(), true);
+         }},
+        {"fighter down", [](Level& l) { l.world.findOfType<PlayerCombat>()->isDead = true; }},
+    };
+    for (const auto& [name, end] : endings) {
+        Level l(2);
+        frames(l.world, 2);
+        end(l);
+        l.gm->gamepausebutton();
+        frames(l.world, 150);
+        EXPECT_FALSE(l.world.findAnyByName("gamepausepanel")->activeSelf()) << name;
+        EXPECT_EQ(l.world.timeScale(), 1.0f) << name;
+        EXPECT_EQ(l.world.service<Analytics>().count(events::Gamepause_click), 0u) << name;
+        EnemyWaveSystem::levelcom = false;
+    }
 }
