@@ -2,6 +2,9 @@
 
 #include "content/build_list.hpp"
 #include "services/Analytics.hpp"
+#include "services/Bridge.hpp"
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <system_error>
@@ -31,7 +34,10 @@ fs::path resolveDataDir(const std::optional<std::string>& given) {
 
 Game::Game(GameConfig config) : config_(std::move(config)) {
     log_.setEcho(config_.echoLog);
-    store_ = eng::Store::open(config_.dataDir / "progress.db", &log_);
+    eng::Store::Options so;
+    // A frame never waits for the disk: the store's thread writes, and quitting flushes.
+    so.background = true;
+    store_ = eng::Store::open(config_.dataDir / "progress.db", &log_, so);
     eng::World::Options wo;
     wo.seed = config_.seed;
     wo.store = store_.get();
@@ -55,6 +61,15 @@ void Game::boot() {
 
 void Game::runFrame(eng::Ticks realDelta) {
     world_->runFrame(realDelta);
+    // What the store has to tell the player (full disk, read-only file...) shows as a toast.
+    if (const std::string notice = store_->takeNotice(); !notice.empty()) {
+        Bridge& bridge = world_->service<Bridge>();
+        bridge.toast = notice;
+        bridge.toastUntil = world_->clock().realSeconds() + 4.0;
+        if (!config_.echoLog) {
+            std::fprintf(stderr, "kestrune: %s\n", notice.c_str());
+        }
+    }
 }
 
 } // namespace app
