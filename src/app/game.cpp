@@ -6,31 +6,11 @@
 
 #include <cstdio>
 
-#include <cstdlib>
 #include <system_error>
 
 namespace app {
 
 namespace fs = std::filesystem;
-
-fs::path resolveDataDir(const std::optional<std::string>& given) {
-    fs::path dir;
-    if (given && !given->empty()) {
-        dir = *given;
-    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        dir = fs::path(xdg) / "kestrune";
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        dir = fs::path(home) / ".local" / "share" / "kestrune";
-    } else {
-        dir = fs::current_path() / "kestrune-data";
-    }
-    std::error_code ec;
-    if (!fs::exists(dir, ec)) {
-        fs::create_directories(dir, ec);
-        fs::permissions(dir, fs::perms::owner_all, ec);
-    }
-    return dir;
-}
 
 Game::Game(GameConfig config) : config_(std::move(config)) {
     log_.setEcho(config_.echoLog);
