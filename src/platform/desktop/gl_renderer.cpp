@@ -14,12 +14,15 @@
 #include "services/Bridge.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <epoxy/gl.h>
+#include <fcntl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stb_image_write.h>
+#include <unistd.h>
 
 namespace desktop {
 
@@ -573,7 +576,31 @@ bool GlRenderer::writePng(const std::filesystem::path& file, int width, int heig
         std::copy_n(px.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
                     flipped.data() + static_cast<std::size_t>(y) * row);
     }
-    return stbi_write_png(file.c_str(), width, height, 4, flipped.data(), static_cast<int>(row)) != 0;
+    // Private to the player, and never written through a planted link.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    struct Sink {
+        int fd;
+        bool ok = true;
+    } sink{fd};
+    const int encoded = stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            auto* out = static_cast<Sink*>(context);
+            const char* p = static_cast<const char*>(data);
+            for (int done = 0; out->ok && done < size;) {
+                const ssize_t n = ::write(out->fd, p + done, static_cast<std::size_t>(size - done));
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                out->ok = n > 0;
+                done += n > 0 ? static_cast<int>(n) : 0;
+            }
+        },
+        &sink, width, height, 4, flipped.data(), static_cast<int>(row));
+    const bool closed = ::close(fd) == 0;
+    return encoded != 0 && sink.ok && closed;
 }
 
 } // namespace desktop
