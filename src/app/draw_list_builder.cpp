@@ -5,6 +5,8 @@
 #include "brawler/LevelInit.hpp"
 #include "brawler/ScreenManager.hpp"
 #include "brawler/unit.hpp"
+#include "content/clips.hpp"
+#include "content/looks.hpp"
 #include "content/model.hpp"
 #include "engine/animator.hpp"
 #include "engine/input.hpp"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 namespace app {
@@ -55,6 +58,7 @@ float hitFlashOf(const eng::Animator* an) {
 void DrawListBuilder::build(eng::World& world, eng::DrawList& out, double fps) {
     out.reset();
     out.realSeconds = world.clock().realSeconds();
+    realNow_ = out.realSeconds;
     out.frameRateCap = LevelInit::current.framerate;
     addCamera(world, out);
     addBodies(world, out);
@@ -76,7 +80,8 @@ void DrawListBuilder::addCamera(eng::World& world, eng::DrawList& out) const {
     }
 }
 
-void DrawListBuilder::addBodies(eng::World& world, eng::DrawList& out) const {
+void DrawListBuilder::addBodies(eng::World& world, eng::DrawList& out) {
+    std::map<const eng::Object*, ClipMemo> memos;
     const int level = std::max(1, world.sceneIndex());
     std::vector<std::pair<const eng::Object*, std::size_t>> unitIndex;
     std::vector<std::pair<Model*, eng::Object*>> weapons;
@@ -100,7 +105,7 @@ void DrawListBuilder::addBodies(eng::World& world, eng::DrawList& out) const {
         UnitControl* control = unitControlOf(*unitObj);
         eng::DrawUnit u;
         u.body = m->kind == Model::Kind::Enemy ? eng::BodyKind::Enemy : eng::BodyKind::Fighter;
-        u.look = m->variant;
+        u.variant = m->variant;
         u.level = level;
         u.feet = o.position();
         u.facing = facingOf(control);
@@ -120,10 +125,17 @@ void DrawListBuilder::addBodies(eng::World& world, eng::DrawList& out) const {
                 if (const eng::AnimState* s = an->graph->find(u.clip)) {
                     u.clipDuration = s->duration;
                     u.clipLoops = s->loop;
+                    for (const eng::AnimEvent& e : s->events) {
+                        if (e.message == "AnimHit") {
+                            u.clipImpact = e.time;
+                            break;
+                        }
+                    }
                 }
             }
             u.hitFlash = hitFlashOf(an);
         }
+        pose(o, u, memos);
         if (m->kind == Model::Kind::Enemy) {
             if (auto* hp = unitObj->get<HealthSystem>();
                 hp && hp->CurrentHp < hp->MaxHp && hp->CurrentHp > 0) {
@@ -150,6 +162,49 @@ void DrawListBuilder::addBodies(eng::World& world, eng::DrawList& out) const {
         }
         out.props.push_back(p);
     }
+    // Only units still here are remembered.
+    clips_ = std::move(memos);
+}
+
+void DrawListBuilder::pose(const eng::Object& animated, eng::DrawUnit& u,
+                           std::map<const eng::Object*, ClipMemo>& memos) {
+    const bool enemy = u.body == eng::BodyKind::Enemy;
+    u.look = enemy ? content::enemyLook(u.variant, u.level) : content::fighterLook(u.variant);
+    u.lookKey = (enemy ? 100 : 0) + u.variant * 10 + (enemy ? content::enemyTier(u.level) : 0);
+    // The clip the unit left, kept for the cross-fade into the one it plays.
+    ClipMemo memo;
+    if (const auto it = clips_.find(&animated); it != clips_.end()) {
+        memo = it->second;
+    }
+    const float time = static_cast<float>(u.clipTime);
+    if (memo.clip != u.clip) {
+        memo.fromClip = memo.clip;
+        memo.fromTime = memo.time;
+        memo.fromDuration = memo.duration;
+        memo.fromImpact = memo.impact;
+        memo.fromLoops = memo.loops;
+        memo.clip = u.clip;
+    }
+    memo.time = time;
+    memo.duration = u.clipDuration;
+    memo.impact = u.clipImpact;
+    memo.loops = u.clipLoops;
+    memos[&animated] = memo;
+    content::PoseParams p =
+        content::clipPose(u.clip, time, u.clipDuration, u.clipImpact, u.clipLoops, u.look);
+    const float fade = content::crossFadeSeconds(u.clip, u.clipImpact);
+    if (!memo.fromClip.empty() && time < fade) {
+        const content::PoseParams from = content::clipPose(memo.fromClip, memo.fromTime, memo.fromDuration,
+                                                           memo.fromImpact, memo.fromLoops, u.look);
+        p = content::blendPose(from, p, time / fade);
+    }
+    float yaw = u.facing > 0.0f ? 0.0f : 3.14159265f;
+    if (u.onShow) {
+        // On show: a three-quarter view that sways slowly round, so the player sees the build.
+        yaw = 3.14159265f + u.showYaw + 0.35f * static_cast<float>(std::sin(realNow_ * 0.5));
+    }
+    const eng::Mat4 root = glm::rotate(glm::translate(eng::Mat4{1.0f}, u.feet), yaw, eng::kUp);
+    content::poseBody(p, eng::bodyFrame(u.look), root, u.bones);
 }
 
 void DrawListBuilder::addEffects(eng::World& world, eng::DrawList& out) {

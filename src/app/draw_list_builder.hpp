@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace eng {
 class Object;
@@ -26,7 +27,17 @@ public:
 
 private:
     void addCamera(eng::World& world, eng::DrawList& out) const;
-    void addBodies(eng::World& world, eng::DrawList& out) const;
+    struct ClipMemo {
+        std::string clip;
+        float time = 0.0f, duration = 1.0f, impact = -1.0f;
+        bool loops = true;
+        std::string fromClip;
+        float fromTime = 0.0f, fromDuration = 1.0f, fromImpact = -1.0f;
+        bool fromLoops = true;
+    };
+    void addBodies(eng::World& world, eng::DrawList& out);
+    void pose(const eng::Object& animated, eng::DrawUnit& unit,
+              std::map<const eng::Object*, ClipMemo>& memos);
     void addEffects(eng::World& world, eng::DrawList& out);
     void addCanvas(eng::World& world, eng::DrawList& out) const;
     void addOverlays(eng::World& world, eng::DrawList& out, double fps);
@@ -35,6 +46,9 @@ private:
     bool touchControlsShown_ = false;
     // When each effect was first drawn, by object, for its age.
     std::map<const eng::Object*, double> effectBorn_;
+    // Each unit's clip as last drawn, by its animated object.
+    std::map<const eng::Object*, ClipMemo> clips_;
+    double realNow_ = 0.0;
 };
 
 } // namespace app

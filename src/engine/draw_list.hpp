@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/body.hpp"
 #include "engine/math.hpp"
 #include "engine/ui.hpp"
 
@@ -24,7 +25,7 @@ enum class BodyKind { Fighter, Enemy };
 struct DrawUnit {
     BodyKind body = BodyKind::Fighter;
     // Fighter index or enemy kind, for the look tables.
-    int look = 0;
+    int variant = 0;
     // How far into the game the unit is met (1 for the menus): enemies toughen with it.
     int level = 1;
     Vec3 feet{0.0f};
@@ -40,10 +41,17 @@ struct DrawUnit {
     double clipTime = 0.0;
     float clipDuration = 1.0f;
     bool clipLoops = true;
+    // When the clip's blow lands (its hit event), negative for none.
+    float clipImpact = -1.0f;
     // The health fraction to show above the head; negative: none.
     float health = -1.0f;
     // 0..1: how bright the unit flashes from a blow it just took.
     float hitFlash = 0.0f;
+    // The body to build (the same key always means the same look) and its posed bones, in world
+    // space, for skinning.
+    BodyLook look;
+    int lookKey = 0;
+    BoneMatrices bones{};
 };
 
 enum class PropKind { Box, Crate, Weapon };

@@ -1,6 +1,8 @@
 #include "app/game.hpp"
 #include "app/game_port.hpp"
 #include "app/scenario.hpp"
+#include "content/clips.hpp"
+#include "content/looks.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/input.hpp"
 #include "engine/world.hpp"
@@ -154,6 +156,71 @@ TEST_F(Seam, TheTestAdIsCanvasThatTakesEveryTouchUntilItMayClose) {
     port_->touchBegan(0, close.center());
     run("frames 1\nexpect adshowing none\n");
     EXPECT_FALSE(shows("Test ad"));
+}
+
+} // namespace
+
+namespace {
+
+// Every blow reaches furthest from the body on the frame its hit event fires, and is drawn from
+// the clip the animator plays.
+TEST(Clips, EachBlowLandsOnItsHitFrame) {
+    // The striking end, and the way the blow goes (forward, up for the uppercut, down at a foe on
+    // the ground).
+    struct Case {
+        const char* clip;
+        eng::Bone striker;
+        eng::Vec3 way;
+    };
+    const eng::Vec3 fwd{1, 0, 0};
+    const Case cases[] = {
+        {"Punch1", eng::Bone::HandL, fwd},
+        {"Punch2", eng::Bone::HandR, fwd},
+        {"Punch3", eng::Bone::HandR, {0.3f, 1, 0}},
+        {"Kick1", eng::Bone::FootL, fwd},
+        {"Kick2", eng::Bone::FootR, fwd},
+        {"JumpKick", eng::Bone::FootL, fwd},
+        {"GroundPunch", eng::Bone::HandR, {1, -1, 0}},
+        {"RunningPunch", eng::Bone::HandR, fwd},
+        {"RunningKick", eng::Bone::FootL, fwd},
+        {"Swing", eng::Bone::HandR, fwd},
+        {"EnemyPunch", eng::Bone::HandR, fwd},
+        {"EnemyKick", eng::Bone::FootL, fwd},
+    };
+    const eng::BodyLook look = content::fighterLook(0);
+    const eng::BodyFrame frame = eng::bodyFrame(look);
+    const float duration = 0.5f;
+    const float impact = 0.2f;
+    auto reachAt = [&](const Case& c, float t) {
+        eng::BoneMatrices m;
+        content::poseBody(content::clipPose(c.clip, t, duration, impact, false, look), frame, eng::Mat4{1.0f},
+                          m);
+        // How far the striking end is from the hips, the blow's way.
+        const eng::Vec3 d =
+            eng::Vec3(m[eng::boneIndex(c.striker)][3]) - eng::Vec3(m[eng::boneIndex(eng::Bone::Hips)][3]);
+        return glm::dot(d, glm::normalize(c.way));
+    };
+    for (const Case& c : cases) {
+        const float atImpact = reachAt(c, impact);
+        for (float t = 0.0f; t <= duration; t += 1.0f / 60.0f) {
+            EXPECT_LE(reachAt(c, t), atImpact + 0.015f) << c.clip << " at " << t;
+        }
+        EXPECT_GT(atImpact - reachAt(c, 0.0f), 0.15f) << c.clip << " barely moves";
+    }
+}
+
+TEST_F(Seam, APunchDrawnOnItsHitFrameIsAtFullReach) {
+    run("scene 2\nenemies off\nframes 10\ntap Punch\nframes 1\n");
+    const eng::DrawList& f = frame();
+    const auto it = std::find_if(f.units.begin(), f.units.end(),
+                                 [](const eng::DrawUnit& u) { return u.body == eng::BodyKind::Fighter; });
+    ASSERT_NE(it, f.units.end());
+    EXPECT_EQ(it->clip, "Punch1");
+    EXPECT_GT(it->clipImpact, 0.0f);
+    // The bones are those of the clip at the time the animator is at, placed at the unit's feet.
+    const eng::Vec3 hips{it->bones[eng::boneIndex(eng::Bone::Hips)][3]};
+    EXPECT_NEAR(hips.x, it->feet.x, 0.3f);
+    EXPECT_GT(hips.y, it->feet.y + 0.5f);
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include "engine/draw_list.hpp"
 #include "engine/ui.hpp"
+#include "platform/desktop/body_mesh.hpp"
 #include "platform/desktop/text_cache.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -41,6 +43,52 @@ void main() {
     vec3 c = uColor.rgb * (0.55 + 0.65 * diffuse);
     float fog = clamp((length(vWorld - uEye) - 14.0) / 40.0, 0.0, 0.6);
     frag = vec4(mix(c, vec3(0.10, 0.11, 0.16), fog), uColor.a);
+})";
+
+// People: skinned on the GPU, one bone a vertex; lit in linear light with a key, a sky-and-ground
+// ambient and a rim that keeps the outline readable on any street, then put back to sRGB.
+const char* kSkinVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in float aBone;
+uniform mat4 uViewProj;
+uniform mat4 uBones[17];
+out vec3 vNormal;
+out vec3 vWorld;
+out vec3 vColor;
+void main() {
+    mat4 b = uBones[int(aBone + 0.5)];
+    vec4 w = b * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(b) * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+})";
+
+const char* kSkinFs = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec3 vColor;
+uniform vec3 uEye;
+uniform float uFlash;
+out vec4 frag;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uEye - vWorld);
+    vec3 l = normalize(vec3(-0.35, 0.8, 0.6));
+    float ndl = max(dot(n, l), 0.0);
+    // A soft two-tone step: stylised, not flat.
+    float key = smoothstep(0.0, 0.35, ndl) * 0.75 + ndl * 0.35;
+    vec3 ambient = mix(vec3(0.10, 0.09, 0.08), vec3(0.22, 0.25, 0.32), n.y * 0.5 + 0.5);
+    vec3 c = vColor * (ambient + vec3(1.0, 0.95, 0.86) * key);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    c += vec3(0.55, 0.62, 0.8) * rim * 0.55;
+    c = mix(c, vec3(1.0, 0.95, 0.85), uFlash * 0.6);
+    c = c / (c + vec3(0.85)) * 1.6;
+    float fog = clamp((length(vWorld - uEye) - 14.0) / 40.0, 0.0, 0.6);
+    vec3 outc = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
+    frag = vec4(mix(outc, vec3(0.10, 0.11, 0.16), fog), 1.0);
 })";
 
 const char* kUiVs = R"(#version 330 core
@@ -115,16 +163,6 @@ std::vector<float> cube() {
     return v;
 }
 
-float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
-
-// How far into an action's swing a clip is: 0 at rest, 1 at full reach.
-float reach(double t, float duration) {
-    const float x = clamp01(static_cast<float>(t) / std::max(0.05f, duration));
-    return std::sin(3.14159f * std::min(1.0f, x * 1.4f));
-}
-
 } // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -138,13 +176,19 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &quadVbo_);
         glDeleteVertexArrays(1, &quadVao_);
         glDeleteTextures(1, &white_);
+        glDeleteProgram(skinProgram_);
+        for (auto& [key, m] : bodies_) {
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteVertexArrays(1, &m.vao);
+        }
     }
 }
 
 bool GlRenderer::init(std::string& why) {
     meshProgram_ = link(kMeshVs, kMeshFs, why);
     uiProgram_ = meshProgram_ ? link(kUiVs, kUiFs, why) : 0;
-    if (!meshProgram_ || !uiProgram_) {
+    skinProgram_ = uiProgram_ ? link(kSkinVs, kSkinFs, why) : 0;
+    if (!meshProgram_ || !uiProgram_ || !skinProgram_) {
         return false;
     }
     const std::vector<float> c = cube();
@@ -183,6 +227,14 @@ eng::Vec2 GlRenderer::toCanvas(eng::Vec2 pixel) const {
     return (pixel - offset_) / std::max(scale_, 1e-3f);
 }
 
+void GlRenderer::drawBox(const eng::Mat4& viewProj, const eng::Mat4& m, eng::Vec4 color) {
+    const eng::Mat4 mvp = viewProj * m;
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uModel"), 1, GL_FALSE, glm::value_ptr(m));
+    glUniform4fv(glGetUniformLocation(meshProgram_, "uColor"), 1, glm::value_ptr(color));
+    glDrawArrays(GL_TRIANGLES, 0, 36);
+}
+
 void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw,
                      float roll, eng::Vec3 pivot) {
     if (color.w <= 0.0f) {
@@ -205,97 +257,67 @@ void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size
     glDrawArrays(GL_TRIANGLES, 0, 36);
 }
 
-void GlRenderer::drawUnit(const eng::DrawList& list, const eng::DrawUnit& u) {
-    const float f = u.facing == 0.0f ? -1.0f : u.facing;
-    const float showYaw = u.onShow ? u.showYaw : 0.0f;
-    const std::string& state = u.clip;
-    const double t = u.clipTime;
-    const float duration = u.clipDuration;
-    const eng::Vec3 p = u.feet;
-    const float h = u.size.y;
-    const float w = u.size.x;
-    float lean = 0.0f, armF = 0.0f, armB = 0.0f, legF = 0.0f, crouch = 0.0f, lying = 0.0f, swing = 0.0f;
-    bool guard = false;
-    const bool punches = state.find("Punch") != std::string::npos || state == "Swing";
-    if (state == "Walk" || state == "Run") {
-        swing = std::sin(static_cast<float>(t) * (state == "Run" ? 14.0f : 9.0f));
-        lean = state == "Run" ? 0.18f : 0.05f;
-    } else if (punches) {
-        armF = reach(t, duration);
-        lean = 0.1f * armF;
-        if (state.find("Ground") != std::string::npos) {
-            crouch = 0.5f;
-        }
-    } else if (state.find("Kick") != std::string::npos) {
-        legF = reach(t, duration);
-        lean = -0.15f * legF;
-        if (state.find("Ground") != std::string::npos) {
-            crouch = 0.4f;
-            legF *= 0.6f;
-        }
-    } else if (state == "Hit1" || state == "Hit2") {
-        lean = -0.35f * reach(t, duration);
-        armB = 0.4f;
-    } else if (state == "KnockDown_Up" || state == "KnockDown_Down") {
-        lying = 0.55f + 0.3f * clamp01(static_cast<float>(t / std::max(0.05f, duration)));
-    } else if (state == "KnockDown_End" || state == "Lying" || state == "GroundHit" || state == "Death") {
-        lying = 1.0f;
-    } else if (state == "StandUp") {
-        lying = 1.0f - clamp01(static_cast<float>(t / std::max(0.05f, duration)));
-    } else if (state == "Defend") {
-        guard = true;
-    } else if (state == "Jump") {
-        crouch = 0.35f;
-    } else if (state == "Pickup") {
-        crouch = 0.6f * reach(t, duration);
-    } else {
-        lean = 0.02f * std::sin(static_cast<float>(t) * 2.5f);
+GlRenderer::Mesh& GlRenderer::bodyMesh(const eng::DrawUnit& u) {
+    auto it = bodies_.find(u.lookKey);
+    if (it != bodies_.end()) {
+        return it->second;
     }
-    (void)list;
-    const float roll = -f * (lying * 1.5f) - f * lean * -1.0f;
-    const eng::Vec3 feet = p;
-    const float legH = h * 0.47f * (1.0f - 0.35f * crouch);
-    const float torsoH = h * 0.36f;
-    const eng::Vec4 skin{0.92f, 0.76f, 0.62f, 1.0f};
-    const eng::Vec4 pants{u.color.x * 0.45f, u.color.y * 0.45f, u.color.z * 0.5f, 1.0f};
-    // Shadow first, flat on the ground.
-    box(viewProj_, {p.x, 0.012f, p.z}, {w * (1.2f + lying), 0.01f, w * 1.1f}, {0, 0, 0, 0.35f});
-    auto part = [&](eng::Vec3 local, eng::Vec3 size, eng::Vec4 color) {
-        box(viewProj_, feet + eng::Vec3{local.x * f, local.y, local.z}, size, color, showYaw, roll, feet);
-    };
-    // Legs.
-    const float stepF = 0.18f * swing;
-    {
-        // The kicking leg swings up from the hip towards the front.
-        const float len = legH;
-        const float sy = 0.2f + len * (1.0f - legF);
-        const float sxk = 0.2f + len * legF;
-        const float hipY = legH;
-        part({stepF + (sxk * 0.5f - 0.1f), hipY - sy * 0.5f + legF * 0.1f, 0.12f}, {sxk, sy, 0.2f}, pants);
+    const std::vector<BodyVertex> v = buildBodyMesh(u.look);
+    Mesh m;
+    m.count = static_cast<int>(v.size());
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(BodyVertex)), v.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(BodyVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BodyVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BodyVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BodyVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BodyVertex, bone)));
+    return bodies_.emplace(u.lookKey, m).first->second;
+}
+
+void GlRenderer::drawBodies(const eng::DrawList& list) {
+    glUseProgram(skinProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(skinProgram_, "uViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(viewProj_));
+    glUniform3fv(glGetUniformLocation(skinProgram_, "uEye"), 1, glm::value_ptr(list.camera.eye));
+    const GLint bones = glGetUniformLocation(skinProgram_, "uBones");
+    const GLint flash = glGetUniformLocation(skinProgram_, "uFlash");
+    for (const eng::DrawUnit& u : list.units) {
+        Mesh& m = bodyMesh(u);
+        glBindVertexArray(m.vao);
+        glUniformMatrix4fv(bones, static_cast<GLsizei>(eng::kBoneCount), GL_FALSE,
+                           glm::value_ptr(u.bones[0]));
+        glUniform1f(flash, u.hitFlash);
+        glDrawArrays(GL_TRIANGLES, 0, m.count);
     }
-    part({-stepF, legH * 0.5f, -0.12f}, {0.2f, legH, 0.2f}, pants);
-    // Torso and head.
-    const float torsoY = legH + torsoH * 0.5f;
-    part({lean * 0.4f, torsoY, 0.0f}, {w * 0.75f, torsoH, w * 0.75f}, u.color);
-    part({lean * 0.7f, legH + torsoH + h * 0.09f, 0.0f}, {h * 0.15f, h * 0.15f, h * 0.15f}, skin);
+}
+
+void GlRenderer::drawUnitExtras(const eng::DrawUnit& u) {
+    const eng::Vec3 hips = eng::Vec3(u.bones[eng::boneIndex(eng::Bone::Hips)][3]);
+    const float lying = std::clamp(1.0f - (hips.y - u.feet.y) / 0.6f, 0.0f, 1.0f);
+    // A soft shadow under the body, longer as it lies.
+    const float w = 0.45f * u.look.bulk;
+    box(viewProj_, {0.5f * (hips.x + u.feet.x), 0.012f, u.feet.z},
+        {w * (1.2f + 2.4f * lying), 0.01f, w * 1.1f}, {0, 0, 0, 0.35f});
     // A hurt enemy shows what it has left, above its head.
     if (u.health >= 0.0f && lying < 0.5f) {
         const float frac = u.health;
-        const eng::Vec3 top = p + eng::Vec3{0.0f, h + 0.35f, 0.0f};
+        const eng::Vec3 top = u.feet + eng::Vec3{0.0f, u.look.height + 0.35f, 0.0f};
         box(viewProj_, top, {0.8f, 0.08f, 0.02f}, {0.1f, 0.1f, 0.1f, 0.9f});
         box(viewProj_, top + eng::Vec3{-(1.0f - frac) * 0.38f, 0.0f, 0.02f}, {0.76f * frac, 0.06f, 0.02f},
             {0.9f, 0.15f, 0.1f, 1.0f});
-    }
-    // Arms: the front one punches, both come up to guard.
-    const float shoulderY = legH + torsoH * 0.85f;
-    if (guard) {
-        part({0.28f, shoulderY, 0.14f}, {0.16f, 0.4f, 0.16f}, skin);
-        part({0.24f, shoulderY, -0.14f}, {0.16f, 0.4f, 0.16f}, skin);
-    } else {
-        const float front = 0.18f + armF * 0.5f;
-        part({front * 0.6f + lean * 0.4f, shoulderY - 0.12f + armF * 0.1f, 0.22f},
-             {0.16f + armF * 0.55f, 0.16f + (1.0f - armF) * 0.32f, 0.16f}, skin);
-        part({-0.05f - armB * 0.2f - stepF * 0.5f, shoulderY - 0.2f, -0.22f}, {0.16f, 0.46f, 0.16f}, skin);
     }
 }
 
@@ -319,18 +341,23 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
         if (m.kind != eng::PropKind::Weapon) {
             box(viewProj_, m.center, m.size, m.color);
         } else if (m.heldBy >= 0 && static_cast<std::size_t>(m.heldBy) < list.units.size()) {
-            // In a hand it rides the fighter's front fist; on the ground it lies flat.
+            // In a hand it rides the hand bone, the grip in the fist and the head forward of it.
             const eng::DrawUnit& u = list.units[static_cast<std::size_t>(m.heldBy)];
-            const float f = u.facing == 0.0f ? -1.0f : u.facing;
-            const eng::Vec3 hand = u.feet + eng::Vec3{f * 0.45f, 1.15f, 0.1f};
-            box(viewProj_, hand + eng::Vec3{f * 0.35f, 0.2f, 0.0f}, m.size, m.color, 0.0f, -f * 0.9f, hand);
+            eng::Mat4 hand = u.bones[eng::boneIndex(eng::Bone::HandR)];
+            hand = glm::translate(hand, eng::Vec3{0.0f, -0.05f, 0.0f});
+            hand = glm::rotate(hand, -1.35f, eng::Vec3{0, 0, 1});
+            hand = glm::translate(hand, eng::Vec3{0.0f, m.size.y * 0.38f, 0.0f});
+            drawBox(viewProj_, glm::scale(hand, m.size), m.color);
         } else {
             box(viewProj_, m.center + eng::Vec3{0, 0.06f, 0}, {m.size.y, m.size.x, m.size.z}, m.color);
         }
     }
     for (const eng::DrawUnit& u : list.units) {
-        drawUnit(list, u);
+        drawUnitExtras(u);
     }
+    drawBodies(list);
+    glUseProgram(meshProgram_);
+    glBindVertexArray(cubeVao_);
     // Sparks where blows land and dust where bodies fall.
     for (const eng::DrawEffect& fx : list.effects) {
         const eng::Vec3 p = fx.at;

@@ -36,7 +36,15 @@ public:
 
 private:
     void drawWorld(const eng::DrawList& list, float aspect);
-    void drawUnit(const eng::DrawList& list, const eng::DrawUnit& unit);
+    struct Mesh {
+        unsigned vao = 0;
+        unsigned vbo = 0;
+        int count = 0;
+    };
+    Mesh& bodyMesh(const eng::DrawUnit& unit);
+    void drawBodies(const eng::DrawList& list);
+    void drawUnitExtras(const eng::DrawUnit& unit);
+    void drawBox(const eng::Mat4& viewProj, const eng::Mat4& model, eng::Vec4 color);
     void drawUi(const eng::DrawList& list);
     void box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw = 0.0f,
              float roll = 0.0f, eng::Vec3 pivot = eng::Vec3{0.0f});
@@ -48,6 +56,9 @@ private:
 
     unsigned meshProgram_ = 0;
     unsigned uiProgram_ = 0;
+    unsigned skinProgram_ = 0;
+    // Built bodies by look key.
+    std::map<int, Mesh> bodies_;
     unsigned cubeVao_ = 0;
     unsigned cubeVbo_ = 0;
     unsigned quadVao_ = 0;
