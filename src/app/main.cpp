@@ -1,6 +1,7 @@
 #include "app/autoplay.hpp"
 #include "app/data_dir.hpp"
 #include "app/game.hpp"
+#include "app/game_port.hpp"
 #include "app/options.hpp"
 #include "app/replay.hpp"
 #include "app/scenario.hpp"
@@ -65,10 +66,11 @@ int runScript(const app::Options& o) {
     app::addUiCommands(runner);
     app::addPlayCommands(runner);
     app::addAdCommands(runner);
+    app::GamePort port(game.world());
     std::unique_ptr<desktop::Session> window;
     if (o.screenshot) {
         // The real renderer, offscreen when there is no display, for a picture of the last frame.
-        window = std::make_unique<desktop::Session>();
+        window = std::make_unique<desktop::Session>(port);
         if (!window->open(game.world(), !hasDisplay(), false, why)) {
             std::fprintf(stderr, "kestrune: cannot render the screenshot: %s\n", why.c_str());
             return 2;
@@ -113,13 +115,14 @@ int runWindow(const app::Options& o) {
     } else {
         game.ads().configure(AdServices::Mode::Play);
     }
-    desktop::Session window;
+    app::GamePort port(game.world());
+    port.setAdsCloseThemselves(recorder != nullptr);
+    desktop::Session window(port);
     if (!window.open(game.world(), false, true, why)) {
         std::fprintf(stderr, "kestrune: %s\n", why.c_str());
         return -1;
     }
     window.setScreenshotDir(config.dataDir);
-    window.setAdsCloseThemselves(recorder != nullptr);
     game.boot();
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
