@@ -1,4 +1,5 @@
 #include "app/game.hpp"
+#include "app/game_port.hpp"
 #include "brawler/WaveMechanics.hpp"
 #include "platform/desktop/session.hpp"
 
@@ -20,7 +21,8 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     app::GameConfig config;
     config.dataDir = scratch();
     app::Game game(config);
-    desktop::Session window;
+    app::GamePort port(game.world());
+    desktop::Session window(port);
     std::string why;
     if (!window.open(game.world(), true, false, why)) {
         state.SkipWithError(why.c_str());
@@ -51,7 +53,8 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         app::GameConfig config;
         config.dataDir = scratch();
         app::Game game(config);
-        desktop::Session window;
+        app::GamePort port(game.world());
+        desktop::Session window(port);
         std::string why;
         if (!window.open(game.world(), true, false, why)) {
             state.SkipWithError(why.c_str());

@@ -1,10 +1,12 @@
 #include "app/autoplay.hpp"
 
 #include "app/bot.hpp"
+#include "app/data_dir.hpp"
 #include "app/game.hpp"
 #include "app/options.hpp"
 #include "app/replay.hpp"
 #include "content/game_tables.hpp"
+#include "app/stop_signal.hpp"
 #include "engine/input.hpp"
 #include "engine/store.hpp"
 #include "services/AdServices.hpp"
@@ -14,32 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <unistd.h>
 
 namespace app {
 
 namespace {
-
-// A data directory of its own unless one is given: the bot must not touch a player's progress.
-struct Scratch {
-    std::filesystem::path path;
-    bool owned = false;
-    explicit Scratch(const Options& o) {
-        if (o.dataDir) {
-            path = resolveDataDir(o.dataDir);
-            return;
-        }
-        path = std::filesystem::temp_directory_path() / ("kestrune-autoplay-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        owned = true;
-    }
-    ~Scratch() {
-        if (owned) {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    }
-};
 
 // The level and fighter are the bot's to choose: open the level and own the fighter.
 void prepare(eng::Store& s, int level, int fighter) {
@@ -61,9 +41,15 @@ void deterministicAds(Game& game) {
 } // namespace
 
 int runAutoplay(const Options& o, std::ostream& out) {
-    Scratch dir(o);
+    // A data directory of its own unless one is given: the bot must not touch a player's progress.
+    RunDir dir;
+    std::string why;
+    if (!dir.open(o.dataDir, why)) {
+        out << "kestrune: " << why << std::endl;
+        return 2;
+    }
     GameConfig config;
-    config.dataDir = dir.path;
+    config.dataDir = dir.path();
     config.seed = o.seed;
     Game game(config);
     deterministicAds(game);
@@ -71,7 +57,6 @@ int runAutoplay(const Options& o, std::ostream& out) {
     std::unique_ptr<Recorder> recorder;
     if (o.record) {
         recorder = std::make_unique<Recorder>();
-        std::string why;
         if (!recorder->open(
                 *o.record, {o.seed, versionText(), o.level, o.fighter, true, game.store().snapshot()}, why)) {
             out << "kestrune: " << why << std::endl;
@@ -82,7 +67,7 @@ int runAutoplay(const Options& o, std::ostream& out) {
     eng::World& w = game.world();
     int won = 0;
     game.boot();
-    for (int run = 1; run <= o.runs; ++run) {
+    for (int run = 1; run <= o.runs && !stopRequested(); ++run) {
         bot.reset();
         if (run > 1) {
             w.loadScene(std::to_string(o.level));
@@ -91,7 +76,7 @@ int runAutoplay(const Options& o, std::ostream& out) {
         std::uint64_t frames = 0;
         double nextReport = 0.0;
         double levelStart = -1.0;
-        while (bot.outcome() == Bot::Outcome::Playing && frames < limit) {
+        while (bot.outcome() == Bot::Outcome::Playing && frames < limit && !stopRequested()) {
             bot.act(w);
             if (recorder) {
                 recorder->frame(w.input(), eng::kHeadlessFrame);
@@ -126,13 +111,17 @@ int runAutoplay(const Options& o, std::ostream& out) {
 }
 
 int runReplay(const Options& o, std::ostream& out) {
+    std::string why;
+    if (!readableFile(*o.replay, why)) {
+        out << "kestrune: cannot read " << *o.replay << ": " << why << std::endl;
+        return 2;
+    }
     std::ifstream in(*o.replay, std::ios::binary);
     if (!in) {
         out << "kestrune: cannot read " << *o.replay << std::endl;
         return 2;
     }
     ReplayReader reader;
-    std::string why;
     if (!reader.parse(in, why)) {
         out << "kestrune: " << *o.replay << ": " << why << std::endl;
         return 2;
@@ -141,10 +130,19 @@ int runReplay(const Options& o, std::ostream& out) {
     if (h.build != versionText()) {
         out << "replay: recorded by " << h.build << ", playing on " << versionText() << std::endl;
     }
-    Options local = o;
-    Scratch dir(local);
+    if (reader.hashCount() == 0 && !o.unchecked) {
+        // Nothing would be compared: a "match" would mean nothing.
+        out << "replay: " << *o.replay
+            << " holds no state hashes, so it cannot be checked; give --unchecked to play it anyway" << std::endl;
+        return 2;
+    }
+    RunDir dir;
+    if (!dir.open(o.dataDir, why)) {
+        out << "kestrune: " << why << std::endl;
+        return 2;
+    }
     GameConfig config;
-    config.dataDir = dir.path;
+    config.dataDir = dir.path();
     config.seed = h.seed;
     Game game(config);
     deterministicAds(game);
@@ -155,6 +153,10 @@ int runReplay(const Options& o, std::ostream& out) {
     game.boot();
     std::size_t checked = 0;
     for (std::size_t i = 0; i < reader.frames().size(); ++i) {
+        if (stopRequested()) {
+            out << "replay: stopped after frame " << i << std::endl;
+            return 1;
+        }
         reader.apply(i, w.input());
         game.runFrame(reader.frames()[i].delta);
         game.ads().ads().settle();

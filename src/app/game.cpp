@@ -5,39 +5,25 @@
 #include "services/Analytics.hpp"
 #include "services/AnalyticsInitializationProcess.hpp"
 #include "services/run_services.hpp"
+#include "services/Bridge.hpp"
 
-#include <cstdlib>
+#include <cstdio>
+
 #include <system_error>
 
 namespace app {
 
 namespace fs = std::filesystem;
 
-fs::path resolveDataDir(const std::optional<std::string>& given) {
-    fs::path dir;
-    if (given && !given->empty()) {
-        dir = *given;
-    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        dir = fs::path(xdg) / "kestrune";
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        dir = fs::path(home) / ".local" / "share" / "kestrune";
-    } else {
-        dir = fs::current_path() / "kestrune-data";
-    }
-    std::error_code ec;
-    if (!fs::exists(dir, ec)) {
-        fs::create_directories(dir, ec);
-        fs::permissions(dir, fs::perms::owner_all, ec);
-    }
-    return dir;
-}
-
 Game::Game(GameConfig config) : Game(std::move(config), content::gameTablesHandle()) {}
 
 Game::Game(GameConfig config, std::shared_ptr<const content::Tables> tables)
     : config_(std::move(config)), tables_(std::move(tables)) {
     log_.setEcho(config_.echoLog);
-    store_ = eng::Store::open(config_.dataDir / "progress.db", &log_);
+    eng::Store::Options so;
+    // A frame never waits for the disk: the store's thread writes, and quitting flushes.
+    so.background = true;
+    store_ = eng::Store::open(config_.dataDir / "progress.db", &log_, so);
     eng::World::Options wo;
     wo.seed = config_.seed;
     wo.store = store_.get();
@@ -66,6 +52,15 @@ void Game::boot() {
 
 void Game::runFrame(eng::Ticks realDelta) {
     world_->runFrame(realDelta);
+    // What the store has to tell the player (full disk, read-only file...) shows as a toast.
+    if (const std::string notice = store_->takeNotice(); !notice.empty()) {
+        Bridge& bridge = world_->service<Bridge>();
+        bridge.toast = notice;
+        bridge.toastUntil = world_->clock().realSeconds() + 4.0;
+        if (!config_.echoLog) {
+            std::fprintf(stderr, "kestrune: %s\n", notice.c_str());
+        }
+    }
 }
 
 } // namespace app

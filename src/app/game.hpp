@@ -18,10 +18,6 @@ class AnalyticsCheck;
 
 namespace app {
 
-// Where progress and analytics live: the given directory, else $XDG_DATA_HOME/kestrune, else
-// ~/.local/share/kestrune. Made (mode 0700) when missing.
-std::filesystem::path resolveDataDir(const std::optional<std::string>& given);
-
 struct GameConfig {
     std::filesystem::path dataDir;
     std::uint64_t seed = 1;

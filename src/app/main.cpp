@@ -1,8 +1,11 @@
 #include "app/autoplay.hpp"
+#include "app/data_dir.hpp"
 #include "app/game.hpp"
+#include "app/game_port.hpp"
 #include "app/options.hpp"
 #include "app/replay.hpp"
 #include "app/scenario.hpp"
+#include "app/stop_signal.hpp"
 #include "platform/desktop/session.hpp"
 #include "platform/headless/headless_loop.hpp"
 #include "services/AdServices.hpp"
@@ -22,28 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A scenario run starts from an empty store: unless told where, it gets a directory of its own
-// that is removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string tmpl = (fs::temp_directory_path() / "kestrune-run-XXXXXX").string();
-        if (::mkdtemp(tmpl.data())) {
-            path_ = tmpl;
-        }
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path_.empty()) {
-            fs::remove_all(path_, ec);
-        }
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 bool hasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
@@ -51,6 +32,11 @@ bool hasDisplay() {
 }
 
 int runScript(const app::Options& o) {
+    std::string why;
+    if (!app::readableFile(*o.script, why)) {
+        std::fprintf(stderr, "kestrune: cannot read script %s: %s\n", o.script->c_str(), why.c_str());
+        return 2;
+    }
     std::ifstream in(*o.script, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "kestrune: cannot read script %s\n", o.script->c_str());
@@ -64,9 +50,14 @@ int runScript(const app::Options& o) {
         std::printf("FAIL %s\n0 passed, 1 failed\n", error.c_str());
         return 1;
     }
-    ScratchDir scratch;
+    // A scenario run starts from an empty store: unless told where, in a directory of its own.
+    app::RunDir dir;
+    if (!dir.open(o.dataDir, why)) {
+        std::fprintf(stderr, "kestrune: %s\n", why.c_str());
+        return 2;
+    }
     app::GameConfig config;
-    config.dataDir = o.dataDir ? app::resolveDataDir(o.dataDir) : scratch.path();
+    config.dataDir = dir.path();
     config.seed = o.seed;
     app::Game game(config);
     game.ads().configure(AdServices::Mode::Scripted);
@@ -75,11 +66,11 @@ int runScript(const app::Options& o) {
     app::addUiCommands(runner);
     app::addPlayCommands(runner);
     app::addAdCommands(runner);
+    app::GamePort port(game.world());
     std::unique_ptr<desktop::Session> window;
     if (o.screenshot) {
         // The real renderer, offscreen when there is no display, for a picture of the last frame.
-        window = std::make_unique<desktop::Session>();
-        std::string why;
+        window = std::make_unique<desktop::Session>(port);
         if (!window->open(game.world(), !hasDisplay(), false, why)) {
             std::fprintf(stderr, "kestrune: cannot render the screenshot: %s\n", why.c_str());
             return 2;
@@ -99,8 +90,14 @@ int runScript(const app::Options& o) {
 
 // The game in a window: measured frames, the player's input, sound.
 int runWindow(const app::Options& o) {
+    std::string why;
+    app::RunDir dir;
+    if (!dir.open(o.dataDir, why, false)) {
+        std::fprintf(stderr, "kestrune: %s\n", why.c_str());
+        return 2;
+    }
     app::GameConfig config;
-    config.dataDir = app::resolveDataDir(o.dataDir);
+    config.dataDir = dir.path();
     config.seed = o.seed;
     config.echoLog = true;
     app::Game game(config);
@@ -110,7 +107,6 @@ int runWindow(const app::Options& o) {
         game.ads().configure(AdServices::Mode::Demo);
         game.ads().ads().settings.latencySeconds = 0.0;
         recorder = std::make_unique<app::Recorder>();
-        std::string why;
         if (!recorder->open(*o.record, {o.seed, app::versionText(), 1, 0, false, game.store().snapshot()},
                             why)) {
             std::fprintf(stderr, "kestrune: %s\n", why.c_str());
@@ -119,19 +115,19 @@ int runWindow(const app::Options& o) {
     } else {
         game.ads().configure(AdServices::Mode::Play);
     }
-    desktop::Session window;
-    std::string why;
+    app::GamePort port(game.world());
+    port.setAdsCloseThemselves(recorder != nullptr);
+    desktop::Session window(port);
     if (!window.open(game.world(), false, true, why)) {
         std::fprintf(stderr, "kestrune: %s\n", why.c_str());
         return -1;
     }
     window.setScreenshotDir(config.dataDir);
-    window.setAdsCloseThemselves(recorder != nullptr);
     game.boot();
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     double fps = 60.0;
-    while (window.pump(game.world())) {
+    while (!app::stopRequested() && window.pump(game.world())) {
         const auto now = clock::now();
         const double seconds = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.25);
         last = now;
@@ -148,12 +144,14 @@ int runWindow(const app::Options& o) {
         window.render(game.world(), fps);
     }
     game.world().quit();
-    return 0;
+    return app::exitStatus(0);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // Asked to stop, a run finishes its frame, saves and cleans up rather than dying mid-write.
+    app::catchStopSignals();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = app::parseOptions(args, error);
@@ -171,13 +169,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.script) {
-        return runScript(o);
+        return app::exitStatus(runScript(o));
     }
     if (o.replay) {
-        return app::runReplay(o, std::cout);
+        return app::exitStatus(app::runReplay(o, std::cout));
     }
     if (o.autoplay) {
-        return app::runAutoplay(o, std::cout);
+        return app::exitStatus(app::runAutoplay(o, std::cout));
     }
     if (!o.headless && !o.autoplay && hasDisplay()) {
         const int status = runWindow(o);
@@ -188,5 +186,5 @@ int main(int argc, char** argv) {
     } else if (!o.headless) {
         std::puts("kestrune: no display found; the bot plays level 1 with fighter 0, headless");
     }
-    return app::runAutoplay(o, std::cout);
+    return app::exitStatus(app::runAutoplay(o, std::cout));
 }

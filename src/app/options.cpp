@@ -55,8 +55,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--unchecked") {
+            o.unchecked = true;
         } else if (a == "--script") {
             if (!value(v)) {
+                return std::nullopt;
+            }
+            if (v.empty()) {
+                error = "--script needs a script file, not an empty path";
                 return std::nullopt;
             }
             o.script = v;
@@ -64,9 +70,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) {
                 return std::nullopt;
             }
+            if (v.empty()) {
+                error = "--data-dir needs a directory, not an empty path";
+                return std::nullopt;
+            }
             o.dataDir = v;
         } else if (a == "--record") {
             if (!value(v)) {
+                return std::nullopt;
+            }
+            if (v.empty()) {
+                error = "--record needs a file, not an empty path";
                 return std::nullopt;
             }
             o.record = v;
@@ -74,9 +88,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) {
                 return std::nullopt;
             }
+            if (v.empty()) {
+                error = "--replay needs a replay file, not an empty path";
+                return std::nullopt;
+            }
             o.replay = v;
         } else if (a == "--screenshot") {
             if (!value(v)) {
+                return std::nullopt;
+            }
+            if (v.empty()) {
+                error = "--screenshot needs a file, not an empty path";
                 return std::nullopt;
             }
             o.screenshot = v;
@@ -110,6 +132,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--record and --replay cannot be used together";
         return std::nullopt;
     }
+    if (o.unchecked && !o.replay) {
+        error = "--unchecked goes with --replay";
+        return std::nullopt;
+    }
     if (o.script && o.autoplay) {
         error = "--script and --autoplay cannot be used together";
         return std::nullopt;
@@ -124,6 +150,7 @@ const char* usage() {
            "  --headless --script FILE      run a scenario script; exit 0 when every expectation holds\n"
            "  --headless --autoplay         the bot plays: [--level N] [--fighter K] [--runs M]\n"
            "  --record FILE / --replay FILE record or replay a session's input, frame-exact\n"
+           "  --replay FILE --unchecked     also play a recording that holds no state hashes\n"
            "  --script FILE --screenshot PNG  run a scenario with the renderer and save its last frame\n"
            "  --data-dir DIR                where progress.db and analytics.jsonl live\n"
            "                                (default $XDG_DATA_HOME/kestrune or ~/.local/share/kestrune)\n"

@@ -13,6 +13,7 @@ struct Options {
     bool version = false;
     bool headless = false;
     bool autoplay = false;
+    bool unchecked = false; // a replay without state hashes may play
     std::optional<std::string> script;
     std::optional<std::string> dataDir;
     std::optional<std::string> record;

@@ -70,6 +70,7 @@ public:
     const std::vector<ReplayFrame>& frames() const { return frames_; }
     // The hash recorded after frame n (1-based), if one was.
     std::optional<std::uint64_t> hashAfter(std::uint64_t n) const;
+    std::size_t hashCount() const { return hashes_.size(); }
     // Applies frame n's input (0-based) to the world's input state.
     void apply(std::size_t n, eng::Input& input) const;
 

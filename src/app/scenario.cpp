@@ -1,6 +1,7 @@
 #include "app/scenario.hpp"
 
 #include "app/game.hpp"
+#include "app/stop_signal.hpp"
 #include "engine/store.hpp"
 
 #include <charconv>
@@ -91,6 +92,56 @@ bool splitWords(std::string_view line, std::vector<std::string>& words, std::str
     return true;
 }
 
+std::uint64_t saturatingMul(std::uint64_t a, std::uint64_t b) {
+    return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b;
+}
+
+std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
+    return b > UINT64_MAX - a ? UINT64_MAX : a + b;
+}
+
+// What one line costs when it runs: the frames it asks for (at least one step).
+std::uint64_t lineWork(const ScriptLine& line) {
+    const auto& w = line.words;
+    if (w.size() == 2 && w[0] == "frames") {
+        const auto n = parseInteger(w[1]);
+        return n && *n > 0 ? static_cast<std::uint64_t>(*n) : 1;
+    }
+    if (w.size() == 2 && w[0] == "seconds") {
+        const auto n = parseDecimal(w[1]);
+        return n && *n > 0 && *n < 1e12 ? static_cast<std::uint64_t>(*n * 60.0) + 1 : 1;
+    }
+    return 1;
+}
+
+// The total work of a block, repeats multiplied out, saturating rather than overflowing.
+std::uint64_t scriptWork(const std::vector<ScriptLine>& lines) {
+    std::uint64_t total = 0;
+    for (const ScriptLine& line : lines) {
+        if (line.words[0] == "repeat") {
+            const auto n = parseInteger(line.words[1]);
+            total = saturatingAdd(total, saturatingMul(static_cast<std::uint64_t>(n ? *n : 0), scriptWork(line.body)));
+        } else {
+            total = saturatingAdd(total, lineWork(line));
+        }
+    }
+    return total;
+}
+
+// The outermost repeat that costs the most, to point at.
+int heaviestLine(const std::vector<ScriptLine>& lines) {
+    int at = lines.empty() ? 0 : lines.front().number;
+    std::uint64_t most = 0;
+    for (const ScriptLine& line : lines) {
+        const std::uint64_t w = scriptWork({line});
+        if (w > most) {
+            most = w;
+            at = line.number;
+        }
+    }
+    return at;
+}
+
 } // namespace
 
 std::optional<std::vector<ScriptLine>> parseScript(std::string_view source, std::string& error) {
@@ -141,6 +192,13 @@ std::optional<std::vector<ScriptLine>> parseScript(std::string_view source, std:
         error = "line " + std::to_string(openedAt.back()) + ": 'repeat' without 'end'";
         return std::nullopt;
     }
+    if (const std::uint64_t w = scriptWork(top); w > kMaxScriptWork) {
+        error = "line " + std::to_string(heaviestLine(top)) + ": the repeats would run " +
+                (w == UINT64_MAX ? std::string("more than 18446744073709551615") : std::to_string(w)) +
+                " steps; a script may run at most " + std::to_string(kMaxScriptWork) +
+                " (a day of frames): expected smaller counts";
+        return std::nullopt;
+    }
     return top;
 }
 
@@ -170,6 +228,9 @@ ScenarioRunner::Outcome ScenarioRunner::expectEqual(const std::string& expected,
 }
 
 void ScenarioRunner::frame() {
+    if (stopRequested()) {
+        return; // the run ends at the next line
+    }
     game_.runFrame();
     // What a frame asked of the ad networks arrives before the next one, as on a quick network.
     settle();
@@ -197,6 +258,11 @@ int ScenarioRunner::run(const std::vector<ScriptLine>& script) {
 bool ScenarioRunner::runLines(const std::vector<ScriptLine>& lines) {
     for (const ScriptLine& line : lines) {
         const auto& w = line.words;
+        if (stopRequested()) {
+            ++failed_;
+            out_ << "FAIL " << line.number << " " << line.text << ": the run was stopped by a signal" << std::endl;
+            return false;
+        }
         if (w[0] == "repeat") {
             const long long n = *parseInteger(w[1]);
             for (long long i = 0; i < n; ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -23,7 +24,10 @@ struct ScriptLine {
 
 // Parses a script: one command a line, '#' starts a comment, a word with spaces is written in
 // double quotes; `repeat N` ... `end` encloses a block. On a syntax error returns nothing and sets
-// `error` to "line N: ...".
+// `error` to "line N: ...", what is wrong and what was expected. Repeats are multiplied out: a
+// script that would run more than kMaxScriptWork steps (lines, or frames of `frames` and
+// `seconds`) is refused.
+inline constexpr std::uint64_t kMaxScriptWork = 60ULL * 60 * 60 * 24;
 std::optional<std::vector<ScriptLine>> parseScript(std::string_view text, std::string& error);
 
 // Runs scenario scripts against a game. Commands are registered by name (one or two words:

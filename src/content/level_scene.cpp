@@ -24,10 +24,12 @@
 #include "engine/world.hpp"
 #include "frontend/CashLabel.hpp"
 #include "level/EnemyWaveSystem.hpp"
+#include "level/donwanttodes.hpp"
 #include "level/gameMangerScript.hpp"
 #include "level/ownbuttonactivtive.hpp"
 #include "level/reviveofplayer.hpp"
 #include "level/rewardemanager.hpp"
+#include "services/AdServices.hpp"
 #include "services/AnalyticsInitializationProcess.hpp"
 #include "state/keys.hpp"
 
@@ -202,6 +204,8 @@ void buildLevel(eng::World& w, int level) {
         item.MinTimeBetweenCall = 0.05f;
         sp.AudioList.push_back(item);
     }
+    // The menu music stops before the street's starts.
+    donwanttodes::leaveMenus();
     eng::Object& music = w.create("gamesounds");
     music.setTag(std::string(tags::gamesounds));
     auto& track = music.add<eng::AudioSource>();
@@ -320,9 +324,10 @@ void buildLevel(eng::World& w, int level) {
     eng::Button& twice = button(w, "doublebutton", done, "Double cash (ad)", {0.5f, 1.0f}, {0, -280}, &gm,
                                 "doublereawds", std::nullopt, {360, 64});
     twice.object().add<ownbuttonactivtive>();
-    // One double reward per completion: the button is spent once pressed.
-    twice.listeners.push_back([ref = eng::Ref<eng::Button>(&twice)] {
-        if (eng::Button* b = ref.get()) {
+    // One double reward per completion: the button is spent once its ad is on screen. When
+    // neither network had an ad to show, the player may try again.
+    twice.listeners.push_back([ref = eng::Ref<eng::Button>(&twice), &w] {
+        if (eng::Button* b = ref.get(); b && !w.service<AdServices>().ads().showing().empty()) {
             b->interactable = false;
         }
     });

@@ -3,6 +3,10 @@
 #include "engine/object.hpp"
 #include "engine/world.hpp"
 
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
 namespace eng {
 
 const AnimState* AnimGraph::find(const std::string& name) const {
@@ -14,20 +18,102 @@ const AnimState* AnimGraph::find(const std::string& name) const {
     return nullptr;
 }
 
-void Animator::setBool(const std::string& name, bool value) {
-    bools_[name] = value;
+int Animator::parameterId(std::string_view name) {
+    // One table for the run behind a mutex; each thread keeps the names it has asked for, so
+    // that a frame's look-ups take no lock.
+    static std::mutex mutex;
+    static std::unordered_map<std::string, int, StringHash, std::equal_to<>> ids;
+    thread_local std::unordered_map<std::string, int, StringHash, std::equal_to<>> known;
+    if (auto it = known.find(name); it != known.end()) {
+        return it->second;
+    }
+    int id = 0;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        auto it = ids.find(name);
+        if (it == ids.end()) {
+            it = ids.emplace(std::string(name), static_cast<int>(ids.size())).first;
+        }
+        id = it->second;
+    }
+    known.emplace(std::string(name), id);
+    return id;
 }
 
-bool Animator::getBool(const std::string& name) const {
-    auto it = bools_.find(name);
-    return it != bools_.end() && it->second;
+void Animator::setBool(int id, bool value) {
+    if (id < 0) {
+        return;
+    }
+    const auto i = static_cast<std::size_t>(id);
+    if (i >= bools_.size()) {
+        if (!value) {
+            return; // unset reads false already
+        }
+        bools_.resize(i + 1, 0);
+    }
+    bools_[i] = value ? 1 : 0;
 }
 
-void Animator::setTrigger(const std::string& name) {
-    triggers_.insert(name);
+bool Animator::getBool(int id) const {
+    const auto i = static_cast<std::size_t>(id);
+    return id >= 0 && i < bools_.size() && bools_[i] != 0;
 }
-void Animator::resetTrigger(const std::string& name) {
-    triggers_.erase(name);
+
+void Animator::setTrigger(int id) {
+    if (id >= 0 && !triggerSet(id)) {
+        triggers_.push_back(id);
+    }
+}
+
+void Animator::resetTrigger(int id) {
+    std::erase(triggers_, id);
+}
+
+bool Animator::triggerSet(int id) const {
+    return std::find(triggers_.begin(), triggers_.end(), id) != triggers_.end();
+}
+
+const Animator::Plan& Animator::plan() {
+    if (plan_.graph == graph) {
+        return plan_;
+    }
+    plan_ = Plan{};
+    plan_.graph = graph;
+    if (!graph) {
+        return plan_;
+    }
+    const AnimGraph& g = *graph;
+    auto firstNamed = [&](const std::string& name) {
+        for (std::size_t i = 0; i < g.states.size(); ++i) {
+            if (g.states[i].name == name) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    const std::size_t n = g.states.size();
+    plan_.stateName.resize(n);
+    plan_.next.resize(n);
+    plan_.leaving.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        plan_.stateName[i] = firstNamed(g.states[i].name);
+        plan_.next[i] = g.states[i].next.empty() ? -1 : firstNamed(g.states[i].next);
+    }
+    for (const AnimTransition& t : g.transitions) {
+        Step step;
+        step.trigger = t.trigger.empty() ? -1 : parameterId(t.trigger);
+        step.boolean = t.boolean.empty() ? -1 : parameterId(t.boolean);
+        step.value = t.value;
+        step.to = firstNamed(t.to);
+        step.toName = step.to;
+        const int from = t.from.empty() ? -1 : firstNamed(t.from);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (t.from.empty() || from == plan_.stateName[i]) {
+                plan_.leaving[i].push_back(step);
+            }
+        }
+    }
+    return plan_;
 }
 
 void Animator::play(const std::string& state) {
@@ -57,25 +143,29 @@ void Animator::onStart() {
 }
 
 bool Animator::takeTransition() {
-    for (const AnimTransition& t : graph->transitions) {
-        if (!t.from.empty() && t.from != state_) {
-            continue;
-        }
+    if (graph != playing_) {
+        return false; // onFrame starts a new graph afresh before any transition
+    }
+    const Plan& p = plan();
+    const auto here = static_cast<std::size_t>(current_ - graph->states.data());
+    if (here >= p.leaving.size()) {
+        return false;
+    }
+    const int hereName = p.stateName[here];
+    for (const Step& t : p.leaving[here]) {
         bool fire = false;
-        if (!t.trigger.empty()) {
-            fire = triggers_.contains(t.trigger) && (t.boolean.empty() || getBool(t.boolean) == t.value);
+        if (t.trigger >= 0) {
+            fire = triggerSet(t.trigger) && (t.boolean < 0 || getBool(t.boolean) == t.value);
             if (fire) {
-                triggers_.erase(t.trigger);
+                resetTrigger(t.trigger);
             }
-        } else if (!t.boolean.empty()) {
+        } else if (t.boolean >= 0) {
             // A condition that holds keeps holding: do not restart the state it leads to.
-            fire = getBool(t.boolean) == t.value && t.to != state_;
+            fire = getBool(t.boolean) == t.value && t.toName != hereName;
         }
-        if (fire) {
-            if (const AnimState* s = graph->find(t.to)) {
-                enter(*s);
-                return true;
-            }
+        if (fire && t.to >= 0) {
+            enter(graph->states[static_cast<std::size_t>(t.to)]);
+            return true;
         }
     }
     return false;
@@ -134,8 +224,17 @@ void Animator::onFrame() {
             time_ = std::max(0.0, time_ - duration);
             nextEvent_ = 0;
         } else if (!playing->next.empty()) {
-            if (const AnimState* n = graph->find(playing->next)) {
-                enter(*n);
+            if (graph != playing_) {
+                // An event handler gave a new graph: the next state is looked for in it.
+                if (const AnimState* n = graph ? graph->find(playing->next) : nullptr) {
+                    enter(*n);
+                }
+            } else {
+                const Plan& p = plan();
+                const auto here = static_cast<std::size_t>(playing - graph->states.data());
+                if (here < p.next.size() && p.next[here] >= 0) {
+                    enter(graph->states[static_cast<std::size_t>(p.next[here])]);
+                }
             }
         } else {
             time_ = duration;

@@ -3,10 +3,9 @@
 #include "engine/component.hpp"
 #include "engine/math.hpp"
 
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -48,17 +47,29 @@ struct AnimGraph {
     const AnimState* find(const std::string& name) const;
 };
 
+// Plays a graph. A graph is not changed once an animator plays it: the animator works out once
+// which transitions leave each state, by number rather than by name.
 class Animator final : public Component {
 public:
     std::shared_ptr<const AnimGraph> graph;
     bool applyRootMotion = true;
     float speed = 1.0f;
 
-    void setBool(const std::string& name, bool value);
-    bool getBool(const std::string& name) const;
-    void setTrigger(const std::string& name);
-    void resetTrigger(const std::string& name);
-    bool triggerSet(const std::string& name) const { return triggers_.contains(name); }
+    // The number of a parameter (a boolean or a trigger) by its name, the same for every
+    // animator for the whole run: look it up once and keep it.
+    static int parameterId(std::string_view name);
+
+    void setBool(const std::string& name, bool value) { setBool(parameterId(name), value); }
+    bool getBool(const std::string& name) const { return getBool(parameterId(name)); }
+    void setTrigger(const std::string& name) { setTrigger(parameterId(name)); }
+    void resetTrigger(const std::string& name) { resetTrigger(parameterId(name)); }
+    bool triggerSet(const std::string& name) const { return triggerSet(parameterId(name)); }
+    // The same by number; a number that parameterId never gave is ignored (reads false).
+    void setBool(int id, bool value);
+    bool getBool(int id) const;
+    void setTrigger(int id);
+    void resetTrigger(int id);
+    bool triggerSet(int id) const;
     // Jumps to a state at its start.
     void play(const std::string& state);
 
@@ -71,11 +82,28 @@ protected:
     void onFrame() override;
 
 private:
+    // A transition as numbers: parameters by id (-1 none), states by index in the graph.
+    struct Step {
+        int trigger = -1;
+        int boolean = -1;
+        bool value = true;
+        int to = -1;     // the first state of that name, or -1 when the graph has none
+        int toName = -1; // the same, standing for the name in comparisons
+    };
+    struct Plan {
+        std::shared_ptr<const AnimGraph> graph;
+        // By state index: the transitions that may leave it, in the graph's order.
+        std::vector<std::vector<Step>> leaving;
+        std::vector<int> stateName; // each state's name, as its first state's index
+        std::vector<int> next;      // where each state goes when its clip ends, or -1
+    };
     void enter(const AnimState& s);
     bool takeTransition();
+    const Plan& plan();
 
-    std::map<std::string, bool, std::less<>> bools_;
-    std::set<std::string, std::less<>> triggers_;
+    std::vector<signed char> bools_; // by parameter id
+    std::vector<int> triggers_;      // ids set this frame
+    Plan plan_;
     std::string state_;
     const AnimState* current_ = nullptr;
     // The graph `current_` points into, kept alive and compared, so that a new graph never

@@ -4,6 +4,7 @@
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -93,9 +94,12 @@ protected:
     virtual void onDisable() {}
     // Just before its first frame step.
     virtual void onStart() {}
-    virtual void onFrame() {}
-    virtual void onPhysicsStep() {}
-    virtual void onAfterFrame() {}
+    // The three steps of every frame. Their own bodies only tell the world that this class has
+    // no such step, so that it is not called again: an override need not (and must not) call
+    // them.
+    virtual void onFrame() { unusedSteps_ |= kFrameStep; }
+    virtual void onPhysicsStep() { unusedSteps_ |= kPhysicsStep; }
+    virtual void onAfterFrame() { unusedSteps_ |= kAfterFrameStep; }
     virtual void onDestroy() {}
 
 private:
@@ -103,10 +107,18 @@ private:
     friend class World;
 
     Object* object_ = nullptr;
+    std::uint32_t index_ = 0; // its place among its object's components
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool live_ = false; // between its enabled and disabled steps
+    // The world's lists of steps to run, by bit: those it is in, and those it has no use for.
+    static constexpr std::uint8_t kStartStep = 1;
+    static constexpr std::uint8_t kFrameStep = 2;
+    static constexpr std::uint8_t kPhysicsStep = 4;
+    static constexpr std::uint8_t kAfterFrameStep = 8;
+    std::uint8_t listed_ = 0;
+    std::uint8_t unusedSteps_ = 0;
 };
 
 } // namespace eng

@@ -3,9 +3,15 @@
 #include "engine/world.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace eng {
+
+std::size_t detail::newTypeSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Object::Object(World& world, std::string name, std::uint32_t index, std::uint32_t generation,
                std::uint64_t order)
@@ -45,10 +51,31 @@ void Object::refreshActive(bool parentActive) {
     }
 }
 
+void Object::setName(std::string name) {
+    if (name == name_) {
+        return;
+    }
+    std::string old = std::move(name_);
+    name_ = std::move(name);
+    world_->renamed(*this, old);
+}
+
+void Object::setTag(std::string tag) {
+    if (tag == tag_) {
+        return;
+    }
+    std::string old = std::move(tag_);
+    tag_ = std::move(tag);
+    world_->retagged(*this, old);
+}
+
 void Object::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
+    c->index_ = static_cast<std::uint32_t>(components_.size());
     Component& ref = *c;
     components_.push_back(std::move(c));
+    // A new component may be the first of some type: what get<T> knew is stale.
+    std::fill(found_.begin(), found_.end(), detail::kUnknownComponent);
     world_->componentAttached(*this, ref);
 }
 

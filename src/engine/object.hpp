@@ -7,11 +7,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace eng {
 
 class World;
+
+namespace detail {
+// A small dense number for each type asked for by get<T> or the world's look-ups by type, so
+// that their answers can be kept in arrays instead of searched for again.
+std::size_t newTypeSlot();
+template <class T>
+std::size_t typeSlot() {
+    static const std::size_t slot = newTypeSlot();
+    return slot;
+}
+// What a type slot holds before it was first asked: not yet known.
+inline void* const kUnknownComponent = const_cast<char*>("?");
+} // namespace detail
 
 // A scene object: name, tag, physics layer, active flag, transform and components. Objects are
 // made and destroyed only through their World; keep an ObjectRef, never a raw pointer, across
@@ -26,9 +40,9 @@ public:
     ObjectRef ref() const;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
 
@@ -78,14 +92,27 @@ public:
         return ref;
     }
 
+    // The first component that is a T, in the order they were added. Kept once found (or once
+    // known absent) until a component is added, so that asking every frame costs no search.
     template <class T>
     T* get() const {
+        using U = std::remove_cv_t<T>;
+        const std::size_t slot = detail::typeSlot<U>();
+        if (slot < found_.size() && found_[slot] != detail::kUnknownComponent) {
+            return static_cast<U*>(found_[slot]);
+        }
+        U* hit = nullptr;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-                return t;
+            if (auto* t = dynamic_cast<U*>(c.get())) {
+                hit = t;
+                break;
             }
         }
-        return nullptr;
+        if (slot >= found_.size()) {
+            found_.resize(slot + 1, detail::kUnknownComponent);
+        }
+        found_[slot] = hit;
+        return hit;
     }
 
     // This object first, then its children depth first; inactive children are skipped unless
@@ -140,6 +167,8 @@ private:
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // get<T>'s answers by type slot; kUnknownComponent where not asked since the last add.
+    mutable std::vector<void*> found_;
     std::uint32_t index_;
     std::uint32_t generation_;
     std::uint64_t order_;

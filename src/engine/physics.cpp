@@ -340,6 +340,7 @@ void Physics::step(float dt) {
         const std::uint64_t kb = b.body ? b.body->object().creationOrder() : 0;
         return ka < kb;
     });
+    buildBroadPhase();
     std::size_t i = 0;
     while (i < entries_.size()) {
         Body* b = entries_[i].body;
@@ -352,6 +353,80 @@ void Physics::step(float dt) {
         }
         i = j;
     }
+}
+
+namespace {
+// Rounding between a box moved step by step and the sum of its moves is far below this.
+constexpr float kDriftSlack = 0.05f;
+} // namespace
+
+void Physics::buildBroadPhase() {
+    for (Tier& t : tiers_) {
+        t.edges.clear();
+        t.width = 0.0f;
+    }
+    wide_.clear();
+    drift_ = 0.0f;
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        const Aabb& b = entries_[k].shape.box;
+        const float w = b.max.x - b.min.x;
+        Tier* tier = nullptr;
+        // A box of no finite width (bad input) is simply tested by every body, as the widest.
+        if (std::isfinite(b.min.x) && std::isfinite(w)) {
+            for (Tier& t : tiers_) {
+                if (w <= t.limit) {
+                    tier = &t;
+                    break;
+                }
+            }
+        }
+        if (tier) {
+            tier->edges.push_back({b.min.x, b.max.x, k});
+            tier->width = std::max(tier->width, w);
+        } else {
+            wide_.push_back(k);
+        }
+    }
+    for (Tier& t : tiers_) {
+        std::sort(t.edges.begin(), t.edges.end(), [](const Edge& a, const Edge& b) {
+            return a.minX < b.minX || (a.minX == b.minX && a.entry < b.entry);
+        });
+    }
+}
+
+// Exactly the entries that a test of every entry would find, in entry order: the sorted edges
+// only narrow down which are tested. A box may have moved since the edges were taken, but by
+// no more than the farthest any body has moved in this step.
+void Physics::gatherCandidates(const Body& body, int layer, const Aabb& swept) {
+    candidates_.clear();
+    auto consider = [&](std::size_t k) {
+        const Entry& e = entries_[k];
+        if (e.body != &body && collides(layer, e.layer) && e.shape.box.overlaps(swept)) {
+            candidates_.push_back(k);
+        }
+    };
+    const float reach = drift_ + kDriftSlack;
+    const float from = swept.min.x - reach;
+    const float to = swept.max.x + reach;
+    if (!broadPhase_ || !std::isfinite(from) || !std::isfinite(to)) {
+        for (std::size_t k = 0; k < entries_.size(); ++k) {
+            consider(k);
+        }
+        return;
+    }
+    for (const Tier& t : tiers_) {
+        auto it = std::lower_bound(t.edges.begin(), t.edges.end(), from - t.width,
+                                   [](const Edge& e, float x) { return e.minX < x; });
+        for (; it != t.edges.end() && it->minX <= to; ++it) {
+            if (it->maxX >= from) {
+                consider(it->entry);
+            }
+        }
+    }
+    for (std::size_t k : wide_) {
+        consider(k);
+    }
+    std::sort(candidates_.begin(), candidates_.end());
 }
 
 void Physics::moveBody(Body& body, std::size_t firstMine, std::size_t endMine, float dt) {
@@ -373,14 +448,8 @@ void Physics::moveBody(Body& body, std::size_t firstMine, std::size_t endMine, f
     }
     swept.min -= Vec3{0.05f};
     swept.max += Vec3{0.05f};
-    candidates_.clear();
     const int layer = obj.layer();
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-        const Entry& e = entries_[k];
-        if (e.body != &body && collides(layer, e.layer) && e.shape.box.overlaps(swept)) {
-            candidates_.push_back(k);
-        }
-    }
+    gatherCandidates(body, layer, swept);
 
     // Small enough steps that the thinnest part of the body never jumps over a wall or floor.
     thinnest = std::max(thinnest, 0.02f);
@@ -424,6 +493,7 @@ void Physics::moveBody(Body& body, std::size_t firstMine, std::size_t endMine, f
     if (moved != Vec3{0.0f}) {
         obj.setPosition(obj.position() + moved);
     }
+    drift_ = std::max(drift_, std::fabs(moved.x));
     // Resting contact: a body that stands keeps no downward speed, so it neither sinks nor bounces.
     if (body.grounded_ && body.velocity.y < 0.0f) {
         body.velocity.y = 0.0f;

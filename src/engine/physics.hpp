@@ -158,6 +158,8 @@ public:
     void step(float dt);
 
     std::size_t colliderCount() const { return colliders_.size(); }
+    // Off: every body tests every collider, as the check that the broad phase changes nothing.
+    void setBroadPhase(bool on) { broadPhase_ = on; }
 
 private:
     friend class Collider;
@@ -184,6 +186,26 @@ private:
     std::vector<Entry> entries_;
     std::uint64_t bodiesVersion_ = 1;
     std::vector<std::size_t> candidates_;
+    // The broad phase of a step: entries by the left edge of their box where the step began,
+    // the few wide ones (floors, kerbs) apart, and how far any body has moved since.
+    struct Edge {
+        float minX;
+        float maxX;
+        std::size_t entry;
+    };
+    // Boxes grouped by width, so that a few wide ones (buildings) do not widen the search for
+    // the many narrow ones (units, crates).
+    struct Tier {
+        float limit;
+        float width = 0.0f; // the widest box in it
+        std::vector<Edge> edges;
+    };
+    std::array<Tier, 2> tiers_{Tier{1.25f, 0.0f, {}}, Tier{10.0f, 0.0f, {}}};
+    std::vector<std::size_t> wide_;
+    float drift_ = 0.0f;
+    bool broadPhase_ = true;
+    void buildBroadPhase();
+    void gatherCandidates(const Body& body, int layer, const Aabb& swept);
 };
 
 } // namespace eng

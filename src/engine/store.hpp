@@ -2,7 +2,9 @@
 
 #include "engine/methods.hpp"
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -10,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,15 +24,38 @@ namespace eng {
 
 class Log;
 
-// The saved-progress store: named 32-bit integers, a missing key reads 0, every write persisted
-// before it returns. Reads come from an in-memory copy. Each read and write is atomic with
-// respect to other threads; a multi-key write commits all its keys or none.
+// The saved-progress store: named 32-bit integers, a missing key reads 0. Reads come from an
+// in-memory copy; each read and write is atomic with respect to other threads, and a multi-key
+// write commits all its keys or none.
+//
+// Writes go to the file through the store's own writer thread, one transaction per write call, in
+// the order they were made. A write is *acknowledged* once it is in a committed transaction of the
+// file's write-ahead log; from then on it survives the process being killed. In the default mode
+// write() returns after its transaction committed (true) or failed (false, kept in memory and
+// retried). In the background mode the game uses, write() returns at once and sync() or flush()
+// acknowledge everything written before them.
+//
+// The file is set aside only when it is damaged (not a database, or its integrity check fails).
+// A full disk, a lock held by another program, a read-only file or a symbolic link never costs the
+// file: the store plays on from memory, says so in the log and through notice(), and keeps trying
+// where trying can help (full disk, lock). A file of another program is copied aside untouched.
 class Store {
 public:
-    // Opens (or creates, mode 0600) the store file. Never fails: a file that cannot be used is
-    // moved aside with one log line and a fresh store is made; when even that is impossible the
-    // store lives in memory for this run and says so.
+    enum class Health {
+        Saving,     // writes reach the file
+        Waiting,    // another program holds the file's lock: writes wait and are retried
+        Full,       // the disk refuses writes: they are kept and retried
+        ReadOnly,   // the saved progress is shown; changes are not kept
+        MemoryOnly, // no file at all this run
+    };
+    struct Options {
+        bool background = false; // write() does not wait for the file
+        int lockWaitMs = 3000;   // how long opening waits for a lock another program holds
+        std::string vfs;         // the SQLite file layer to use; empty for the default
+    };
+
     static std::unique_ptr<Store> open(const std::filesystem::path& file, Log* log);
+    static std::unique_ptr<Store> open(const std::filesystem::path& file, Log* log, const Options& options);
     static std::unique_ptr<Store> memory();
 
     ~Store();
@@ -38,32 +64,72 @@ public:
 
     std::int32_t read(std::string_view key) const;
     bool has(std::string_view key) const;
-    // Returns false when the value could not be persisted (it is still kept for this run).
+    // False when, waiting for the file, the write could not be committed (it is still kept for
+    // this run and retried). A background write returns true.
     bool write(std::string_view key, std::int32_t value);
     // Several keys in one transaction.
     bool write(std::initializer_list<std::pair<std::string_view, std::int32_t>> values);
     bool write(const std::vector<std::pair<std::string, std::int32_t>>& values);
 
     std::map<std::string, std::int32_t> snapshot() const;
-    // Folds the write-ahead log into the file, as before the process ends.
-    void flush();
-    bool persistent() const { return db_ != nullptr; }
+    // Waits until every write made so far is acknowledged, or an attempt at it failed; returns
+    // whether all were acknowledged (trivially true when nothing is written to a file).
+    bool sync();
+    // sync(), then folds the write-ahead log into the file, as before the process ends.
+    bool flush();
+    // Writes not acknowledged yet.
+    std::size_t unsaved() const;
+
+    // Writes are being kept for a file (not only in memory).
+    bool persistent() const;
+    Health health() const;
+    // A line for the player when the store's health changed since the last call; empty otherwise.
+    std::string takeNotice();
     const std::filesystem::path& path() const { return path_; }
-    // Where an unreadable file was moved, if this open did so.
+    // Where an unreadable or foreign file was moved or copied, if this open did so.
     const std::filesystem::path& setAside() const { return setAside_; }
 
+    enum class Verdict;
+
 private:
+    struct Batch {
+        std::uint64_t seq = 0;
+        std::vector<std::pair<std::string, std::int32_t>> values;
+    };
+
     Store() = default;
-    bool openFile(const std::filesystem::path& file, std::string& why);
+    Verdict openFile(const std::filesystem::path& file, bool load, std::string& why);
     void closeDb();
     bool commit(const std::pair<std::string_view, std::int32_t>* values, std::size_t n);
-    bool persist(const std::pair<std::string_view, std::int32_t>* values, std::size_t n);
+    Verdict persist(const Batch& batch, std::string& why);
+    void startWriter();
+    void writerLoop();
+    void setHealth(Health h, const std::string& why);
+    bool waitFor(std::uint64_t seq, std::unique_lock<std::mutex>& lock);
 
-    mutable std::mutex mapMutex_;
+    mutable std::mutex mutex_; // the values, the queue and the health
     std::unordered_map<std::string, std::int32_t, StringHash, std::equal_to<>> values_;
-    std::mutex dbMutex_;
+    std::deque<Batch> queue_;
+    std::uint64_t queued_ = 0;     // the last write queued
+    std::uint64_t durable_ = 0;    // the last write acknowledged
+    std::uint64_t failures_ = 0;   // failed attempts so far
+    std::uint64_t checkpoints_ = 0; // asked for
+    std::uint64_t checkpointed_ = 0;
+    bool fold_ = false;  // the writer's: fold the log in before the next try
+    bool hurry_ = false; // someone waits: retry without the back-off
+    bool stop_ = false;
+    Health health_ = Health::Saving;
+    std::string notice_;
+    std::condition_variable wake_;     // the writer: work, or stop
+    std::condition_variable progress_; // the waiters: something was committed or failed
+    std::thread writer_;
+
+    // The connection belongs to the opening thread until the writer starts, then to the writer.
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    bool writable_ = false; // writes are queued for a file
+    bool background_ = false;
+    Options options_;
     std::filesystem::path path_;
     std::filesystem::path setAside_;
     Log* log_ = nullptr;

@@ -116,6 +116,7 @@ Object& World::create(std::string name, Object* parent) {
     slot.object.reset(new Object(*this, std::move(name), index, slot.generation, nextOrder_++));
     Object& o = *slot.object;
     order_.push_back(&o);
+    indexAdd(byName_, o.name_, &o);
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
@@ -158,28 +159,89 @@ void World::destroy(Object* object, double seconds) {
     timedDestroys_.push_back({object->ref(), clock_.gameTime() + secondsToTicks(seconds)});
 }
 
+namespace {
+constexpr std::string_view kDefaultTag = "Untagged";
+bool findable(const Object* o) {
+    return o->activeInHierarchy() && !o->destroying();
+}
+} // namespace
+
+void World::indexAdd(ObjectIndex& index, const std::string& key, Object* o) {
+    auto it = index.find(key);
+    if (it == index.end()) {
+        it = index.emplace(key, std::vector<Object*>{}).first;
+    }
+    std::vector<Object*>& list = it->second;
+    // Usually the newest object: at the end.
+    auto at = std::upper_bound(list.begin(), list.end(), o->creationOrder(),
+                               [](std::uint64_t order, const Object* x) { return order < x->creationOrder(); });
+    list.insert(at, o);
+}
+
+void World::indexRemove(ObjectIndex& index, const std::string& key, Object* o) {
+    auto it = index.find(key);
+    if (it == index.end()) {
+        return;
+    }
+    std::erase(it->second, o);
+    if (it->second.empty()) {
+        index.erase(it);
+    }
+}
+
+void World::renamed(Object& o, const std::string& old) {
+    indexRemove(byName_, old, &o);
+    indexAdd(byName_, o.name_, &o);
+}
+
+void World::retagged(Object& o, const std::string& old) {
+    if (old != kDefaultTag) {
+        indexRemove(byTag_, old, &o);
+    }
+    if (o.tag_ != kDefaultTag) {
+        indexAdd(byTag_, o.tag_, &o);
+    }
+}
+
 Object* World::findByName(std::string_view name) const {
-    for (Object* o : order_) {
-        if (o->activeInHierarchy() && !o->destroying_ && o->name() == name) {
-            return o;
+    auto it = byName_.find(name);
+    if (it != byName_.end()) {
+        for (Object* o : it->second) {
+            if (findable(o)) {
+                return o;
+            }
         }
     }
     return nullptr;
 }
 
 Object* World::findAnyByName(std::string_view name) const {
-    for (Object* o : order_) {
-        if (!o->destroying_ && o->name() == name) {
-            return o;
+    auto it = byName_.find(name);
+    if (it != byName_.end()) {
+        for (Object* o : it->second) {
+            if (!o->destroying_) {
+                return o;
+            }
         }
     }
     return nullptr;
 }
 
 Object* World::findByTag(std::string_view tag) const {
-    for (Object* o : order_) {
-        if (o->activeInHierarchy() && !o->destroying_ && o->tag() == tag) {
-            return o;
+    if (tag == kDefaultTag) {
+        for (Object* o : order_) {
+            if (findable(o) && o->tag() == tag) {
+                return o;
+            }
+        }
+        return nullptr;
+    }
+    auto it = byTag_.find(tag);
+    if (it != byTag_.end()) {
+        for (Object* o : it->second) {
+            if (findable(o)) {
+                return o;
+            }
         }
     }
     return nullptr;
@@ -187,12 +249,41 @@ Object* World::findByTag(std::string_view tag) const {
 
 std::vector<Object*> World::findAllByTag(std::string_view tag) const {
     std::vector<Object*> out;
-    for (Object* o : order_) {
-        if (o->activeInHierarchy() && !o->destroying_ && o->tag() == tag) {
-            out.push_back(o);
+    if (tag == kDefaultTag) {
+        for (Object* o : order_) {
+            if (findable(o) && o->tag() == tag) {
+                out.push_back(o);
+            }
+        }
+        return out;
+    }
+    auto it = byTag_.find(tag);
+    if (it != byTag_.end()) {
+        for (Object* o : it->second) {
+            if (findable(o)) {
+                out.push_back(o);
+            }
         }
     }
     return out;
+}
+
+const std::vector<World::TypedEntry>& World::buildTyped(std::size_t slot, void* (*cast)(Component*)) const {
+    if (slot >= typed_.size()) {
+        typed_.resize(slot + 1);
+    }
+    TypedList& list = typed_[slot];
+    list.built = true;
+    list.cast = cast;
+    list.entries.clear();
+    for (Object* o : order_) {
+        for (const auto& c : o->components_) {
+            if (void* t = cast(c.get())) {
+                list.entries.push_back({o, c.get(), t});
+            }
+        }
+    }
+    return list.entries;
 }
 
 void World::send(Object* target, std::string_view method, const MethodArg& arg) {
@@ -294,7 +385,59 @@ void World::awaken(Component& c) {
     }
     if (c.enabled_ && !c.live_ && c.object_->activeInHierarchy()) {
         c.live_ = true;
+        listSteps(c);
         c.onEnable();
+    }
+}
+
+void World::listStep(StepList& list, Component& c) {
+    if ((c.listed_ & list.bit) != 0 || (c.unusedSteps_ & list.bit) != 0) {
+        return;
+    }
+    const std::uint64_t order = c.object_->order_;
+    const std::uint32_t index = c.index_;
+    // Before every entry that does not come before it (a hole of its own included, so that a
+    // walk never meets it twice); usually at the end, as objects are made in order.
+    auto at = list.entries.end();
+    if (!list.entries.empty() && !stepBefore(list.entries.back(), order, index)) {
+        at = std::lower_bound(list.entries.begin(), list.entries.end(), std::pair{order, index},
+                              [](const StepEntry& e, const std::pair<std::uint64_t, std::uint32_t>& k) {
+                                  return stepBefore(e, k.first, k.second);
+                              });
+    }
+    const auto pos = static_cast<std::size_t>(at - list.entries.begin());
+    list.entries.insert(at, StepEntry{order, index, &c});
+    if (list.walking && pos <= list.cursor) {
+        // At or behind the entry whose step runs: not seen by this walk, which keeps its place.
+        ++list.cursor;
+    }
+    c.listed_ |= list.bit;
+}
+
+void World::listSteps(Component& c) {
+    if (!c.started_) {
+        listStep(unstarted_, c);
+    }
+    listStep(frameSteps_, c);
+    listStep(physicsSteps_, c);
+    listStep(afterSteps_, c);
+}
+
+void World::drop(StepList& list, std::size_t at) {
+    StepEntry& e = list.entries[at];
+    if (e.c) {
+        e.c->listed_ &= static_cast<std::uint8_t>(~list.bit);
+        e.c = nullptr;
+        list.holes = true;
+    }
+}
+
+void World::closeHoles(StepList& list) {
+    list.walking = false;
+    list.cursor = 0;
+    if (list.holes) {
+        std::erase_if(list.entries, [](const StepEntry& e) { return e.c == nullptr; });
+        list.holes = false;
     }
 }
 
@@ -351,6 +494,18 @@ void World::deactivateTree(Object& o) {
 }
 
 void World::componentAttached(Object& o, Component& c) {
+    // The newest component of its object: after every entry of this object and those before it.
+    for (TypedList& list : typed_) {
+        if (!list.built) {
+            continue;
+        }
+        if (void* t = list.cast(&c)) {
+            auto at = std::upper_bound(
+                list.entries.begin(), list.entries.end(), o.creationOrder(),
+                [](std::uint64_t order, const TypedEntry& e) { return order < e.object->creationOrder(); });
+            list.entries.insert(at, {&o, &c, t});
+        }
+    }
     if (live() && o.activeInHierarchy() && !o.destroying_) {
         if (c.enabled_) {
             awaken(c);
@@ -440,19 +595,26 @@ void World::physicsSteps() {
     while (physicsAccumulator_ >= kPhysicsStep && steps < options_.maxPhysicsStepsPerFrame) {
         physicsAccumulator_ -= kPhysicsStep;
         ++steps;
-        const std::size_t n = order_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Object* o = order_[i];
-            if (!o->activeInHierarchy()) {
+        // Objects made during the step wait for the next.
+        const std::uint64_t limit = nextOrder_;
+        StepList& p = physicsSteps_;
+        for (beginWalk(p); p.cursor < p.entries.size(); ++p.cursor) {
+            const StepEntry e = p.entries[p.cursor];
+            if (e.order >= limit) {
+                break;
+            }
+            if (!e.c || !e.c->live_) {
+                drop(p, p.cursor);
                 continue;
             }
-            for (std::size_t k = 0; k < o->components_.size(); ++k) {
-                Component& c = *o->components_[k];
-                if (c.live_ && c.started_) {
-                    c.onPhysicsStep();
+            if (e.c->started_ && e.c->object_->activeInHierarchy()) {
+                e.c->onPhysicsStep();
+                if ((e.c->unusedSteps_ & Component::kPhysicsStep) != 0) {
+                    drop(p, p.cursor);
                 }
             }
         }
+        closeHoles(p);
         runHooks(Hook::PhysicsWorld);
         scheduler_.resumePhysicsWaiters();
     }
@@ -462,6 +624,35 @@ void World::physicsSteps() {
     }
 }
 
+// The frame steps. A component that became live since the start steps is started just before
+// its first frame step; every such component is in this list (a component learns that it has
+// no frame step only in a frame step, so only once started).
+void World::frameWalk() {
+    const std::uint64_t limit = nextOrder_; // objects made during the walk wait for the next frame
+    StepList& f = frameSteps_;
+    for (beginWalk(f); f.cursor < f.entries.size(); ++f.cursor) {
+        const StepEntry e = f.entries[f.cursor];
+        if (e.order >= limit) {
+            break;
+        }
+        if (!e.c || !e.c->live_) {
+            drop(f, f.cursor);
+            continue;
+        }
+        if (!e.c->object_->activeInHierarchy()) {
+            continue;
+        }
+        ensureStarted(*e.c);
+        if (e.c->live_) {
+            e.c->onFrame();
+            if ((e.c->unusedSteps_ & Component::kFrameStep) != 0) {
+                drop(f, f.cursor);
+            }
+        }
+    }
+    closeHoles(f);
+}
+
 void World::runFrame(Ticks realDelta) {
     inFrame_ = true;
     clock_.beginFrame(realDelta);
@@ -469,34 +660,26 @@ void World::runFrame(Ticks realDelta) {
 
     runHooks(Hook::Input);
 
-    // Start steps of components that became live since the last frame, before any other step.
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        Object* o = order_[i];
-        for (std::size_t k = 0; k < o->components_.size() && o->activeInHierarchy(); ++k) {
-            Component& c = *o->components_[k];
-            if (c.live_) {
-                ensureStarted(c);
-            }
+    // Start steps of components that became live since the last frame, before any other step;
+    // objects those steps make are started too.
+    StepList& u = unstarted_;
+    for (beginWalk(u); u.cursor < u.entries.size(); ++u.cursor) {
+        Component* c = u.entries[u.cursor].c;
+        if (!c || c->started_ || !c->live_) {
+            drop(u, u.cursor); // a component listed again when it next becomes live
+            continue;
+        }
+        if (c->object_->activeInHierarchy()) {
+            ensureStarted(*c);
+            drop(u, u.cursor);
         }
     }
+    closeHoles(u);
 
     physicsSteps();
 
     runHooks(Hook::InputDispatch);
-    const std::size_t n = order_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Object* o = order_[i];
-        for (std::size_t k = 0; k < o->components_.size() && o->activeInHierarchy(); ++k) {
-            Component& c = *o->components_[k];
-            if (!c.live_) {
-                continue;
-            }
-            ensureStarted(c);
-            if (c.live_) {
-                c.onFrame();
-            }
-        }
-    }
+    frameWalk();
     runHooks(Hook::UiPresses);
 
     mainQueue_.drain();
@@ -511,15 +694,22 @@ void World::runFrame(Ticks realDelta) {
         }
     }
 
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        Object* o = order_[i];
-        for (std::size_t k = 0; k < o->components_.size() && o->activeInHierarchy(); ++k) {
-            Component& c = *o->components_[k];
-            if (c.live_ && c.started_) {
-                c.onAfterFrame();
+    // Objects made during these steps have theirs in this frame too.
+    StepList& a = afterSteps_;
+    for (beginWalk(a); a.cursor < a.entries.size(); ++a.cursor) {
+        Component* c = a.entries[a.cursor].c;
+        if (!c || !c->live_) {
+            drop(a, a.cursor);
+            continue;
+        }
+        if (c->started_ && c->object_->activeInHierarchy()) {
+            c->onAfterFrame();
+            if ((c->unusedSteps_ & Component::kAfterFrameStep) != 0) {
+                drop(a, a.cursor);
             }
         }
     }
+    closeHoles(a);
 
     sweepDestroyed();
     if (pendingLoad_ >= 0) {
@@ -566,7 +756,19 @@ void World::sweepDestroyed() {
             }
         }
         std::erase_if(order_, [](Object* o) { return o->destroying_; });
+        for (TypedList& list : typed_) {
+            std::erase_if(list.entries, [](const TypedEntry& e) { return e.object->destroying_; });
+        }
+        for (StepList* list : {&unstarted_, &frameSteps_, &physicsSteps_, &afterSteps_}) {
+            std::erase_if(list->entries,
+                          [](const StepEntry& e) { return !e.c || e.c->object_->destroying_; });
+            list->holes = false;
+        }
         for (Object* o : batch) {
+            indexRemove(byName_, o->name_, o);
+            if (o->tag_ != kDefaultTag) {
+                indexRemove(byTag_, o->tag_, o);
+            }
             Slot& s = slots_[o->index_];
             ++s.generation;
             freeSlots_.push_back(o->index_);

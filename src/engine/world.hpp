@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -118,11 +119,9 @@ public:
     std::vector<Object*> findAllByTag(std::string_view tag) const;
     template <class T>
     T* findOfType() const {
-        for (Object* o : order_) {
-            if (o->activeInHierarchy() && !o->destroying()) {
-                if (T* t = o->get<T>()) {
-                    return t;
-                }
+        for (const TypedEntry& e : typed<T>()) {
+            if (e.object->activeInHierarchy() && !e.object->destroying()) {
+                return static_cast<T*>(e.cast);
             }
         }
         return nullptr;
@@ -130,13 +129,9 @@ public:
     template <class T>
     std::vector<T*> findAllOfType() const {
         std::vector<T*> out;
-        for (Object* o : order_) {
-            if (o->activeInHierarchy() && !o->destroying()) {
-                for (const auto& c : o->components()) {
-                    if (auto* t = dynamic_cast<T*>(c.get())) {
-                        out.push_back(t);
-                    }
-                }
+        for (const TypedEntry& e : typed<T>()) {
+            if (e.object->activeInHierarchy() && !e.object->destroying()) {
+                out.push_back(static_cast<T*>(e.cast));
             }
         }
         return out;
@@ -212,7 +207,71 @@ private:
         std::uint64_t id;
         std::function<void()> fn;
     };
+    // One component of a type asked for by findOfType / findAllOfType, as that type.
+    struct TypedEntry {
+        Object* object;
+        Component* component;
+        void* cast;
+    };
+    // Every component of one type in creation order of their objects, then their order on the
+    // object; made on the first look-up of the type and kept up to date after.
+    struct TypedList {
+        bool built = false;
+        void* (*cast)(Component*) = nullptr;
+        std::vector<TypedEntry> entries;
+    };
+    template <class T>
+    static void* castTo(Component* c) {
+        return dynamic_cast<T*>(c);
+    }
+    template <class T>
+    const std::vector<TypedEntry>& typed() const {
+        using U = std::remove_cv_t<T>;
+        const std::size_t slot = detail::typeSlot<U>();
+        if (slot < typed_.size() && typed_[slot].built) {
+            return typed_[slot].entries;
+        }
+        return buildTyped(slot, &castTo<U>);
+    }
+    const std::vector<TypedEntry>& buildTyped(std::size_t slot, void* (*cast)(Component*)) const;
+    // Objects by name and by tag, each list in creation order; the default tag is not kept.
+    using ObjectIndex = std::unordered_map<std::string, std::vector<Object*>, StringHash, std::equal_to<>>;
+    static void indexAdd(ObjectIndex& index, const std::string& key, Object* o);
+    static void indexRemove(ObjectIndex& index, const std::string& key, Object* o);
+    void renamed(Object& o, const std::string& old);
+    void retagged(Object& o, const std::string& old);
 
+    // The components that may have a step of one kind, in creation order of their objects, then
+    // their order on the object: the frame walks these instead of every component. A walk
+    // sees what is added ahead of it, as a walk over all objects would, and not what is added
+    // behind it; entries dropped in a walk leave holes, closed after it.
+    struct StepEntry {
+        std::uint64_t order;
+        std::uint32_t index;
+        Component* c; // null: dropped
+    };
+    struct StepList {
+        std::uint8_t bit;
+        std::vector<StepEntry> entries;
+        // During a walk: the entry whose step runs.
+        std::size_t cursor = 0;
+        bool walking = false;
+        bool holes = false;
+    };
+    static bool stepBefore(const StepEntry& a, std::uint64_t order, std::uint32_t index) {
+        return a.order < order || (a.order == order && a.index < index);
+    }
+    static void beginWalk(StepList& list) {
+        list.cursor = 0;
+        list.walking = true;
+    }
+    void listStep(StepList& list, Component& c);
+    void drop(StepList& list, std::size_t at);
+    void closeHoles(StepList& list);
+    // Adds a live component to the lists of the steps it may have.
+    void listSteps(Component& c);
+
+    void frameWalk();
     void runHooks(Hook hook);
     void physicsSteps();
     void runDelayedCalls();
@@ -244,6 +303,14 @@ private:
     std::uint64_t nextOrder_ = 1;
     std::vector<Object*> toDestroy_;
     std::vector<TimedDestroy> timedDestroys_;
+
+    mutable std::vector<TypedList> typed_;
+    StepList unstarted_{Component::kStartStep, {}, 0, false, false};
+    StepList frameSteps_{Component::kFrameStep, {}, 0, false, false};
+    StepList physicsSteps_{Component::kPhysicsStep, {}, 0, false, false};
+    StepList afterSteps_{Component::kAfterFrameStep, {}, 0, false, false};
+    ObjectIndex byName_;
+    ObjectIndex byTag_;
 
     std::vector<Invocation> invocations_;
     std::uint64_t nextInvokeSeq_ = 1;

@@ -1,5 +1,6 @@
 #include "level/donwanttodes.hpp"
 
+#include "engine/audio.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
 #include "state/game_tables.hpp"
@@ -25,10 +26,28 @@ donwanttodes* donwanttodes::registered() {
 
 void donwanttodes::onEnable() {
     if (donwanttodes* r = registered(); r && r != this) {
+        // Switched off at once, not only at the end of the frame: what the copy holds (the menu
+        // music) must not start a second time over the one that lives on.
+        object().setActive(false);
         world().destroy(&object());
         return;
     }
     g_registered = this;
+}
+
+void donwanttodes::leaveMenus() {
+    donwanttodes* r = registered();
+    if (!r) {
+        return;
+    }
+    g_registered = nullptr;
+    eng::Object& o = r->object();
+    // While a scene is being built the engine runs no disable steps: the sound stops by hand.
+    if (eng::AudioSource* a = o.get<eng::AudioSource>()) {
+        a->stop();
+    }
+    o.setActive(false);
+    o.world().destroy(&o);
 }
 
 void donwanttodes::onFrame() {

@@ -15,6 +15,9 @@ public:
     ~donwanttodes() override;
     // The registered instance, or none once its object is gone.
     static donwanttodes* registered();
+    // A scene outside the menus is being built: the kept object goes now, before anything of
+    // that scene starts, so that its music never plays over the scene's own.
+    static void leaveMenus();
 
 protected:
     void onEnable() override;

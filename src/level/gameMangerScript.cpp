@@ -50,21 +50,54 @@ void gameMangerScript::startCountdown() {
 
 eng::Routine gameMangerScript::coutdowntime() {
     std::int32_t i = leveltime;
+    // A countdown (re)started with no time left is out at once: a pause or a revive in the last
+    // second must not lift the time limit.
+    if (i <= 0) {
+        timeOut();
+        co_return;
+    }
     while (i > 0) {
         leveltime -= 1;
         co_await eng::waitSeconds(1.0);
         if (leveltime <= 0) {
-            if (eng::Label* l = timeoutext.get()) {
-                l->object().setActive(true);
-            }
-            if (PlayerCombat* p = getownplayer.get()) {
-                world().send(&p->object(), messages::Deathbytime);
-            }
-            store().write(keys::duetotime, 1);
+            timeOut();
             co_return;
         }
         i -= 1;
     }
+}
+
+void gameMangerScript::timeOut() {
+    if (timedOut_) {
+        return;
+    }
+    timedOut_ = true;
+    if (eng::Label* l = timeoutext.get()) {
+        l->object().setActive(true);
+    }
+    if (PlayerCombat* p = getownplayer.get()) {
+        world().send(&p->object(), messages::Deathbytime);
+    }
+    store().write(keys::duetotime, 1);
+}
+
+bool gameMangerScript::levelOver() const {
+    const PlayerCombat* p = getownplayer.get();
+    return EnemyWaveSystem::levelcom || timedOut_ || (p && p->isDead);
+}
+
+bool gameMangerScript::freezeWanted() const {
+    const eng::Object* panel = gamepausepanel.get();
+    return pausing_ && panel && panel->activeInHierarchy() && !levelOver();
+}
+
+void gameMangerScript::cancelPause() {
+    pausing_ = false;
+    stopRoutine("pausethegame");
+    if (eng::Object* p = gamepausepanel.get()) {
+        p->setActive(false);
+    }
+    world().setTimeScale(1.0f);
 }
 
 void gameMangerScript::onFrame() {
@@ -110,6 +143,11 @@ void gameMangerScript::onFrame() {
     if (EnemyWaveSystem::levelcom && coutt.value != 0) {
         stopRoutine(coutt);
     }
+    // The level ended while the pause panel was open or about to open: its end screen and
+    // delayed buttons need the world running, so the pause gives way.
+    if (pausing_ && levelOver()) {
+        cancelPause();
+    }
 }
 
 void gameMangerScript::bannersDown() {
@@ -120,6 +158,11 @@ void gameMangerScript::bannersDown() {
 }
 
 void gameMangerScript::gamepausebutton() {
+    // Once the attempt is decided, or while a pause is already on its way, there is nothing to pause.
+    if (levelOver() || pausing_) {
+        return;
+    }
+    pausing_ = true;
     buttonssoundsclip::click();
     Analytics::log(world(), events::Gamepause_click);
     stopRoutine(coutt);
@@ -153,6 +196,7 @@ eng::Routine gameMangerScript::pausethegame() {
 }
 
 void gameMangerScript::ungamepausebutton() {
+    pausing_ = false;
     world().setTimeScale(1.0f);
     buttonssoundsclip::click();
     bannersDown();
@@ -193,6 +237,7 @@ eng::Routine gameMangerScript::nextlevelslectin() {
 }
 
 void gameMangerScript::gotohome() {
+    pausing_ = false;
     world().setTimeScale(1.0f);
     buttonssoundsclip::click();
     bannersDown();
@@ -201,6 +246,7 @@ void gameMangerScript::gotohome() {
 }
 
 void gameMangerScript::restartbutton() {
+    pausing_ = false;
     world().setTimeScale(1.0f);
     buttonssoundsclip::click();
     Analytics::log(world(), events::restart_click);
@@ -209,6 +255,7 @@ void gameMangerScript::restartbutton() {
 }
 
 void gameMangerScript::nextlevel() {
+    pausing_ = false;
     world().setTimeScale(1.0f);
     buttonssoundsclip::click();
     bannersDown();

@@ -50,6 +50,12 @@ public:
     void fakepunchactive();
     void fakepunchdeeeactive();
 
+    // The attempt is decided: won, timed out, or the fighter down. Nothing pauses it any more.
+    bool levelOver() const;
+    // Whether the pause panel's freeze may still land: a pause is on, its panel is shown, the
+    // level is not over and nothing has left the panel since.
+    bool freezeWanted() const;
+
     eng::Routine coutdowntime();
     eng::Routine pausethegame();
     eng::Routine backtomainmenu();
@@ -63,6 +69,13 @@ protected:
 
 private:
     void startCountdown();
+    void timeOut();
     void bannersDown();
+    // The pause ends without a freeze: the panel goes, the world runs at full speed.
+    void cancelPause();
     eng::Routine fadeAndLoad(const char* scene);
+
+    // From the pause press until a handler leaves the panel (resume, home, restart, next).
+    bool pausing_ = false;
+    bool timedOut_ = false;
 };

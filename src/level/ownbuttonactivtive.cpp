@@ -3,6 +3,7 @@
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
+#include "level/gameMangerScript.hpp"
 
 void ownbuttonactivtive::setInteractable(bool on) {
     if (eng::Button* b = ownbut.get()) {
@@ -34,5 +35,10 @@ eng::Routine ownbuttonactivtive::reveal() {
 }
 
 void forjustpausebutton::revealed() {
+    // The freeze belongs to the pause that showed the panel: not to one that home, restart or
+    // next has left since, nor to a level that ended meanwhile.
+    if (const gameMangerScript* gm = world().findOfType<gameMangerScript>(); gm && !gm->freezeWanted()) {
+        return;
+    }
     world().setTimeScale(0.0f);
 }

@@ -268,8 +268,7 @@ void AdsManager::HandleUserEarnedReward() {
     rewardofcash();
 }
 void AdsManager::HandleRewardedAdClosed() {
-    store().write(keys::getcash, 0);
-    store().write(keys::doublerew, 0);
+    store().write({{keys::getcash, 0}, {keys::doublerew, 0}});
     RequestAndLoadRewardedAd();
 }
 

@@ -27,8 +27,8 @@ void Analytics::LogEvent(std::string_view name) {
     if (file_.empty()) {
         return;
     }
-    // Appended with one write, created private to the player.
-    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // Appended with one write, created private to the player, never through a planted link.
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         world_->log().error("analytics: cannot write " + file_.string());
         file_.clear();

@@ -8,15 +8,13 @@
 #include "state/keys.hpp"
 
 void grantReward(eng::Store& s) {
+    // The request flag is turned into the reward flag in one transaction: never both, never neither.
     if (s.read(keys::getcash) == 1) {
-        s.write(keys::getcash, 0);
-        s.write(keys::yesgotcash, 1);
+        s.write({{keys::getcash, 0}, {keys::yesgotcash, 1}});
     } else if (s.read(keys::doublerew) == 1) {
-        s.write(keys::doublerew, 0);
-        s.write(keys::getttingdoublereward, 1);
+        s.write({{keys::doublerew, 0}, {keys::getttingdoublereward, 1}});
     } else {
-        s.write(keys::resumecoroutine, 1);
-        s.write(keys::reawrdofhealth, 1);
+        s.write({{keys::resumecoroutine, 1}, {keys::reawrdofhealth, 1}});
     }
 }
 
@@ -42,8 +40,7 @@ void RewardedAdsScript::ShowRewardedVideo() {
         if (r == sdk::ShowResult::Finished) {
             grantReward(*s);
         } else {
-            s->write(keys::getcash, 0);
-            s->write(keys::doublerew, 0);
+            s->write({{keys::getcash, 0}, {keys::doublerew, 0}});
         }
     });
 }
@@ -52,8 +49,7 @@ void RewardedAdsScript::HandleShowResult(sdk::ShowResult result) {
     switch (result) {
     case sdk::ShowResult::Failed:
     case sdk::ShowResult::Skipped:
-        store().write(keys::getcash, 0);
-        store().write(keys::doublerew, 0);
+        store().write({{keys::getcash, 0}, {keys::doublerew, 0}});
         break;
     case sdk::ShowResult::Finished:
         grantReward(store());

@@ -1,39 +1,9 @@
-#include "app/game.hpp"
-#include "app/scenario.hpp"
+#include "script_run.hpp"
 
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <sstream>
 
-namespace {
-
-struct ScriptRun {
-    int status;
-    std::string out;
-};
-
-ScriptRun runScript(const std::string& text) {
-    const auto dir = std::filesystem::temp_directory_path() / ("kestrune-scn-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::string error;
-    auto script = app::parseScript(text, error);
-    EXPECT_TRUE(script) << error;
-    if (!script) {
-        return {-1, error};
-    }
-    std::ostringstream out;
-    int status = 0;
-    {
-        app::Game game({dir, 1, false});
-        app::ScenarioRunner runner(game, out);
-        app::addCoreCommands(runner);
-        status = runner.run(*script);
-    }
-    std::filesystem::remove_all(dir);
-    return {status, out.str()};
-}
-
-} // namespace
+using testrun::runScript;
+using testrun::ScriptRun;
 
 TEST(ScriptParser, WordsQuotesCommentsAndBlocks) {
     std::string error;

@@ -80,10 +80,10 @@ TEST(EnemyAI, ApproachesAttacksWithinItsTokensAndStopsWhenDisabled) {
         }
         most = std::max(most, now);
         attacking += now;
-        ASSERT_LE(roster.tokensOut(), roster.maxAttackers);
+        ASSERT_LE(roster.tokensOut(), 2);
     }
     EXPECT_GT(attacking, 0);
-    EXPECT_LE(most, roster.maxAttackers);
+    EXPECT_LE(most, 2);
     EXPECT_LT(a.fighter->get<HealthSystem>()->CurrentHp, 100);
     EXPECT_GT(enemies[0]->object().position().x, -3.0f);
 

@@ -2,6 +2,11 @@
 #include "engine/store.hpp"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -12,6 +17,49 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// For as long as it lives, this thread obeys file permissions even when run as root: the
+// capabilities that override them leave its effective set (they stay permitted, so they come back).
+class PermissionsBind {
+public:
+    PermissionsBind() {
+        if (::geteuid() != 0) {
+            return;
+        }
+        __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (::syscall(SYS_capget, &head, saved_) != 0) {
+            why_ = std::string("cannot read the capabilities: ") + std::strerror(errno);
+            return;
+        }
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        }
+        if (::syscall(SYS_capset, &head, lowered) != 0) {
+            why_ = std::string("cannot drop the capabilities: ") + std::strerror(errno);
+            return;
+        }
+        dropped_ = true;
+    }
+    ~PermissionsBind() { restore(); }
+    PermissionsBind(const PermissionsBind&) = delete;
+    PermissionsBind& operator=(const PermissionsBind&) = delete;
+
+    bool ok() const { return why_.empty(); }
+    const std::string& why() const { return why_; }
+    void restore() {
+        if (dropped_) {
+            __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+            ::syscall(SYS_capset, &head, saved_);
+            dropped_ = false;
+        }
+    }
+
+private:
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+    std::string why_;
+};
 
 class StoreTest : public ::testing::Test {
 protected:
@@ -192,9 +240,6 @@ TEST_F(StoreTest, ADamagedPageLosesOnlyWhatCannotBeRead) {
 }
 
 TEST_F(StoreTest, AReadOnlyDataDirectoryStillShowsTheSavedProgress) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind root";
-    }
     {
         auto s = eng::Store::open(file(), nullptr);
         s->write("score", 250);
@@ -203,9 +248,24 @@ TEST_F(StoreTest, AReadOnlyDataDirectoryStillShowsTheSavedProgress) {
     fs::remove(file().string() + "-shm");
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
     fs::permissions(file(), fs::perms::owner_read);
+    // Permissions bind root only without its power to override them.
+    PermissionsBind bind;
+    ASSERT_TRUE(bind.ok()) << bind.why();
+    const int probe = ::open(file().c_str(), O_WRONLY | O_CLOEXEC);
+    if (probe >= 0) {
+        ::close(probe);
+    }
+    ASSERT_LT(probe, 0) << "the file is still writable";
     auto s = eng::Store::open(file(), &log_);
     EXPECT_EQ(s->read("score"), 250);
     EXPECT_TRUE(s->write("score", 260));
     EXPECT_EQ(s->read("score"), 260);
     EXPECT_EQ(log_.count("store:"), 1u);
+    EXPECT_TRUE(log_.contains("in memory for this run only"));
+    s.reset();
+    bind.restore();
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    // Nothing of this run reached the file.
+    EXPECT_EQ(eng::Store::open(file(), nullptr)->read("score"), 250);
 }

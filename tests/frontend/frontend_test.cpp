@@ -1,3 +1,5 @@
+#include "brawler/EnemyAI.hpp"
+#include "content/build_list.hpp"
 #include "engine/audio.hpp"
 #include "engine/input.hpp"
 #include "engine/object.hpp"
@@ -6,9 +8,12 @@
 #include "engine/world.hpp"
 #include "frontend/UICharSelection.hpp"
 #include "frontend/myuifader.hpp"
-#include "level/buttonssoundsclip.hpp"
+#include "level/EnemyWaveSystem.hpp"
+#include "state/keys.hpp"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 
 namespace {
 void frames(eng::World& w, int n) {
@@ -87,17 +92,18 @@ TEST(buttonssoundsclip, TheFirstInstanceStaysAndClicksWithoutOneAreSilent) {
     };
     eng::Object* first = make("click1");
     frames(w, 1);
-    eng::Object* second = make("click2");
+    make("click2");
     frames(w, 1);
     EXPECT_EQ(buttonssoundsclip::bb, first->get<buttonssoundsclip>());
     EXPECT_EQ(w.findAnyByName("click2"), nullptr);
-    (void)second;
     buttonssoundsclip::click();
     EXPECT_EQ(w.audio().recording()->count("click"), 1u);
     w.destroy(first);
     frames(w, 1);
     EXPECT_EQ(buttonssoundsclip::bb, nullptr);
+    // Gone with its object: a click now plays nothing rather than reaching a dead source.
     buttonssoundsclip::click();
+    EXPECT_EQ(w.audio().recording()->count("click"), 1u);
 }
 
 TEST(objectrotate, DraggingRightTurnsByANegativeAngle) {
@@ -144,4 +150,124 @@ TEST(UICharSelection, ArrowsStopAtBothEndsAndABadSavedIndexShowsTheFirst) {
     EXPECT_FALSE(next.activeSelf());
     EXPECT_TRUE(models[4]->activeSelf());
     EXPECT_FALSE(models[3]->activeSelf());
+}
+
+namespace {
+// Hears what a mixer would: the voices that play at once. A looping clip that starts while
+// another loop still sounds is two tracks over each other, which a mixer's channels do not
+// keep apart for long.
+class Voices final : public eng::AudioBackend {
+public:
+    void play(const eng::AudioSource& s, const std::string& clip, float, bool oneShot) override {
+        if (oneShot || !s.loop) {
+            return;
+        }
+        if (!loops_.empty() && !loops_.count(&s)) {
+            overlaps.push_back(clip + " over " + loops_.begin()->second);
+        }
+        loops_[&s] = clip;
+    }
+    void stop(const eng::AudioSource& s) override { loops_.erase(&s); }
+    void forget(const eng::AudioSource& s) override { loops_.erase(&s); }
+    void setPaused(bool) override {}
+    std::vector<std::string> overlaps;
+    std::size_t loops() const { return loops_.size(); }
+
+private:
+    std::map<const eng::AudioSource*, std::string> loops_;
+};
+
+struct Walk {
+    eng::World w;
+    Voices* voices = nullptr;
+    Walk() {
+        auto v = std::make_unique<Voices>();
+        voices = v.get();
+        w.audio().setBackend(std::move(v));
+        w.setBuildList(content::buildList());
+        w.loadScene("Splash");
+        frames(w, 1);
+        w.loadScene("MainMenu");
+        frames(w, 2);
+    }
+    // Presses the button that runs `op` as soon as it can be pressed, then waits for `scene`.
+    void press(const std::string& op, std::optional<std::string> arg, const std::string& scene) {
+        eng::Button* b = nullptr;
+        for (int i = 0; i < 600 && !(b = w.ui().findButton(op, arg)); ++i) {
+            frames(w, 1);
+        }
+        ASSERT_NE(b, nullptr) << op << " in " << w.sceneName();
+        b->press();
+        for (int i = 0; i < 600 && w.sceneName() != scene; ++i) {
+            frames(w, 1);
+        }
+        ASSERT_EQ(w.sceneName(), scene) << "after " << op;
+        frames(w, 3);
+    }
+    // The one music that sounds now, and how.
+    void expectMusic(const std::string& clip, bool muted, const std::string& where) {
+        std::vector<const eng::AudioSource*> playing;
+        for (eng::Object* o : w.objects()) {
+            if (auto* a = o->get<eng::AudioSource>(); a && a->loop && a->playing() && o->activeInHierarchy()) {
+                playing.push_back(a);
+            }
+        }
+        ASSERT_EQ(playing.size(), 1u) << where;
+        EXPECT_EQ(playing[0]->clip, clip) << where;
+        EXPECT_EQ(playing[0]->mute(), muted) << where;
+        EXPECT_EQ(voices->loops(), 1u) << where;
+        EXPECT_EQ(voices->overlaps, std::vector<std::string>{}) << where;
+    }
+    // Every enemy of every wave dies through its own death step, as if fought.
+    void winLevel() {
+        auto* waves = w.findOfType<EnemyWaveSystem>();
+        for (int i = 0; i < 60 * 60 && !waves->allWavesComplete(); ++i) {
+            const int wave = waves->currentWave;
+            if (!waves->waveStarted(wave)) {
+                waves->StartWave(wave);
+            }
+            for (const eng::ObjectRef& r : waves->EnemyWaves[static_cast<std::size_t>(wave)].EnemyList) {
+                if (eng::Object* o = r.get()) {
+                    o->setActive(true);
+                    if (auto* ai = o->get<EnemyAI>(); ai && !ai->dead()) {
+                        ai->Death();
+                    }
+                }
+            }
+            frames(w, 1);
+        }
+        ASSERT_TRUE(waves->allWavesComplete());
+    }
+};
+} // namespace
+
+TEST(music, OneTrackPlaysOnEveryPathThroughMenusAndLevelsFollowingTheSwitch) {
+    for (const int muted : {0, 1}) {
+        Walk m;
+        m.w.store().write(keys::on_mus_but, muted);
+        const std::string where = muted ? "switch off: " : "switch on: ";
+        m.press("loadcharacterscen", std::nullopt, "CharacterSelection");
+        m.expectMusic("menu_music", muted, where + "character selection");
+        m.press("store1button", std::nullopt, "MainMenu");
+        m.press("closestorebutton", std::nullopt, "CharacterSelection");
+        m.expectMusic("menu_music", muted, where + "back from the store");
+        m.press("selectcharbut", std::nullopt, "LevelSelection");
+        m.press("levelbuttonscen", "1", "1");
+        m.expectMusic("level_music", muted, where + "level 1");
+        m.winLevel();
+        m.press("nextlevel", std::nullopt, "LevelSelection");
+        m.expectMusic("menu_music", muted, where + "next");
+        m.press("store2button", std::nullopt, "MainMenu");
+        m.expectMusic("menu_music", muted, where + "the store from the levels");
+        m.press("closestorebutton", std::nullopt, "LevelSelection");
+        m.expectMusic("menu_music", muted, where + "back to the levels");
+        m.press("settingbutton", std::nullopt, "MainMenu");
+        m.press("applyetingsbutton", std::nullopt, "LevelSelection");
+        m.expectMusic("menu_music", muted, where + "back from the settings");
+        m.press("levelbuttonscen", "2", "2");
+        m.expectMusic("level_music", muted, where + "level 2");
+        m.winLevel();
+        m.press("gotohome", std::nullopt, "MainMenu");
+        m.expectMusic("menu_music", muted, where + "home");
+    }
 }

@@ -1,14 +1,17 @@
 #include "brawler/EnemyAI.hpp"
+#include "combat/PlayerCombat.hpp"
 #include "content/build_list.hpp"
-#include "content/game_tables.hpp"
-#include "content/level_scene.hpp"
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
+#include "level/EnemyWaveSystem.hpp"
 #include "level/donwanttodes.hpp"
 #include "level/gameMangerScript.hpp"
 #include "level/ownbuttonactivtive.hpp"
+#include "services/Analytics.hpp"
+#include "services/events.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,29 +33,6 @@ struct Level {
     std::string text(const char* name) { return world.findAnyByName(name)->get<eng::Label>()->text; }
 };
 } // namespace
-
-TEST(gameMangerScript, TablesGiveEveryLevelItsEnemiesAndTime) {
-    const std::pair<int, std::pair<int, int>> rows[] = {{1, {6, 130}},   {4, {14, 350}},  {7, {25, 400}},
-                                                        {10, {30, 420}}, {15, {37, 450}}, {17, {39, 480}},
-                                                        {20, {45, 500}}};
-    const GameTables facts = content::gameTables().facts();
-    for (const auto& [level, want] : rows) {
-        EXPECT_EQ(facts.level(level).enemies, want.first) << level;
-        EXPECT_EQ(facts.level(level).time, want.second) << level;
-        // The level play manager of the level's scene takes them from the tables (its countdown
-        // has begun: the first second is counted off at once).
-        Level l(level);
-        EXPECT_EQ(l.gm->totalenemiesinonelevel, want.first) << level;
-        EXPECT_EQ(l.gm->leveltime, want.second - 1) << level;
-    }
-    eng::World w;
-    for (int level = 1; level <= 20; ++level) {
-        // The waves of each level hold exactly the enemies its table counts.
-        EXPECT_EQ(content::enemiesInLevel(w, level), facts.level(level).enemies) << level;
-    }
-    EXPECT_EQ(facts.level(0).enemies, 0);
-    EXPECT_EQ(facts.level(21).time, 0);
-}
 
 TEST(gameMangerScript, TheTimeTurnsRedAtTenAndStaysRedAndOpponentsMayGoNegative) {
     Level l(3);
@@ -132,4 +112,29 @@ TEST(donwanttodes, LivesThroughTheMenusAndGoesInALevel) {
     w.loadScene(21);
     frames(w, 2);
     EXPECT_NE(w.findByName("keeper"), nullptr);
+}
+
+TEST(gameMangerScript, PausingDoesNothingOnceTheLevelIsOver) {
+    const std::pair<const char*, std::function<void(Level&)>> endings[] = {
+        {"won", [](Level&) { EnemyWaveSystem::levelcom = true; }},
+        {"timed out",
+         [](Level& l) {
+             l.gm->leveltime = 1;
+             l.gm->ungamepausebutton(); // a fresh countdown with one second to go
+             frames(l.world, 61);
+             ASSERT_EQ(l.world.findAnyByName("timeoutext")->activeSelf(), true);
+         }},
+        {"fighter down", [](Level& l) { l.world.findOfType<PlayerCombat>()->isDead = true; }},
+    };
+    for (const auto& [name, end] : endings) {
+        Level l(2);
+        frames(l.world, 2);
+        end(l);
+        l.gm->gamepausebutton();
+        frames(l.world, 150);
+        EXPECT_FALSE(l.world.findAnyByName("gamepausepanel")->activeSelf()) << name;
+        EXPECT_EQ(l.world.timeScale(), 1.0f) << name;
+        EXPECT_EQ(l.world.service<Analytics>().count(events::Gamepause_click), 0u) << name;
+        EnemyWaveSystem::levelcom = false;
+    }
 }

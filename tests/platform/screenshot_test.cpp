@@ -1,4 +1,5 @@
 #include "app/game.hpp"
+#include "app/game_port.hpp"
 #include "platform/desktop/session.hpp"
 #include "services/AdServices.hpp"
 
@@ -33,14 +34,16 @@ struct Picture {
     }
 };
 
-// Renders the scene after `frames` frames offscreen and reads the picture back.
-std::optional<Picture> shoot(const char* scene, int frames) {
+// Renders the scene after `frames` frames offscreen (after a touch when `touched`) and reads the
+// picture back.
+std::optional<Picture> shoot(const char* scene, int frames, bool touched = false) {
     const auto dir = std::filesystem::temp_directory_path() / ("kestrune-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     app::GameConfig config;
     config.dataDir = dir;
     app::Game game(config);
-    desktop::Session window;
+    app::GamePort port(game.world());
+    desktop::Session window(port);
     std::string why;
     if (!window.open(game.world(), true, false, why)) {
         ADD_FAILURE() << "no offscreen window: " << why;
@@ -51,6 +54,11 @@ std::optional<Picture> shoot(const char* scene, int frames) {
     game.world().loadScene(scene);
     for (int i = 0; i < frames; ++i) {
         game.runFrame();
+    }
+    if (touched) {
+        // The on-screen controls show once the player has touched the screen.
+        port.touchBegan(1, {640.0f, 360.0f});
+        port.touchEnded(1, {640.0f, 360.0f});
     }
     window.render(game.world(), 0.0);
     const auto file = dir / "shot.png";
@@ -82,7 +90,7 @@ TEST(Screenshot, TheMainMenuShowsItsTitleAndButtons) {
 }
 
 TEST(Screenshot, ALevelShowsTheStreetUnderItsHud) {
-    auto p = shoot("1", 60);
+    auto p = shoot("1", 60, true);
     ASSERT_TRUE(p);
     // The HUD bar across the top, the street in the lower half, the touch buttons at the right.
     EXPECT_GT(p->region(0.45, 0.01, 0.55, 0.1).second, 20.0); // the time, written on the bar

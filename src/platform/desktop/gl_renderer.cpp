@@ -1,25 +1,21 @@
 #include "platform/desktop/gl_renderer.hpp"
 
-#include "brawler/CameraShake.hpp"
-#include "brawler/HealthSystem.hpp"
-#include "brawler/LevelInit.hpp"
-#include "brawler/unit.hpp"
-#include "content/model.hpp"
-#include "engine/animator.hpp"
-#include "engine/object.hpp"
+#include "engine/draw_list.hpp"
 #include "engine/ui.hpp"
-#include "engine/world.hpp"
+#include "platform/desktop/body_mesh.hpp"
 #include "platform/desktop/text_cache.hpp"
-#include "services/AdServices.hpp"
-#include "services/Bridge.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <epoxy/gl.h>
+#include <fcntl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stb_image_write.h>
+#include <unistd.h>
 
 namespace desktop {
 
@@ -50,6 +46,52 @@ void main() {
     vec3 c = uColor.rgb * (0.55 + 0.65 * diffuse);
     float fog = clamp((length(vWorld - uEye) - 14.0) / 40.0, 0.0, 0.6);
     frag = vec4(mix(c, vec3(0.10, 0.11, 0.16), fog), uColor.a);
+})";
+
+// People: skinned on the GPU, one bone a vertex; lit in linear light with a key, a sky-and-ground
+// ambient and a rim that keeps the outline readable on any street, then put back to sRGB.
+const char* kSkinVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in float aBone;
+uniform mat4 uViewProj;
+uniform mat4 uBones[17];
+out vec3 vNormal;
+out vec3 vWorld;
+out vec3 vColor;
+void main() {
+    mat4 b = uBones[int(aBone + 0.5)];
+    vec4 w = b * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(b) * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+})";
+
+const char* kSkinFs = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec3 vColor;
+uniform vec3 uEye;
+uniform float uFlash;
+out vec4 frag;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uEye - vWorld);
+    vec3 l = normalize(vec3(-0.35, 0.8, 0.6));
+    float ndl = max(dot(n, l), 0.0);
+    // A soft two-tone step: stylised, not flat.
+    float key = smoothstep(0.0, 0.35, ndl) * 0.75 + ndl * 0.35;
+    vec3 ambient = mix(vec3(0.10, 0.09, 0.08), vec3(0.22, 0.25, 0.32), n.y * 0.5 + 0.5);
+    vec3 c = vColor * (ambient + vec3(1.0, 0.95, 0.86) * key);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    c += vec3(0.55, 0.62, 0.8) * rim * 0.55;
+    c = mix(c, vec3(1.0, 0.95, 0.85), uFlash * 0.6);
+    c = c / (c + vec3(0.85)) * 1.6;
+    float fog = clamp((length(vWorld - uEye) - 14.0) / 40.0, 0.0, 0.6);
+    vec3 outc = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
+    frag = vec4(mix(outc, vec3(0.10, 0.11, 0.16), fog), 1.0);
 })";
 
 const char* kUiVs = R"(#version 330 core
@@ -124,16 +166,6 @@ std::vector<float> cube() {
     return v;
 }
 
-float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
-
-// How far into an action's swing a clip is: 0 at rest, 1 at full reach.
-float reach(double t, float duration) {
-    const float x = clamp01(static_cast<float>(t) / std::max(0.05f, duration));
-    return std::sin(3.14159f * std::min(1.0f, x * 1.4f));
-}
-
 } // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -147,13 +179,19 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &quadVbo_);
         glDeleteVertexArrays(1, &quadVao_);
         glDeleteTextures(1, &white_);
+        glDeleteProgram(skinProgram_);
+        for (auto& [key, m] : bodies_) {
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteVertexArrays(1, &m.vao);
+        }
     }
 }
 
 bool GlRenderer::init(std::string& why) {
     meshProgram_ = link(kMeshVs, kMeshFs, why);
     uiProgram_ = meshProgram_ ? link(kUiVs, kUiFs, why) : 0;
-    if (!meshProgram_ || !uiProgram_) {
+    skinProgram_ = uiProgram_ ? link(kSkinVs, kSkinFs, why) : 0;
+    if (!meshProgram_ || !uiProgram_ || !skinProgram_) {
         return false;
     }
     const std::vector<float> c = cube();
@@ -192,6 +230,14 @@ eng::Vec2 GlRenderer::toCanvas(eng::Vec2 pixel) const {
     return (pixel - offset_) / std::max(scale_, 1e-3f);
 }
 
+void GlRenderer::drawBox(const eng::Mat4& viewProj, const eng::Mat4& m, eng::Vec4 color) {
+    const eng::Mat4 mvp = viewProj * m;
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uModel"), 1, GL_FALSE, glm::value_ptr(m));
+    glUniform4fv(glGetUniformLocation(meshProgram_, "uColor"), 1, glm::value_ptr(color));
+    glDrawArrays(GL_TRIANGLES, 0, 36);
+}
+
 void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw,
                      float roll, eng::Vec3 pivot) {
     if (color.w <= 0.0f) {
@@ -214,23 +260,78 @@ void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size
     glDrawArrays(GL_TRIANGLES, 0, 36);
 }
 
-void GlRenderer::drawWorld(eng::World& world, float aspect) {
-    // The level camera if there is one; the menus look at their showcase from the front.
-    eng::Vec3 eye{0.0f, 1.1f, 5.6f};
-    eng::Quat rot = glm::angleAxis(glm::radians(180.0f), eng::kUp);
-    if (eng::Object* cam = world.findByTag("MainCamera")) {
-        eye = cam->position();
-        rot = cam->rotation();
-        if (auto* shake = cam->get<CameraShake>()) {
-            eye += shake->offset();
-        }
+GlRenderer::Mesh& GlRenderer::bodyMesh(const eng::DrawUnit& u) {
+    auto it = bodies_.find(u.lookKey);
+    if (it != bodies_.end()) {
+        return it->second;
     }
-    const eng::Vec3 fwd = rot * eng::kForward;
+    const std::vector<BodyVertex> v = buildBodyMesh(u.look);
+    Mesh m;
+    m.count = static_cast<int>(v.size());
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(BodyVertex)), v.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(BodyVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BodyVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BodyVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BodyVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BodyVertex, bone)));
+    return bodies_.emplace(u.lookKey, m).first->second;
+}
+
+void GlRenderer::drawBodies(const eng::DrawList& list) {
+    glUseProgram(skinProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(skinProgram_, "uViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(viewProj_));
+    glUniform3fv(glGetUniformLocation(skinProgram_, "uEye"), 1, glm::value_ptr(list.camera.eye));
+    const GLint bones = glGetUniformLocation(skinProgram_, "uBones");
+    const GLint flash = glGetUniformLocation(skinProgram_, "uFlash");
+    for (const eng::DrawUnit& u : list.units) {
+        Mesh& m = bodyMesh(u);
+        glBindVertexArray(m.vao);
+        glUniformMatrix4fv(bones, static_cast<GLsizei>(eng::kBoneCount), GL_FALSE,
+                           glm::value_ptr(u.bones[0]));
+        glUniform1f(flash, u.hitFlash);
+        glDrawArrays(GL_TRIANGLES, 0, m.count);
+    }
+}
+
+void GlRenderer::drawUnitExtras(const eng::DrawUnit& u) {
+    const eng::Vec3 hips = eng::Vec3(u.bones[eng::boneIndex(eng::Bone::Hips)][3]);
+    const float lying = std::clamp(1.0f - (hips.y - u.feet.y) / 0.6f, 0.0f, 1.0f);
+    // A soft shadow under the body, longer as it lies.
+    const float w = 0.45f * u.look.bulk;
+    box(viewProj_, {0.5f * (hips.x + u.feet.x), 0.012f, u.feet.z},
+        {w * (1.2f + 2.4f * lying), 0.01f, w * 1.1f}, {0, 0, 0, 0.35f});
+    // A hurt enemy shows what it has left, above its head.
+    if (u.health >= 0.0f && lying < 0.5f) {
+        const float frac = u.health;
+        const eng::Vec3 top = u.feet + eng::Vec3{0.0f, u.look.height + 0.35f, 0.0f};
+        box(viewProj_, top, {0.8f, 0.08f, 0.02f}, {0.1f, 0.1f, 0.1f, 0.9f});
+        box(viewProj_, top + eng::Vec3{-(1.0f - frac) * 0.38f, 0.0f, 0.02f}, {0.76f * frac, 0.06f, 0.02f},
+            {0.9f, 0.15f, 0.1f, 1.0f});
+    }
+}
+
+void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
+    const eng::Vec3 eye = list.camera.eye;
+    const eng::Vec3 fwd = list.camera.rotation * eng::kForward;
     // The game's world has screen right along world -X when looking along -Z (its left-handed
     // convention); GL's right-handed view puts +X there, so the picture is mirrored in x.
     const eng::Mat4 view =
         glm::scale(eng::Mat4{1.0f}, eng::Vec3{-1.0f, 1.0f, 1.0f}) * glm::lookAt(eye, eye + fwd, eng::kUp);
-    const eng::Mat4 proj = glm::perspective(glm::radians(50.0f), aspect, 0.1f, 200.0f);
+    const eng::Mat4 proj = glm::perspective(glm::radians(list.camera.fovDegrees), aspect, 0.1f, 200.0f);
     viewProj_ = proj * view;
     glUseProgram(meshProgram_);
     glUniform3fv(glGetUniformLocation(meshProgram_, "uEye"), 1, glm::value_ptr(eye));
@@ -239,150 +340,34 @@ void GlRenderer::drawWorld(eng::World& world, float aspect) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    for (Model* m : world.findAllOfType<Model>()) {
-        eng::Object& o = m->object();
-        if (m->kind == Model::Kind::Box) {
-            box(viewProj_, o.position(), m->size, m->color);
-            continue;
-        }
-        if (m->kind == Model::Kind::Weapon) {
-            // In a hand it rides the fighter's front fist; on the ground it lies flat.
-            eng::Object* unit = o.parent() ? o.parent()->parent() : nullptr;
-            UnitControl* control = unit ? unitControlOf(*(unit->parent() ? unit->parent() : unit)) : nullptr;
-            if (control) {
-                const float f = sign(control->facing()) == 0.0f ? -1.0f : sign(control->facing());
-                const eng::Vec3 hand = o.parent()->parent()->position() + eng::Vec3{f * 0.45f, 1.15f, 0.1f};
-                box(viewProj_, hand + eng::Vec3{f * 0.35f, 0.2f, 0.0f}, m->size, m->color, 0.0f, -f * 0.9f,
-                    hand);
-            } else {
-                const eng::Vec3 p = o.position();
-                box(viewProj_, p + eng::Vec3{0, 0.06f, 0}, {m->size.y, m->size.x, m->size.z}, m->color);
-            }
-            continue;
-        }
-        // A unit: posed from its animation, facing along world X.
-        eng::Object* unitObj = o.parent() ? o.parent() : &o;
-        UnitControl* control = unitControlOf(*unitObj);
-        float f = control ? sign(control->facing()) : -1.0f;
-        if (f == 0.0f) {
-            f = -1.0f;
-        }
-        // A model on show turns with its object (the player drags it round), from a three-quarter view.
-        float showYaw = 0.0f;
-        if (!control) {
-            const eng::Vec3 fw = unitObj->forward();
-            showYaw = std::atan2(fw.x, fw.z) + 0.7f;
-        }
-        std::string state = "Idle";
-        double t = world.clock().realSeconds();
-        float duration = 1.0f;
-        if (auto* an = o.get<eng::Animator>()) {
-            state = an->state();
-            t = an->stateTime();
-            if (an->graph) {
-                if (const eng::AnimState* s = an->graph->find(state)) {
-                    duration = s->duration;
-                }
-            }
-        }
-        const eng::Vec3 p = o.position();
-        const float h = m->size.y;
-        const float w = m->size.x;
-        float lean = 0.0f, armF = 0.0f, armB = 0.0f, legF = 0.0f, crouch = 0.0f, lying = 0.0f, swing = 0.0f;
-        bool guard = false;
-        const bool punches = state.find("Punch") != std::string::npos || state == "Swing";
-        if (state == "Walk" || state == "Run") {
-            swing = std::sin(static_cast<float>(t) * (state == "Run" ? 14.0f : 9.0f));
-            lean = state == "Run" ? 0.18f : 0.05f;
-        } else if (punches) {
-            armF = reach(t, duration);
-            lean = 0.1f * armF;
-            if (state.find("Ground") != std::string::npos) {
-                crouch = 0.5f;
-            }
-        } else if (state.find("Kick") != std::string::npos) {
-            legF = reach(t, duration);
-            lean = -0.15f * legF;
-            if (state.find("Ground") != std::string::npos) {
-                crouch = 0.4f;
-                legF *= 0.6f;
-            }
-        } else if (state == "Hit1" || state == "Hit2") {
-            lean = -0.35f * reach(t, duration);
-            armB = 0.4f;
-        } else if (state == "KnockDown_Up" || state == "KnockDown_Down") {
-            lying = 0.55f + 0.3f * clamp01(static_cast<float>(t / std::max(0.05f, duration)));
-        } else if (state == "KnockDown_End" || state == "Lying" || state == "GroundHit" || state == "Death") {
-            lying = 1.0f;
-        } else if (state == "StandUp") {
-            lying = 1.0f - clamp01(static_cast<float>(t / std::max(0.05f, duration)));
-        } else if (state == "Defend") {
-            guard = true;
-        } else if (state == "Jump") {
-            crouch = 0.35f;
-        } else if (state == "Pickup") {
-            crouch = 0.6f * reach(t, duration);
+    for (const eng::DrawProp& m : list.props) {
+        if (m.kind != eng::PropKind::Weapon) {
+            box(viewProj_, m.center, m.size, m.color);
+        } else if (m.heldBy >= 0 && static_cast<std::size_t>(m.heldBy) < list.units.size()) {
+            // In a hand it rides the hand bone, the grip in the fist and the head forward of it.
+            const eng::DrawUnit& u = list.units[static_cast<std::size_t>(m.heldBy)];
+            eng::Mat4 hand = u.bones[eng::boneIndex(eng::Bone::HandR)];
+            hand = glm::translate(hand, eng::Vec3{0.0f, -0.05f, 0.0f});
+            hand = glm::rotate(hand, -1.35f, eng::Vec3{0, 0, 1});
+            hand = glm::translate(hand, eng::Vec3{0.0f, m.size.y * 0.38f, 0.0f});
+            drawBox(viewProj_, glm::scale(hand, m.size), m.color);
         } else {
-            lean = 0.02f * std::sin(static_cast<float>(t) * 2.5f);
-        }
-        const float roll = -f * (lying * 1.5f) - f * lean * -1.0f;
-        const eng::Vec3 feet = p;
-        const float legH = h * 0.47f * (1.0f - 0.35f * crouch);
-        const float torsoH = h * 0.36f;
-        const eng::Vec4 skin{0.92f, 0.76f, 0.62f, 1.0f};
-        const eng::Vec4 pants{m->color.x * 0.45f, m->color.y * 0.45f, m->color.z * 0.5f, 1.0f};
-        // Shadow first, flat on the ground.
-        box(viewProj_, {p.x, 0.012f, p.z}, {w * (1.2f + lying), 0.01f, w * 1.1f}, {0, 0, 0, 0.35f});
-        auto part = [&](eng::Vec3 local, eng::Vec3 size, eng::Vec4 color) {
-            box(viewProj_, feet + eng::Vec3{local.x * f, local.y, local.z}, size, color, showYaw, roll, feet);
-        };
-        // Legs.
-        const float stepF = 0.18f * swing;
-        {
-            // The kicking leg swings up from the hip towards the front.
-            const float len = legH;
-            const float sy = 0.2f + len * (1.0f - legF);
-            const float sxk = 0.2f + len * legF;
-            const float hipY = legH;
-            part({stepF + (sxk * 0.5f - 0.1f), hipY - sy * 0.5f + legF * 0.1f, 0.12f}, {sxk, sy, 0.2f},
-                 pants);
-        }
-        part({-stepF, legH * 0.5f, -0.12f}, {0.2f, legH, 0.2f}, pants);
-        // Torso and head.
-        const float torsoY = legH + torsoH * 0.5f;
-        part({lean * 0.4f, torsoY, 0.0f}, {w * 0.75f, torsoH, w * 0.75f}, m->color);
-        part({lean * 0.7f, legH + torsoH + h * 0.09f, 0.0f}, {h * 0.15f, h * 0.15f, h * 0.15f}, skin);
-        // A hurt enemy shows what it has left, above its head.
-        if (m->kind == Model::Kind::Enemy && lying < 0.5f) {
-            if (auto* hp = unitObj->get<HealthSystem>();
-                hp && hp->CurrentHp < hp->MaxHp && hp->CurrentHp > 0) {
-                const float frac = hp->fraction();
-                const eng::Vec3 top = p + eng::Vec3{0.0f, h + 0.35f, 0.0f};
-                box(viewProj_, top, {0.8f, 0.08f, 0.02f}, {0.1f, 0.1f, 0.1f, 0.9f});
-                box(viewProj_, top + eng::Vec3{-(1.0f - frac) * 0.38f, 0.0f, 0.02f},
-                    {0.76f * frac, 0.06f, 0.02f}, {0.9f, 0.15f, 0.1f, 1.0f});
-            }
-        }
-        // Arms: the front one punches, both come up to guard.
-        const float shoulderY = legH + torsoH * 0.85f;
-        if (guard) {
-            part({0.28f, shoulderY, 0.14f}, {0.16f, 0.4f, 0.16f}, skin);
-            part({0.24f, shoulderY, -0.14f}, {0.16f, 0.4f, 0.16f}, skin);
-        } else {
-            const float front = 0.18f + armF * 0.5f;
-            part({front * 0.6f + lean * 0.4f, shoulderY - 0.12f + armF * 0.1f, 0.22f},
-                 {0.16f + armF * 0.55f, 0.16f + (1.0f - armF) * 0.32f, 0.16f}, skin);
-            part({-0.05f - armB * 0.2f - stepF * 0.5f, shoulderY - 0.2f, -0.22f}, {0.16f, 0.46f, 0.16f},
-                 skin);
+            box(viewProj_, m.center + eng::Vec3{0, 0.06f, 0}, {m.size.y, m.size.x, m.size.z}, m.color);
         }
     }
+    for (const eng::DrawUnit& u : list.units) {
+        drawUnitExtras(u);
+    }
+    drawBodies(list);
+    glUseProgram(meshProgram_);
+    glBindVertexArray(cubeVao_);
     // Sparks where blows land and dust where bodies fall.
-    for (eng::Object* fx : world.findAllByTag("Effect")) {
-        const eng::Vec3 p = fx->position();
+    for (const eng::DrawEffect& fx : list.effects) {
+        const eng::Vec3 p = fx.at;
         eng::Vec4 c{1.0f, 0.9f, 0.3f, 0.9f};
-        if (fx->name() == "effect:defend") {
+        if (fx.kind == eng::EffectKind::Guard) {
             c = {0.4f, 0.8f, 1.0f, 0.9f};
-        } else if (fx->name() == "effect:dust") {
+        } else if (fx.kind == eng::EffectKind::Dust) {
             c = {0.75f, 0.7f, 0.6f, 0.6f};
         }
         for (int i = 0; i < 3; ++i) {
@@ -437,7 +422,7 @@ void GlRenderer::text(const std::string& s, eng::Vec2 min, eng::Vec2 max, float 
     quad({x, cy - dim.y * 0.5f}, {x + dim.x, cy + dim.y * 0.5f}, color, e->texture);
 }
 
-void GlRenderer::drawUi(eng::World& world, double fps) {
+void GlRenderer::drawUi(const eng::DrawList& list) {
     glUseProgram(uiProgram_);
     glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(width_),
                 static_cast<float>(height_));
@@ -446,110 +431,28 @@ void GlRenderer::drawUi(eng::World& world, double fps) {
     glBindVertexArray(quadVao_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (eng::Widget* w : world.ui().drawOrder()) {
-        const eng::Rect r = w->rect();
-        eng::Object& o = w->object();
-        auto* button = o.get<eng::Button>();
-        if (auto* img = o.get<eng::Image>(); img && img->enabled()) {
-            eng::Vec4 c = img->color;
-            if (button && !button->interactable) {
-                c = {c.x * 0.45f, c.y * 0.45f, c.z * 0.45f, c.w * 0.8f};
-            } else if (button && pressed_ && r.contains(pressedAt_)) {
-                c = {c.x * 0.75f, c.y * 0.75f, c.z * 0.75f, c.w};
-            }
-            eng::Vec2 max = r.max;
-            if (img->fill == eng::FillMethod::Horizontal) {
-                max.x = r.min.x + (r.max.x - r.min.x) * img->fillAmount();
-            } else if (img->fill == eng::FillMethod::Vertical) {
-                // Vertical fills grow upwards from the bottom.
-                const eng::Vec2 min{r.min.x, r.max.y - (r.max.y - r.min.y) * img->fillAmount()};
-                quad(min, r.max, c);
-                c.w = 0.0f;
-            }
-            quad(r.min, max, c);
-            if (img->sprite == "level_highlight") {
-                // The highlight sprite: a bright frame around the button.
-                outline(r.min - eng::Vec2{6.0f}, r.max + eng::Vec2{6.0f}, 5.0f, {1.0f, 0.82f, 0.25f, 1.0f});
-            }
+    for (const eng::UiItem& item : list.ui) {
+        switch (item.shape) {
+        case eng::UiShape::Fill:
+            quad(item.rect.min, item.rect.max, item.color);
+            break;
+        case eng::UiShape::Frame:
+            outline(item.rect.min, item.rect.max, item.border, item.color);
+            break;
+        case eng::UiShape::Text:
+            text(item.text, item.rect.min, item.rect.max, item.size, item.color,
+                 item.align == eng::TextAlign::Left    ? 0
+                 : item.align == eng::TextAlign::Right ? 2
+                                                       : 1);
+            break;
         }
-        if (auto* l = o.get<eng::Label>(); l && l->enabled()) {
-            eng::Vec4 c = l->color;
-            if (button && !button->interactable) {
-                c.w *= 0.5f;
-            }
-            text(l->text, r.min, r.max, l->size, c,
-                 l->align == eng::TextAlign::Left    ? 0
-                 : l->align == eng::TextAlign::Right ? 2
-                                                     : 1);
-        }
-    }
-    // The keyboard's and the pad's focus: a white frame round the button.
-    if (eng::Button* f = world.ui().focused(); f && world.ui().focusShown()) {
-        const eng::Rect r = f->object().get<eng::Widget>()->rect();
-        outline(r.min - eng::Vec2{5.0f}, r.max + eng::Vec2{5.0f}, 4.0f, {1.0f, 1.0f, 1.0f, 0.95f});
-    }
-    // Banners of the test network, where they sit on a phone.
-    sdk::TestAds& ads = world.service<AdServices>().ads();
-    for (const auto& b : ads.banners()) {
-        if (!b->IsLoaded()) {
-            continue;
-        }
-        eng::Vec2 size = b->size() == sdk::BannerSize::Standard ? eng::Vec2{320, 50} : eng::Vec2{300, 250};
-        eng::Vec2 at{(eng::kCanvasWidth - size.x) * 0.5f, 0.0f};
-        if (b->anchor() == sdk::BannerAnchor::TopLeft) {
-            at = {0.0f, 0.0f};
-        } else if (b->anchor() == sdk::BannerAnchor::BottomLeft) {
-            at = {0.0f, eng::kCanvasHeight - size.y};
-        }
-        quad(at, at + size, {0.95f, 0.95f, 0.85f, 0.95f});
-        text("Test banner", at, at + size, 20, {0.2f, 0.2f, 0.2f, 1.0f}, 1);
-    }
-    // The full-screen test ad covers everything and takes the touches.
-    adCloseVisible_ = false;
-    adSkipVisible_ = false;
-    const std::string showing = ads.showing();
-    if (!showing.empty()) {
-        quad({0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, {0.05f, 0.05f, 0.08f, 0.97f});
-        text("Test ad", {0, 200}, {eng::kCanvasWidth, 280}, 72, {1, 1, 1, 1}, 1);
-        text(showing + " placement", {0, 300}, {eng::kCanvasWidth, 350}, 32, {0.8f, 0.8f, 0.9f, 1}, 1);
-        const double shown = world.clock().realSeconds() - ads.shownAt();
-        const int left = static_cast<int>(std::ceil(5.0 - shown));
-        adSkipVisible_ = false;
-        if (left > 0) {
-            text("Close in " + std::to_string(left), {0, 420}, {eng::kCanvasWidth, 470}, 32,
-                 {1, 0.85f, 0.3f, 1}, 1);
-            if (showing.find("rewarded") != std::string::npos) {
-                // A rewarded ad may be left early, without its reward.
-                adSkip_ = {{eng::kCanvasWidth - 320, 30}, {eng::kCanvasWidth - 30, 100}};
-                adSkipVisible_ = true;
-                quad(adSkip_.min, adSkip_.max, {0.3f, 0.3f, 0.35f, 1});
-                text("Skip (no reward)", adSkip_.min, adSkip_.max, 24, {1, 1, 1, 1}, 1);
-            }
-        } else {
-            adClose_ = {{eng::kCanvasWidth - 220, 30}, {eng::kCanvasWidth - 30, 100}};
-            adCloseVisible_ = true;
-            quad(adClose_.min, adClose_.max, {0.85f, 0.32f, 0.12f, 1});
-            text("Close", adClose_.min, adClose_.max, 30, {1, 1, 1, 1}, 1);
-        }
-    }
-    Bridge& bridge = world.service<Bridge>();
-    if (!bridge.toast.empty() && world.clock().realSeconds() < bridge.toastUntil) {
-        const eng::Vec2 a{240, eng::kCanvasHeight - 150};
-        const eng::Vec2 b{eng::kCanvasWidth - 240, eng::kCanvasHeight - 100};
-        quad(a, b, {0.1f, 0.1f, 0.1f, 0.85f});
-        text(bridge.toast, a, b, 22, {1, 1, 1, 1}, 1);
-    }
-    if (LevelInit::current.showFPSCounter && fps > 0.0) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f fps", fps);
-        text(buf, {10, eng::kCanvasHeight - 40}, {200, eng::kCanvasHeight - 10}, 20, {0.6f, 1, 0.6f, 1}, 0);
     }
     if (text_) {
         text_->endFrame();
     }
 }
 
-void GlRenderer::render(eng::World& world, int width, int height, double fps) {
+void GlRenderer::render(const eng::DrawList& list, int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     scale_ = std::min(static_cast<float>(width_) / eng::kCanvasWidth,
@@ -557,10 +460,10 @@ void GlRenderer::render(eng::World& world, int width, int height, double fps) {
     offset_ = {(static_cast<float>(width_) - eng::kCanvasWidth * scale_) * 0.5f,
                (static_cast<float>(height_) - eng::kCanvasHeight * scale_) * 0.5f};
     glViewport(0, 0, width_, height_);
-    glClearColor(0.10f, 0.11f, 0.16f, 1.0f);
+    glClearColor(list.background.x, list.background.y, list.background.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawWorld(world, static_cast<float>(width_) / static_cast<float>(height_));
-    drawUi(world, fps);
+    drawWorld(list, static_cast<float>(width_) / static_cast<float>(height_));
+    drawUi(list);
 }
 
 bool GlRenderer::writePng(const std::filesystem::path& file, int width, int height) const {
@@ -573,7 +476,31 @@ bool GlRenderer::writePng(const std::filesystem::path& file, int width, int heig
         std::copy_n(px.data() + static_cast<std::size_t>(height - 1 - y) * row, row,
                     flipped.data() + static_cast<std::size_t>(y) * row);
     }
-    return stbi_write_png(file.c_str(), width, height, 4, flipped.data(), static_cast<int>(row)) != 0;
+    // Private to the player, and never written through a planted link.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    struct Sink {
+        int fd;
+        bool ok = true;
+    } sink{fd};
+    const int encoded = stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            auto* out = static_cast<Sink*>(context);
+            const char* p = static_cast<const char*>(data);
+            for (int done = 0; out->ok && done < size;) {
+                const ssize_t n = ::write(out->fd, p + done, static_cast<std::size_t>(size - done));
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                out->ok = n > 0;
+                done += n > 0 ? static_cast<int>(n) : 0;
+            }
+        },
+        &sink, width, height, 4, flipped.data(), static_cast<int>(row));
+    const bool closed = ::close(fd) == 0;
+    return encoded != 0 && sink.ok && closed;
 }
 
 } // namespace desktop

@@ -10,15 +10,16 @@
 #include <vector>
 
 namespace eng {
-class World;
-}
+struct DrawList;
+struct DrawUnit;
+} // namespace eng
 
 namespace desktop {
 
 class TextCache;
 
-// Draws a world: the street and its units in 3D from the level camera, then the canvas, the
-// test-ad overlays, banners and toasts. Needs a current OpenGL 3.3 core context.
+// Draws a frame's draw list: the street and its units in 3D from its camera, then its canvas.
+// Needs a current OpenGL 3.3 core context.
 class GlRenderer {
 public:
     GlRenderer();
@@ -28,31 +29,23 @@ public:
 
     bool init(std::string& why);
     // Draws one frame into a drawable of `width` x `height` pixels.
-    void render(eng::World& world, int width, int height, double fps);
+    void render(const eng::DrawList& list, int width, int height);
     // The canvas rectangle inside the drawable, for mapping the mouse to the canvas.
     eng::Vec2 toCanvas(eng::Vec2 pixel) const;
-    // The close button of the ad on screen, in canvas coordinates (empty when none).
-    bool adCloseAt(eng::Vec2 canvasPoint) const { return adCloseVisible_ && adClose_.contains(canvasPoint); }
-    bool adClosable() const { return adCloseVisible_; }
-    bool adSkippable() const { return adSkipVisible_; }
-    // The skip button of a rewarded ad still counting down.
-    bool adSkipAt(eng::Vec2 canvasPoint) const { return adSkipVisible_ && adSkip_.contains(canvasPoint); }
     bool writePng(const std::filesystem::path& file, int width, int height) const;
-    void setPressed(eng::Vec2 canvasPoint, bool down) {
-        pressedAt_ = canvasPoint;
-        pressed_ = down;
-    }
 
 private:
-    struct Rect {
-        eng::Vec2 min{0.0f};
-        eng::Vec2 max{0.0f};
-        bool contains(eng::Vec2 p) const {
-            return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
-        }
+    void drawWorld(const eng::DrawList& list, float aspect);
+    struct Mesh {
+        unsigned vao = 0;
+        unsigned vbo = 0;
+        int count = 0;
     };
-    void drawWorld(eng::World& world, float aspect);
-    void drawUi(eng::World& world, double fps);
+    Mesh& bodyMesh(const eng::DrawUnit& unit);
+    void drawBodies(const eng::DrawList& list);
+    void drawUnitExtras(const eng::DrawUnit& unit);
+    void drawBox(const eng::Mat4& viewProj, const eng::Mat4& model, eng::Vec4 color);
+    void drawUi(const eng::DrawList& list);
     void box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw = 0.0f,
              float roll = 0.0f, eng::Vec3 pivot = eng::Vec3{0.0f});
     void quad(eng::Vec2 min, eng::Vec2 max, eng::Vec4 color, unsigned texture = 0, eng::Vec2 uv0 = {0, 0},
@@ -63,6 +56,9 @@ private:
 
     unsigned meshProgram_ = 0;
     unsigned uiProgram_ = 0;
+    unsigned skinProgram_ = 0;
+    // Built bodies by look key.
+    std::map<int, Mesh> bodies_;
     unsigned cubeVao_ = 0;
     unsigned cubeVbo_ = 0;
     unsigned quadVao_ = 0;
@@ -73,12 +69,6 @@ private:
     float scale_ = 1.0f;
     eng::Vec2 offset_{0.0f};
     eng::Mat4 viewProj_{1.0f};
-    Rect adClose_;
-    bool adCloseVisible_ = false;
-    Rect adSkip_;
-    bool adSkipVisible_ = false;
-    eng::Vec2 pressedAt_{0.0f};
-    bool pressed_ = false;
     std::unique_ptr<TextCache> text_;
 };
 

@@ -1,19 +1,14 @@
 #include "platform/desktop/session.hpp"
 
-#include "brawler/LevelInit.hpp"
 #include "engine/audio.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/game_hooks.hpp"
 #include "engine/input.hpp"
 #include "engine/keycode.hpp"
 #include "engine/log.hpp"
-#include "engine/object.hpp"
-#include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "level/EnemyWaveSystem.hpp"
-#include "level/gameMangerScript.hpp"
 #include "platform/desktop/gl_renderer.hpp"
 #include "platform/desktop/mixer_audio.hpp"
-#include "services/AdServices.hpp"
-#include "services/Bridge.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -24,7 +19,7 @@
 
 namespace desktop {
 
-Session::Session() = default;
+Session::Session(eng::GameHooks& game) : game_(game), list_(std::make_unique<eng::DrawList>()) {}
 
 Session::~Session() {
     renderer_.reset();
@@ -90,9 +85,9 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
         }
     }
     world.setAddressOpener([](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
-    world.service<Bridge>().setClipboard = [](const std::string& text) {
-        SDL_SetClipboardText(text.c_str());
-    };
+    eng::PlatformServices services;
+    services.setClipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    game_.platformReady(services);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (SDL_IsGameController(i)) {
             SDL_GameControllerOpen(i);
@@ -101,112 +96,8 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
     return true;
 }
 
-void Session::pauseLevel(eng::World& world) {
-    const int n = world.sceneIndex();
-    if (n < 1 || n > 20 || EnemyWaveSystem::levelcom ||
-        !world.service<AdServices>().ads().showing().empty()) {
-        return;
-    }
-    auto* gm = world.findOfType<gameMangerScript>();
-    eng::Object* panel = gm ? gm->gamepausepanel.get() : nullptr;
-    if (gm && panel && !panel->activeSelf() && !gm->routineRunning("pausethegame")) {
-        gm->gamepausebutton();
-    }
-}
-
-bool Session::menuFocus(eng::World& world) const {
-    // In the street the arrows walk; the focus moves only while no fight is going on screen.
-    for (eng::Button* b : world.ui().reachableButtons()) {
-        if (b->hasBinding("gamepausebutton", std::nullopt)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void Session::key(eng::World& world, int scancode, bool down) {
-    // Our key codes are the platform's scancodes.
-    world.input().setKey(static_cast<eng::KeyCode>(scancode), down);
-    sdk::TestAds& ads = world.service<AdServices>().ads();
-    if (down && !ads.showing().empty() && !adsCloseThemselves_) {
-        // Enter closes a test ad once it may be closed; Escape leaves a rewarded one early.
-        if ((scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) &&
-            renderer_->adClosable()) {
-            ads.end(sdk::AdEnd::Watched);
-        } else if (scancode == SDL_SCANCODE_ESCAPE && renderer_->adSkippable()) {
-            ads.end(sdk::AdEnd::Closed);
-        }
-        return;
-    }
-    if (!down || !ads.showing().empty() || !menuFocus(world)) {
-        return;
-    }
-    switch (scancode) {
-    case SDL_SCANCODE_UP:
-    case SDL_SCANCODE_W:
-        world.ui().moveFocus({0.0f, -1.0f});
-        break;
-    case SDL_SCANCODE_DOWN:
-    case SDL_SCANCODE_S:
-    case SDL_SCANCODE_TAB:
-        world.ui().moveFocus({0.0f, 1.0f});
-        break;
-    case SDL_SCANCODE_LEFT:
-    case SDL_SCANCODE_A:
-        world.ui().moveFocus({-1.0f, 0.0f});
-        break;
-    case SDL_SCANCODE_RIGHT:
-    case SDL_SCANCODE_D:
-        world.ui().moveFocus({1.0f, 0.0f});
-        break;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-    case SDL_SCANCODE_SPACE:
-        world.ui().pressFocused();
-        break;
-    default:
-        break;
-    }
-}
-
-void Session::pad(eng::World& world, int button) {
-    sdk::TestAds& ads = world.service<AdServices>().ads();
-    if (!ads.showing().empty()) {
-        // The pad's A closes a test ad once it may be closed; B leaves a rewarded one early.
-        if (!adsCloseThemselves_ && button == SDL_CONTROLLER_BUTTON_A && renderer_->adClosable()) {
-            ads.end(sdk::AdEnd::Watched);
-        } else if (!adsCloseThemselves_ && button == SDL_CONTROLLER_BUTTON_B && renderer_->adSkippable()) {
-            ads.end(sdk::AdEnd::Closed);
-        }
-        return;
-    }
-    if (!menuFocus(world)) {
-        return;
-    }
-    switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        world.ui().moveFocus({0.0f, -1.0f});
-        break;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        world.ui().moveFocus({0.0f, 1.0f});
-        break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        world.ui().moveFocus({-1.0f, 0.0f});
-        break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        world.ui().moveFocus({1.0f, 0.0f});
-        break;
-    case SDL_CONTROLLER_BUTTON_A:
-        world.ui().pressFocused();
-        break;
-    default:
-        break;
-    }
-}
-
 bool Session::pump(eng::World& world) {
     eng::Input& in = world.input();
-    sdk::TestAds& ads = world.service<AdServices>().ads();
     SDL_Event e;
     int ww = 1280;
     int wh = 720;
@@ -220,11 +111,15 @@ bool Session::pump(eng::World& world) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:
+            game_.quitAsked();
             return false;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                in.clear();
-                pauseLevel(world);
+                game_.focusLost();
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                game_.focusGained();
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                game_.windowResized(e.window.data1, e.window.data2);
             }
             break;
         case SDL_KEYDOWN:
@@ -236,44 +131,27 @@ bool Session::pump(eng::World& world) {
                 SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
             } else if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
                 wantShot_ = true;
-            } else if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-                pauseLevel(world);
             }
-            key(world, e.key.keysym.scancode, true);
+            // Our key codes are the platform's scancodes.
+            in.setKey(static_cast<eng::KeyCode>(e.key.keysym.scancode), true);
+            game_.keyPressed(static_cast<eng::KeyCode>(e.key.keysym.scancode));
             break;
         case SDL_KEYUP:
-            key(world, e.key.keysym.scancode, false);
+            in.setKey(static_cast<eng::KeyCode>(e.key.keysym.scancode), false);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                const eng::Vec2 p = canvasAt(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                if (!ads.showing().empty()) {
-                    if (!adsCloseThemselves_ && renderer_->adCloseAt(p)) {
-                        ads.end(sdk::AdEnd::Watched);
-                    } else if (!adsCloseThemselves_ && renderer_->adSkipAt(p)) {
-                        ads.end(sdk::AdEnd::Closed);
-                    }
-                    break;
-                }
-                mouseDown_ = true;
-                world.ui().hideFocus();
-                renderer_->setPressed(p, true);
-                in.touchBegin(0, p);
+                game_.touchBegan(0, canvasAt(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID) {
-                const eng::Vec2 p = canvasAt(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-                renderer_->setPressed(p, true);
-                in.touchMove(0, p);
+            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK)) {
+                game_.touchMoved(0, canvasAt(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-                mouseDown_ = false;
-                renderer_->setPressed({0, 0}, false);
-                in.touchMove(0, canvasAt(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-                in.touchEnd(0);
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                game_.touchEnded(0, canvasAt(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             }
             break;
         case SDL_FINGERDOWN:
@@ -282,21 +160,12 @@ bool Session::pump(eng::World& world) {
             const int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
             const eng::Vec2 p = renderer_->toCanvas(
                 {e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)});
-            if (!ads.showing().empty()) {
-                if (e.type == SDL_FINGERDOWN && !adsCloseThemselves_ && renderer_->adCloseAt(p)) {
-                    ads.end(sdk::AdEnd::Watched);
-                } else if (e.type == SDL_FINGERDOWN && !adsCloseThemselves_ && renderer_->adSkipAt(p)) {
-                    ads.end(sdk::AdEnd::Closed);
-                }
-                break;
-            }
             if (e.type == SDL_FINGERDOWN) {
-                in.touchBegin(id, p);
+                game_.touchBegan(id, p);
             } else if (e.type == SDL_FINGERMOTION) {
-                in.touchMove(id, p);
+                game_.touchMoved(id, p);
             } else {
-                in.touchMove(id, p);
-                in.touchEnd(id);
+                game_.touchEnded(id, p);
             }
             break;
         }
@@ -304,17 +173,16 @@ bool Session::pump(eng::World& world) {
             SDL_GameControllerOpen(e.cdevice.which);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERBUTTONUP: {
             // The pad buttons keep the platform's order from PadA on.
-            in.setKey(static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::PadA) + e.cbutton.button),
-                      e.type == SDL_CONTROLLERBUTTONDOWN);
-            if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
-                pauseLevel(world);
-            }
+            const auto key =
+                static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::PadA) + e.cbutton.button);
+            in.setKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);
             if (e.type == SDL_CONTROLLERBUTTONDOWN) {
-                pad(world, e.cbutton.button);
+                game_.keyPressed(key);
             }
             break;
+        }
         case SDL_CONTROLLERAXISMOTION: {
             const float v = static_cast<float>(e.caxis.value) / 32767.0f;
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
@@ -335,7 +203,8 @@ void Session::render(eng::World& world, double fps) {
     int dw = 1280;
     int dh = 720;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    renderer_->render(world, dw, dh, fps);
+    game_.buildFrame(*list_, fps);
+    renderer_->render(*list_, dw, dh);
     if (wantShot_) {
         wantShot_ = false;
         char name[64];
@@ -348,7 +217,7 @@ void Session::render(eng::World& world, double fps) {
     }
     SDL_GL_SwapWindow(window_);
     // The level's frame-rate target, for displays whose swap does not wait for them.
-    const int target = LevelInit::current.framerate;
+    const int target = list_->frameRateCap;
     if (target > 0) {
         const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(1.0 / target));

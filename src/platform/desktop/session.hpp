@@ -9,18 +9,21 @@
 
 struct SDL_Window;
 namespace eng {
+class GameHooks;
 class World;
-}
+struct DrawList;
+} // namespace eng
 
 namespace desktop {
 
 class GlRenderer;
 
 // The window of a run: SDL video, an OpenGL 3.3 context, sound, and the player's input turned
-// into the engine's input state.
+// into the engine's input state. What the input means and what a frame shows is the game's:
+// the session hands it events through its hooks and draws the list it gets back.
 class Session {
 public:
-    Session();
+    explicit Session(eng::GameHooks& game);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -32,22 +35,18 @@ public:
     void render(eng::World& world, double fps);
     bool screenshot(const std::filesystem::path& file);
     void setScreenshotDir(std::filesystem::path dir) { shotDir_ = std::move(dir); }
-    // While a session is recorded, a full-screen ad ends on its own rather than by a click.
-    void setAdsCloseThemselves(bool on) { adsCloseThemselves_ = on; }
+    // The draw list of the last frame drawn.
+    const eng::DrawList& lastFrame() const { return *list_; }
 
 private:
-    void pauseLevel(eng::World& world);
-    void key(eng::World& world, int scancode, bool down);
-    void pad(eng::World& world, int button);
-    bool menuFocus(eng::World& world) const;
+    eng::GameHooks& game_;
+    std::unique_ptr<eng::DrawList> list_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
     std::filesystem::path shotDir_;
     bool wantShot_ = false;
-    bool mouseDown_ = false;
     bool fullscreen_ = false;
-    bool adsCloseThemselves_ = false;
     std::chrono::steady_clock::time_point lastSwap_{};
 };
 

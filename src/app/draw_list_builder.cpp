@@ -1,0 +1,325 @@
+#include "app/draw_list_builder.hpp"
+
+#include "brawler/CameraShake.hpp"
+#include "brawler/HealthSystem.hpp"
+#include "brawler/LevelInit.hpp"
+#include "brawler/ScreenManager.hpp"
+#include "brawler/unit.hpp"
+#include "content/clips.hpp"
+#include "content/looks.hpp"
+#include "content/model.hpp"
+#include "engine/animator.hpp"
+#include "engine/input.hpp"
+#include "engine/object.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "services/AdServices.hpp"
+#include "services/Bridge.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace app {
+
+namespace {
+
+bool under(const eng::Object* o, const eng::Object* ancestor) {
+    for (; o; o = o->parent()) {
+        if (o == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+float facingOf(UnitControl* control) {
+    const float f = control ? sign(control->facing()) : -1.0f;
+    return f == 0.0f ? -1.0f : f;
+}
+
+// The hit-flash hook: how brightly a unit shows a blow it just took. The fight code does not
+// expose a hit-flash state yet, so this reads the hurt clip's first moments.
+float hitFlashOf(const eng::Animator* an) {
+    if (!an) {
+        return 0.0f;
+    }
+    const std::string& s = an->state();
+    if (s == "Hit1" || s == "Hit2" || s == "KnockDown_Up" || s == "KnockDown_Down" || s == "GroundHit") {
+        return std::clamp(1.0f - static_cast<float>(an->stateTime()) / 0.15f, 0.0f, 1.0f);
+    }
+    return 0.0f;
+}
+
+} // namespace
+
+void DrawListBuilder::build(eng::World& world, eng::DrawList& out, double fps) {
+    out.reset();
+    out.realSeconds = world.clock().realSeconds();
+    realNow_ = out.realSeconds;
+    out.frameRateCap = LevelInit::current.framerate;
+    addCamera(world, out);
+    addBodies(world, out);
+    addEffects(world, out);
+    addCanvas(world, out);
+    addOverlays(world, out, fps);
+}
+
+void DrawListBuilder::addCamera(eng::World& world, eng::DrawList& out) const {
+    // The level camera if there is one; the menus look at their showcase from the front.
+    out.camera.eye = {0.0f, 1.1f, 5.6f};
+    out.camera.rotation = glm::angleAxis(glm::radians(180.0f), eng::kUp);
+    if (eng::Object* cam = world.findByTag("MainCamera")) {
+        out.camera.eye = cam->position();
+        out.camera.rotation = cam->rotation();
+        if (auto* shake = cam->get<CameraShake>()) {
+            out.camera.eye += shake->offset();
+        }
+    }
+}
+
+void DrawListBuilder::addBodies(eng::World& world, eng::DrawList& out) {
+    std::map<const eng::Object*, ClipMemo> memos;
+    const int level = std::max(1, world.sceneIndex());
+    std::vector<std::pair<const eng::Object*, std::size_t>> unitIndex;
+    std::vector<std::pair<Model*, eng::Object*>> weapons;
+    for (Model* m : world.findAllOfType<Model>()) {
+        eng::Object& o = m->object();
+        if (m->kind == Model::Kind::Box) {
+            eng::DrawProp p;
+            p.kind = o.name() == "crate" ? eng::PropKind::Crate : eng::PropKind::Box;
+            p.center = o.position();
+            p.size = m->size;
+            p.color = m->color;
+            p.variant = m->variant;
+            out.props.push_back(p);
+            continue;
+        }
+        if (m->kind == Model::Kind::Weapon) {
+            weapons.emplace_back(m, &o);
+            continue;
+        }
+        eng::Object* unitObj = o.parent() ? o.parent() : &o;
+        UnitControl* control = unitControlOf(*unitObj);
+        eng::DrawUnit u;
+        u.body = m->kind == Model::Kind::Enemy ? eng::BodyKind::Enemy : eng::BodyKind::Fighter;
+        u.variant = m->variant;
+        u.level = level;
+        u.feet = o.position();
+        u.facing = facingOf(control);
+        if (!control) {
+            // A model on show turns with its object (the player drags it round), from a three-quarter view.
+            const eng::Vec3 fw = unitObj->forward();
+            u.onShow = true;
+            u.showYaw = std::atan2(fw.x, fw.z) + 0.7f;
+        }
+        u.size = m->size;
+        u.color = m->color;
+        u.clipTime = world.clock().realSeconds();
+        if (auto* an = o.get<eng::Animator>()) {
+            u.clip = an->state();
+            u.clipTime = an->stateTime();
+            if (an->graph) {
+                if (const eng::AnimState* s = an->graph->find(u.clip)) {
+                    u.clipDuration = s->duration;
+                    u.clipLoops = s->loop;
+                    for (const eng::AnimEvent& e : s->events) {
+                        if (e.message == "AnimHit") {
+                            u.clipImpact = e.time;
+                            break;
+                        }
+                    }
+                }
+            }
+            u.hitFlash = hitFlashOf(an);
+        }
+        pose(o, u, memos);
+        if (m->kind == Model::Kind::Enemy) {
+            if (auto* hp = unitObj->get<HealthSystem>();
+                hp && hp->CurrentHp < hp->MaxHp && hp->CurrentHp > 0) {
+                u.health = hp->fraction();
+            }
+        }
+        unitIndex.emplace_back(unitObj, out.units.size());
+        out.units.push_back(std::move(u));
+    }
+    for (const auto& [m, o] : weapons) {
+        eng::DrawProp p;
+        p.kind = eng::PropKind::Weapon;
+        p.center = o->position();
+        p.size = m->size;
+        p.color = m->color;
+        p.variant = m->variant;
+        // In a hand it rides its holder's weapon bone (the bone's parent is the body, its parent the unit).
+        const eng::Object* body = o->parent() ? o->parent()->parent() : nullptr;
+        const eng::Object* unit = body ? (body->parent() ? body->parent() : body) : nullptr;
+        for (const auto& [obj, index] : unitIndex) {
+            if (unit && obj == unit) {
+                p.heldBy = static_cast<int>(index);
+            }
+        }
+        out.props.push_back(p);
+    }
+    // Only units still here are remembered.
+    clips_ = std::move(memos);
+}
+
+void DrawListBuilder::pose(const eng::Object& animated, eng::DrawUnit& u,
+                           std::map<const eng::Object*, ClipMemo>& memos) {
+    const bool enemy = u.body == eng::BodyKind::Enemy;
+    u.look = enemy ? content::enemyLook(u.variant, u.level) : content::fighterLook(u.variant);
+    u.lookKey = (enemy ? 100 : 0) + u.variant * 10 + (enemy ? content::enemyTier(u.level) : 0);
+    // The clip the unit left, kept for the cross-fade into the one it plays.
+    ClipMemo memo;
+    if (const auto it = clips_.find(&animated); it != clips_.end()) {
+        memo = it->second;
+    }
+    const float time = static_cast<float>(u.clipTime);
+    if (memo.clip != u.clip) {
+        memo.fromClip = memo.clip;
+        memo.fromTime = memo.time;
+        memo.fromDuration = memo.duration;
+        memo.fromImpact = memo.impact;
+        memo.fromLoops = memo.loops;
+        memo.clip = u.clip;
+    }
+    memo.time = time;
+    memo.duration = u.clipDuration;
+    memo.impact = u.clipImpact;
+    memo.loops = u.clipLoops;
+    memos[&animated] = memo;
+    content::PoseParams p =
+        content::clipPose(u.clip, time, u.clipDuration, u.clipImpact, u.clipLoops, u.look);
+    const float fade = content::crossFadeSeconds(u.clip, u.clipImpact);
+    if (!memo.fromClip.empty() && time < fade) {
+        const content::PoseParams from = content::clipPose(memo.fromClip, memo.fromTime, memo.fromDuration,
+                                                           memo.fromImpact, memo.fromLoops, u.look);
+        p = content::blendPose(from, p, time / fade);
+    }
+    float yaw = u.facing > 0.0f ? 0.0f : 3.14159265f;
+    if (u.onShow) {
+        // On show: a three-quarter view that sways slowly round, so the player sees the build.
+        yaw = 3.14159265f + u.showYaw + 0.35f * static_cast<float>(std::sin(realNow_ * 0.5));
+    }
+    const eng::Mat4 root = glm::rotate(glm::translate(eng::Mat4{1.0f}, u.feet), yaw, eng::kUp);
+    content::poseBody(p, eng::bodyFrame(u.look), root, u.bones);
+}
+
+void DrawListBuilder::addEffects(eng::World& world, eng::DrawList& out) {
+    const double now = world.clock().realSeconds();
+    std::map<const eng::Object*, double> seen;
+    for (eng::Object* fx : world.findAllByTag("Effect")) {
+        eng::DrawEffect e;
+        e.at = fx->position();
+        if (fx->name() == "effect:defend") {
+            e.kind = eng::EffectKind::Guard;
+        } else if (fx->name() == "effect:dust") {
+            e.kind = eng::EffectKind::Dust;
+        }
+        const auto it = effectBorn_.find(fx);
+        const double born = it == effectBorn_.end() ? now : it->second;
+        seen[fx] = born;
+        e.age = static_cast<float>(std::max(0.0, now - born));
+        out.effects.push_back(e);
+    }
+    // Only effects still alive are remembered, so an address used again starts afresh.
+    effectBorn_ = std::move(seen);
+}
+
+void DrawListBuilder::addCanvas(eng::World& world, eng::DrawList& out) const {
+    const eng::Object* touchControls = nullptr;
+    if (auto* sm = world.findOfType<ScreenManager>()) {
+        touchControls = sm->touchControls.get();
+    }
+    const std::vector<eng::Touch>& touches = world.input().touches();
+    auto pressedAt = [&](const eng::Rect& r) {
+        return std::any_of(touches.begin(), touches.end(), [&](const eng::Touch& t) {
+            return t.phase != eng::TouchPhase::Ended && r.contains(t.position);
+        });
+    };
+    for (eng::Widget* w : world.ui().drawOrder()) {
+        eng::Object& o = w->object();
+        if (!touchControlsShown_ && touchControls && under(&o, touchControls)) {
+            continue;
+        }
+        const eng::Rect r = w->rect();
+        auto* button = o.get<eng::Button>();
+        if (auto* img = o.get<eng::Image>(); img && img->enabled()) {
+            eng::Vec4 c = img->color;
+            if (button && !button->interactable) {
+                c = {c.x * 0.45f, c.y * 0.45f, c.z * 0.45f, c.w * 0.8f};
+            } else if (button && pressedAt(r)) {
+                c = {c.x * 0.75f, c.y * 0.75f, c.z * 0.75f, c.w};
+            }
+            eng::Rect filled = r;
+            if (img->fill == eng::FillMethod::Horizontal) {
+                filled.max.x = r.min.x + (r.max.x - r.min.x) * img->fillAmount();
+            } else if (img->fill == eng::FillMethod::Vertical) {
+                // Vertical fills grow upwards from the bottom.
+                filled.min.y = r.max.y - (r.max.y - r.min.y) * img->fillAmount();
+            }
+            if (c.w > 0.0f) {
+                out.fill(filled, c);
+                out.ui.back().icon = img->sprite;
+            }
+            if (img->sprite == "level_highlight") {
+                // The highlight sprite: a bright frame around the button.
+                out.frame({r.min - eng::Vec2{6.0f}, r.max + eng::Vec2{6.0f}}, 5.0f,
+                          {1.0f, 0.82f, 0.25f, 1.0f});
+            }
+        }
+        if (auto* l = o.get<eng::Label>(); l && l->enabled() && !l->text.empty()) {
+            eng::Vec4 c = l->color;
+            if (button && !button->interactable) {
+                c.w *= 0.5f;
+            }
+            out.write(l->text, r, l->size, c, l->align);
+        }
+    }
+    // The keyboard's and the pad's focus: a white frame round the button.
+    if (eng::Button* f = world.ui().focused(); f && world.ui().focusShown()) {
+        if (const auto* fw = f->object().get<eng::Widget>()) {
+            const eng::Rect r = fw->rect();
+            out.frame({r.min - eng::Vec2{5.0f}, r.max + eng::Vec2{5.0f}}, 4.0f, {1.0f, 1.0f, 1.0f, 0.95f});
+        }
+    }
+}
+
+void DrawListBuilder::addOverlays(eng::World& world, eng::DrawList& out, double fps) {
+    // Banners of the test network, where they sit on a phone.
+    sdk::TestAds& ads = world.service<AdServices>().ads();
+    for (const auto& b : ads.banners()) {
+        if (!b->IsLoaded()) {
+            continue;
+        }
+        const eng::Vec2 size =
+            b->size() == sdk::BannerSize::Standard ? eng::Vec2{320, 50} : eng::Vec2{300, 250};
+        eng::Vec2 at{(eng::kCanvasWidth - size.x) * 0.5f, 0.0f};
+        if (b->anchor() == sdk::BannerAnchor::TopLeft) {
+            at = {0.0f, 0.0f};
+        } else if (b->anchor() == sdk::BannerAnchor::BottomLeft) {
+            at = {0.0f, eng::kCanvasHeight - size.y};
+        }
+        out.fill({at, at + size}, {0.95f, 0.95f, 0.85f, 0.95f});
+        out.write("Test banner", {at, at + size}, 20, {0.2f, 0.2f, 0.2f, 1.0f});
+    }
+    // The full-screen test ad covers everything.
+    ad_.draw(world, out);
+    Bridge& bridge = world.service<Bridge>();
+    if (!bridge.toast.empty() && world.clock().realSeconds() < bridge.toastUntil) {
+        const eng::Rect r{{240, eng::kCanvasHeight - 150},
+                          {eng::kCanvasWidth - 240, eng::kCanvasHeight - 100}};
+        out.fill(r, {0.1f, 0.1f, 0.1f, 0.85f});
+        out.write(bridge.toast, r, 22, {1, 1, 1, 1});
+    }
+    if (LevelInit::current.showFPSCounter && fps > 0.0) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.0f fps", fps);
+        out.write(buf, {{10, eng::kCanvasHeight - 40}, {200, eng::kCanvasHeight - 10}}, 20,
+                  {0.6f, 1, 0.6f, 1}, eng::TextAlign::Left);
+    }
+}
+
+} // namespace app

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/ad_overlay.hpp"
+#include "engine/draw_list.hpp"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace eng {
+class Object;
+class World;
+} // namespace eng
+
+namespace app {
+
+// Fills a frame's draw list from the world: the camera, the units posed by their animators, the
+// props and effects, then the canvas, banners, the test ad, the toast and the frame counter.
+// It runs headless as well, so tests can see what a frame would show.
+class DrawListBuilder {
+public:
+    void build(eng::World& world, eng::DrawList& out, double fps = 0.0);
+    // The on-screen touch controls are drawn only while the player plays by touch.
+    void setTouchControlsShown(bool on) { touchControlsShown_ = on; }
+    bool touchControlsShown() const { return touchControlsShown_; }
+    AdOverlay& adOverlay() { return ad_; }
+
+private:
+    void addCamera(eng::World& world, eng::DrawList& out) const;
+    struct ClipMemo {
+        std::string clip;
+        float time = 0.0f, duration = 1.0f, impact = -1.0f;
+        bool loops = true;
+        std::string fromClip;
+        float fromTime = 0.0f, fromDuration = 1.0f, fromImpact = -1.0f;
+        bool fromLoops = true;
+    };
+    void addBodies(eng::World& world, eng::DrawList& out);
+    void pose(const eng::Object& animated, eng::DrawUnit& unit,
+              std::map<const eng::Object*, ClipMemo>& memos);
+    void addEffects(eng::World& world, eng::DrawList& out);
+    void addCanvas(eng::World& world, eng::DrawList& out) const;
+    void addOverlays(eng::World& world, eng::DrawList& out, double fps);
+
+    AdOverlay ad_;
+    bool touchControlsShown_ = false;
+    // When each effect was first drawn, by object, for its age.
+    std::map<const eng::Object*, double> effectBorn_;
+    // Each unit's clip as last drawn, by its animated object.
+    std::map<const eng::Object*, ClipMemo> clips_;
+    double realNow_ = 0.0;
+};
+
+} // namespace app

@@ -1,0 +1,199 @@
+#include "app/game_port.hpp"
+
+#include "brawler/EnemyManager.hpp"
+#include "engine/input.hpp"
+#include "engine/object.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "level/EnemyWaveSystem.hpp"
+#include "level/gameMangerScript.hpp"
+#include "services/AdServices.hpp"
+#include "services/Bridge.hpp"
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+constexpr const char* kPause = "gamepausebutton";
+constexpr const char* kResume = "ungamepausebutton";
+constexpr auto kKeypadEnter = static_cast<eng::KeyCode>(88);
+
+} // namespace
+
+void GamePort::platformReady(const eng::PlatformServices& services) {
+    if (services.setClipboard) {
+        world_.service<Bridge>().setClipboard = services.setClipboard;
+    }
+}
+
+bool GamePort::levelPausable(eng::World& world) {
+    auto* gm = world.findOfType<gameMangerScript>();
+    if (!gm || EnemyWaveSystem::levelcom || !world.service<AdServices>().ads().showing().empty()) {
+        return false;
+    }
+    const eng::Object* panel = gm->gamepausepanel.get();
+    return panel && !panel->activeSelf() && !gm->routineRunning("pausethegame") &&
+           world.ui().findButton(kPause, std::nullopt) != nullptr;
+}
+
+void GamePort::pauseLevel() {
+    if (levelPausable(world_)) {
+        world_.findOfType<gameMangerScript>()->gamepausebutton();
+    }
+}
+
+bool GamePort::resumeLevel() {
+    auto* gm = world_.findOfType<gameMangerScript>();
+    const eng::Object* panel = gm ? gm->gamepausepanel.get() : nullptr;
+    if (!panel || !panel->activeInHierarchy()) {
+        return false;
+    }
+    if (eng::Button* resume = world_.ui().findButton(kResume, std::nullopt)) {
+        world_.ui().queuePress(resume);
+    }
+    return true;
+}
+
+bool GamePort::menuFocus() const {
+    // In the street the arrows walk; the focus moves only while no fight is going on screen.
+    for (eng::Button* b : world_.ui().reachableButtons()) {
+        if (b->hasBinding(kPause, std::nullopt)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GamePort::moveFocus(eng::KeyCode key) {
+    using K = eng::KeyCode;
+    eng::Ui& ui = world_.ui();
+    switch (key) {
+    case K::Up:
+    case K::W:
+    case K::PadUp:
+        ui.moveFocus({0.0f, -1.0f});
+        break;
+    case K::Down:
+    case K::S:
+    case K::Tab:
+    case K::PadDown:
+        ui.moveFocus({0.0f, 1.0f});
+        break;
+    case K::Left:
+    case K::A:
+    case K::PadLeft:
+        ui.moveFocus({-1.0f, 0.0f});
+        break;
+    case K::Right:
+    case K::D:
+    case K::PadRight:
+        ui.moveFocus({1.0f, 0.0f});
+        break;
+    case K::Return:
+    case K::Space:
+    case K::PadA:
+        ui.pressFocused();
+        break;
+    default:
+        if (key == kKeypadEnter) {
+            ui.pressFocused();
+        }
+        break;
+    }
+}
+
+void GamePort::keyPressed(eng::KeyCode key) {
+    // Keys and the pad put the touch controls away until the next touch.
+    builder_.setTouchControlsShown(false);
+    if (builder_.adOverlay().key(world_, key)) {
+        return;
+    }
+    if (key == eng::KeyCode::Escape || key == eng::KeyCode::PadB) {
+        if (resumeLevel()) {
+            return;
+        }
+    }
+    if (key == eng::KeyCode::Escape || key == eng::KeyCode::PadStart) {
+        pauseLevel();
+    }
+    if (menuFocus()) {
+        moveFocus(key);
+    }
+}
+
+void GamePort::touchBegan(int id, eng::Vec2 at) {
+    builder_.setTouchControlsShown(true);
+    if (builder_.adOverlay().touch(world_, at)) {
+        return;
+    }
+    if (id == 0) {
+        mouseDown_ = true;
+    }
+    world_.ui().hideFocus();
+    world_.input().touchBegin(id, at);
+}
+
+void GamePort::touchMoved(int id, eng::Vec2 at) {
+    if (id == 0 && !mouseDown_) {
+        return;
+    }
+    if (world_.input().touch(id)) {
+        world_.input().touchMove(id, at);
+    }
+}
+
+void GamePort::touchEnded(int id, eng::Vec2 at) {
+    if (id == 0) {
+        mouseDown_ = false;
+    }
+    if (world_.input().touch(id)) {
+        world_.input().touchMove(id, at);
+        world_.input().touchEnd(id);
+    }
+}
+
+void GamePort::focusLost() {
+    world_.input().clear();
+    if (pausedForFocus_ || !levelPausable(world_)) {
+        return;
+    }
+    // The street holds still at once; the pause panel, and any ad it brings, wait for the player
+    // to come back to the window.
+    auto* gm = world_.findOfType<gameMangerScript>();
+    gm->stopRoutine(gm->coutt);
+    world_.service<EnemyManager>().DisableAllEnemyAI();
+    pausedForFocus_ = true;
+    pausedScene_ = world_.sceneIndex();
+}
+
+void GamePort::focusGained() {
+    if (!pausedForFocus_) {
+        return;
+    }
+    pausedForFocus_ = false;
+    if (world_.sceneIndex() == pausedScene_) {
+        pauseLevel();
+    }
+}
+
+void GamePort::quitAsked() {
+    world_.requestQuit();
+}
+
+void GamePort::windowResized(int /*width*/, int /*height*/) {
+    // The canvas keeps its reference size and is scaled by the platform; nothing to lay out again.
+}
+
+void GamePort::buildFrame(eng::DrawList& out, double fps) {
+    // A pad's stick in use puts the touch controls away as a key does.
+    for (const auto& [name, value] : world_.input().axes()) {
+        if (std::fabs(value) > 0.5f) {
+            builder_.setTouchControlsShown(false);
+        }
+    }
+    builder_.build(world_, out, fps);
+}
+
+} // namespace app

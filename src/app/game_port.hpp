@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/draw_list_builder.hpp"
+#include "engine/game_hooks.hpp"
+
+namespace eng {
+class World;
+}
+
+namespace app {
+
+// The game behind the platform seam: what a key, a touch or the window's focus means here (the
+// pause rule, menu focus, the test ad), and the draw list of each frame.
+class GamePort final : public eng::GameHooks {
+public:
+    explicit GamePort(eng::World& world) : world_(world) {}
+
+    void platformReady(const eng::PlatformServices& services) override;
+    void keyPressed(eng::KeyCode key) override;
+    void touchBegan(int id, eng::Vec2 at) override;
+    void touchMoved(int id, eng::Vec2 at) override;
+    void touchEnded(int id, eng::Vec2 at) override;
+    void focusLost() override;
+    void focusGained() override;
+    void quitAsked() override;
+    void windowResized(int width, int height) override;
+    void buildFrame(eng::DrawList& out, double fps) override;
+
+    // While a session is recorded a full-screen ad ends on its own rather than by a click.
+    void setAdsCloseThemselves(bool on) { builder_.adOverlay().setClosesItself(on); }
+    DrawListBuilder& builder() { return builder_; }
+    // Whether a level was paused by the window losing focus and waits for it to come back.
+    bool pausedForFocus() const { return pausedForFocus_; }
+
+    // Whether the level on screen may be paused now (not over, no ad, its panel not yet up).
+    static bool levelPausable(eng::World& world);
+
+private:
+    void pauseLevel();
+    // Esc or the pad's B on the pause panel: resumes once its Resume button may be pressed.
+    bool resumeLevel();
+    bool menuFocus() const;
+    void moveFocus(eng::KeyCode key);
+
+    eng::World& world_;
+    DrawListBuilder builder_;
+    bool pausedForFocus_ = false;
+    int pausedScene_ = -1;
+    bool mouseDown_ = false;
+};
+
+} // namespace app

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "engine/body.hpp"
+#include "engine/math.hpp"
+#include "engine/ui.hpp"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// What one frame shows, as the game hands it to whichever platform draws it. The platform reads
+// nothing else of the game: no components, no scenes, no rules.
+
+struct DrawCamera {
+    Vec3 eye{0.0f, 1.1f, 5.6f};
+    // Looking along rotation * kForward.
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float fovDegrees = 50.0f;
+};
+
+enum class BodyKind { Fighter, Enemy };
+
+// A person: where its feet are, which way it faces, how it looks and the clip it is playing.
+struct DrawUnit {
+    BodyKind body = BodyKind::Fighter;
+    // Fighter index or enemy kind, for the look tables.
+    int variant = 0;
+    // How far into the game the unit is met (1 for the menus): enemies toughen with it.
+    int level = 1;
+    Vec3 feet{0.0f};
+    // +1 or -1 along world X.
+    float facing = -1.0f;
+    // A unit on show (menus, selection) turns by yaw from a three-quarter view instead of facing.
+    bool onShow = false;
+    float showYaw = 0.0f;
+    Vec3 size{0.6f, 1.8f, 0.6f};
+    Vec4 color{0.6f, 0.6f, 0.6f, 1.0f};
+    // The animator's state, seconds into it and its length at speed 1.
+    std::string clip = "Idle";
+    double clipTime = 0.0;
+    float clipDuration = 1.0f;
+    bool clipLoops = true;
+    // When the clip's blow lands (its hit event), negative for none.
+    float clipImpact = -1.0f;
+    // The health fraction to show above the head; negative: none.
+    float health = -1.0f;
+    // 0..1: how bright the unit flashes from a blow it just took.
+    float hitFlash = 0.0f;
+    // The body to build (the same key always means the same look) and its posed bones, in world
+    // space, for skinning.
+    BodyLook look;
+    int lookKey = 0;
+    BoneMatrices bones{};
+};
+
+enum class PropKind { Box, Crate, Weapon };
+
+struct DrawProp {
+    PropKind kind = PropKind::Box;
+    Vec3 center{0.0f};
+    Vec3 size{1.0f};
+    Vec4 color{0.6f, 0.6f, 0.6f, 1.0f};
+    int variant = 0;
+    // For a weapon in a hand: the index of the unit holding it; -1 when it lies on the ground.
+    int heldBy = -1;
+};
+
+enum class EffectKind { Spark, Guard, Dust };
+
+struct DrawEffect {
+    EffectKind kind = EffectKind::Spark;
+    Vec3 at{0.0f};
+    // Seconds since it appeared, in real time (effects never steer the game's clock).
+    float age = 0.0f;
+};
+
+// The canvas, flattened: filled rectangles, frames and text, back to front, in canvas pixels.
+enum class UiShape { Fill, Frame, Text };
+
+struct UiItem {
+    UiShape shape = UiShape::Fill;
+    Rect rect;
+    Vec4 color{1.0f};
+    std::string text;
+    float size = 24.0f;
+    TextAlign align = TextAlign::Center;
+    // The width of a frame's border.
+    float border = 4.0f;
+    // A picture the platform may draw inside (an icon name); empty for none.
+    std::string icon;
+};
+
+struct DrawList {
+    Vec4 background{0.10f, 0.11f, 0.16f, 1.0f};
+    DrawCamera camera;
+    std::vector<DrawUnit> units;
+    std::vector<DrawProp> props;
+    std::vector<DrawEffect> effects;
+    std::vector<UiItem> ui;
+    // Frames a second the game wants at most (0: as many as the display gives).
+    int frameRateCap = 0;
+    // Seconds of real time, for what moves on its own on screen (idle breathing).
+    double realSeconds = 0.0;
+
+    void reset() { *this = DrawList{}; }
+    void fill(Rect r, Vec4 color) {
+        ui.push_back({UiShape::Fill, r, color, {}, 0.0f, TextAlign::Center, 0.0f, {}});
+    }
+    void frame(Rect r, float border, Vec4 color) {
+        ui.push_back({UiShape::Frame, r, color, {}, 0.0f, TextAlign::Center, border, {}});
+    }
+    void write(std::string s, Rect r, float size, Vec4 color, TextAlign align = TextAlign::Center) {
+        ui.push_back({UiShape::Text, r, color, std::move(s), size, align, 0.0f, {}});
+    }
+};
+
+} // namespace eng

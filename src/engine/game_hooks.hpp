@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/keycode.hpp"
+#include "engine/math.hpp"
+
+#include <functional>
+#include <string>
+
+namespace eng {
+
+struct DrawList;
+
+// What a platform with a window may do for the game.
+struct PlatformServices {
+    std::function<void(const std::string&)> setClipboard;
+};
+
+// The game's side of the platform seam. The platform writes held keys, pad buttons and axes into
+// the world's input itself; everything that needs a rule (touches, menu keys, focus, quitting)
+// it hands over here, and each frame it asks for the draw list.
+class GameHooks {
+public:
+    virtual ~GameHooks() = default;
+    virtual void platformReady(const PlatformServices& services) = 0;
+    // A key or pad button went down (not a key repeat); pad buttons from KeyCode::PadA on.
+    virtual void keyPressed(KeyCode key) = 0;
+    // A finger (or the mouse, as touch 0) in canvas coordinates.
+    virtual void touchBegan(int id, Vec2 at) = 0;
+    virtual void touchMoved(int id, Vec2 at) = 0;
+    virtual void touchEnded(int id, Vec2 at) = 0;
+    virtual void focusLost() = 0;
+    virtual void focusGained() = 0;
+    virtual void quitAsked() = 0;
+    virtual void windowResized(int width, int height) = 0;
+    virtual void buildFrame(DrawList& out, double fps) = 0;
+};
+
+} // namespace eng

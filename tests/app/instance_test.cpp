@@ -1,0 +1,245 @@
+// The game as a process: a second copy on one data directory, stop signals, bad paths.
+#include "engine/store.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Exit {
+    int code = -1;   // the exit status, -1 when killed
+    int signal = 0;  // the signal that ended it
+    std::string out; // stdout and stderr
+};
+
+// The game, started with `args` (and TMPDIR, HOME when given); its output goes to `log`.
+pid_t start(const std::vector<std::string>& args, const fs::path& log, const std::string& tmpdir = {}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        if (!tmpdir.empty()) {
+            ::setenv("TMPDIR", tmpdir.c_str(), 1);
+        }
+        std::vector<char*> argv{const_cast<char*>(KESTRUNE_BINARY)};
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(KESTRUNE_BINARY, argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+Exit finish(pid_t pid, const fs::path& log) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Exit e;
+    if (WIFEXITED(status)) {
+        e.code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        e.signal = WTERMSIG(status);
+    }
+    std::ifstream in(log);
+    e.out.assign(std::istreambuf_iterator<char>(in), {});
+    return e;
+}
+
+Exit run(const std::vector<std::string>& args, const fs::path& log, const std::string& tmpdir = {}) {
+    return finish(start(args, log, tmpdir), log);
+}
+
+// Waits (for a condition, not a time) until the game holds the directory's lock.
+bool waitForLock(const fs::path& dir, pid_t pid) {
+    for (int i = 0; i < 3000; ++i) {
+        const int fd = ::open((dir / "kestrune.lock").c_str(), O_RDONLY);
+        if (fd >= 0) {
+            const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            ::close(fd);
+            if (held) {
+                return true;
+            }
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class Instance : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("kestrune-instance-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "data");
+        fs::create_directories(dir_ / "tmp");
+        // A run long enough to be found running: it writes first, then plays for hours.
+        std::ofstream(dir_ / "long.scn") << "store score 777\nstore purched2 1\nscene MainMenu\nrepeat 20\nseconds "
+                                            "3600\nend\n";
+        std::ofstream(dir_ / "short.scn") << "expect store score 777\n";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string data() const { return (dir_ / "data").string(); }
+    fs::path dir_;
+};
+
+} // namespace
+
+TEST_F(Instance, ASecondCopyOnOneDataDirectoryIsTurnedAwayAndTheFirstKeepsEverything) {
+    for (const int stop : {SIGTERM, SIGINT, SIGKILL}) {
+        SCOPED_TRACE(stop);
+        fs::remove_all(dir_ / "data");
+        const pid_t first = start({"--headless", "--script", (dir_ / "long.scn").string(), "--data-dir", data()},
+                                  dir_ / "first.log");
+        ASSERT_TRUE(waitForLock(dir_ / "data", first));
+        // ...and has written its first keys (the writer thread commits them as the frames run).
+        bool written = false;
+        for (int i = 0; i < 3000 && !written; ++i) {
+            if (fs::exists(dir_ / "data" / "progress.db")) {
+                written = eng::Store::open(dir_ / "data" / "progress.db", nullptr)->read("purched2") == 1;
+            }
+            if (!written) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        ASSERT_TRUE(written);
+
+        const Exit second =
+            run({"--headless", "--script", (dir_ / "short.scn").string(), "--data-dir", data()}, dir_ / "second.log");
+        EXPECT_EQ(second.code, 2) << second.out;
+        EXPECT_NE(second.out.find("another kestrune is already playing from " + data()), std::string::npos)
+            << second.out;
+
+        ::kill(first, stop);
+        const Exit done = finish(first, dir_ / "first.log");
+        if (stop == SIGKILL) {
+            EXPECT_EQ(done.signal, SIGKILL);
+        } else {
+            // Stopped as asked: it finished its frame and saved.
+            EXPECT_EQ(done.code, 128 + stop) << done.out;
+            EXPECT_NE(done.out.find("stopped by a signal"), std::string::npos) << done.out;
+            EXPECT_FALSE(fs::exists(dir_ / "data" / "progress.db-wal") &&
+                         fs::file_size(dir_ / "data" / "progress.db-wal") > 0)
+                << "the log was not folded in";
+        }
+        // The lock went with it, however it ended; what it wrote before the frames is there.
+        const Exit after =
+            run({"--headless", "--script", (dir_ / "short.scn").string(), "--data-dir", data()}, dir_ / "after.log");
+        if (stop == SIGKILL) {
+            EXPECT_NE(after.code, 2) << after.out;
+        } else {
+            EXPECT_EQ(after.code, 0) << after.out;
+        }
+    }
+}
+
+TEST_F(Instance, AStoppedRunRemovesItsTemporaryDirectory) {
+    const pid_t pid = start({"--headless", "--script", (dir_ / "long.scn").string()}, dir_ / "run.log",
+                            (dir_ / "tmp").string());
+    // Its directory appears, private, and holds the lock.
+    fs::path scratch;
+    for (int i = 0; i < 3000 && scratch.empty(); ++i) {
+        for (const auto& e : fs::directory_iterator(dir_ / "tmp")) {
+            if (waitForLock(e.path(), pid)) {
+                scratch = e.path();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(scratch.empty());
+    EXPECT_EQ(scratch.filename().string().rfind("kestrune-run-", 0), 0u);
+    EXPECT_EQ(fs::status(scratch).permissions() & fs::perms::all, fs::perms::owner_all);
+    ::kill(pid, SIGTERM);
+    const Exit e = finish(pid, dir_ / "run.log");
+    EXPECT_EQ(e.code, 128 + SIGTERM) << e.out;
+    EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+TEST_F(Instance, BadPathsAreOneClearLineAndANonZeroExit) {
+    std::ofstream(dir_ / "plainfile") << "x";
+    std::ofstream(dir_ / "nohash.replay")
+        << "{\"autoplay\":true,\"build\":\"kestrune 0.1.0\",\"fighter\":0,\"level\":1,\"replay\":1,\"seed\":1,"
+           "\"store\":{}}\n{\"a\":{},\"b\":[],\"dt\":12000000,\"f\":1,\"k\":[],\"t\":[]}\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string tmpdir;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a directory as the script", {"--headless", "--script", dir_.string()}, "", "a directory, not a file"},
+        {"a directory as the replay", {"--headless", "--replay", dir_.string()}, "", "a directory, not a file"},
+        {"an empty data directory", {"--headless", "--autoplay", "--data-dir", ""}, "", "not an empty path"},
+        {"a file as TMPDIR",
+         {"--headless", "--script", (dir_ / "short.scn").string()},
+         (dir_ / "plainfile").string(),
+         "no usable temporary directory"},
+        {"a file as the data directory",
+         {"--headless", "--script", (dir_ / "short.scn").string(), "--data-dir", (dir_ / "plainfile").string()},
+         "",
+         "as the data directory"},
+        {"a replay without hashes", {"--headless", "--replay", (dir_ / "nohash.replay").string()}, "",
+         "holds no state hashes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Exit e = run(c.args, dir_ / "bad.log", c.tmpdir);
+        EXPECT_EQ(e.signal, 0) << e.out;
+        EXPECT_EQ(e.code, 2) << e.out;
+        EXPECT_NE(e.out.find(c.says), std::string::npos) << e.out;
+        EXPECT_EQ(std::count(e.out.begin(), e.out.end(), '\n'), 1) << e.out;
+    }
+    const Exit asked = run({"--headless", "--replay", (dir_ / "nohash.replay").string(), "--unchecked"}, dir_ / "ok.log");
+    EXPECT_EQ(asked.code, 0) << asked.out;
+    EXPECT_NE(asked.out.find("0 state hashes match"), std::string::npos) << asked.out;
+}
+
+TEST_F(Instance, AFullDiskAtStartUpKeepsTheGoodFileAndSaysSo) {
+    // A file system of its own, filled up: the store must read it, say so, and set nothing aside.
+    if (::mount("tmpfs", data().c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0) {
+        GTEST_SKIP() << "no right to mount a small file system here";
+    }
+    { eng::Store::open(dir_ / "data" / "progress.db", nullptr)->write({{"score", 777}, {"levelunlock", 9}}); }
+    {
+        std::ofstream ballast(dir_ / "data" / "ballast", std::ios::binary);
+        const std::string block(4096, 'b');
+        while (ballast.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    }
+    std::ofstream(dir_ / "play.scn") << "expect store score 777\nstore score 800\nscene MainMenu\nframes 3\n";
+    const Exit e = run({"--headless", "--script", (dir_ / "play.scn").string(), "--data-dir", data()}, dir_ / "full.log");
+    EXPECT_EQ(e.code, 0) << e.out;
+    EXPECT_NE(e.out.find("kestrune: The disk is full"), std::string::npos) << e.out;
+    fs::remove(dir_ / "data" / "ballast");
+    std::vector<std::string> names;
+    for (const auto& f : fs::directory_iterator(dir_ / "data")) {
+        names.push_back(f.path().filename().string());
+    }
+    for (const auto& n : names) {
+        EXPECT_EQ(n.find("corrupt"), std::string::npos) << n;
+    }
+    EXPECT_EQ(eng::Store::open(dir_ / "data" / "progress.db", nullptr)->read("levelunlock"), 9);
+    ::umount(data().c_str());
+}

@@ -1,0 +1,129 @@
+// The rules a player feels in a fight, each as a table of cases: the guard, the series of blows
+// that knocks the fighter down, the combo window and the buffered step.
+#include "fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+int hp(Arena& a) {
+    return a.fighter->get<HealthSystem>()->CurrentHp;
+}
+} // namespace
+
+TEST(Guard, BlocksOnlyBlowsFromTheFrontUnlessToldOtherwise) {
+    struct Case {
+        const char* what;
+        float attackerX; // the fighter stands at 0 facing -X
+        bool guard;
+        bool fromBehindToo;
+        bool overrideGuard;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"guarding, blow from the front", -2.0f, true, false, false, true},
+        {"guarding, blow from behind", 2.0f, true, false, false, false},
+        {"guarding all round, blow from behind", 2.0f, true, true, false, true},
+        {"guarding, a blow that breaks guards", -2.0f, true, false, true, false},
+        {"not guarding, blow from the front", -2.0f, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Arena a;
+        a.pc->blockAttacksFromBehind = c.fromBehindToo;
+        eng::Object& enemy = a.world.create("attacker");
+        enemy.setPosition({c.attackerX, 0, 0});
+        if (c.guard) {
+            a.hold("Defend");
+            a.frames(2);
+            ASSERT_EQ(a.state(), UNITSTATE::DEFEND);
+        }
+        auto blow = a.blow(3, &enemy);
+        blow->DefenceOverride = c.overrideGuard;
+        a.pc->Hit(blow);
+        EXPECT_EQ(hp(a), c.blocked ? 20 : 17);
+        EXPECT_EQ(a.state(), c.blocked ? UNITSTATE::DEFEND : UNITSTATE::HIT);
+        // Blocked or not, the fighter is pushed away from the attacker.
+        a.frames(10);
+        if (c.attackerX < 0) {
+            EXPECT_GT(a.fighter->position().x, 0.05f);
+        } else {
+            EXPECT_LT(a.fighter->position().x, -0.05f);
+        }
+    }
+}
+
+TEST(Knockdown, TheThirdBlowOfAQuickSeriesKnocksDownAndAPauseOfTwoSecondsStartsAgain) {
+    struct Case {
+        int gapFrames;
+        bool heavyFirst;
+        std::vector<UNITSTATE> after;
+    };
+    using enum UNITSTATE;
+    const Case cases[] = {
+        {30, false, {HIT, HIT, KNOCKDOWN}},
+        {114, false, {HIT, HIT, KNOCKDOWN}}, // 1.9 s apart: still one series
+        {126, false, {HIT, HIT, HIT}},       // 2.1 s apart: every blow starts a new one
+        {126, true, {KNOCKDOWN}},            // a heavy blow needs no series
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gapFrames);
+        Arena a;
+        eng::Object& enemy = a.world.create("attacker");
+        enemy.setPosition({-2, 0, 0});
+        std::vector<UNITSTATE> after;
+        for (std::size_t i = 0; i < c.after.size(); ++i) {
+            a.pc->Hit(a.blow(1, &enemy, c.heavyFirst && i == 0));
+            after.push_back(a.state());
+            a.frames(c.gapFrames);
+            a.fighter->setPosition({0, 0, 0});
+        }
+        EXPECT_EQ(after, c.after);
+    }
+}
+
+TEST(Combo, APressInsideTheWindowContinuesAndAPressDuringAStepIsBuffered) {
+    // The window of a step is its duration and then the reset time (1 s and 0.5 s by default).
+    struct Case {
+        int framesAfterStart;
+        int step;
+    };
+    const Case cases[] = {{66, 1}, {84, 1}, {96, 0}, {120, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.framesAfterStart);
+        Arena a;
+        a.dummy({-1.0f, 0, 0});
+        const DamageObject defaults(0, eng::ObjectRef{});
+        auto& first = *a.pc->PunchCombo[0];
+        first.duration = defaults.duration;
+        first.comboResetTime = defaults.comboResetTime;
+        a.tap("Punch");
+        ASSERT_EQ(a.pc->attackNum, 0);
+        a.frames(c.framesAfterStart - 2);
+        a.tap("Punch");
+        EXPECT_EQ(a.pc->attackNum, c.step);
+        EXPECT_EQ(a.state(), UNITSTATE::PUNCH);
+    }
+}
+
+TEST(Combo, ABufferedStepFollowsTheStepThatStruckAndNotTheOneThatMissed) {
+    for (bool struck : {true, false}) {
+        SCOPED_TRACE(struck);
+        Arena a;
+        if (struck) {
+            a.dummy({-1.0f, 0, 0});
+        }
+        a.tap("Punch");
+        a.tap("Punch");
+        EXPECT_EQ(a.state(), UNITSTATE::PUNCH);
+        EXPECT_EQ(a.pc->attackNum, 0); // the second press waits for the first step's end
+        std::vector<int> steps{0};
+        for (int i = 0; i < 120; ++i) {
+            a.frames(1);
+            if (a.state() == UNITSTATE::PUNCH && a.pc->attackNum != steps.back()) {
+                steps.push_back(a.pc->attackNum);
+            }
+        }
+        EXPECT_EQ(steps, struck ? (std::vector<int>{0, 1}) : (std::vector<int>{0}));
+        EXPECT_EQ(a.state(), UNITSTATE::IDLE);
+    }
+}

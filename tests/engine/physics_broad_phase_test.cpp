@@ -1,0 +1,101 @@
+#include "engine/physics.hpp"
+#include "engine/random.hpp"
+#include "engine/world.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using eng::Vec3;
+
+namespace {
+
+// A street crowded as a fight is: a long floor and kerbs, buildings of several widths, crates,
+// and a crowd of capsules pressing on each other and on the fighter from both sides.
+struct Crowd {
+    eng::World world;
+    std::vector<eng::Body*> bodies;
+
+    explicit Crowd(bool broadPhase) {
+        world.physics().setBroadPhase(broadPhase);
+        const int env = eng::Physics::layer("Environment");
+        auto box = [&](Vec3 c, Vec3 s) {
+            eng::Object& o = world.create("street");
+            o.setLayer(env);
+            o.setPosition(c);
+            o.add<eng::BoxCollider>().size = s;
+        };
+        box({-60, -0.5f, 0}, {160, 1, 12});
+        box({-60, 0.5f, -4.5f}, {160, 1, 1});
+        box({8, 2, 0}, {1, 4, 12});
+        for (int i = 0; i < 12; ++i) {
+            box({-10.0f * static_cast<float>(i), 5, -8}, {7.5f, 10, 3});
+            box({-4.0f - 9.0f * static_cast<float>(i), 0.45f, -3.2f}, {0.9f, 0.9f, 0.9f});
+        }
+        eng::Random r(7);
+        for (int i = 0; i < 60; ++i) {
+            eng::Object& u = world.create("unit");
+            u.setLayer(eng::Physics::layer(i == 0 ? "Player" : "Enemy"));
+            u.setPosition({r.range(-14.0f, 2.0f), r.range(0.0f, 0.6f), r.range(-3.0f, 3.0f)});
+            auto& c = u.add<eng::CapsuleCollider>();
+            c.radius = 0.4f;
+            c.height = 1.8f;
+            c.center = {0, 0.9f, 0};
+            auto& b = u.add<eng::Body>();
+            b.kinematic = i % 17 == 5;
+            bodies.push_back(&b);
+        }
+        world.runFrame();
+    }
+
+    void step(int t) {
+        const Vec3 fighter = bodies.front()->object().position();
+        for (std::size_t i = 1; i < bodies.size(); ++i) {
+            eng::Body& b = *bodies[i];
+            const float toward = fighter.x > b.object().position().x ? 1.0f : -1.0f;
+            // Now closing in, now thrown back hard, so that bodies move far in a step too.
+            const float speed = (t + static_cast<int>(i)) % 40 < 30 ? 2.5f : -9.0f;
+            b.velocity.x = toward * speed;
+            b.velocity.z = static_cast<float>((static_cast<int>(i) + t / 10) % 3 - 1);
+        }
+        bodies.front()->velocity.x = t % 100 < 50 ? -3.0f : 3.0f;
+        world.physics().step(0.02f);
+    }
+};
+
+bool same(Vec3 a, Vec3 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+// The broad phase only narrows which colliders a body tests: every position, velocity and
+// contact comes out bit for bit as with every body testing everything.
+TEST(BroadPhase, ChangesNoResultOfACrowdedStreet) {
+    Crowd fast(true);
+    Crowd full(false);
+    int grounded = 0;
+    for (int t = 0; t < 300; ++t) {
+        fast.step(t);
+        full.step(t);
+        for (std::size_t i = 0; i < fast.bodies.size(); ++i) {
+            const eng::Body& a = *fast.bodies[i];
+            const eng::Body& b = *full.bodies[i];
+            ASSERT_TRUE(same(a.object().position(), b.object().position())) << "body " << i << " step " << t;
+            ASSERT_TRUE(same(a.velocity, b.velocity)) << "body " << i << " step " << t;
+            ASSERT_EQ(a.grounded(), b.grounded()) << "body " << i << " step " << t;
+            grounded += a.grounded() ? 1 : 0;
+        }
+        const Vec3 at = fast.bodies[static_cast<std::size_t>(t % 60)]->object().position();
+        const auto mask = eng::Physics::mask({"Enemy", "Player"});
+        const auto hitsFast = fast.world.physics().overlapBox(at, {1.5f, 1, 1}, mask);
+        const auto hitsFull = full.world.physics().overlapBox(at, {1.5f, 1, 1}, mask);
+        ASSERT_EQ(hitsFast.size(), hitsFull.size());
+        for (std::size_t k = 0; k < hitsFast.size(); ++k) {
+            EXPECT_EQ(hitsFast[k]->object().creationOrder(), hitsFull[k]->object().creationOrder());
+        }
+    }
+    // The crowd really stood on the street and pressed together.
+    EXPECT_GT(grounded, 300 * 40);
+}
