@@ -5,8 +5,8 @@
 #include "app/game.hpp"
 #include "app/options.hpp"
 #include "app/replay.hpp"
-#include "content/game_tables.hpp"
 #include "app/stop_signal.hpp"
+#include "content/game_tables.hpp"
 #include "engine/input.hpp"
 #include "engine/store.hpp"
 #include "services/AdServices.hpp"
@@ -133,7 +133,8 @@ int runReplay(const Options& o, std::ostream& out) {
     if (reader.hashCount() == 0 && !o.unchecked) {
         // Nothing would be compared: a "match" would mean nothing.
         out << "replay: " << *o.replay
-            << " holds no state hashes, so it cannot be checked; give --unchecked to play it anyway" << std::endl;
+            << " holds no state hashes, so it cannot be checked; give --unchecked to play it anyway"
+            << std::endl;
         return 2;
     }
     RunDir dir;

@@ -4,11 +4,10 @@
 #include "services/AdServices.hpp"
 #include "services/Analytics.hpp"
 #include "services/AnalyticsInitializationProcess.hpp"
-#include "services/run_services.hpp"
 #include "services/Bridge.hpp"
+#include "services/run_services.hpp"
 
 #include <cstdio>
-
 #include <system_error>
 
 namespace app {

@@ -9,6 +9,7 @@
 #include "frontend/UICharSelection.hpp"
 #include "frontend/myuifader.hpp"
 #include "level/EnemyWaveSystem.hpp"
+#include "level/buttonssoundsclip.hpp"
 #include "state/keys.hpp"
 
 #include <gtest/gtest.h>
@@ -208,7 +209,8 @@ struct Walk {
     void expectMusic(const std::string& clip, bool muted, const std::string& where) {
         std::vector<const eng::AudioSource*> playing;
         for (eng::Object* o : w.objects()) {
-            if (auto* a = o->get<eng::AudioSource>(); a && a->loop && a->playing() && o->activeInHierarchy()) {
+            if (auto* a = o->get<eng::AudioSource>();
+                a && a->loop && a->playing() && o->activeInHierarchy()) {
                 playing.push_back(a);
             }
         }
