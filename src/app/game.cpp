@@ -53,7 +53,7 @@ void Game::runFrame(eng::Ticks realDelta) {
     world_->runFrame(realDelta);
     // What the store has to tell the player (full disk, read-only file...) shows as a toast.
     if (const std::string notice = store_->takeNotice(); !notice.empty()) {
-        Bridge& bridge = world_->service<Bridge>();
+        Bridge& bridge = Bridge::of(*world_);
         bridge.toast = notice;
         bridge.toastUntil = world_->clock().realSeconds() + 4.0;
         if (!config_.echoLog) {

@@ -133,6 +133,9 @@ public:
     virtual void secondShowDefault() = 0;
     virtual void secondShow(const std::string& placement, std::function<void(ShowResult)> result) = 0;
 
+    // The placement of the full-screen ad on screen, or empty.
+    virtual std::string showing() const = 0;
+
     // What an ad object asks of the network that made it: a load, a showing of a loaded ad,
     // and word that a rewarded ad asked to show was not ready.
     virtual void requested(const std::shared_ptr<AdObject>& ad) = 0;
@@ -161,6 +164,7 @@ public:
     bool secondDefaultReady() const override { return false; }
     void secondShowDefault() override {}
     void secondShow(const std::string&, std::function<void(ShowResult)>) override {}
+    std::string showing() const override { return {}; }
     void requested(const std::shared_ptr<AdObject>&) override {}
     void show(const std::shared_ptr<AdObject>&) override {}
     void showFailed(const std::shared_ptr<RewardedAd>&) override {}
