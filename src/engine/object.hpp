@@ -23,10 +23,8 @@ std::size_t typeSlot() {
     static const std::size_t slot = newTypeSlot();
     return slot;
 }
-// What a type slot holds before it was first asked: not yet known. The address of a variable of
-// its own, the same in every file (a string literal's address may differ from file to file).
-inline char unknownComponentTag = 0;
-inline void* const kUnknownComponent = &unknownComponentTag;
+// What a type slot holds before it was first asked: not yet known.
+inline void* const kUnknownComponent = const_cast<char*>("?");
 } // namespace detail
 
 // A scene object: name, tag, physics layer, active flag, transform and components. Objects are
