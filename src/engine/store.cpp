@@ -362,9 +362,12 @@ std::unique_ptr<Store> Store::open(const fs::path& file, Log* log, const Options
                                                   : " and carried over the " + std::to_string(rows.size()) +
                                                         " values it could still read";
             say(name + " could not be read (" + why + "); kept it as " + aside.filename().string() + kept);
+            s.notice_ = "The progress file was damaged: it is kept as " + aside.filename().string() +
+                        (rows.empty() ? "" : ", and what could be read was carried over");
         } else {
             say(name + " belongs to another program (" + why + "); left it as it was in " +
                 aside.filename().string() + " and started fresh progress");
+            s.notice_ = "The progress file belonged to another program: it is kept as " + aside.filename().string();
         }
         s.startWriter();
         return store;
