@@ -5,7 +5,6 @@
 #include "services/Bridge.hpp"
 
 #include <cstdio>
-
 #include <system_error>
 
 namespace app {

@@ -120,7 +120,8 @@ std::uint64_t scriptWork(const std::vector<ScriptLine>& lines) {
     for (const ScriptLine& line : lines) {
         if (line.words[0] == "repeat") {
             const auto n = parseInteger(line.words[1]);
-            total = saturatingAdd(total, saturatingMul(static_cast<std::uint64_t>(n ? *n : 0), scriptWork(line.body)));
+            total = saturatingAdd(
+                total, saturatingMul(static_cast<std::uint64_t>(n ? *n : 0), scriptWork(line.body)));
         } else {
             total = saturatingAdd(total, lineWork(line));
         }
@@ -262,7 +263,8 @@ bool ScenarioRunner::runLines(const std::vector<ScriptLine>& lines) {
         if (stopRequested() || frames_ >= frameLimit_) {
             ++failed_;
             out_ << "FAIL " << line.number << " " << line.text << ": "
-                 << (stopRequested() ? "the run was stopped by a signal" : "the run used up its frames") << std::endl;
+                 << (stopRequested() ? "the run was stopped by a signal" : "the run used up its frames")
+                 << std::endl;
             return false;
         }
         if (w[0] == "repeat") {

@@ -75,8 +75,8 @@ TEST(Soak, DISABLED_AHundredRoundsOfTheTwentyStreetsInFlatMemory) {
     }
     const std::size_t last = residentBytes();
     std::cout << "soak: " << rounds << " rounds, " << won << " of " << rounds * 20
-              << " streets won; resident after round 1 " << afterFirst / 1024 << " KiB, after round " << rounds
-              << " " << last / 1024 << " KiB, peak " << peak / 1024 << " KiB" << std::endl;
+              << " streets won; resident after round 1 " << afterFirst / 1024 << " KiB, after round "
+              << rounds << " " << last / 1024 << " KiB, peak " << peak / 1024 << " KiB" << std::endl;
     EXPECT_TRUE(game.store().sync());
     // Flat: what a hundred rounds add to the first is under 2 MiB.
     EXPECT_LT(last, afterFirst + 2 * 1024 * 1024);
