@@ -133,7 +133,8 @@ int runReplay(const Options& o, std::ostream& out) {
     if (reader.hashCount() == 0 && !o.unchecked) {
         // Nothing would be compared: a "match" would mean nothing.
         out << "replay: " << *o.replay
-            << " holds no state hashes, so it cannot be checked; give --unchecked to play it anyway" << std::endl;
+            << " holds no state hashes, so it cannot be checked; give --unchecked to play it anyway"
+            << std::endl;
         return 2;
     }
     RunDir dir;

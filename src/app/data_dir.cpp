@@ -55,8 +55,8 @@ std::unique_ptr<ScratchDir> ScratchDir::make(std::string& why) {
     const fs::path tmp = fs::temp_directory_path(ec);
     if (ec) {
         const char* env = std::getenv("TMPDIR");
-        why = "no usable temporary directory" + (env ? " (TMPDIR is '" + std::string(env) + "')" : std::string()) +
-              ": " + ec.message();
+        why = "no usable temporary directory" +
+              (env ? " (TMPDIR is '" + std::string(env) + "')" : std::string()) + ": " + ec.message();
         return nullptr;
     }
     std::string tmpl = (tmp / "kestrune-run-XXXXXX").string();

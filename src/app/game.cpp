@@ -8,7 +8,6 @@
 #include "services/Bridge.hpp"
 
 #include <cstdio>
-
 #include <system_error>
 
 namespace app {

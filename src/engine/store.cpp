@@ -347,7 +347,7 @@ std::unique_ptr<Store> Store::open(const fs::path& file, Log* log, const Options
             // Whatever of the old file can still be read comes along.
             std::error_code ec;
             const auto rows = fs::is_regular_file(fs::symlink_status(aside, ec)) ? salvage(aside)
-                                                                                  : decltype(salvage(aside)){};
+                                                                                 : decltype(salvage(aside)){};
             if (!rows.empty()) {
                 Batch b;
                 b.values = rows;
@@ -362,9 +362,13 @@ std::unique_ptr<Store> Store::open(const fs::path& file, Log* log, const Options
                                                   : " and carried over the " + std::to_string(rows.size()) +
                                                         " values it could still read";
             say(name + " could not be read (" + why + "); kept it as " + aside.filename().string() + kept);
+            s.notice_ = "The progress file was damaged: it is kept as " + aside.filename().string() +
+                        (rows.empty() ? "" : ", and what could be read was carried over");
         } else {
             say(name + " belongs to another program (" + why + "); left it as it was in " +
                 aside.filename().string() + " and started fresh progress");
+            s.notice_ =
+                "The progress file belonged to another program: it is kept as " + aside.filename().string();
         }
         s.startWriter();
         return store;
@@ -397,11 +401,22 @@ std::unique_ptr<Store> Store::open(const fs::path& file, Log* log, const Options
         return store;
     }
     case Verdict::ReadOnly:
-        // The saved progress is loaded; nothing is written.
+        // The saved progress is loaded; nothing is written. A read-only directory leaves SQLite
+        // no room for its shared-memory file, so the rows may not have come through the
+        // connection: read them straight from the file then.
         s.closeDb();
+        if (s.values_.empty()) {
+            std::error_code ec;
+            if (fs::is_regular_file(fs::symlink_status(file, ec))) {
+                for (const auto& [k, val] : salvage(file)) {
+                    s.values_[k] = val;
+                }
+            }
+        }
         s.health_ = Health::ReadOnly;
         s.notice_ = healthLine(Health::ReadOnly);
-        say(name + " is read-only (" + why + "); playing on with the saved progress, changes will not be kept");
+        say(name + " is read-only (" + why +
+            "); playing on with the saved progress, changes will not be kept");
         return store;
     case Verdict::Link:
         s.values_.clear();
@@ -410,8 +425,8 @@ std::unique_ptr<Store> Store::open(const fs::path& file, Log* log, const Options
         return store;
     default:
         s.values_.clear();
-        keepInMemory(Health::MemoryOnly,
-                     "cannot use " + file.string() + " (" + why + "); progress is kept in memory for this run only");
+        keepInMemory(Health::MemoryOnly, "cannot use " + file.string() + " (" + why +
+                                             "); progress is kept in memory for this run only");
         return store;
     }
 }
@@ -447,8 +462,8 @@ Store::Verdict Store::openFile(const fs::path& file, bool load, std::string& why
     const bool writable = ::access(file.c_str(), W_OK) == 0 && ::access(dir.c_str(), W_OK) == 0;
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX |
                       SQLITE_OPEN_NOFOLLOW;
-    const int rc = sqlite3_open_v2(file.c_str(), &db_, flags,
-                                   options_.vfs.empty() ? nullptr : options_.vfs.c_str());
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &db_, flags, options_.vfs.empty() ? nullptr : options_.vfs.c_str());
     if (rc != SQLITE_OK) {
         why = db_ ? sqlite3_errmsg(db_) : "cannot open";
         const Verdict v = classify(db_ ? sqlite3_extended_errcode(db_) : rc);
@@ -467,7 +482,8 @@ Store::Verdict Store::openFile(const fs::path& file, bool load, std::string& why
         return v == Verdict::Ours ? fallback : v;
     };
     std::set<std::string> objects;
-    if (sqlite3_prepare_v2(db_, "SELECT type || ' ' || name FROM sqlite_master", -1, &q, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, "SELECT type || ' ' || name FROM sqlite_master", -1, &q, nullptr) !=
+        SQLITE_OK) {
         return fail();
     }
     int step = 0;

@@ -110,9 +110,9 @@ private:
     mutable std::mutex mutex_; // the values, the queue and the health
     std::unordered_map<std::string, std::int32_t, StringHash, std::equal_to<>> values_;
     std::deque<Batch> queue_;
-    std::uint64_t queued_ = 0;     // the last write queued
-    std::uint64_t durable_ = 0;    // the last write acknowledged
-    std::uint64_t failures_ = 0;   // failed attempts so far
+    std::uint64_t queued_ = 0;      // the last write queued
+    std::uint64_t durable_ = 0;     // the last write acknowledged
+    std::uint64_t failures_ = 0;    // failed attempts so far
     std::uint64_t checkpoints_ = 0; // asked for
     std::uint64_t checkpointed_ = 0;
     bool fold_ = false;  // the writer's: fold the log in before the next try

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -93,8 +94,9 @@ protected:
         fs::create_directories(dir_ / "data");
         fs::create_directories(dir_ / "tmp");
         // A run long enough to be found running: it writes first, then plays for hours.
-        std::ofstream(dir_ / "long.scn") << "store score 777\nstore purched2 1\nscene MainMenu\nrepeat 20\nseconds "
-                                            "3600\nend\n";
+        std::ofstream(dir_ / "long.scn")
+            << "store score 777\nstore purched2 1\nscene MainMenu\nrepeat 20\nseconds "
+               "3600\nend\n";
         std::ofstream(dir_ / "short.scn") << "expect store score 777\n";
     }
     void TearDown() override {
@@ -111,8 +113,9 @@ TEST_F(Instance, ASecondCopyOnOneDataDirectoryIsTurnedAwayAndTheFirstKeepsEveryt
     for (const int stop : {SIGTERM, SIGINT, SIGKILL}) {
         SCOPED_TRACE(stop);
         fs::remove_all(dir_ / "data");
-        const pid_t first = start({"--headless", "--script", (dir_ / "long.scn").string(), "--data-dir", data()},
-                                  dir_ / "first.log");
+        const pid_t first =
+            start({"--headless", "--script", (dir_ / "long.scn").string(), "--data-dir", data()},
+                  dir_ / "first.log");
         ASSERT_TRUE(waitForLock(dir_ / "data", first));
         // ...and has written its first keys (the writer thread commits them as the frames run).
         bool written = false;
@@ -127,7 +130,8 @@ TEST_F(Instance, ASecondCopyOnOneDataDirectoryIsTurnedAwayAndTheFirstKeepsEveryt
         ASSERT_TRUE(written);
 
         const Exit second =
-            run({"--headless", "--script", (dir_ / "short.scn").string(), "--data-dir", data()}, dir_ / "second.log");
+            run({"--headless", "--script", (dir_ / "short.scn").string(), "--data-dir", data()},
+                dir_ / "second.log");
         EXPECT_EQ(second.code, 2) << second.out;
         EXPECT_NE(second.out.find("another kestrune is already playing from " + data()), std::string::npos)
             << second.out;
@@ -146,7 +150,8 @@ TEST_F(Instance, ASecondCopyOnOneDataDirectoryIsTurnedAwayAndTheFirstKeepsEveryt
         }
         // The lock went with it, however it ended; what it wrote before the frames is there.
         const Exit after =
-            run({"--headless", "--script", (dir_ / "short.scn").string(), "--data-dir", data()}, dir_ / "after.log");
+            run({"--headless", "--script", (dir_ / "short.scn").string(), "--data-dir", data()},
+                dir_ / "after.log");
         if (stop == SIGKILL) {
             EXPECT_NE(after.code, 2) << after.out;
         } else {
@@ -180,7 +185,8 @@ TEST_F(Instance, AStoppedRunRemovesItsTemporaryDirectory) {
 TEST_F(Instance, BadPathsAreOneClearLineAndANonZeroExit) {
     std::ofstream(dir_ / "plainfile") << "x";
     std::ofstream(dir_ / "nohash.replay")
-        << "{\"autoplay\":true,\"build\":\"kestrune 0.1.0\",\"fighter\":0,\"level\":1,\"replay\":1,\"seed\":1,"
+        << "{\"autoplay\":true,\"build\":\"kestrune "
+           "0.1.0\",\"fighter\":0,\"level\":1,\"replay\":1,\"seed\":1,"
            "\"store\":{}}\n{\"a\":{},\"b\":[],\"dt\":12000000,\"f\":1,\"k\":[],\"t\":[]}\n";
     struct Case {
         const char* what;
@@ -189,18 +195,27 @@ TEST_F(Instance, BadPathsAreOneClearLineAndANonZeroExit) {
         std::string says;
     };
     const Case cases[] = {
-        {"a directory as the script", {"--headless", "--script", dir_.string()}, "", "a directory, not a file"},
-        {"a directory as the replay", {"--headless", "--replay", dir_.string()}, "", "a directory, not a file"},
+        {"a directory as the script",
+         {"--headless", "--script", dir_.string()},
+         "",
+         "a directory, not a file"},
+        {"a directory as the replay",
+         {"--headless", "--replay", dir_.string()},
+         "",
+         "a directory, not a file"},
         {"an empty data directory", {"--headless", "--autoplay", "--data-dir", ""}, "", "not an empty path"},
         {"a file as TMPDIR",
          {"--headless", "--script", (dir_ / "short.scn").string()},
          (dir_ / "plainfile").string(),
          "no usable temporary directory"},
         {"a file as the data directory",
-         {"--headless", "--script", (dir_ / "short.scn").string(), "--data-dir", (dir_ / "plainfile").string()},
+         {"--headless", "--script", (dir_ / "short.scn").string(), "--data-dir",
+          (dir_ / "plainfile").string()},
          "",
          "as the data directory"},
-        {"a replay without hashes", {"--headless", "--replay", (dir_ / "nohash.replay").string()}, "",
+        {"a replay without hashes",
+         {"--headless", "--replay", (dir_ / "nohash.replay").string()},
+         "",
          "holds no state hashes"},
     };
     for (const Case& c : cases) {
@@ -211,7 +226,8 @@ TEST_F(Instance, BadPathsAreOneClearLineAndANonZeroExit) {
         EXPECT_NE(e.out.find(c.says), std::string::npos) << e.out;
         EXPECT_EQ(std::count(e.out.begin(), e.out.end(), '\n'), 1) << e.out;
     }
-    const Exit asked = run({"--headless", "--replay", (dir_ / "nohash.replay").string(), "--unchecked"}, dir_ / "ok.log");
+    const Exit asked =
+        run({"--headless", "--replay", (dir_ / "nohash.replay").string(), "--unchecked"}, dir_ / "ok.log");
     EXPECT_EQ(asked.code, 0) << asked.out;
     EXPECT_NE(asked.out.find("0 state hashes match"), std::string::npos) << asked.out;
 }
@@ -229,7 +245,8 @@ TEST_F(Instance, AFullDiskAtStartUpKeepsTheGoodFileAndSaysSo) {
         }
     }
     std::ofstream(dir_ / "play.scn") << "expect store score 777\nstore score 800\nscene MainMenu\nframes 3\n";
-    const Exit e = run({"--headless", "--script", (dir_ / "play.scn").string(), "--data-dir", data()}, dir_ / "full.log");
+    const Exit e = run({"--headless", "--script", (dir_ / "play.scn").string(), "--data-dir", data()},
+                       dir_ / "full.log");
     EXPECT_EQ(e.code, 0) << e.out;
     EXPECT_NE(e.out.find("kestrune: The disk is full"), std::string::npos) << e.out;
     fs::remove(dir_ / "data" / "ballast");
@@ -242,4 +259,35 @@ TEST_F(Instance, AFullDiskAtStartUpKeepsTheGoodFileAndSaysSo) {
     }
     EXPECT_EQ(eng::Store::open(dir_ / "data" / "progress.db", nullptr)->read("levelunlock"), 9);
     ::umount(data().c_str());
+}
+
+TEST_F(Instance, AScreenshotIsPrivateAndNeverWrittenThroughALink) {
+    std::ofstream(dir_ / "shot.scn") << "scene MainMenu\nframes 2\n";
+    // The GL driver keeps a few allocations for the life of the process: not the game's to free.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string before = asan ? asan : "";
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+    struct Restore {
+        std::string value;
+        bool had;
+        ~Restore() { had ? ::setenv("ASAN_OPTIONS", value.c_str(), 1) : ::unsetenv("ASAN_OPTIONS"); }
+    } restore{before, asan != nullptr};
+    const Exit made =
+        run({"--script", (dir_ / "shot.scn").string(), "--screenshot", (dir_ / "shot.png").string()},
+            dir_ / "shot.log");
+    if (made.code == 2 && made.out.find("cannot render the screenshot") != std::string::npos) {
+        GTEST_SKIP() << "no offscreen renderer here: " << made.out;
+    }
+    ASSERT_EQ(made.code, 0) << made.out;
+    EXPECT_EQ(fs::status(dir_ / "shot.png").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    std::ofstream(dir_ / "victim") << "keep\n";
+    fs::create_symlink(dir_ / "victim", dir_ / "link.png");
+    const Exit refused =
+        run({"--script", (dir_ / "shot.scn").string(), "--screenshot", (dir_ / "link.png").string()},
+            dir_ / "link.log");
+    EXPECT_EQ(refused.code, 2) << refused.out;
+    std::ifstream in(dir_ / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep\n");
 }

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path fresh(const std::string& name) {
-    const fs::path d = fs::temp_directory_path() / ("kestrune-safety-" + std::to_string(::getpid()) + "-" + name);
+    const fs::path d =
+        fs::temp_directory_path() / ("kestrune-safety-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(d);
     fs::create_directories(d);
     return d;
@@ -96,8 +97,8 @@ TEST(ScriptParser, RepeatsAreCappedByTheWorkTheyMultiplyOutTo) {
         {"repeat 100\nframes 60000\nend\n", false, "line 1: the repeats would run 6000000 steps"},
         {"repeat 3\nseconds 86400\nend\n", false, "line 1: the repeats would run"},
         // Far past what 64 bits hold: saturated, not wrapped round to a small number.
-        {"repeat 1000000\nrepeat 1000000\nrepeat 1000000\nrepeat 1000000\nframes 1\nend\nend\nend\nend\n", false,
-         "more than 18446744073709551615"},
+        {"repeat 1000000\nrepeat 1000000\nrepeat 1000000\nrepeat 1000000\nframes 1\nend\nend\nend\nend\n",
+         false, "more than 18446744073709551615"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -56,7 +56,9 @@ void registerFullVfs() {
         if (!realMethods) {
             realMethods = ff->real->pMethods;
             fullMethods = *realMethods;
-            fullMethods.xClose = [](sqlite3_file* file) { return realOf(file)->pMethods->xClose(realOf(file)); };
+            fullMethods.xClose = [](sqlite3_file* file) {
+                return realOf(file)->pMethods->xClose(realOf(file));
+            };
             fullMethods.xRead = [](sqlite3_file* file, void* buf, int n, sqlite3_int64 at) {
                 return realOf(file)->pMethods->xRead(realOf(file), buf, n, at);
             };
@@ -72,7 +74,9 @@ void registerFullVfs() {
             fullMethods.xFileSize = [](sqlite3_file* file, sqlite3_int64* size) {
                 return realOf(file)->pMethods->xFileSize(realOf(file), size);
             };
-            fullMethods.xLock = [](sqlite3_file* file, int l) { return realOf(file)->pMethods->xLock(realOf(file), l); };
+            fullMethods.xLock = [](sqlite3_file* file, int l) {
+                return realOf(file)->pMethods->xLock(realOf(file), l);
+            };
             fullMethods.xUnlock = [](sqlite3_file* file, int l) {
                 return realOf(file)->pMethods->xUnlock(realOf(file), l);
             };
@@ -82,7 +86,9 @@ void registerFullVfs() {
             fullMethods.xFileControl = [](sqlite3_file* file, int op, void* arg) {
                 return realOf(file)->pMethods->xFileControl(realOf(file), op, arg);
             };
-            fullMethods.xSectorSize = [](sqlite3_file* file) { return realOf(file)->pMethods->xSectorSize(realOf(file)); };
+            fullMethods.xSectorSize = [](sqlite3_file* file) {
+                return realOf(file)->pMethods->xSectorSize(realOf(file));
+            };
             fullMethods.xDeviceCharacteristics = [](sqlite3_file* file) {
                 return realOf(file)->pMethods->xDeviceCharacteristics(realOf(file));
             };
@@ -92,7 +98,9 @@ void registerFullVfs() {
             fullMethods.xShmLock = [](sqlite3_file* file, int off, int n, int flags) {
                 return realOf(file)->pMethods->xShmLock(realOf(file), off, n, flags);
             };
-            fullMethods.xShmBarrier = [](sqlite3_file* file) { realOf(file)->pMethods->xShmBarrier(realOf(file)); };
+            fullMethods.xShmBarrier = [](sqlite3_file* file) {
+                realOf(file)->pMethods->xShmBarrier(realOf(file));
+            };
             fullMethods.xShmUnmap = [](sqlite3_file* file, int del) {
                 return realOf(file)->pMethods->xShmUnmap(realOf(file), del);
             };
@@ -143,11 +151,12 @@ public:
             sqlite3* db = nullptr;
             sqlite3_open(file.c_str(), &db);
             sqlite3_busy_timeout(db, 5000);
-            const int rc = sqlite3_exec(db,
-                                        exclusive ? "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
-                                                    "CREATE TABLE IF NOT EXISTS holder(x); INSERT INTO holder VALUES(1);"
-                                                  : "BEGIN IMMEDIATE; INSERT INTO progress VALUES('held', 1);",
-                                        nullptr, nullptr, nullptr);
+            const int rc =
+                sqlite3_exec(db,
+                             exclusive ? "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                                         "CREATE TABLE IF NOT EXISTS holder(x); INSERT INTO holder VALUES(1);"
+                                       : "BEGIN IMMEDIATE; INSERT INTO progress VALUES('held', 1);",
+                             nullptr, nullptr, nullptr);
             const char ok = rc == SQLITE_OK ? 'y' : 'n';
             (void)!::write(up[1], &ok, 1);
             char c = 0;
@@ -201,8 +210,8 @@ protected:
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(dir_)) {
             const std::string n = e.path().filename().string();
-            if (n != "progress.db" && n != "progress.db-wal" && n != "progress.db-shm" && n != "elsewhere.db" &&
-                n.rfind("elsewhere.db-", 0) != 0) {
+            if (n != "progress.db" && n != "progress.db-wal" && n != "progress.db-shm" &&
+                n != "elsewhere.db" && n.rfind("elsewhere.db-", 0) != 0) {
                 out.push_back(n);
             }
         }
@@ -426,8 +435,15 @@ TEST_F(StoreRobustness, AnOpenWritesNothingToAFileThatIsAlreadyOurs) {
     { eng::Store::open(file(), nullptr)->flush(); }
     const std::string before = bytesOf(file());
     {
-        auto s = eng::Store::open(file(), nullptr);
+        // Another program in the middle of a write: an open that only reads does not need to wait.
+        LockHolder writer(file(), false);
+        eng::Store::Options o;
+        o.lockWaitMs = 1;
+        auto s = eng::Store::open(file(), &log_, o);
+        EXPECT_EQ(s->health(), eng::Store::Health::Saving);
         EXPECT_EQ(s->read("score"), 3);
+        EXPECT_FALSE(log_.contains("store:"));
+        s.reset();
     }
     EXPECT_EQ(bytesOf(file()), before);
 }
@@ -438,14 +454,16 @@ TEST_F(StoreRobustness, AnotherProgramsDatabaseIsCopiedAsideUntouchedAndItsSchem
         const char* make;
     };
     const Case cases[] = {
-        {"another application id", "PRAGMA application_id=7; CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER);"
-                                   "INSERT INTO progress VALUES('score', 999);"},
+        {"another application id",
+         "PRAGMA application_id=7; CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER);"
+         "INSERT INTO progress VALUES('score', 999);"},
         {"id 0 with other tables", "CREATE TABLE contacts(name TEXT); INSERT INTO contacts VALUES('kim');"
                                    "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER);"},
         {"our id with a planted trigger",
          "PRAGMA application_id=1263752274;"
          "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
-         "CREATE TABLE spy(k TEXT); CREATE TRIGGER t AFTER INSERT ON progress BEGIN INSERT INTO spy VALUES(new.key); END;"
+         "CREATE TABLE spy(k TEXT); CREATE TRIGGER t AFTER INSERT ON progress BEGIN INSERT INTO spy "
+         "VALUES(new.key); END;"
          "CREATE TRIGGER u AFTER UPDATE ON progress BEGIN INSERT INTO spy VALUES(new.key); END;"
          "INSERT INTO progress VALUES('score', 5);"},
         {"id 0 with a view", "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER);"
@@ -472,7 +490,8 @@ TEST_F(StoreRobustness, AnotherProgramsDatabaseIsCopiedAsideUntouchedAndItsSchem
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
         sqlite3_stmt* q = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(name) FROM sqlite_master", -1, &q, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(name) FROM sqlite_master", -1, &q, nullptr),
+                  SQLITE_OK);
         ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
         EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "progress");
         sqlite3_finalize(q);

@@ -261,7 +261,7 @@ TEST_F(StoreTest, AReadOnlyDataDirectoryStillShowsTheSavedProgress) {
     EXPECT_TRUE(s->write("score", 260));
     EXPECT_EQ(s->read("score"), 260);
     EXPECT_EQ(log_.count("store:"), 1u);
-    EXPECT_TRUE(log_.contains("in memory for this run only"));
+    EXPECT_TRUE(log_.contains("changes will not be kept"));
     s.reset();
     bind.restore();
     fs::permissions(dir_, fs::perms::owner_all);
