@@ -275,7 +275,7 @@ void buildLevel(eng::World& w, int level) {
     timeout.object().setActive(false);
     gm.timeoutext = &timeout;
 
-    eng::Object& pause = panel(w, "gamepausepanel", uiRoot, kPanel);
+    eng::Object& pause = screenPanel(w, "gamepausepanel", uiRoot);
     label(w, "pausetitle", pause, "Paused", {0.5f, 0.0f}, {0, 120}, 56);
     eng::Label& pauCash = label(w, "pau_scoretext", pause, "$0", {0.5f, 0.0f}, {0, 200}, 32, kGold);
     pauCash.object().add<CashLabel>();
@@ -292,7 +292,7 @@ void buildLevel(eng::World& w, int level) {
     pause.setActive(false);
     gm.gamepausepanel = pause.ref();
 
-    eng::Object& revive = panel(w, "revivepanel", uiRoot, {0.05f, 0.05f, 0.1f, 0.9f});
+    eng::Object& revive = screenPanel(w, "revivepanel", uiRoot, {0.05f, 0.05f, 0.1f, 1.0f});
     auto& offer = revive.add<rewardemanager>();
     label(w, "revivetitle", revive, "Knocked out!", {0.5f, 0.0f}, {0, 160}, 56);
     label(w, "reviveinfo", revive, "Watch an ad to get back up with full health", {0.5f, 0.0f}, {0, 240}, 28,
@@ -304,7 +304,7 @@ void buildLevel(eng::World& w, int level) {
         .object()
         .add<ownbuttonactivtive>();
 
-    eng::Object& over = panel(w, "GameOver", uiRoot, {0.12f, 0.02f, 0.02f, 0.9f});
+    eng::Object& over = screenPanel(w, "GameOver", uiRoot, {0.12f, 0.02f, 0.02f, 1.0f});
     label(w, "gameovertitle", over, "Game over", {0.5f, 0.0f}, {0, 200}, 64);
     button(w, "overhomebutton", over, "Home", {0.5f, 1.0f}, {-160, -200}, &gm, "gotohome")
         .object()
@@ -313,7 +313,7 @@ void buildLevel(eng::World& w, int level) {
         .object()
         .add<ownbuttonactivtive>();
 
-    eng::Object& done = panel(w, "LevelComplete", uiRoot, {0.02f, 0.09f, 0.04f, 0.9f});
+    eng::Object& done = screenPanel(w, "LevelComplete", uiRoot, {0.02f, 0.09f, 0.04f, 1.0f});
     label(w, "completetitle", done, "Level " + std::to_string(level) + " complete!", {0.5f, 0.0f}, {0, 120},
           56, kText, {900, 64});
     eng::Label& comCash = label(w, "com_scoretext", done, "$0", {0.5f, 0.0f}, {0, 200}, 36, kGold);

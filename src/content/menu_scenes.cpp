@@ -104,7 +104,7 @@ void buildMainMenu(eng::World& w) {
            "https://apps.kestrune.example/store/details?id=com.kestrune.chess", {340, 44},
            {0.2f, 0.4f, 0.7f, 1.0f});
 
-    eng::Object& settings = box(w, "setttingpanel", c, {0.5f, 0.5f}, {0, 0}, {640, 420});
+    eng::Object& settings = dialog(w, "setttingpanel", c, {640, 420});
     label(w, "settingstitle", settings, "Settings", {0.5f, 0.0f}, {0, 50}, 44);
     label(w, "musiclabel", settings, "Music", {0.5f, 0.0f}, {-140, 150}, 32);
     label(w, "soundlabel", settings, "Sound", {0.5f, 0.0f}, {-140, 240}, 32);
@@ -125,27 +125,27 @@ void buildMainMenu(eng::World& w) {
                                   .object()
                                   .ref();
     button(w, "applybutton", settings, "Done", {0.5f, 1.0f}, {0, -60}, &mm, "applyetingsbutton");
-    settings.setActive(false);
-    mm.setttingpanel = settings.ref();
+    settings.parent()->setActive(false);
+    mm.setttingpanel = settings.parent()->ref();
 
-    eng::Object& store = box(w, "storepanel", c, {0.5f, 0.5f}, {0, 0}, {640, 420});
+    eng::Object& store = dialog(w, "storepanel", c, {640, 420});
     label(w, "storetitle", store, "Store", {0.5f, 0.0f}, {0, 50}, 44);
     mm.insidestorescoretext =
         &label(w, "insidestorescoretext", store, "$0", {0.5f, 0.0f}, {0, 130}, 40, kGold);
     button(w, "freecashbutton", store, "Free $50 (watch ad)", {0.5f, 0.0f}, {0, 230}, &mm, "rewadedcsh",
            std::nullopt, {380, 70});
     button(w, "closestore", store, "Close", {0.5f, 1.0f}, {0, -60}, &mm, "closestorebutton");
-    store.setActive(false);
-    mm.storepanel = store.ref();
+    store.parent()->setActive(false);
+    mm.storepanel = store.parent()->ref();
 
-    eng::Object& quit = box(w, "quitpanel", c, {0.5f, 0.5f}, {0, 0}, {560, 300});
+    eng::Object& quit = dialog(w, "quitpanel", c, {560, 300});
     label(w, "quittitle", quit, "Leave the streets?", {0.5f, 0.0f}, {0, 70}, 36, kText, {500, 60});
     button(w, "yesquit", quit, "Quit", {0.5f, 1.0f}, {-130, -70}, &mm, "yesquitsbutton", std::nullopt,
            {200, 64});
     button(w, "cancelquit", quit, "Stay", {0.5f, 1.0f}, {130, -70}, &mm, "cancelsquitbutton", std::nullopt,
            {200, 64});
-    quit.setActive(false);
-    mm.quitpanel = quit.ref();
+    quit.parent()->setActive(false);
+    mm.quitpanel = quit.parent()->ref();
 
     mm.fader = &screenFader(w, c);
     eng::Object& show = showcase(w, "char_tovan", 0, {0.0f, 0.0f, 0.0f});

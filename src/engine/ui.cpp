@@ -98,7 +98,13 @@ Button* Ui::buttonAt(Vec2 p) const {
     const std::vector<Widget*> order = drawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Widget* w = *it;
-        if (!w->catchesTouches || !w->activeAndEnabled() || !w->rect().contains(p)) {
+        if (!w->activeAndEnabled()) {
+            continue;
+        }
+        if (w->modal && !w->rect().contains(p)) {
+            return nullptr; // outside an open panel: what lies behind it is out of reach
+        }
+        if (!w->catchesTouches || !w->rect().contains(p)) {
             continue;
         }
         // The front-most thing under the finger takes the touch, a button or not.
@@ -109,7 +115,7 @@ Button* Ui::buttonAt(Vec2 p) const {
 }
 
 Button* Ui::findButton(std::string_view operation, const std::optional<std::string>& argument) const {
-    const std::vector<Button*> buttons = pressableButtons();
+    const std::vector<Button*> buttons = reachableButtons();
     for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
         if ((*it)->hasBinding(operation, argument)) {
             return *it;

@@ -42,6 +42,9 @@ public:
     Vec2 offsetMax{50.0f, 20.0f};
     // Whether it catches touches (and so hides what lies under it from them).
     bool catchesTouches = true;
+    // An open panel: while it is shown no touch reaches anything drawn behind it, inside its
+    // rectangle or out of it.
+    bool modal = false;
 
     Rect rect() const;
     // Anchored at one point, `size` big, centred on `offset` from it.
@@ -107,7 +110,8 @@ public:
     std::vector<Widget*> drawOrder() const;
     // The front-most active button that a touch at `p` would press, or none.
     Button* buttonAt(Vec2 p) const;
-    // The front-most pressable button with this binding, for scripts and the bot.
+    // The front-most pressable button with this binding that a touch could reach, for scripts
+    // and the bot.
     Button* findButton(std::string_view operation, const std::optional<std::string>& argument) const;
     std::vector<Button*> pressableButtons() const;
 

@@ -271,3 +271,56 @@ TEST(music, OneTrackPlaysOnEveryPathThroughMenusAndLevelsFollowingTheSwitch) {
         m.expectMusic("menu_music", muted, where + "home");
     }
 }
+
+TEST(ui, AnOpenPanelKeepsEveryTouchFromTheButtonsBehindIt) {
+    Walk m;
+    eng::World& w = m.w;
+    const auto centre = [&](const char* name) { return w.findAnyByName(name)->get<eng::Widget>()->rect().center(); };
+    const auto tap = [&](eng::Vec2 at) {
+        w.input().touchBegin(1, at);
+        frames(w, 1);
+        w.input().touchEnd(1);
+        frames(w, 2);
+    };
+    // The store button works while nothing is open...
+    tap(centre("storebutton"));
+    ASSERT_TRUE(w.findAnyByName("storepanel")->activeSelf());
+    // ...and with the store open, neither it nor anything else behind the panel takes a touch.
+    for (const char* behind : {"settingsbutton", "playbutton", "quitbutton", "sharebutton"}) {
+        EXPECT_EQ(w.ui().buttonAt(centre(behind)), nullptr) << behind;
+        tap(centre(behind));
+    }
+    EXPECT_FALSE(w.findAnyByName("setttingpanel")->activeSelf());
+    EXPECT_FALSE(w.findAnyByName("quitpanel")->activeSelf());
+    EXPECT_EQ(w.sceneName(), "MainMenu");
+    // The panel's own buttons still work.
+    tap(centre("closestore"));
+    EXPECT_FALSE(w.findAnyByName("storepanel")->activeSelf());
+}
+
+TEST(ui, AModalWidgetShieldsWhatIsBehindItEvenOutsideItsRectangle) {
+    eng::World w;
+    eng::Object& c = w.create("canvas");
+    c.add<eng::Canvas>();
+    eng::Object& behind = w.create("behind", &c);
+    behind.add<eng::Widget>().place({0.0f, 0.0f}, {100, 100}, {120, 60});
+    auto& button = behind.add<eng::Button>();
+    button.bind(&button, "behindop");
+    eng::Object& panel = w.create("panel", &c);
+    auto& pw = panel.add<eng::Widget>();
+    pw.place({0.5f, 0.5f}, {0, 0}, {300, 200});
+    eng::Object& inside = w.create("inside", &panel);
+    inside.add<eng::Widget>().place({0.5f, 0.5f}, {0, 0}, {100, 50});
+    auto& own = inside.add<eng::Button>();
+    frames(w, 1);
+    const eng::Vec2 at{100, 100};
+    EXPECT_EQ(w.ui().buttonAt(at), &button);
+    pw.modal = true;
+    EXPECT_EQ(w.ui().buttonAt(at), nullptr);
+    EXPECT_EQ(w.ui().buttonAt({640, 360}), &own);
+    // Scripts and the bot press what a touch could reach, no more.
+    EXPECT_EQ(w.ui().findButton("behindop", std::nullopt), nullptr);
+    panel.setActive(false);
+    EXPECT_EQ(w.ui().buttonAt(at), &button);
+    EXPECT_EQ(w.ui().findButton("behindop", std::nullopt), &button);
+}
