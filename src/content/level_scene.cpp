@@ -232,23 +232,25 @@ void buildLevel(eng::World& w, int level) {
     auto& gm = uiRoot.add<gameMangerScript>();
 
     eng::Object& hud = group(w, std::string(screens::HUD), uiRoot);
-    box(w, "hudbar", hud, {0.5f, 0.0f}, {0, 40}, {1280, 80}, {0, 0, 0, 0.35f})
+    // The HUD sits below the top banner strip.
+    box(w, "hudbar", hud, {0.5f, 0.0f}, {0, 55}, {1280, 110}, {0, 0, 0, 0.35f})
         .get<eng::Widget>()
         ->catchesTouches = false;
-    gm.scoretext = &label(w, "scoretext", hud, "$0", {0.0f, 0.0f}, {140, 40}, 32, kGold);
-    gm.timetext = &label(w, "timetext", hud, "0", {0.5f, 0.0f}, {0, 40}, 40);
-    box(w, "healthframe", hud, {0.0f, 0.0f}, {330, 40}, {204, 24}, {0, 0, 0, 0.6f})
+    gm.scoretext = &label(w, "scoretext", hud, "$0", {0.0f, 0.0f}, {140, 80}, 32, kGold, {240, 44});
+    gm.timetext = &label(w, "timetext", hud, "0", {0.5f, 0.0f}, {0, 80}, 40, kText, {160, 48});
+    box(w, "healthframe", hud, {0.0f, 0.0f}, {380, 80}, {204, 24}, {0, 0, 0, 0.6f})
         .get<eng::Widget>()
         ->catchesTouches = false;
     eng::Object& health =
-        box(w, "healthbar", hud, {0.0f, 0.0f}, {330, 40}, {200, 20}, {0.2f, 0.9f, 0.2f, 0.95f});
+        box(w, "healthbar", hud, {0.0f, 0.0f}, {380, 80}, {200, 20}, {0.2f, 0.9f, 0.2f, 0.95f});
     health.get<eng::Widget>()->catchesTouches = false;
     health.get<eng::Image>()->fill = eng::FillMethod::Horizontal;
     health.add<HealthBar>().bar = health.get<eng::Image>();
-    label(w, "opponentslabel", hud, "Opponents", {1.0f, 0.0f}, {-420, 28}, 20);
-    gm.opponentremtext = &label(w, "opponentremtext", hud, "0", {1.0f, 0.0f}, {-420, 56}, 28);
-    label(w, "killslabel", hud, "Defeated", {1.0f, 0.0f}, {-260, 28}, 20);
-    gm.killedenemies = &label(w, "killedenemies", hud, "0", {1.0f, 0.0f}, {-260, 56}, 28);
+    label(w, "opponentslabel", hud, "Opponents", {1.0f, 0.0f}, {-420, 66}, 20, kText, {150, 28});
+    gm.opponentremtext =
+        &label(w, "opponentremtext", hud, "0", {1.0f, 0.0f}, {-420, 94}, 28, kText, {150, 32});
+    label(w, "killslabel", hud, "Defeated", {1.0f, 0.0f}, {-260, 66}, 20, kText, {150, 28});
+    gm.killedenemies = &label(w, "killedenemies", hud, "0", {1.0f, 0.0f}, {-260, 94}, 28, kText, {150, 32});
     gm.timeremainnig = &label(w, "timeremainnig", hud, "0", {0.5f, 0.0f}, {0, 100}, 1);
     gm.timeremainnig->object().setActive(false);
     button(w, "pausebutton", hud, "II", {1.0f, 0.0f}, {-70, 40}, &gm, "gamepausebutton", std::nullopt,
@@ -284,11 +286,13 @@ void buildLevel(eng::World& w, int level) {
     gm.pau_killedenemies = &label(w, "pau_killedenemies", pause, "0", {0.5f, 0.0f}, {-120, 300}, 32);
     label(w, "pausetimelabel", pause, "Time left", {0.5f, 0.0f}, {120, 260}, 24);
     gm.pau_timeremainnig = &label(w, "pau_timeremainnig", pause, "0", {0.5f, 0.0f}, {120, 300}, 32);
-    button(w, "resumebutton", pause, "Resume", {0.5f, 1.0f}, {-260, -160}, &gm, "ungamepausebutton")
+    button(w, "resumebutton", pause, "Resume", {0.5f, 1.0f}, {-230, -160}, &gm, "ungamepausebutton", std::nullopt,
+           {200, 64})
         .object()
         .add<forjustpausebutton>();
-    button(w, "pausehomebutton", pause, "Home", {0.5f, 1.0f}, {0, -160}, &gm, "gotohome");
-    button(w, "pauserestartbutton", pause, "Restart", {0.5f, 1.0f}, {260, -160}, &gm, "restartbutton");
+    button(w, "pausehomebutton", pause, "Home", {0.5f, 1.0f}, {0, -160}, &gm, "gotohome", std::nullopt, {200, 64});
+    button(w, "pauserestartbutton", pause, "Restart", {0.5f, 1.0f}, {230, -160}, &gm, "restartbutton", std::nullopt,
+           {200, 64});
     pause.setActive(false);
     gm.gamepausepanel = pause.ref();
 
@@ -333,13 +337,15 @@ void buildLevel(eng::World& w, int level) {
             b->interactable = false;
         }
     });
-    button(w, "completehomebutton", done, "Home", {0.5f, 1.0f}, {-260, -160}, &gm, "gotohome")
+    button(w, "completehomebutton", done, "Home", {0.5f, 1.0f}, {-230, -160}, &gm, "gotohome", std::nullopt, {200, 64})
         .object()
         .add<ownbuttonactivtive>();
-    button(w, "completerestartbutton", done, "Restart", {0.5f, 1.0f}, {0, -160}, &gm, "restartbutton")
+    button(w, "completerestartbutton", done, "Restart", {0.5f, 1.0f}, {0, -160}, &gm, "restartbutton", std::nullopt,
+           {200, 64})
         .object()
         .add<ownbuttonactivtive>();
-    eng::Button& next = button(w, "nextbutton", done, "Next", {0.5f, 1.0f}, {260, -160}, &gm, "nextlevel");
+    eng::Button& next =
+        button(w, "nextbutton", done, "Next", {0.5f, 1.0f}, {230, -160}, &gm, "nextlevel", std::nullopt, {200, 64});
     next.object().add<ownbuttonactivtive>();
     gm.nextbutton = next.object().ref();
 

@@ -79,16 +79,16 @@ void buildMainMenu(eng::World& w) {
     panel(w, "menubackdrop", c, {kBackdrop.x, kBackdrop.y, kBackdrop.z, 0.55f})
         .get<eng::Widget>()
         ->catchesTouches = false;
-    label(w, "menutitle", c, std::string(config::gameName), {0.5f, 0.0f}, {0, 80}, 72, kGold, {800, 100});
-    mm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 50}, 36, kGold);
+    label(w, "menutitle", c, std::string(config::gameName), {0.5f, 0.0f}, {0, 112}, 72, kGold, {800, 100});
+    mm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
     label(w, "controlshint", c,
           "Arrows move  \u00b7  J punch  \u00b7  K kick  \u00b7  L guard  \u00b7  Space jump  \u00b7  Shift "
           "run",
-          {0.5f, 0.0f}, {0, 150}, 20, {0.8f, 0.82f, 0.9f, 1.0f}, {1000, 32});
+          {0.5f, 0.0f}, {0, 190}, 20, {0.8f, 0.82f, 0.9f, 1.0f}, {1000, 32});
     button(w, "playbutton", c, "Play", {0.5f, 1.0f}, {0, -150}, &mm, "loadcharacterscen", std::nullopt,
            {300, 84});
-    button(w, "settingsbutton", c, "Settings", {0.0f, 1.0f}, {160, -160}, &mm, "seetingsbutton");
-    button(w, "storebutton", c, "Store", {0.0f, 1.0f}, {160, -80}, &mm, "storebutton");
+    button(w, "settingsbutton", c, "Settings", {0.0f, 0.0f}, {160, 330}, &mm, "seetingsbutton");
+    button(w, "storebutton", c, "Store", {0.0f, 0.0f}, {160, 410}, &mm, "storebutton");
     button(w, "quitbutton", c, "Quit", {1.0f, 1.0f}, {-160, -80}, &mm, "quitsbutton");
     button(w, "ratebutton", c, "Rate", {1.0f, 1.0f}, {-160, -160}, &mm, "ratesu",
            std::string(config::storeLink));
@@ -96,12 +96,12 @@ void buildMainMenu(eng::World& w) {
            "https://apps.kestrune.example/store/developer?id=kestrune");
     button(w, "policybutton", c, "Privacy", {1.0f, 0.0f}, {-160, 50}, &mm, "policygame",
            "https://kestrune.example.com/privacy", {200, 56});
-    button(w, "sharebutton", c, "Share", {0.0f, 1.0f}, {160, -240}, &mm, "sharebutton");
-    button(w, "promo1button", c, "New: Kestrune Rally", {0.5f, 1.0f}, {-180, -60}, &mm, "ads1",
-           "https://apps.kestrune.example/store/details?id=com.kestrune.rally", {340, 44},
+    button(w, "sharebutton", c, "Share", {0.0f, 0.0f}, {160, 250}, &mm, "sharebutton");
+    button(w, "promo1button", c, "New: Kestrune Rally", {0.5f, 1.0f}, {-175, -60}, &mm, "ads1",
+           "https://apps.kestrune.example/store/details?id=com.kestrune.rally", {320, 44},
            {0.2f, 0.4f, 0.7f, 1.0f});
-    button(w, "promo2button", c, "New: Kestrune Chess", {0.5f, 1.0f}, {180, -60}, &mm, "ads2",
-           "https://apps.kestrune.example/store/details?id=com.kestrune.chess", {340, 44},
+    button(w, "promo2button", c, "New: Kestrune Chess", {0.5f, 1.0f}, {175, -60}, &mm, "ads2",
+           "https://apps.kestrune.example/store/details?id=com.kestrune.chess", {320, 44},
            {0.2f, 0.4f, 0.7f, 1.0f});
 
     eng::Object& settings = dialog(w, "setttingpanel", c, {640, 420});
@@ -158,8 +158,8 @@ void buildCharacterSelection(eng::World& w) {
     w.create("input").add<InputManager>();
     eng::Object& c = canvas(w, "CharacterUI");
     auto& cs = c.add<UICharSelection>();
-    label(w, "charactertitle", c, "Choose your fighter", {0.5f, 0.0f}, {0, 60}, 48, kText, {800, 70});
-    cs.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 50}, 36, kGold);
+    label(w, "charactertitle", c, "Choose your fighter", {0.5f, 0.0f}, {0, 95}, 48, kText, {700, 70});
+    cs.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
     cs.pricesshowtext = &label(w, "pricesshowtext", c, "FREE", {0.5f, 1.0f}, {0, -230}, 40, kGold);
     label(w, "healthlabel", c, "Health", {1.0f, 0.5f}, {-220, -60}, 28);
     cs.healthshowtext = &label(w, "healthshowtext", c, "20", {1.0f, 0.5f}, {-100, -60}, 32);
@@ -182,7 +182,7 @@ void buildCharacterSelection(eng::World& w) {
             .object()
             .ref();
     cs.backchar->setActive(false); // the screen arrives at its first fighters with nothing to the left
-    button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 130}, &cs, "backbutton", std::nullopt, {180, 56});
+    button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 160}, &cs, "backbutton", std::nullopt, {180, 56});
     button(w, "settingbutton", c, "Settings", {1.0f, 0.0f}, {-140, 50}, &cs, "settingbutton", std::nullopt,
            {180, 56});
     button(w, "store1button", c, "Store", {1.0f, 0.0f}, {-140, 120}, &cs, "store1button", std::nullopt,
@@ -214,16 +214,16 @@ void buildLevelSelection(eng::World& w) {
     eng::Object& c = canvas(w, "LevelUI");
     auto& lm = c.add<levelManager>();
     panel(w, "levelbackdrop", c, kBackdrop).get<eng::Widget>()->catchesTouches = false;
-    label(w, "leveltitle", c, "Choose a street", {0.5f, 0.0f}, {0, 60}, 48, kText, {800, 70});
-    lm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 50}, 36, kGold);
+    label(w, "leveltitle", c, "Choose a street", {0.5f, 0.0f}, {0, 95}, 48, kText, {700, 70});
+    lm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
     lm.sppp = "level_highlight";
     for (int i = 0; i < 20; ++i) {
         const int level = i + 1;
-        const eng::Vec2 at{-440.0f + 220.0f * static_cast<float>(i % 5),
-                           170.0f + 110.0f * static_cast<float>(i / 5)};
+        // The grid keeps clear of the rectangle banner's corner at the bottom left.
+        const eng::Vec2 at{400.0f + 190.0f * static_cast<float>(i % 5), 180.0f + 100.0f * static_cast<float>(i / 5)};
         eng::Button& b =
-            button(w, "unlokbut" + std::to_string(i), c, std::to_string(level), {0.5f, 0.0f}, at, &lm,
-                   "levelbuttonscen", std::to_string(level), {160, 90}, {0.25f, 0.27f, 0.35f, 1.0f});
+            button(w, "unlokbut" + std::to_string(i), c, std::to_string(level), {0.0f, 0.0f}, at, &lm,
+                   "levelbuttonscen", std::to_string(level), {160, 84}, {0.25f, 0.27f, 0.35f, 1.0f});
         char code[16];
         std::snprintf(code, sizeof code, "%05d", 310 + level);
         b.bind(&lm, "analyticslevels", std::string(code) + "_Level" + std::to_string(level) + "_button");
@@ -240,7 +240,7 @@ void buildLevelSelection(eng::World& w) {
         lm.butonchildiamge.push_back(marker.ref());
         lm.unlokbut.emplace_back(&b);
     }
-    button(w, "backbutton", c, "Back", {0.0f, 1.0f}, {140, -60}, &lm, "backbutton", std::nullopt, {180, 56});
+    button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 160}, &lm, "backbutton", std::nullopt, {180, 56});
     button(w, "settingbutton", c, "Settings", {1.0f, 1.0f}, {-140, -130}, &lm, "settingbutton", std::nullopt,
            {180, 56});
     button(w, "store2button", c, "Store", {1.0f, 1.0f}, {-140, -60}, &lm, "store2button", std::nullopt,

@@ -9,6 +9,25 @@
 
 namespace eng {
 
+BannerSlots bannerSlots(float aspect) {
+    const float canvasAspect = kCanvasWidth / kCanvasHeight;
+    // The window's edges in canvas units: beyond the canvas on the sides of a wider window, above
+    // and below it on a narrower one.
+    float left = 0.0f;
+    float top = 0.0f;
+    if (aspect > canvasAspect) {
+        left = -(kCanvasHeight * aspect - kCanvasWidth) * 0.5f;
+    } else if (aspect > 0.0f && aspect < canvasAspect) {
+        top = -(kCanvasWidth / aspect - kCanvasHeight) * 0.5f;
+    }
+    const float bottom = kCanvasHeight - top;
+    BannerSlots s;
+    s.top = {{(kCanvasWidth - kBannerSize.x) * 0.5f, top}, {(kCanvasWidth + kBannerSize.x) * 0.5f, top + kBannerSize.y}};
+    s.side = {{left, top}, {left + kBannerSize.x, top + kBannerSize.y}};
+    s.rectangle = {{left, bottom - kRectangleBannerSize.y}, {left + kRectangleBannerSize.x, bottom}};
+    return s;
+}
+
 Rect Widget::rect() const {
     Rect parent{{0.0f, 0.0f}, {kCanvasWidth, kCanvasHeight}};
     if (Object* p = object().parent()) {

@@ -24,7 +24,24 @@ struct Rect {
     Vec2 size() const { return max - min; }
     Vec2 center() const { return (min + max) * 0.5f; }
     bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    // Whether the two share any area (touching edges do not count).
+    bool overlaps(const Rect& o) const {
+        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+    }
 };
+
+// Where the ad banners sit over the game, in canvas coordinates, for a window of `aspect`
+// (width / height) showing the whole canvas, scaled to fit and centred: the top banner in the
+// middle of the top edge, the side banner at the top left, the rectangle at the bottom left,
+// each at the window's own edges. The screens keep titles, labels and buttons out of them.
+struct BannerSlots {
+    Rect top;
+    Rect side;
+    Rect rectangle;
+};
+inline constexpr Vec2 kBannerSize{320.0f, 50.0f};
+inline constexpr Vec2 kRectangleBannerSize{300.0f, 250.0f};
+BannerSlots bannerSlots(float aspect);
 
 // The root of a tree of widgets, drawn in `order` (higher on top), then creation order.
 class Canvas final : public Component {

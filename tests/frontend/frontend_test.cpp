@@ -324,3 +324,94 @@ TEST(ui, AModalWidgetShieldsWhatIsBehindItEvenOutsideItsRectangle) {
     EXPECT_EQ(w.ui().buttonAt(at), &button);
     EXPECT_EQ(w.ui().findButton("behindop", std::nullopt), &button);
 }
+
+namespace {
+// The titles, labels and buttons a player sees now: those of the front-most open panel when one
+// is open, else all.
+std::vector<eng::Widget*> seen(eng::World& w) {
+    const std::vector<eng::Widget*> order = w.ui().drawOrder();
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i]->modal) {
+            from = i;
+        }
+    }
+    std::vector<eng::Widget*> out;
+    for (std::size_t i = from; i < order.size(); ++i) {
+        eng::Object& o = order[i]->object();
+        const eng::Label* l = o.get<eng::Label>();
+        if ((l && l->enabled() && !l->text.empty()) || o.get<eng::Button>()) {
+            out.push_back(order[i]);
+        }
+    }
+    return out;
+}
+
+std::string clashes(eng::World& w, const std::string& screen) {
+    std::string out;
+    for (const float aspect : {16.0f / 9.0f, 19.5f / 9.0f, 4.0f / 3.0f}) {
+        const eng::BannerSlots slots = eng::bannerSlots(aspect);
+        for (eng::Widget* wd : seen(w)) {
+            const eng::Rect r = wd->rect();
+            for (const auto& [name, slot] : {std::pair{"top", slots.top}, std::pair{"side", slots.side},
+                                             std::pair{"rectangle", slots.rectangle}}) {
+                if (r.overlaps(slot)) {
+                    out += screen + ": " + wd->object().name() + " under the " + name + " banner at " +
+                           std::to_string(aspect).substr(0, 4) + "\n";
+                }
+            }
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST(layout, NoTitleLabelOrButtonOfAnyScreenLiesUnderABannerAtAnyWindowShape) {
+    eng::World w;
+    w.setBuildList(content::buildList());
+    std::string found;
+    const auto show = [&](const char* name, bool on) {
+        if (eng::Object* o = w.findAnyByName(name)) {
+            o->setActive(on);
+        }
+    };
+    w.loadScene("Splash");
+    frames(w, 1);
+    found += clashes(w, "Splash");
+    for (const char* scene : {"MainMenu", "CharacterSelection", "LevelSelection"}) {
+        w.loadScene(scene);
+        frames(w, 2);
+        found += clashes(w, scene);
+    }
+    // The locked and the unlocked look of the level grid, and every fighter on display.
+    w.store().write(keys::levelunlock, 20);
+    w.loadScene("LevelSelection");
+    frames(w, 2);
+    found += clashes(w, "LevelSelection, all open");
+    w.loadScene("CharacterSelection");
+    frames(w, 2);
+    for (int i = 0; i < 5; ++i) {
+        w.findOfType<UICharSelection>()->nextcharacter();
+        frames(w, 1);
+        found += clashes(w, "CharacterSelection, fighter " + std::to_string(i + 2));
+    }
+    w.loadScene("MainMenu");
+    frames(w, 2);
+    for (const char* panel : {"setttingpanel", "storepanel", "quitpanel"}) {
+        show(panel, true);
+        frames(w, 1);
+        found += clashes(w, panel);
+        show(panel, false);
+    }
+    w.loadScene("5");
+    frames(w, 2);
+    found += clashes(w, "HUD");
+    show("HUD", false);
+    for (const char* panel : {"gamepausepanel", "revivepanel", "GameOver", "LevelComplete"}) {
+        show(panel, true);
+        frames(w, 1);
+        found += clashes(w, panel);
+        show(panel, false);
+    }
+    EXPECT_EQ(found, "");
+}
