@@ -239,6 +239,14 @@ void buildLevelSelection(eng::World& w) {
         marker.get<eng::Widget>()->catchesTouches = false;
         lm.butonchildiamge.push_back(marker.ref());
         lm.unlokbut.emplace_back(&b);
+        // Over a locked button: its touches say which level opens it, and a word says it is shut.
+        eng::Object& lock = w.create("levellocks" + std::to_string(i), &b.object());
+        lock.add<eng::Widget>().stretch();
+        lock.add<eng::Image>().color = {0.0f, 0.0f, 0.0f, 0.35f};
+        lock.add<eng::Button>().bind(&lm, "lockedlevel", std::to_string(level));
+        label(w, "levellocktext" + std::to_string(i), lock, "locked", {0.5f, 1.0f}, {0, -14}, 16,
+              {0.75f, 0.75f, 0.8f, 1.0f}, {140, 20});
+        lm.levellocks.push_back(lock.ref());
     }
     button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 160}, &lm, "backbutton", std::nullopt, {180, 56});
     button(w, "settingbutton", c, "Settings", {1.0f, 1.0f}, {-140, -130}, &lm, "settingbutton", std::nullopt,

@@ -10,6 +10,7 @@
 #include "frontend/buttonssoundsclip.hpp"
 #include "frontend/myuifader.hpp"
 #include "level/EnemyWaveSystem.hpp"
+#include "services/Bridge.hpp"
 #include "state/keys.hpp"
 
 #include <gtest/gtest.h>
@@ -414,4 +415,20 @@ TEST(layout, NoTitleLabelOrButtonOfAnyScreenLiesUnderABannerAtAnyWindowShape) {
         show(panel, false);
     }
     EXPECT_EQ(found, "");
+}
+
+TEST(mainmenumanager, EveryLinkButtonSaysWhetherItsPageOpens) {
+    for (const bool opens : {true, false}) {
+        Walk m;
+        m.w.setAddressOpener([opens](const std::string&) { return opens; });
+        for (const char* op : {"ratesu", "moregame", "policygame", "ads1", "ads2"}) {
+            m.w.service<Bridge>().toast.clear();
+            eng::Button* b = m.w.ui().findButton(op, std::nullopt);
+            ASSERT_NE(b, nullptr) << op;
+            b->press();
+            EXPECT_EQ(m.w.service<Bridge>().toast,
+                      opens ? "Opening the page in your browser" : "The page could not be opened")
+                << op;
+        }
+    }
 }
