@@ -246,11 +246,11 @@ void buildLevel(eng::World& w, int level) {
     health.get<eng::Widget>()->catchesTouches = false;
     health.get<eng::Image>()->fill = eng::FillMethod::Horizontal;
     health.add<HealthBar>().bar = health.get<eng::Image>();
-    label(w, "opponentslabel", hud, "Opponents", {1.0f, 0.0f}, {-420, 66}, 20, kText, {150, 28});
+    label(w, "opponentslabel", hud, "Opponents", {1.0f, 0.0f}, {-420, 64}, 20, kText, {150, 28});
     gm.opponentremtext =
-        &label(w, "opponentremtext", hud, "0", {1.0f, 0.0f}, {-420, 94}, 28, kText, {150, 32});
-    label(w, "killslabel", hud, "Defeated", {1.0f, 0.0f}, {-260, 66}, 20, kText, {150, 28});
-    gm.killedenemies = &label(w, "killedenemies", hud, "0", {1.0f, 0.0f}, {-260, 94}, 28, kText, {150, 32});
+        &label(w, "opponentremtext", hud, "0", {1.0f, 0.0f}, {-420, 96}, 28, kText, {150, 32});
+    label(w, "killslabel", hud, "Defeated", {1.0f, 0.0f}, {-260, 64}, 20, kText, {150, 28});
+    gm.killedenemies = &label(w, "killedenemies", hud, "0", {1.0f, 0.0f}, {-260, 96}, 28, kText, {150, 32});
     gm.timeremainnig = &label(w, "timeremainnig", hud, "0", {0.5f, 0.0f}, {0, 100}, 1);
     gm.timeremainnig->object().setActive(false);
     button(w, "pausebutton", hud, "II", {1.0f, 0.0f}, {-70, 40}, &gm, "gamepausebutton", std::nullopt,
@@ -282,10 +282,10 @@ void buildLevel(eng::World& w, int level) {
     eng::Label& pauCash = label(w, "pau_scoretext", pause, "$0", {0.5f, 0.0f}, {0, 200}, 32, kGold);
     pauCash.object().add<CashLabel>();
     gm.pau_scoretext = &pauCash;
-    label(w, "pausekillslabel", pause, "Defeated", {0.5f, 0.0f}, {-120, 260}, 24);
-    gm.pau_killedenemies = &label(w, "pau_killedenemies", pause, "0", {0.5f, 0.0f}, {-120, 300}, 32);
-    label(w, "pausetimelabel", pause, "Time left", {0.5f, 0.0f}, {120, 260}, 24);
-    gm.pau_timeremainnig = &label(w, "pau_timeremainnig", pause, "0", {0.5f, 0.0f}, {120, 300}, 32);
+    label(w, "pausekillslabel", pause, "Defeated", {0.5f, 0.0f}, {-120, 260}, 24, kText, {220, 32});
+    gm.pau_killedenemies = &label(w, "pau_killedenemies", pause, "0", {0.5f, 0.0f}, {-120, 300}, 32, kText, {220, 40});
+    label(w, "pausetimelabel", pause, "Time left", {0.5f, 0.0f}, {120, 260}, 24, kText, {220, 32});
+    gm.pau_timeremainnig = &label(w, "pau_timeremainnig", pause, "0", {0.5f, 0.0f}, {120, 300}, 32, kText, {220, 40});
     button(w, "resumebutton", pause, "Resume", {0.5f, 1.0f}, {-230, -160}, &gm, "ungamepausebutton", std::nullopt,
            {200, 64})
         .object()
@@ -309,7 +309,11 @@ void buildLevel(eng::World& w, int level) {
         .add<ownbuttonactivtive>();
 
     eng::Object& over = screenPanel(w, "GameOver", uiRoot, {0.12f, 0.02f, 0.02f, 1.0f});
-    label(w, "gameovertitle", over, "Game over", {0.5f, 0.0f}, {0, 200}, 64);
+    label(w, "gameovertitle", over, "Game over", {0.5f, 0.0f}, {0, 160}, 64, kText, {600, 80});
+    gm.over_reasontext =
+        &label(w, "over_reasontext", over, "", {0.5f, 0.0f}, {0, 250}, 40, {1.0f, 0.45f, 0.35f, 1.0f}, {600, 56});
+    label(w, "overkillslabel", over, "Defeated", {0.5f, 0.0f}, {0, 320}, 24, kText, {300, 32});
+    gm.over_killedenemies = &label(w, "over_killedenemies", over, "0", {0.5f, 0.0f}, {0, 360}, 36, kText, {300, 44});
     button(w, "overhomebutton", over, "Home", {0.5f, 1.0f}, {-160, -200}, &gm, "gotohome")
         .object()
         .add<ownbuttonactivtive>();
@@ -323,10 +327,11 @@ void buildLevel(eng::World& w, int level) {
     eng::Label& comCash = label(w, "com_scoretext", done, "$0", {0.5f, 0.0f}, {0, 200}, 36, kGold);
     comCash.object().add<CashLabel>();
     gm.com_scoretext = &comCash;
-    label(w, "completekillslabel", done, "Defeated", {0.5f, 0.0f}, {-120, 260}, 24);
-    gm.com_killedenemies = &label(w, "com_killedenemies", done, "0", {0.5f, 0.0f}, {-120, 300}, 32);
-    label(w, "completetimelabel", done, "Time left", {0.5f, 0.0f}, {120, 260}, 24);
-    gm.com_timeremainnig = &label(w, "com_timeremainnig", done, "0", {0.5f, 0.0f}, {120, 300}, 32);
+    label(w, "completekillslabel", done, "Defeated", {0.5f, 0.0f}, {-120, 260}, 24, kText, {220, 32});
+    gm.com_killedenemies = &label(w, "com_killedenemies", done, "0", {0.5f, 0.0f}, {-120, 300}, 32, kText, {220, 40});
+    label(w, "completetimelabel", done, "Time left", {0.5f, 0.0f}, {120, 260}, 24, kText, {220, 32});
+    gm.com_timeremainnig = &label(w, "com_timeremainnig", done, "0", {0.5f, 0.0f}, {120, 300}, 32, kText, {220, 40});
+    gm.com_paidtext = &label(w, "com_paidtext", done, "", {0.5f, 0.0f}, {0, 360}, 30, kGold, {400, 40});
     eng::Button& twice = button(w, "doublebutton", done, "Double cash (ad)", {0.5f, 1.0f}, {0, -280}, &gm,
                                 "doublereawds", std::nullopt, {360, 64});
     twice.object().add<ownbuttonactivtive>();

@@ -79,7 +79,7 @@ void buildMainMenu(eng::World& w) {
     panel(w, "menubackdrop", c, {kBackdrop.x, kBackdrop.y, kBackdrop.z, 0.55f})
         .get<eng::Widget>()
         ->catchesTouches = false;
-    label(w, "menutitle", c, std::string(config::gameName), {0.5f, 0.0f}, {0, 112}, 72, kGold, {800, 100});
+    label(w, "menutitle", c, std::string(config::gameName), {0.5f, 0.0f}, {0, 112}, 72, kGold, {560, 100});
     mm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
     label(w, "controlshint", c,
           "Arrows move  \u00b7  J punch  \u00b7  K kick  \u00b7  L guard  \u00b7  Space jump  \u00b7  Shift "
@@ -160,11 +160,14 @@ void buildCharacterSelection(eng::World& w) {
     auto& cs = c.add<UICharSelection>();
     label(w, "charactertitle", c, "Choose your fighter", {0.5f, 0.0f}, {0, 95}, 48, kText, {700, 70});
     cs.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
-    cs.pricesshowtext = &label(w, "pricesshowtext", c, "FREE", {0.5f, 1.0f}, {0, -230}, 40, kGold);
-    label(w, "healthlabel", c, "Health", {1.0f, 0.5f}, {-220, -60}, 28);
-    cs.healthshowtext = &label(w, "healthshowtext", c, "20", {1.0f, 0.5f}, {-100, -60}, 32);
-    label(w, "damagelabel", c, "Damage", {1.0f, 0.5f}, {-220, 0}, 28);
-    cs.damageshowtext = &label(w, "damageshowtext", c, "3", {1.0f, 0.5f}, {-100, 0}, 32);
+    // What the shown fighter is, beside the model rather than over it.
+    cs.nameshowtext = &label(w, "nameshowtext", c, "", {1.0f, 0.5f}, {-210, -150}, 44, kText, {320, 56});
+    cs.pricesshowtext =
+        &label(w, "pricesshowtext", c, "FREE", {1.0f, 0.5f}, {-210, -90}, 34, kGold, {320, 44});
+    label(w, "healthlabel", c, "Health", {1.0f, 0.5f}, {-260, -20}, 28, kText, {140, 36});
+    cs.healthshowtext = &label(w, "healthshowtext", c, "20", {1.0f, 0.5f}, {-130, -20}, 32, kText, {100, 40});
+    label(w, "damagelabel", c, "Damage", {1.0f, 0.5f}, {-260, 40}, 28, kText, {140, 36});
+    cs.damageshowtext = &label(w, "damageshowtext", c, "3", {1.0f, 0.5f}, {-130, 40}, 32, kText, {100, 40});
     cs.slectbutton = button(w, "slectbutton", c, "Select", {0.5f, 1.0f}, {0, -140}, &cs, "selectcharbut",
                             std::nullopt, {280, 80})
                          .object()
@@ -202,6 +205,7 @@ void buildCharacterSelection(eng::World& w) {
         portrait.playerPrefab = fighterPrefab(i);
         p.add<eng::Button>().bind(&portrait, "OnClick");
         cs.portraits.emplace_back(&portrait);
+        cs.characternames.push_back(fighterName(i));
     }
     for (int i = 0; i < kFighterCount; ++i) {
         cs.characters.push_back(showcase(w, "characters" + std::to_string(i), i, {0.0f, 0.0f, 0.0f}).ref());

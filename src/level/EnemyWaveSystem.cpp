@@ -14,8 +14,7 @@
 #include "state/cash.hpp"
 #include "state/keys.hpp"
 
-namespace {
-std::int32_t cashFor(int level) {
+std::int32_t EnemyWaveSystem::cashFor(int level) {
     if (level < 1) {
         return 0;
     }
@@ -33,8 +32,6 @@ std::int32_t cashFor(int level) {
     }
     return 0;
 }
-
-} // namespace
 
 void EnemyWaveSystem::onCreate() {
     // The roster outlives scenes; a frozen crowd or a dead player of the last attempt must not.

@@ -3,6 +3,7 @@
 #include "brawler/WaveMechanics.hpp"
 #include "engine/routine.hpp"
 
+#include <cstdint>
 #include <string>
 
 // The game's wave system: its own set-up and start, and the level-complete step that the wave
@@ -19,6 +20,9 @@ public:
     // Go straight on to another scene instead of showing the level-complete screen.
     bool loadNewLevel = false;
     std::string levelName;
+
+    // The cash a completion of this level pays.
+    static std::int32_t cashFor(int level);
 
     eng::Routine LevelComplete();
     const eng::MethodTable* methods() const override;

@@ -348,8 +348,29 @@ std::vector<eng::Widget*> seen(eng::World& w) {
     return out;
 }
 
+bool within(const eng::Object& inner, const eng::Object& outer) {
+    for (const eng::Object* o = &inner; o; o = o->parent()) {
+        if (o == &outer) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string clashes(eng::World& w, const std::string& screen) {
     std::string out;
+    // No text over text: the boxes of two labels that are not one inside the other never meet.
+    const std::vector<eng::Widget*> shown = seen(w);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            eng::Object& a = shown[i]->object();
+            eng::Object& b = shown[j]->object();
+            if (a.get<eng::Label>() && b.get<eng::Label>() && !within(a, b) && !within(b, a) &&
+                shown[i]->rect().overlaps(shown[j]->rect())) {
+                out += screen + ": " + a.name() + " over " + b.name() + "\n";
+            }
+        }
+    }
     for (const float aspect : {16.0f / 9.0f, 19.5f / 9.0f, 4.0f / 3.0f}) {
         const eng::BannerSlots slots = eng::bannerSlots(aspect);
         for (eng::Widget* wd : seen(w)) {
