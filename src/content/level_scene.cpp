@@ -283,16 +283,19 @@ void buildLevel(eng::World& w, int level) {
     pauCash.object().add<CashLabel>();
     gm.pau_scoretext = &pauCash;
     label(w, "pausekillslabel", pause, "Defeated", {0.5f, 0.0f}, {-120, 260}, 24, kText, {220, 32});
-    gm.pau_killedenemies = &label(w, "pau_killedenemies", pause, "0", {0.5f, 0.0f}, {-120, 300}, 32, kText, {220, 40});
+    gm.pau_killedenemies =
+        &label(w, "pau_killedenemies", pause, "0", {0.5f, 0.0f}, {-120, 300}, 32, kText, {220, 40});
     label(w, "pausetimelabel", pause, "Time left", {0.5f, 0.0f}, {120, 260}, 24, kText, {220, 32});
-    gm.pau_timeremainnig = &label(w, "pau_timeremainnig", pause, "0", {0.5f, 0.0f}, {120, 300}, 32, kText, {220, 40});
-    button(w, "resumebutton", pause, "Resume", {0.5f, 1.0f}, {-230, -160}, &gm, "ungamepausebutton", std::nullopt,
-           {200, 64})
+    gm.pau_timeremainnig =
+        &label(w, "pau_timeremainnig", pause, "0", {0.5f, 0.0f}, {120, 300}, 32, kText, {220, 40});
+    button(w, "resumebutton", pause, "Resume", {0.5f, 1.0f}, {-230, -160}, &gm, "ungamepausebutton",
+           std::nullopt, {200, 64})
         .object()
         .add<forjustpausebutton>();
-    button(w, "pausehomebutton", pause, "Home", {0.5f, 1.0f}, {0, -160}, &gm, "gotohome", std::nullopt, {200, 64});
-    button(w, "pauserestartbutton", pause, "Restart", {0.5f, 1.0f}, {230, -160}, &gm, "restartbutton", std::nullopt,
+    button(w, "pausehomebutton", pause, "Home", {0.5f, 1.0f}, {0, -160}, &gm, "gotohome", std::nullopt,
            {200, 64});
+    button(w, "pauserestartbutton", pause, "Restart", {0.5f, 1.0f}, {230, -160}, &gm, "restartbutton",
+           std::nullopt, {200, 64});
     pause.setActive(false);
     gm.gamepausepanel = pause.ref();
 
@@ -310,10 +313,11 @@ void buildLevel(eng::World& w, int level) {
 
     eng::Object& over = screenPanel(w, "GameOver", uiRoot, {0.12f, 0.02f, 0.02f, 1.0f});
     label(w, "gameovertitle", over, "Game over", {0.5f, 0.0f}, {0, 160}, 64, kText, {600, 80});
-    gm.over_reasontext =
-        &label(w, "over_reasontext", over, "", {0.5f, 0.0f}, {0, 250}, 40, {1.0f, 0.45f, 0.35f, 1.0f}, {600, 56});
+    gm.over_reasontext = &label(w, "over_reasontext", over, "", {0.5f, 0.0f}, {0, 250}, 40,
+                                {1.0f, 0.45f, 0.35f, 1.0f}, {600, 56});
     label(w, "overkillslabel", over, "Defeated", {0.5f, 0.0f}, {0, 320}, 24, kText, {300, 32});
-    gm.over_killedenemies = &label(w, "over_killedenemies", over, "0", {0.5f, 0.0f}, {0, 360}, 36, kText, {300, 44});
+    gm.over_killedenemies =
+        &label(w, "over_killedenemies", over, "0", {0.5f, 0.0f}, {0, 360}, 36, kText, {300, 44});
     button(w, "overhomebutton", over, "Home", {0.5f, 1.0f}, {-160, -200}, &gm, "gotohome")
         .object()
         .add<ownbuttonactivtive>();
@@ -328,9 +332,11 @@ void buildLevel(eng::World& w, int level) {
     comCash.object().add<CashLabel>();
     gm.com_scoretext = &comCash;
     label(w, "completekillslabel", done, "Defeated", {0.5f, 0.0f}, {-120, 260}, 24, kText, {220, 32});
-    gm.com_killedenemies = &label(w, "com_killedenemies", done, "0", {0.5f, 0.0f}, {-120, 300}, 32, kText, {220, 40});
+    gm.com_killedenemies =
+        &label(w, "com_killedenemies", done, "0", {0.5f, 0.0f}, {-120, 300}, 32, kText, {220, 40});
     label(w, "completetimelabel", done, "Time left", {0.5f, 0.0f}, {120, 260}, 24, kText, {220, 32});
-    gm.com_timeremainnig = &label(w, "com_timeremainnig", done, "0", {0.5f, 0.0f}, {120, 300}, 32, kText, {220, 40});
+    gm.com_timeremainnig =
+        &label(w, "com_timeremainnig", done, "0", {0.5f, 0.0f}, {120, 300}, 32, kText, {220, 40});
     gm.com_paidtext = &label(w, "com_paidtext", done, "", {0.5f, 0.0f}, {0, 360}, 30, kGold, {400, 40});
     eng::Button& twice = button(w, "doublebutton", done, "Double cash (ad)", {0.5f, 1.0f}, {0, -280}, &gm,
                                 "doublereawds", std::nullopt, {360, 64});
@@ -342,15 +348,16 @@ void buildLevel(eng::World& w, int level) {
             b->interactable = false;
         }
     });
-    button(w, "completehomebutton", done, "Home", {0.5f, 1.0f}, {-230, -160}, &gm, "gotohome", std::nullopt, {200, 64})
-        .object()
-        .add<ownbuttonactivtive>();
-    button(w, "completerestartbutton", done, "Restart", {0.5f, 1.0f}, {0, -160}, &gm, "restartbutton", std::nullopt,
+    button(w, "completehomebutton", done, "Home", {0.5f, 1.0f}, {-230, -160}, &gm, "gotohome", std::nullopt,
            {200, 64})
         .object()
         .add<ownbuttonactivtive>();
-    eng::Button& next =
-        button(w, "nextbutton", done, "Next", {0.5f, 1.0f}, {230, -160}, &gm, "nextlevel", std::nullopt, {200, 64});
+    button(w, "completerestartbutton", done, "Restart", {0.5f, 1.0f}, {0, -160}, &gm, "restartbutton",
+           std::nullopt, {200, 64})
+        .object()
+        .add<ownbuttonactivtive>();
+    eng::Button& next = button(w, "nextbutton", done, "Next", {0.5f, 1.0f}, {230, -160}, &gm, "nextlevel",
+                               std::nullopt, {200, 64});
     next.object().add<ownbuttonactivtive>();
     gm.nextbutton = next.object().ref();
 

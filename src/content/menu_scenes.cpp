@@ -224,7 +224,8 @@ void buildLevelSelection(eng::World& w) {
     for (int i = 0; i < 20; ++i) {
         const int level = i + 1;
         // The grid keeps clear of the rectangle banner's corner at the bottom left.
-        const eng::Vec2 at{400.0f + 190.0f * static_cast<float>(i % 5), 180.0f + 100.0f * static_cast<float>(i / 5)};
+        const eng::Vec2 at{400.0f + 190.0f * static_cast<float>(i % 5),
+                           180.0f + 100.0f * static_cast<float>(i / 5)};
         eng::Button& b =
             button(w, "unlokbut" + std::to_string(i), c, std::to_string(level), {0.0f, 0.0f}, at, &lm,
                    "levelbuttonscen", std::to_string(level), {160, 84}, {0.25f, 0.27f, 0.35f, 1.0f});

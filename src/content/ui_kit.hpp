@@ -30,7 +30,8 @@ eng::Object& panel(eng::World& w, const std::string& name, eng::Object& parent, 
 eng::Object& box(eng::World& w, const std::string& name, eng::Object& parent, eng::Vec2 anchor, eng::Vec2 at,
                  eng::Vec2 size, eng::Vec4 color = kPanel);
 // A screen over the screen: fills it, opaque, and modal.
-eng::Object& screenPanel(eng::World& w, const std::string& name, eng::Object& parent, eng::Vec4 color = kPanel);
+eng::Object& screenPanel(eng::World& w, const std::string& name, eng::Object& parent,
+                         eng::Vec4 color = kPanel);
 // A dialog: a modal shade over the whole screen, named `name` (the object its screen shows and
 // hides), holding an opaque box of `size` in the middle, which is returned for the content.
 eng::Object& dialog(eng::World& w, const std::string& name, eng::Object& parent, eng::Vec2 size);

@@ -22,7 +22,8 @@ BannerSlots bannerSlots(float aspect) {
     }
     const float bottom = kCanvasHeight - top;
     BannerSlots s;
-    s.top = {{(kCanvasWidth - kBannerSize.x) * 0.5f, top}, {(kCanvasWidth + kBannerSize.x) * 0.5f, top + kBannerSize.y}};
+    s.top = {{(kCanvasWidth - kBannerSize.x) * 0.5f, top},
+             {(kCanvasWidth + kBannerSize.x) * 0.5f, top + kBannerSize.y}};
     s.side = {{left, top}, {left + kBannerSize.x, top + kBannerSize.y}};
     s.rectangle = {{left, bottom - kRectangleBannerSize.y}, {left + kRectangleBannerSize.x, bottom}};
     return s;

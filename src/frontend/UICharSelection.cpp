@@ -205,8 +205,9 @@ void UICharSelection::buybut() {
         invoke("closeparicle", 1.0);
     } else {
         Analytics::log(world(), events::characterPurchaseClick(k));
-        const std::string name =
-            static_cast<std::size_t>(k) < characternames.size() ? characternames[static_cast<std::size_t>(k)] : "";
+        const std::string name = static_cast<std::size_t>(k) < characternames.size()
+                                     ? characternames[static_cast<std::size_t>(k)]
+                                     : "";
         toast(world(), "You need $" + std::to_string(std::int64_t{cost} - cash) + " more for " +
                            (name.empty() ? "this fighter" : name));
     }

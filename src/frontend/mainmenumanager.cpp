@@ -233,8 +233,8 @@ void mainmenumanager::ratesu(std::string hhh) {
 
 void mainmenumanager::openPage(const std::string& address) {
     // The page opens outside the game: say so, or say that it could not.
-    toast(world(), world().openAddress(address) ? "Opening the page in your browser"
-                                                : "The page could not be opened");
+    toast(world(),
+          world().openAddress(address) ? "Opening the page in your browser" : "The page could not be opened");
 }
 
 void mainmenumanager::moregame(std::string hhh) {

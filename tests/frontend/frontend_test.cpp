@@ -209,7 +209,8 @@ struct Walk {
     void expectMusic(const std::string& clip, bool muted, const std::string& where) {
         std::vector<const eng::AudioSource*> playing;
         for (eng::Object* o : w.objects()) {
-            if (auto* a = o->get<eng::AudioSource>(); a && a->loop && a->playing() && o->activeInHierarchy()) {
+            if (auto* a = o->get<eng::AudioSource>();
+                a && a->loop && a->playing() && o->activeInHierarchy()) {
                 playing.push_back(a);
             }
         }
@@ -276,7 +277,9 @@ TEST(music, OneTrackPlaysOnEveryPathThroughMenusAndLevelsFollowingTheSwitch) {
 TEST(ui, AnOpenPanelKeepsEveryTouchFromTheButtonsBehindIt) {
     Walk m;
     eng::World& w = m.w;
-    const auto centre = [&](const char* name) { return w.findAnyByName(name)->get<eng::Widget>()->rect().center(); };
+    const auto centre = [&](const char* name) {
+        return w.findAnyByName(name)->get<eng::Widget>()->rect().center();
+    };
     const auto tap = [&](eng::Vec2 at) {
         w.input().touchBegin(1, at);
         frames(w, 1);
