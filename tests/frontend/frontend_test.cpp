@@ -456,3 +456,29 @@ TEST(mainmenumanager, EveryLinkButtonSaysWhetherItsPageOpens) {
         }
     }
 }
+
+TEST(layout, BannersSitAtTheWindowsEdgesWhateverItsShape) {
+    struct Case {
+        float aspect;
+        eng::Vec2 sideMin; // the side banner's top left
+        eng::Vec2 rectMax; // the rectangle's bottom right
+        float topY;        // the top banner's upper edge
+    };
+    // A wider window shows the canvas with room at the sides, a narrower one above and below.
+    const Case cases[] = {
+        {16.0f / 9.0f, {0, 0}, {300, 720}, 0},
+        {19.5f / 9.0f, {-140, 0}, {160, 720}, 0},
+        {4.0f / 3.0f, {0, -120}, {300, 840}, -120},
+    };
+    for (const Case& c : cases) {
+        const eng::BannerSlots s = eng::bannerSlots(c.aspect);
+        EXPECT_NEAR(s.side.min.x, c.sideMin.x, 0.01f) << c.aspect;
+        EXPECT_NEAR(s.side.min.y, c.sideMin.y, 0.01f) << c.aspect;
+        EXPECT_NEAR(s.rectangle.max.x, c.rectMax.x, 0.01f) << c.aspect;
+        EXPECT_NEAR(s.rectangle.max.y, c.rectMax.y, 0.01f) << c.aspect;
+        EXPECT_NEAR(s.top.min.y, c.topY, 0.01f) << c.aspect;
+        EXPECT_NEAR(s.top.center().x, 640.0f, 0.01f) << c.aspect;
+        EXPECT_EQ(s.side.size(), eng::kBannerSize);
+        EXPECT_EQ(s.rectangle.size(), eng::kRectangleBannerSize);
+    }
+}
