@@ -8,6 +8,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "level/buttonssoundsclip.hpp"
+#include "frontend/toast.hpp"
 #include "services/AdsManager.hpp"
 #include "services/Analytics.hpp"
 #include "services/events.hpp"
@@ -62,9 +63,12 @@ void UICharSelection::onStart() {
     for (const auto& p : portraits) {
         if (FighterPortrait* fp = p.get()) {
             eng::Ref<UICharSelection> self(this);
-            fp->onClick = [self](const eng::PrefabRef& f) {
+            const std::int32_t index = fp->playerIndex;
+            // A portrait shows its fighter, with that fighter's price and figures.
+            fp->onClick = [self, index](const eng::PrefabRef& f) {
                 if (UICharSelection* s = self.get()) {
                     s->SelectPlayer(f);
+                    s->showFighter(index);
                 }
             };
         }
@@ -108,6 +112,21 @@ void UICharSelection::onFrame() {
     }
     setText(healthshowtext, std::to_string(f.health));
     setText(damageshowtext, std::to_string(f.damage));
+    if (static_cast<std::size_t>(cs) < characternames.size()) {
+        setText(nameshowtext, characternames[static_cast<std::size_t>(cs)]);
+    }
+}
+
+void UICharSelection::showFighter(std::int32_t index) {
+    if (index < 0 || index >= static_cast<std::int32_t>(characters.size()) ||
+        !gameTables(world()).isFighter(index)) {
+        return;
+    }
+    hideAll();
+    cs = index;
+    setActive(nextchar, cs < static_cast<std::int32_t>(characters.size()) - 1);
+    setActive(backchar, cs > 0);
+    showCurrent();
 }
 
 void UICharSelection::nextcharacter() {
@@ -171,6 +190,11 @@ void UICharSelection::buybut() {
         invoke("closeparicle", 1.0);
     } else {
         Analytics::log(world(), tables.fighter(k).purchaseClick);
+        const std::string name = static_cast<std::size_t>(k) < characternames.size()
+                                     ? characternames[static_cast<std::size_t>(k)]
+                                     : "";
+        toast(world(), "You need $" + std::to_string(std::int64_t{cost} - cash) + " more for " +
+                           (name.empty() ? "this fighter" : name));
     }
 }
 

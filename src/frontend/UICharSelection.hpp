@@ -32,6 +32,9 @@ public:
     eng::ObjectRef backchar;
     std::vector<eng::ObjectRef> characters;
     std::int32_t cs = 0;
+    // The shown fighter's name, and the names by index.
+    eng::Ref<eng::Label> nameshowtext;
+    std::vector<std::string> characternames;
 
     void nextcharacter();
     void beckcharacter();
@@ -57,6 +60,8 @@ protected:
 private:
     void hideAll();
     void showCurrent();
+    // Shows the fighter at `index` as the arrows would have brought it.
+    void showFighter(std::int32_t index);
     bool owned(int index) const;
     std::int32_t price(int index) const;
     eng::Routine leave(const char* scene);

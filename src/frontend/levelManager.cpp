@@ -7,6 +7,7 @@
 #include "engine/world.hpp"
 #include "level/buttonssoundsclip.hpp"
 #include "frontend/myuifader.hpp"
+#include "frontend/toast.hpp"
 #include "services/AdsManager.hpp"
 #include "services/Analytics.hpp"
 #include "services/events.hpp"
@@ -65,6 +66,14 @@ void levelManager::onStart() {
         }
         if (eng::Button* b = unlokbut[static_cast<std::size_t>(i)].get()) {
             b->interactable = true;
+        }
+    }
+    // A lock shows on every button that stayed shut.
+    for (std::size_t i = 0; i < levellocks.size(); ++i) {
+        eng::Object* lock = levellocks[i].get();
+        const eng::Button* b = i < unlokbut.size() ? unlokbut[i].get() : nullptr;
+        if (lock) {
+            lock->setActive(b && !b->interactable);
         }
     }
 }
@@ -137,6 +146,15 @@ void levelManager::store2button() {
     startRoutine("backtomainmenu", backtomainmenu());
 }
 
+void levelManager::lockedlevel(std::string lev) {
+    buttonssoundsclip::click();
+    const auto n = decimal(lev);
+    if (!n || *n < 2) {
+        return;
+    }
+    toast(world(), "Level " + lev + " opens when you complete level " + std::to_string(*n - 1));
+}
+
 const eng::MethodTable* levelManager::methods() const {
     static const eng::MethodTable t = eng::Methods<levelManager>()
                                           .on("levelbuttonscen", &levelManager::levelbuttonscen)
@@ -144,6 +162,7 @@ const eng::MethodTable* levelManager::methods() const {
                                           .on("backbutton", &levelManager::backbutton)
                                           .on("settingbutton", &levelManager::settingbutton)
                                           .on("store2button", &levelManager::store2button)
+                                          .on("lockedlevel", &levelManager::lockedlevel)
                                           .build();
     return &t;
 }

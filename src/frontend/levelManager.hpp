@@ -27,12 +27,16 @@ public:
     std::string sppp;
     eng::Ref<eng::AudioSource> musicbg;
     std::int32_t lll = 0;
+    // One lock per level button, over it while the level is locked; pressing it says why.
+    std::vector<eng::ObjectRef> levellocks;
 
     void levelbuttonscen(std::string lev);
     void analyticslevels(std::string levenum);
     void backbutton();
     void settingbutton();
     void store2button();
+    // A locked level's button: a toast names the level that opens it.
+    void lockedlevel(std::string lev);
 
     eng::Routine levelsselce(std::string lev);
     eng::Routine backtocahracmenu();

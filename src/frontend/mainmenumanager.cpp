@@ -7,6 +7,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "level/buttonssoundsclip.hpp"
+#include "frontend/toast.hpp"
 #include "services/AdsManager.hpp"
 #include "services/Analytics.hpp"
 #include "services/Bridge.hpp"
@@ -227,27 +228,33 @@ void mainmenumanager::cancelsquitbutton() {
 void mainmenumanager::ratesu(std::string hhh) {
     buttonssoundsclip::click();
     Analytics::log(world(), events::RateUs);
-    world().openAddress(hhh);
+    openPage(hhh);
+}
+
+void mainmenumanager::openPage(const std::string& address) {
+    // The page opens outside the game: say so, or say that it could not.
+    toast(world(),
+          world().openAddress(address) ? "Opening the page in your browser" : "The page could not be opened");
 }
 
 void mainmenumanager::moregame(std::string hhh) {
     buttonssoundsclip::click();
-    world().openAddress(hhh);
+    openPage(hhh);
 }
 
 void mainmenumanager::policygame(std::string hhh) {
     buttonssoundsclip::click();
-    world().openAddress(hhh);
+    openPage(hhh);
 }
 
 void mainmenumanager::ads1(std::string uuurl) {
     buttonssoundsclip::click();
-    world().openAddress(uuurl);
+    openPage(uuurl);
 }
 
 void mainmenumanager::ads2(std::string uuurl) {
     buttonssoundsclip::click();
-    world().openAddress(uuurl);
+    openPage(uuurl);
 }
 
 void mainmenumanager::sharebutton() {

@@ -60,4 +60,5 @@ protected:
 private:
     void show(const eng::ObjectRef& o, bool on);
     void leaveFade();
+    void openPage(const std::string& address);
 };

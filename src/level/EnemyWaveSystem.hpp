@@ -4,6 +4,7 @@
 #include "engine/routine.hpp"
 #include "state/level_round.hpp"
 
+#include <cstdint>
 #include <string>
 
 // The game's wave system: its own set-up and start, and the level-complete step that the wave
@@ -21,6 +22,8 @@ public:
     // Go straight on to another scene instead of showing the level-complete screen.
     bool loadNewLevel = false;
     std::string levelName;
+
+    // The cash a completion of this level pays.
 
     eng::Routine LevelComplete();
     const eng::MethodTable* methods() const override;

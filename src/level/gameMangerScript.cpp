@@ -126,6 +126,9 @@ void gameMangerScript::onFrame() {
     setText(killedenemies, kills);
     setText(com_killedenemies, kills);
     setText(pau_killedenemies, kills);
+    setText(over_killedenemies, kills);
+    setText(over_reasontext, timedOut_ ? "Time is up!" : "Knocked out!");
+    setText(com_paidtext, "Paid $" + std::to_string(gameTables(world()).level(gameTables(world()).levelAt(world().sceneIndex())).cash));
     if (s.read(keys::getttingdoublereward) == 1) {
         s.write({{keys::score, cash::doubled(s.read(keys::score))}, {keys::getttingdoublereward, 0}});
     }

@@ -40,6 +40,10 @@ public:
     std::int32_t totalenemiesinonelevel = 0;
     eng::ObjectRef punchfakebutton;
     eng::ObjectRef nextbutton;
+    // The end screens say what happened: why the attempt failed and its kills, what a win paid.
+    eng::Ref<eng::Label> over_reasontext;
+    eng::Ref<eng::Label> over_killedenemies;
+    eng::Ref<eng::Label> com_paidtext;
 
     void gamepausebutton();
     void ungamepausebutton();
