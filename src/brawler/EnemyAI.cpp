@@ -76,15 +76,21 @@ void EnemyAI::setAIEnabled(bool on) {
             a->SetAnimatorBool("Walk", false);
             a->SetAnimatorBool(std::string(anim::Defend), false);
         }
-        if (auto* body = object().get<eng::Body>()) {
-            SetVelocity({0.0f, body->velocity.y, 0.0f});
-        }
+        SetVelocity({0.0f, velocityTarget().y, 0.0f});
     }
 }
 
 void EnemyAI::SetVelocity(eng::Vec3 v) {
     fixedVelocity_ = v;
     updateVelocity_ = true;
+}
+
+eng::Vec3 EnemyAI::velocityTarget() const {
+    if (updateVelocity_) {
+        return fixedVelocity_;
+    }
+    const auto* body = object().get<eng::Body>();
+    return body ? body->velocity : eng::Vec3{0.0f};
 }
 
 void EnemyAI::onPhysicsStep() {
@@ -134,7 +140,7 @@ void EnemyAI::think() {
         if (a) {
             a->SetAnimatorBool("Walk", false);
         }
-        SetVelocity({0.0f, body->velocity.y, 0.0f});
+        SetVelocity({0.0f, velocityTarget().y, 0.0f});
         return;
     }
     const double now = clock().gameSeconds();
@@ -147,7 +153,7 @@ void EnemyAI::think() {
     // Guard for a moment when the fighter is close, now and then.
     if (st == UNITSTATE::DEFEND) {
         if (now < guardUntil_) {
-            SetVelocity({0.0f, body->velocity.y, 0.0f});
+            SetVelocity({0.0f, velocityTarget().y, 0.0f});
             return;
         }
         setState(UNITSTATE::IDLE);
@@ -166,7 +172,7 @@ void EnemyAI::think() {
             if (a) {
                 a->SetAnimatorBool(std::string(anim::Defend), true);
             }
-            SetVelocity({0.0f, body->velocity.y, 0.0f});
+            SetVelocity({0.0f, velocityTarget().y, 0.0f});
             return;
         }
     }
@@ -182,7 +188,7 @@ void EnemyAI::think() {
     const float dist = glm::length(d);
     const bool inReach = std::fabs(std::fabs(dx) - attackRange) < 0.3f && std::fabs(dz) < depthTolerance;
     if (!holdBack_ && inReach && now >= nextAttackAt_ && !attacks.empty()) {
-        SetVelocity({0.0f, body->velocity.y, 0.0f});
+        SetVelocity({0.0f, velocityTarget().y, 0.0f});
         const auto& choice =
             attacks[static_cast<std::size_t>(world().random().range(0, static_cast<int>(attacks.size())))];
         strike(choice);
@@ -191,13 +197,13 @@ void EnemyAI::think() {
     if (dist > 0.15f) {
         d /= dist;
         const float speed = kind.walkSpeed * std::min(1.0f, dist * 2.0f);
-        SetVelocity({d.x * speed, body->velocity.y, d.z * speed});
+        SetVelocity({d.x * speed, velocityTarget().y, d.z * speed});
         setState(UNITSTATE::WALK);
         if (a) {
             a->SetAnimatorBool("Walk", true);
         }
     } else {
-        SetVelocity({0.0f, body->velocity.y, 0.0f});
+        SetVelocity({0.0f, velocityTarget().y, 0.0f});
         setState(UNITSTATE::IDLE);
         if (a) {
             a->SetAnimatorBool("Walk", false);
@@ -388,9 +394,7 @@ void EnemyAI::Death() {
         a->StopAllRoutines();
         a->SetAnimatorBool(std::string(anim::Death), true);
     }
-    if (auto* body = object().get<eng::Body>()) {
-        SetVelocity({0.0f, body->velocity.y, 0.0f});
-    }
+    SetVelocity({0.0f, velocityTarget().y, 0.0f});
     SoundPlayer::PlaySFXAtPosition(world(), deathSFX, object().position());
     // It flickers where it fell, then goes; its wave counts it gone when it is destroyed.
     world().destroy(&object(), 1.0);

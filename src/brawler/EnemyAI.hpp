@@ -52,6 +52,7 @@ public:
     void Hit(DamageObjectPtr d) override;
     // UnitControl
     void SetVelocity(eng::Vec3 v) override;
+    eng::Vec3 velocityTarget() const override;
     DIRECTION facing() const override { return currentDirection; }
     void TurnToDir(DIRECTION dir) override;
 

@@ -71,15 +71,14 @@ eng::Routine UnitAnimator::push(float strength) {
         }
         const float v = v0 * (1.0f - t / duration);
         const eng::Vec3 f = forwardOf(control->facing()) * v;
-        control->SetVelocity({f.x, body->velocity.y, body->velocity.z});
+        const eng::Vec3 now = control->velocityTarget();
+        control->SetVelocity({f.x, now.y, now.z});
         co_await eng::nextPhysicsStep();
         t += static_cast<float>(eng::ticksToSeconds(eng::kPhysicsStep));
     }
     if (eng::Object* u = unitRef.get()) {
         if (UnitControl* control = unitControlOf(*u)) {
-            if (auto* body = u->get<eng::Body>()) {
-                control->SetVelocity({0.0f, body->velocity.y, 0.0f});
-            }
+            control->SetVelocity({0.0f, control->velocityTarget().y, 0.0f});
         }
     }
 }

@@ -25,6 +25,8 @@ public:
     // `strength` units, fastest at first.
     void AddForce(float strength);
     void StopAllRoutines() { stopAllRoutines(); }
+    // Whether a push is moving the unit: what holds a unit still every frame leaves it alone.
+    bool pushing() const { return routineRunning("AddForce"); }
 
     void AnimHit();
     void AnimReady();

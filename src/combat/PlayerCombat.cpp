@@ -119,7 +119,10 @@ void PlayerCombat::Defend(bool defend) {
     }
     if (defend) {
         TurnToDir(currentDirection);
-        stop();
+        // A blocked blow slides the guard back: holding still must not cancel that push.
+        if (UnitAnimator* a = animator.get(); !a || !a->pushing()) {
+            stop();
+        }
         setState(UNITSTATE::DEFEND);
         if (UnitAnimator* a = animator.get()) {
             a->SetAnimatorBool(std::string(anim::Run), false);
@@ -161,6 +164,14 @@ void PlayerCombat::onAfterFrame() {
 void PlayerCombat::SetVelocity(eng::Vec3 velocity) {
     fixedVelocity = velocity;
     updateVelocity = true;
+}
+
+eng::Vec3 PlayerCombat::velocityTarget() const {
+    if (updateVelocity) {
+        return fixedVelocity;
+    }
+    const eng::Body* b = rb.get();
+    return b ? b->velocity : eng::Vec3{0.0f};
 }
 
 void PlayerCombat::TurnToDir(DIRECTION dir) {

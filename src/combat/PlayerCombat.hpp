@@ -83,6 +83,7 @@ public:
 
     // Part of the unit seam.
     void SetVelocity(eng::Vec3 velocity) override;
+    eng::Vec3 velocityTarget() const override;
     DIRECTION facing() const override { return currentDirection; }
     void TurnToDir(DIRECTION dir) override;
     bool IsGrounded() const;

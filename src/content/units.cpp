@@ -185,7 +185,15 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     }
     // Weapons swing with the "Swing" clip, whose hit frame falls halfway through.
     all.push_back(attack("Swing", 0, 0.5f, 0.25f, 1.2f, 0.9f));
-    an.graph = unitGraph(all);
+    auto graph = unitGraph(all);
+    // The attack in the air strikes from its own routine, each unit once: its clip has no hit frame
+    // that would run the ordinary hit check on top.
+    for (eng::AnimState& s : graph->states) {
+        if (s.name == pc.JumpKickData->animTrigger) {
+            s.events.clear();
+        }
+    }
+    an.graph = graph;
     body.add<UnitAnimator>();
     eng::Object& hand = world.create("weaponBone", &body);
     hand.setLocalPosition({0.0f, 1.1f, 0.4f});

@@ -395,3 +395,100 @@ TEST(PlayerDeath, ADeathReplacesTheTimeOutAndASecondDeathChangesNothing) {
     EXPECT_TRUE(s.sm->showing("revivepanel"));
     EXPECT_FALSE(s.sm->showing("GameOver"));
 }
+
+#include "brawler/UnitMovement.hpp"
+
+namespace {
+// The fighter's way through one jump: how high it got, how long it was off the ground (in
+// frames of 1/60 s) and the states it passed through.
+struct JumpTrace {
+    float top = 0.0f;
+    int airFrames = 0;
+    std::vector<UNITSTATE> states;
+};
+
+JumpTrace jump(Arena& a, const std::function<void(int frame)>& during = {}) {
+    JumpTrace t;
+    a.tap("Jump");
+    for (int i = 0; i < 240; ++i) {
+        if (during) {
+            during(i);
+        }
+        a.frames(1);
+        const float y = a.fighter->position().y;
+        t.top = std::max(t.top, y);
+        t.airFrames += y > 0.02f ? 1 : 0;
+        if (t.states.empty() || t.states.back() != a.state()) {
+            t.states.push_back(a.state());
+        }
+        if (i > 10 && y <= 0.02f && a.state() == UNITSTATE::IDLE) {
+            break;
+        }
+    }
+    return t;
+}
+} // namespace
+
+TEST(Jump, TheFighterRisesToItsJumpHeightAndLandsAfterItsTimeInTheAir) {
+    Arena a;
+    auto* move = a.fighter->get<UnitMovement>();
+    const float g = 9.81f;
+    const float v = move->jumpSpeed();
+    EXPECT_NEAR(v * v / (2.0f * g), move->jumpHeight, 1e-3f);
+    const JumpTrace t = jump(a);
+    EXPECT_NEAR(t.top, move->jumpHeight, 0.1f * move->jumpHeight);
+    // 2v/g in the air, to within a few frames of the physics steps.
+    EXPECT_NEAR(static_cast<float>(t.airFrames) / 60.0f, 2.0f * v / g, 0.08f);
+    EXPECT_EQ(t.states, (std::vector<UNITSTATE>{UNITSTATE::JUMPING, UNITSTATE::LAND, UNITSTATE::IDLE}));
+}
+
+TEST(Jump, AJumpKickStrikesEachUnitInItsBoxOnceAndEndsOnLanding) {
+    Arena a;
+    Dummy& one = a.dummy({-0.9f, 0, -0.4f});
+    Dummy& two = a.dummy({-0.9f, 0, 0.5f});
+    bool kicked = false;
+    const JumpTrace t = jump(a, [&](int frame) {
+        if (frame == 4) {
+            a.hold("Kick");
+        } else if (frame == 5) {
+            a.release("Kick");
+        }
+        kicked = kicked || a.state() == UNITSTATE::JUMPKICK;
+    });
+    EXPECT_TRUE(kicked);
+    EXPECT_GT(t.top, 1.0f);
+    EXPECT_EQ(one.blows.size(), 1u);
+    EXPECT_EQ(two.blows.size(), 1u);
+    ASSERT_FALSE(one.blows.empty());
+    EXPECT_EQ(one.blows[0], a.pc->JumpKickData);
+    EXPECT_FALSE(a.pc->animator->GetAnimatorBool("JumpKickActive"));
+    EXPECT_EQ(a.state(), UNITSTATE::IDLE);
+}
+
+TEST(Jump, ABlowInTheAirKnocksDownUnlessTheFighterIsInvulnerableThere) {
+    for (bool invulnerable : {false, true}) {
+        Arena a([&](PlayerCombat& pc) { pc.invulnerableDuringJump = invulnerable; });
+        eng::Object& enemy = a.world.create("attacker");
+        enemy.setPosition({-2, 0, 0});
+        a.tap("Jump");
+        a.frames(10);
+        ASSERT_EQ(a.state(), UNITSTATE::JUMPING);
+        a.pc->Hit(a.blow(2, &enemy)); // a light blow
+        a.frames(2);
+        EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, invulnerable ? 20 : 18) << invulnerable;
+        EXPECT_EQ(a.state(), invulnerable ? UNITSTATE::JUMPING : UNITSTATE::KNOCKDOWN) << invulnerable;
+    }
+}
+
+TEST(PlayerCombat, ABlockedBlowSlidesTheGuardBackWhileItIsHeld) {
+    Arena a;
+    eng::Object& enemy = a.world.create("attacker");
+    enemy.setPosition({-2, 0, 0}); // in front: the fighter faces -X
+    a.hold("Defend");
+    a.frames(2);
+    ASSERT_EQ(a.state(), UNITSTATE::DEFEND);
+    a.pc->Hit(a.blow(2, &enemy));
+    a.frames(60);
+    EXPECT_EQ(a.state(), UNITSTATE::DEFEND);
+    EXPECT_NEAR(a.fighter->position().x, a.pc->hitKnockBackForce, 0.25f);
+}
