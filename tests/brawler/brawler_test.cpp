@@ -17,8 +17,8 @@ TEST(InputDispatcher, HeldDefendRaisesTheGuardAndADoubleTapRuns) {
     a.release("Defend");
     a.frames(1);
     EXPECT_FALSE(events.defendKeyDown);
+    // A press and a release; holding raises nothing in between.
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, BUTTONSTATE>>{{"Defend", BUTTONSTATE::PRESS},
-                                                                      {"Defend", BUTTONSTATE::HOLD},
                                                                       {"Defend", BUTTONSTATE::RELEASE}}));
     events.unsubscribe(id);
     a.tap("Left");

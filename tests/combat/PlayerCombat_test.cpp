@@ -492,3 +492,18 @@ TEST(PlayerCombat, ABlockedBlowSlidesTheGuardBackWhileItIsHeld) {
     EXPECT_EQ(a.state(), UNITSTATE::DEFEND);
     EXPECT_NEAR(a.fighter->position().x, a.pc->hitKnockBackForce, 0.25f);
 }
+
+TEST(PlayerCombat, AnotherActionHeldDoesNotBreakACombo) {
+    // Holding an action raises no event every frame, so the count reset on a change of input
+    // (rule of resetComboChainOnChangeCombo) sees only presses and releases.
+    for (const char* held : {"Run", "Defend"}) {
+        Arena b([](PlayerCombat& pc) { pc.resetComboChainOnChangeCombo = true; });
+        b.dummy({-1.0f, 0, 0});
+        b.hold(held);
+        b.frames(2);
+        b.tap("Punch");
+        b.frames(25);
+        b.tap("Punch");
+        EXPECT_EQ(b.pc->attackNum, 1) << held;
+    }
+}
