@@ -578,15 +578,19 @@ eng::Routine PlayerCombat::KnockDownSequence(eng::ObjectRef inflictor) {
     }
     play(dropSFX, object().position());
 
-    double t = 0.0;
+    // The slide runs t from 0 to 1 at twice the game time: half a second, 30 frames at 60 a second.
+    // t is counted in ticks, so that thirty steps of 1/30 make exactly 1 and no 31st frame slips in.
+    eng::Ticks t = 0;
+    constexpr eng::Ticks whole = eng::kTicksPerSecond;
     const eng::Vec3 from = rb ? rb->velocity : eng::Vec3{0.0f};
     const float g = world().physics().gravity().y;
     const float h = static_cast<float>(eng::ticksToSeconds(eng::kPhysicsStep));
-    while (t < 1.0) {
-        const float c = static_cast<float>(std::clamp(t, 0.0, 1.0));
+    while (t < whole) {
+        const float c = static_cast<float>(static_cast<double>(std::clamp<eng::Ticks>(t, 0, whole)) /
+                                           static_cast<double>(whole));
         const float vy = rb ? rb->velocity.y : 0.0f;
         SetVelocity({from.x * (1.0f - c), vy + g * h * (1.0f - c), from.z * (1.0f - c)});
-        t += clock().gameDeltaSeconds() * 2.0;
+        t += clock().gameDelta() * 2;
         co_await eng::nextFrame();
     }
     SetVelocity(eng::Vec3{0.0f});

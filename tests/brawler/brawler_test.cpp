@@ -214,3 +214,39 @@ TEST(EnemyManager, ANewLevelWakesTheRosterThatALostAttemptFroze) {
     EXPECT_FALSE(roster.playerDead());
     EXPECT_TRUE(roster.aiEnabled());
 }
+
+#include "brawler/SoundPlayer.hpp"
+
+TEST(SoundPlayer, TheRepeatLimitCountsGameTimeAndOnlyPlaysAtAPosition) {
+    eng::World w;
+    auto& sp = w.create("sounds").add<SoundPlayer>();
+    AudioItem item;
+    item.name = "hit";
+    item.clip = {"hit"};
+    item.MinTimeBetweenCall = 0.5f;
+    sp.AudioList.push_back(item);
+    w.runFrame();
+    const eng::Vec3 at{1, 1, 0};
+    EXPECT_TRUE(sp.playSFX("hit", at, true));
+    // Plays without a position are never limited, and do not refresh the limit.
+    EXPECT_TRUE(sp.playSFX("hit", at, false));
+    EXPECT_TRUE(sp.playSFX("hit", at, false));
+    EXPECT_FALSE(sp.playSFX("hit", at, true));
+    // While the game stands still, real time passing does not lift the limit.
+    w.setTimeScale(0.0f);
+    for (int i = 0; i < 120; ++i) {
+        w.runFrame();
+    }
+    EXPECT_FALSE(sp.playSFX("hit", at, true));
+    w.setTimeScale(1.0f);
+    for (int i = 0; i < 24; ++i) { // 0.4 s of game time
+        w.runFrame();
+    }
+    EXPECT_FALSE(sp.playSFX("hit", at, true));
+    for (int i = 0; i < 8; ++i) {
+        w.runFrame();
+    }
+    EXPECT_TRUE(sp.playSFX("hit", at, true));
+    EXPECT_FALSE(sp.playSFX("", at, false));
+    EXPECT_FALSE(sp.playSFX("nothing", at, true));
+}

@@ -507,3 +507,25 @@ TEST(PlayerCombat, AnotherActionHeldDoesNotBreakACombo) {
         EXPECT_EQ(b.pc->attackNum, 1) << held;
     }
 }
+
+TEST(PlayerCombat, TheKnockdownSlideLastsThirtyFrames) {
+    Arena a;
+    eng::Object& enemy = a.world.create("attacker");
+    enemy.setPosition({-2, 0, 0});
+    a.pc->Hit(a.blow(1, &enemy, true));
+    // From the frame the fighter lands (the dust rises) to the frame it starts to stand up: the
+    // 30 frames of the slide and the one of the wait of KnockdownTimeout 0.
+    int landed = -1;
+    int standing = -1;
+    for (int i = 0; i < 400 && standing < 0; ++i) {
+        a.frames(1);
+        if (landed < 0 && a.world.findByName("effect:dust")) {
+            landed = i;
+        }
+        if (a.state() == UNITSTATE::STANDUP) {
+            standing = i;
+        }
+    }
+    ASSERT_GE(landed, 0);
+    EXPECT_EQ(standing - landed, 31);
+}
