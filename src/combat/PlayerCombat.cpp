@@ -464,7 +464,7 @@ void PlayerCombat::Hit(DamageObjectPtr d) {
         return;
     }
     const double now = clock().gameSeconds();
-    if (now < LastHitTime + static_cast<double>(hitThreshold) || !in(HitableStates, state())) {
+    if (now < LastHitTime + static_cast<double>(hitThreshold) || !in(HitableStates, state()) || inGrace()) {
         return;
     }
     cancelInvokes();
@@ -754,10 +754,37 @@ void PlayerCombat::Deathbytime() {
 
 void PlayerCombat::Revive() {
     isDead = false;
-    if (UnitAnimator* a = animator.get()) {
+    UnitAnimator* a = animator.get();
+    if (a) {
         a->SetAnimatorBool(std::string(anim::Death), false);
         a->SetAnimatorBool(std::string(anim::StandUp), true);
     }
+    // The fatal blow may have landed mid-punch or mid-recoil, whose end-of-action step died with
+    // it: the revived fighter starts afresh, free to move and act, with nothing of the old fight
+    // pending (no buffered step, no series of blows, no push, no screen on its way).
+    stopAllRoutines();
+    cancelInvokes();
+    if (a) {
+        a->StopAllRoutines();
+        a->SetAnimatorBool(std::string(anim::Defend), false);
+        a->SetAnimatorBool(std::string(anim::Run), false);
+        a->SetAnimatorBool(std::string(anim::JumpKickActive), false);
+    }
+    continuePunchCombo = false;
+    continueKickCombo = false;
+    attackNum = -1;
+    lastAttackTime = 0.0;
+    hitKnockDownCount = 0;
+    stop();
+    setState(UNITSTATE::IDLE);
+    // A short grace, so that a revive does not drop the player back into the same beating: no
+    // blow lands, and the crowd keeps its distance once it fights again.
+    graceUntil_ = clock().gameSeconds() + static_cast<double>(reviveGraceTime);
+    world().service<EnemyManager>().startGrace(reviveGraceTime);
+}
+
+bool PlayerCombat::inGrace() const {
+    return clock().gameSeconds() < graceUntil_ || world().service<EnemyManager>().inGrace();
 }
 
 eng::Routine PlayerCombat::levelfailed() {

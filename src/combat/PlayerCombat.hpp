@@ -78,6 +78,8 @@ public:
     std::vector<UNITSTATE> HitableStates;
     std::vector<UNITSTATE> DefendStates;
     std::vector<UNITSTATE> MovementStates;
+    // Seconds after a revive (and after the crowd is let loose again) in which no blow lands.
+    float reviveGraceTime = 2.0f;
 
     PlayerCombat();
 
@@ -119,6 +121,8 @@ public:
     void Death();
     void Deathbytime();
     void Revive();
+    // Whether the grace after a revive still holds.
+    bool inGrace() const;
     eng::Routine levelfailed();
     eng::Routine levelfailedbytime();
 
@@ -147,6 +151,7 @@ private:
     void play(const std::string& sfx, eng::Vec3 at) const;
     eng::Routine failRoutine(std::string screen, bool byTime);
 
+    double graceUntil_ = -1.0;
     std::uint64_t actionSub_ = 0;
     std::uint64_t directionSub_ = 0;
     bool subscribed_ = false;

@@ -243,11 +243,14 @@ int fighterIndexOf(const eng::Object& fighter) {
 }
 
 const EnemyKind& enemyKind(int kind) {
+    // name, health, damage, walk speed, seconds between attacks, aggression, guard, reach: a thug
+    // is slow to strike and never guards, a brawler quick and eager, a bruiser slow with a long
+    // reach and a ready guard, the boss all of it.
     static const std::array<EnemyKind, 4> kinds = {{
-        {"thug", 12, 1, 1.8f, 1.8f, 0.4f, 0.0f},
-        {"brawler", 18, 2, 2.1f, 1.6f, 0.55f, 0.15f},
-        {"bruiser", 32, 3, 1.5f, 2.0f, 0.5f, 0.25f},
-        {"boss", 80, 4, 1.9f, 1.4f, 0.75f, 0.35f},
+        {"thug", 12, 1, 1.8f, 1.8f, 0.4f, 0.0f, 1.2f},
+        {"brawler", 18, 2, 2.4f, 1.3f, 0.65f, 0.15f, 1.25f},
+        {"bruiser", 32, 3, 1.4f, 2.0f, 0.45f, 0.35f, 1.5f},
+        {"boss", 80, 4, 1.9f, 1.2f, 0.8f, 0.35f, 1.55f},
     }};
     return kinds[static_cast<std::size_t>(std::clamp(kind, 0, 3))];
 }
@@ -270,8 +273,9 @@ eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level) {
     e.add<HealthSystem>();
     auto& ai = e.add<EnemyAI>();
     ai.kind = k;
-    ai.attacks = {attack("EnemyPunch", k.damage, 0.6f, 0.3f, 1.2f, 0.9f),
-                  attack("EnemyKick", k.damage + 3, 0.75f, 0.4f, 1.3f, 1.0f)};
+    // The blows reach as far as the kind stands off: the box ends just past the fighter's middle.
+    ai.attacks = {attack("EnemyPunch", k.damage, 0.6f, 0.3f, 1.2f, k.reach - 0.3f),
+                  attack("EnemyKick", k.damage + 3, 0.75f, 0.4f, 1.3f, k.reach - 0.2f)};
     ai.attacks.back()->knockDown = kind >= 2;
     ai.hitVoiceSFX = "enemy_hurt";
     ai.deathSFX = "enemy_death";

@@ -1,6 +1,7 @@
 #include "../combat/fixture.hpp"
 #include "brawler/EnemyAI.hpp"
 #include "brawler/EnemyManager.hpp"
+#include "brawler/FightArea.hpp"
 #include "brawler/ScreenManager.hpp"
 #include "brawler/WaveMechanics.hpp"
 
@@ -249,4 +250,87 @@ TEST(SoundPlayer, TheRepeatLimitCountsGameTimeAndOnlyPlaysAtAPosition) {
     EXPECT_TRUE(sp.playSFX("hit", at, true));
     EXPECT_FALSE(sp.playSFX("", at, false));
     EXPECT_FALSE(sp.playSFX("nothing", at, true));
+}
+
+namespace {
+// A crowd of `n` enemies of a kind around a fighter that takes no blows (so that it stays where
+// it stands), inside a fight area; returns the enemies.
+std::vector<EnemyAI*> crowd(Arena& a, int n, eng::Vec3 from) {
+    std::vector<EnemyAI*> out;
+    for (int i = 0; i < n; ++i) {
+        const eng::Vec3 at = from + eng::Vec3{-0.7f * static_cast<float>(i), 0, 0.5f * static_cast<float>(i % 3) - 0.5f};
+        out.push_back(content::makeEnemy(a.world, 0, at).get<EnemyAI>());
+    }
+    return out;
+}
+void fightArea(Arena& a, eng::Vec3 center, eng::Vec3 size) {
+    eng::Object& area = a.world.create("area");
+    area.setPosition(center);
+    auto& box = area.add<eng::BoxCollider>();
+    box.size = size;
+    box.isTrigger = true;
+    a.world.service<FightArea>().area = eng::Ref<eng::BoxCollider>(&box);
+}
+} // namespace
+
+TEST(EnemyAI, ACrowdSpreadsAroundTheFighterAndTakesTurns) {
+    Arena a([](PlayerCombat& pc) { pc.HitableStates.clear(); });
+    fightArea(a, {0, 1, 0}, {20, 2, 8});
+    const std::vector<EnemyAI*> enemies = crowd(a, 6, {-4, 0, 0});
+    auto& roster = a.world.service<EnemyManager>();
+    int strikes = 0;
+    std::vector<UNITSTATE> before(enemies.size(), UNITSTATE::IDLE);
+    for (int f = 0; f < 600; ++f) {
+        a.frames(1);
+        int attacking = 0;
+        for (std::size_t i = 0; i < enemies.size(); ++i) {
+            const UNITSTATE s = enemies[i]->state();
+            attacking += s == UNITSTATE::PUNCH ? 1 : 0;
+            strikes += s == UNITSTATE::PUNCH && before[i] != UNITSTATE::PUNCH ? 1 : 0;
+            before[i] = s;
+        }
+        ASSERT_LE(attacking, roster.maxAttackers);
+    }
+    // Ten seconds: the turns go round, a blow every second or so.
+    EXPECT_GE(strikes, 8);
+    const eng::Vec3 me = a.fighter->position();
+    int left = 0;
+    int right = 0;
+    float zmin = 1e9f;
+    float zmax = -1e9f;
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+        const eng::Vec3 p = enemies[i]->object().position();
+        left += p.x > me.x ? 1 : 0;
+        right += p.x < me.x ? 1 : 0;
+        zmin = std::min(zmin, p.z);
+        zmax = std::max(zmax, p.z);
+        for (std::size_t k = i + 1; k < enemies.size(); ++k) {
+            const eng::Vec3 q = enemies[k]->object().position();
+            EXPECT_GE(glm::length(eng::Vec2{p.x - q.x, p.z - q.z}), 0.6f) << i << " and " << k;
+        }
+    }
+    EXPECT_GE(left, 2);
+    EXPECT_GE(right, 2);
+    EXPECT_GT(zmax - zmin, 1.5f);
+}
+
+TEST(EnemyAI, AFighterAtTheAreasEdgeIsStillAttackedFromTheInside) {
+    Arena a([](PlayerCombat& pc) { pc.HitableStates.clear(); });
+    // The fighter stands at the area's +X edge: no attack spot on its outer side.
+    fightArea(a, {-6, 1, 0}, {12, 2, 8});
+    const std::vector<EnemyAI*> enemies = crowd(a, 4, {-4, 0, 0});
+    int strikes = 0;
+    std::vector<UNITSTATE> before(enemies.size(), UNITSTATE::IDLE);
+    for (int f = 0; f < 600; ++f) {
+        a.frames(1);
+        for (std::size_t i = 0; i < enemies.size(); ++i) {
+            const UNITSTATE s = enemies[i]->state();
+            strikes += s == UNITSTATE::PUNCH && before[i] != UNITSTATE::PUNCH ? 1 : 0;
+            before[i] = s;
+        }
+    }
+    EXPECT_GE(strikes, 6);
+    for (EnemyAI* e : enemies) {
+        EXPECT_LE(e->object().position().x, 0.6f); // none went round to the outer side, at +1.2
+    }
 }

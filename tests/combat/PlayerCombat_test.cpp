@@ -529,3 +529,45 @@ TEST(PlayerCombat, TheKnockdownSlideLastsThirtyFrames) {
     ASSERT_GE(landed, 0);
     EXPECT_EQ(standing - landed, 31);
 }
+
+TEST(PlayerDeath, ARevivedFighterIsFreeToMoveAndTakesNoBlowDuringItsGrace) {
+    for (bool midPunch : {true, false}) {
+        Arena a;
+        Screens s(a);
+        eng::Object& enemy = a.world.create("attacker");
+        enemy.setPosition({-2, 0, 0});
+        if (midPunch) {
+            a.tap("Punch");
+            ASSERT_EQ(a.state(), UNITSTATE::PUNCH);
+        } else {
+            a.pc->Hit(a.blow(1, &enemy)); // mid-recoil
+            a.frames(15);
+            ASSERT_EQ(a.state(), UNITSTATE::HIT);
+        }
+        a.pc->Hit(a.blow(1000, &enemy));
+        ASSERT_TRUE(a.pc->isDead);
+        a.frames(60);
+        a.world.send(a.fighter, "Revive");
+        EXPECT_EQ(a.state(), UNITSTATE::IDLE);
+        EXPECT_FALSE(a.pc->continuePunchCombo);
+        a.hold("Left");
+        a.frames(30);
+        a.release("Left");
+        EXPECT_GT(a.fighter->position().x, 1.0f) << midPunch;
+        // No blow lands in the grace, and the revive panel that was on its way never shows.
+        a.pc->Hit(a.blow(5, &enemy));
+        EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 20);
+        a.frames(90); // 0.5 s + 1.5 s: past the fighter's own grace, but the crowd is still held
+        a.pc->Hit(a.blow(5, &enemy));
+        EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 20);
+        // The revive flow lets the crowd loose: the grace runs two seconds more from there.
+        a.world.service<EnemyManager>().PlayerIsActive();
+        a.frames(110);
+        a.pc->Hit(a.blow(5, &enemy));
+        EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 20);
+        a.frames(12);
+        a.pc->Hit(a.blow(5, &enemy));
+        EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 15);
+        EXPECT_FALSE(s.sm->showing("revivepanel"));
+    }
+}
