@@ -463,6 +463,9 @@ void EnemyAI::Hit(DamageObjectPtr d) {
     }
     if (d->knockDown || emptied) {
         // A finishing blow throws the enemy down; it dies where it lands.
+        if (a) {
+            a->ShowHeavyHitEffect();
+        }
         stopAllRoutines();
         startRoutine("knockdown",
                      knockdownRoutine(d->inflictor, d->knockBackForce > 0.0f ? d->knockBackForce : 3.0f));

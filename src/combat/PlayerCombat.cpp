@@ -506,6 +506,9 @@ void PlayerCombat::Hit(DamageObjectPtr d) {
         invoke("Ready", hitRecoveryTime);
     } else {
         hitKnockDownCount = 0;
+        if (a) {
+            a->ShowHeavyHitEffect();
+        }
         stopRoutine("KnockDownSequence");
         startRoutine("KnockDownSequence", KnockDownSequence(d->inflictor));
         play(d->hitSFX, above);

@@ -334,3 +334,37 @@ TEST(EnemyAI, AFighterAtTheAreasEdgeIsStillAttackedFromTheInside) {
         EXPECT_LE(e->object().position().x, 0.6f); // none went round to the outer side, at +1.2
     }
 }
+
+#include "brawler/CameraShake.hpp"
+
+TEST(HitFeel, AStruckUnitFlashesBrieflyInRealTimeAndAKnockdownBlowHitsHarder) {
+    Arena a;
+    eng::Object& cam = a.world.create("camera");
+    cam.setTag("MainCamera");
+    auto& shake = cam.add<CameraShake>();
+    a.world.service<EnemyManager>().DisableAllEnemyAI();
+    EnemyAI& light = *content::makeEnemy(a.world, 0, {-1.2f, 0, 0}).get<EnemyAI>();
+    EnemyAI& heavy = *content::makeEnemy(a.world, 0, {-1.2f, 0, 2.0f}).get<EnemyAI>();
+    a.frames(2);
+    auto* la = light.object().getInChildren<UnitAnimator>();
+    light.Hit(a.blow(1, a.fighter));
+    EXPECT_TRUE(la->flashing());
+    EXPECT_TRUE(a.world.findByName("effect:hit"));
+    EXPECT_FALSE(a.world.findByName("effect:hit_heavy"));
+    // Paused, the flash still ends on time: it never holds up the game's own clock.
+    a.world.setTimeScale(0.0f);
+    a.frames(5);
+    EXPECT_TRUE(la->flashing());
+    a.frames(2);
+    EXPECT_FALSE(la->flashing());
+    EXPECT_EQ(light.state(), UNITSTATE::HIT);
+    a.world.setTimeScale(1.0f);
+    a.frames(40);
+    EXPECT_EQ(light.state(), UNITSTATE::IDLE); // the recoil keeps its half second of game time
+
+    heavy.Hit(a.blow(1, a.fighter, true));
+    EXPECT_TRUE(a.world.findByName("effect:hit_heavy"));
+    EXPECT_GE(shake.intensity(), 0.2f);
+    a.frames(8);
+    EXPECT_TRUE(heavy.object().getInChildren<UnitAnimator>()->flashing());
+}
