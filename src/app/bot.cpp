@@ -112,6 +112,11 @@ void Bot::fight(eng::World& world) {
     }
     if (sm && sm->showing(std::string(screens::revivepanel))) {
         releaseAll(world);
+        // Once revived, the panel fades out on its own: asking again would only start another ad.
+        const PlayerCombat* fallen = world.findOfType<PlayerCombat>();
+        if (fallen && !fallen->isDead) {
+            return;
+        }
         if (frame_ - lastTouch_ > 60) {
             if (goal_.watchReviveAds && !declined_) {
                 touch(world, "yeswantreward");
@@ -127,6 +132,10 @@ void Bot::fight(eng::World& world) {
         releaseAll(world);
         return;
     }
+    if (wasDead_ && !me->isDead) {
+        ++revives_;
+    }
+    wasDead_ = me->isDead;
     releaseAll(world);
     const eng::Vec3 p = me->object().position();
     // Stuck against something (a crate, a wall)? Punch it and step aside.
@@ -218,6 +227,7 @@ std::string Bot::progress(eng::World& world) const {
             s += "  health " + std::to_string(hp->CurrentHp) + "/" + std::to_string(hp->MaxHp);
         }
     }
+    s += "  revives " + std::to_string(revives_);
     return s;
 }
 
