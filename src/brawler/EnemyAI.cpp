@@ -265,8 +265,7 @@ void EnemyAI::think() {
         goal.z = std::clamp(goal.z, area->min.z, area->max.z);
     }
 
-    const bool inReach =
-        std::fabs(std::fabs(dx) - kind.reach) < 0.3f && std::fabs(dz) < depthTolerance;
+    const bool inReach = std::fabs(std::fabs(dx) - kind.reach) < 0.3f && std::fabs(dz) < depthTolerance;
     if (token && inReach && now >= nextAttackAt_ && !attacks.empty()) {
         hold(a);
         const auto& choice =

@@ -164,7 +164,10 @@ eng::Vec3 EnemyManager::separation(const EnemyAI* e) const {
             continue;
         }
         // Two in one place part along a fixed direction of their own rather than not at all.
-        const eng::Vec3 away = dist > 1e-4f ? d / dist : eng::Vec3{e->object().creationOrder() < o->object().creationOrder() ? 1.0f : -1.0f, 0.0f, 0.0f};
+        const eng::Vec3 away =
+            dist > 1e-4f ? d / dist
+                         : eng::Vec3{e->object().creationOrder() < o->object().creationOrder() ? 1.0f : -1.0f,
+                                     0.0f, 0.0f};
         push += away * (1.5f * (personalSpace - dist) / personalSpace);
     }
     return push;

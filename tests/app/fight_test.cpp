@@ -14,7 +14,8 @@
 
 namespace {
 
-const std::filesystem::path kScenarios = std::filesystem::path(__FILE__).parent_path().parent_path() / "scenarios";
+const std::filesystem::path kScenarios =
+    std::filesystem::path(__FILE__).parent_path().parent_path() / "scenarios";
 
 struct ScriptRun {
     int status = -1;
@@ -24,7 +25,8 @@ struct ScriptRun {
 
 // Runs the script text with every command of the game; `setup` may shape the store first.
 ScriptRun run(const std::string& text) {
-    const auto dir = std::filesystem::temp_directory_path() / ("kestrune-fight-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kestrune-fight-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     ScriptRun r;
     std::string error;
@@ -102,4 +104,3 @@ TEST(FightScenario, ARevivedFighterWalksAwayUnharmed) {
     EXPECT_GT(after["x"].get<float>() - before["x"].get<float>(), 1.5f);
     EXPECT_EQ(r.dumps[2]["fighter"]["health"], before["maxhealth"]);
 }
-

@@ -258,7 +258,8 @@ namespace {
 std::vector<EnemyAI*> crowd(Arena& a, int n, eng::Vec3 from) {
     std::vector<EnemyAI*> out;
     for (int i = 0; i < n; ++i) {
-        const eng::Vec3 at = from + eng::Vec3{-0.7f * static_cast<float>(i), 0, 0.5f * static_cast<float>(i % 3) - 0.5f};
+        const eng::Vec3 at =
+            from + eng::Vec3{-0.7f * static_cast<float>(i), 0, 0.5f * static_cast<float>(i % 3) - 0.5f};
         out.push_back(content::makeEnemy(a.world, 0, at).get<EnemyAI>());
     }
     return out;

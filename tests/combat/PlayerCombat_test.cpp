@@ -1,9 +1,9 @@
 #include "brawler/EnemyManager.hpp"
 #include "brawler/ScreenFader.hpp"
 #include "brawler/ScreenManager.hpp"
+#include "combat/fighter_events.hpp"
 #include "engine/store.hpp"
 #include "fixture.hpp"
-#include "level/EnemyWaveSystem.hpp"
 
 #include <gtest/gtest.h>
 
@@ -209,10 +209,12 @@ TEST(PlayerCombat, DeathByHealthShowsTheReviveOfferAfterThreeAndAHalfSeconds) {
     sm.UI_fader = &fader.add<ScreenFader>();
     revive.setActive(false);
     a.frames(1);
-    EnemyWaveSystem::levelcom = false;
+    // The level hears of the death through the seam it fills in when it starts.
+    int told = 0;
+    a.world.service<FighterEvents>().diedOfHealth = [&] { ++told; };
     a.pc->Hit(a.blow(1000, nullptr));
     EXPECT_TRUE(a.pc->isDead);
-    EXPECT_TRUE(EnemyWaveSystem::levelcom);
+    EXPECT_EQ(told, 1);
     EXPECT_TRUE(a.world.log().contains("deathison"));
     a.frames(209);
     EXPECT_FALSE(sm.showing("revivepanel"));
@@ -570,4 +572,28 @@ TEST(PlayerDeath, ARevivedFighterIsFreeToMoveAndTakesNoBlowDuringItsGrace) {
         EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 15);
         EXPECT_FALSE(s.sm->showing("revivepanel"));
     }
+}
+
+#include "combat/fighter_attacks.hpp"
+#include "combat/fighter_death.hpp"
+#include "combat/fighter_hits.hpp"
+#include "combat/fighter_weapons.hpp"
+
+TEST(PlayerCombat, ItsRolesAreComponentsOfTheFighterAndEachMessageRunsOnce) {
+    Arena a;
+    Screens s(a);
+    EXPECT_NE(a.fighter->get<FighterAttacks>(), nullptr);
+    EXPECT_NE(a.fighter->get<FighterHits>(), nullptr);
+    EXPECT_NE(a.fighter->get<FighterWeapons>(), nullptr);
+    EXPECT_NE(a.fighter->get<FighterDeath>(), nullptr);
+    // The hit frame's message reaches the attacks once: one blow per hit check.
+    Dummy& d = a.dummy({-1.0f, 0, 0});
+    a.tap("Punch");
+    a.world.send(a.fighter, "CheckForHit");
+    EXPECT_EQ(d.blows.size(), 1u);
+    // A blow that empties health sends "Death" once, to the death role: one line, one routine.
+    a.frames(60);
+    a.pc->Hit(a.blow(1000, nullptr));
+    EXPECT_EQ(a.world.log().count("deathison"), 1u);
+    EXPECT_TRUE(a.pc->routineRunning("levelfailed"));
 }
