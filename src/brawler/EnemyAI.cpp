@@ -18,7 +18,7 @@
 namespace {
 constexpr float kAreaMargin = 0.5f;
 // Seconds a token holder may go without getting nearer its attack spot.
-constexpr double kStallTime = 0.6;
+constexpr double kStallTime = 0.5;
 // States in which the enemy decides for itself.
 bool free(UNITSTATE s) {
     return s == UNITSTATE::IDLE || s == UNITSTATE::WALK || s == UNITSTATE::DEFEND;

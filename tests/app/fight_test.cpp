@@ -86,6 +86,15 @@ TEST(FightScenario, TheFighterJumpsKicksInTheAirAndLands) {
     EXPECT_GT(rising["y"].get<float>(), 1.0f);
     EXPECT_FALSE(rising["grounded"].get<bool>());
     EXPECT_EQ(rising["state"], "JUMPING");
+    // The rest of the fight seen from outside: the first crowd, and the street's music.
+    const auto& enemies = r.dumps[0]["enemies"];
+    ASSERT_FALSE(enemies.empty());
+    EXPECT_EQ(enemies[0]["kind"], "thug");
+    EXPECT_GT(enemies[0]["health"].get<int>(), 0);
+    EXPECT_TRUE(enemies[0].contains("x") && enemies[0].contains("z") && enemies[0].contains("state"));
+    EXPECT_EQ(r.dumps[0]["music"]["clip"], "level_music");
+    EXPECT_TRUE(r.dumps[0]["music"]["playing"].get<bool>());
+    EXPECT_FALSE(r.dumps[0]["music"]["muted"].get<bool>());
     EXPECT_EQ(r.dumps[1]["fighter"]["state"], "JUMPKICK");
     const auto& landed = r.dumps[2]["fighter"];
     EXPECT_TRUE(landed["grounded"].get<bool>());

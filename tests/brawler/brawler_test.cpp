@@ -369,3 +369,73 @@ TEST(HitFeel, AStruckUnitFlashesBrieflyInRealTimeAndAKnockdownBlowHitsHarder) {
     a.frames(8);
     EXPECT_TRUE(heavy.object().getInChildren<UnitAnimator>()->flashing());
 }
+
+TEST(EnemyAI, DuringAGraceTheCrowdKeepsItsDistanceAndNobodyStrikes) {
+    Arena a([](PlayerCombat& pc) { pc.HitableStates.clear(); });
+    fightArea(a, {0, 1, 0}, {20, 2, 8});
+    const std::vector<EnemyAI*> enemies = crowd(a, 4, {-1.5f, 0, 0});
+    auto& roster = a.world.service<EnemyManager>();
+    roster.startGrace(3.0f);
+    for (int f = 0; f < 180; ++f) {
+        a.frames(1);
+        for (EnemyAI* e : enemies) {
+            ASSERT_NE(e->state(), UNITSTATE::PUNCH) << f;
+        }
+    }
+    for (EnemyAI* e : enemies) {
+        EXPECT_GT(glm::distance(e->object().position(), a.fighter->position()), 1.8f);
+    }
+    // After it, they come for the fighter again.
+    bool struck = false;
+    for (int f = 0; f < 240 && !struck; ++f) {
+        a.frames(1);
+        for (EnemyAI* e : enemies) {
+            struck = struck || e->state() == UNITSTATE::PUNCH;
+        }
+    }
+    EXPECT_TRUE(struck);
+}
+
+TEST(EnemyAI, EachKindStrikesFromItsOwnReach) {
+    for (int kind : {0, 2}) {
+        Arena a([](PlayerCombat& pc) { pc.HitableStates.clear(); });
+        EnemyAI& e = *content::makeEnemy(a.world, kind, {-4, 0, 0}).get<EnemyAI>();
+        float dx = -1.0f;
+        for (int f = 0; f < 600 && dx < 0.0f; ++f) {
+            a.frames(1);
+            if (e.state() == UNITSTATE::PUNCH) {
+                dx = std::fabs(e.object().position().x - a.fighter->position().x);
+            }
+        }
+        EXPECT_NEAR(dx, content::enemyKind(kind).reach, 0.3f) << kind;
+    }
+    EXPECT_GT(content::enemyKind(2).reach, content::enemyKind(0).reach + 0.2f);
+}
+
+TEST(EnemyAI, ATokenHolderThatCannotReachItsSpotGivesTheTurnAway) {
+    Arena a([](PlayerCombat& pc) { pc.HitableStates.clear(); });
+    eng::Object& wall = a.world.create("wall");
+    wall.setLayer(eng::Physics::layer("Environment"));
+    wall.setPosition({-2.5f, 2.0f, 0.0f});
+    wall.add<eng::BoxCollider>().size = {0.4f, 4.0f, 30.0f};
+    auto& roster = a.world.service<EnemyManager>();
+    roster.maxAttackers = 1;
+    EnemyAI& walled = *content::makeEnemy(a.world, 0, {-4, 0, 0}).get<EnemyAI>();
+    EnemyAI& free = *content::makeEnemy(a.world, 0, {4, 0, 0}).get<EnemyAI>();
+    int strikes = 0;
+    int held = 0;
+    int longest = 0;
+    UNITSTATE before = UNITSTATE::IDLE;
+    for (int f = 0; f < 600; ++f) {
+        a.frames(1);
+        held = roster.hasToken(&walled) ? held + 1 : 0;
+        longest = std::max(longest, held);
+        strikes += free.state() == UNITSTATE::PUNCH && before != UNITSTATE::PUNCH ? 1 : 0;
+        before = free.state();
+    }
+    EXPECT_LT(walled.object().position().x, -2.5f); // still behind the wall
+    // Its walk up to the wall, then under a second without getting nearer on each side of the
+    // fighter, and the turn goes to the other.
+    EXPECT_LE(longest, 130) << "held a turn it could not use for " << longest << " frames";
+    EXPECT_GE(strikes, 3);
+}
