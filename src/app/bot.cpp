@@ -138,6 +138,15 @@ void Bot::fight(eng::World& world) {
     wasDead_ = me->isDead;
     releaseAll(world);
     const eng::Vec3 p = me->object().position();
+    // Thrown over the kerb or past the near wall, out of the crowd's reach: back to the street,
+    // jumping over what is in the way.
+    if (std::fabs(p.z) > 3.9f) {
+        hold(world, p.z < 0.0f ? "Down" : "Up", true);
+        if (frame_ % 20 == 0 && me->isGrounded) {
+            hold(world, "Jump", true);
+        }
+        return;
+    }
     // Stuck against something (a crate, a wall)? Punch it and step aside.
     if (glm::distance(p, lastPos_) > 0.02f) {
         lastPos_ = p;

@@ -259,6 +259,11 @@ void EnemyAI::think() {
         // Waiting: a place of its own on a ring around the fighter, both sides and in depth.
         goal = roster.waitSpot(this, tp);
         goal.y = me.y;
+        // A place past the edge (the fighter against a wall) is taken on the fighter's other side,
+        // not squeezed against the fighter.
+        if (!spotInside(goal, tp)) {
+            goal.x = tp.x - (goal.x - tp.x);
+        }
     }
     if (auto area = walkable(tp)) {
         goal.x = std::clamp(goal.x, area->min.x, area->max.x);

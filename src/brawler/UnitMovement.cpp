@@ -152,9 +152,12 @@ void UnitMovement::onFrame() {
             anim->SetAnimatorBool("Walk", moving && !running);
         }
     } else if (st == UNITSTATE::JUMPING) {
-        // A little steering in the air.
+        // A little steering in the air, along the street and in depth (over a kerb).
         if (input_.x != 0.0f) {
             v.x = -input_.x * walkSpeed;
+        }
+        if (input_.y != 0.0f) {
+            v.z = -input_.y * depthSpeed;
         }
     } else {
         if (anim) {

@@ -597,3 +597,21 @@ TEST(PlayerCombat, ItsRolesAreComponentsOfTheFighterAndEachMessageRunsOnce) {
     EXPECT_EQ(a.world.log().count("deathison"), 1u);
     EXPECT_TRUE(a.pc->routineRunning("levelfailed"));
 }
+
+TEST(Jump, TheFighterSteersInDepthInTheAirAndClearsAKerb) {
+    Arena a;
+    // A kerb a metre high across the way, a metre in front in depth (world +Z is screen down).
+    eng::Object& kerb = a.world.create("kerb");
+    kerb.setLayer(eng::Physics::layer("Environment"));
+    kerb.setPosition({0, 0.5f, 1.2f});
+    kerb.add<eng::BoxCollider>().size = {20, 1, 0.8f};
+    a.hold("Down");
+    a.frames(60);
+    EXPECT_LT(a.fighter->position().z, 0.8f); // walking, it stops at the kerb
+    a.tap("Jump");
+    a.frames(90);
+    a.release("Down");
+    a.frames(30);
+    EXPECT_GT(a.fighter->position().z, 1.6f); // over it
+    EXPECT_EQ(a.state(), UNITSTATE::IDLE);
+}
