@@ -217,6 +217,7 @@ void EnemyAI::think() {
         rethinkAt_ = now + 0.3;
         if (!token && now >= tokenAgainAt_ && roster.takeToken(this)) {
             token = true;
+            triedOtherSide_ = false;
             pickAttackSide(me, tp, false);
         }
         if (kind.defendChance > 0.0f && std::fabs(dx) < kind.reach + 0.6f &&
