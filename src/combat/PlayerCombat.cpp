@@ -243,6 +243,13 @@ R* PlayerCombat::role() {
     return r;
 }
 
+void FighterRole::onCreate() {
+    if (!core_) {
+        PlayerCombat* pc = object().get<PlayerCombat>();
+        core_ = pc ? pc : &object().add<PlayerCombat>();
+    }
+}
+
 void PlayerCombat::onCreate() {
     attacks_ = role<FighterAttacks>();
     hits_ = role<FighterHits>();

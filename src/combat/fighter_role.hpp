@@ -12,6 +12,10 @@ class FighterRole : public eng::Component {
 public:
     PlayerCombat& core() const { return *core_; }
 
+protected:
+    // A role never stands alone: one added without its PlayerCombat brings it along.
+    void onCreate() override;
+
 private:
     friend class PlayerCombat;
     // Set by the PlayerCombat that adds the role to its own object: both live as long as it.

@@ -615,3 +615,15 @@ TEST(Jump, TheFighterSteersInDepthInTheAirAndClearsAKerb) {
     EXPECT_GT(a.fighter->position().z, 1.6f); // over it
     EXPECT_EQ(a.state(), UNITSTATE::IDLE);
 }
+
+TEST(PlayerCombat, ARoleAddedAloneBringsItsController) {
+    eng::World w;
+    eng::Object& o = w.create("odd");
+    auto& hits = o.add<FighterHits>();
+    w.runFrame();
+    ASSERT_NE(o.get<PlayerCombat>(), nullptr);
+    EXPECT_EQ(&hits.core(), o.get<PlayerCombat>());
+    hits.Hit(std::make_shared<DamageObject>(1, eng::ObjectRef{}));
+    w.send(&o, "CheckForHit");
+    w.runFrame();
+}
