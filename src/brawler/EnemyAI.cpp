@@ -16,6 +16,9 @@
 #include <cmath>
 
 namespace {
+constexpr float kAreaMargin = 0.5f;
+// Seconds a token holder may go without getting nearer its attack spot.
+constexpr double kStallTime = 0.5;
 // States in which the enemy decides for itself.
 bool free(UNITSTATE s) {
     return s == UNITSTATE::IDLE || s == UNITSTATE::WALK || s == UNITSTATE::DEFEND;
@@ -76,15 +79,21 @@ void EnemyAI::setAIEnabled(bool on) {
             a->SetAnimatorBool("Walk", false);
             a->SetAnimatorBool(std::string(anim::Defend), false);
         }
-        if (auto* body = object().get<eng::Body>()) {
-            SetVelocity({0.0f, body->velocity.y, 0.0f});
-        }
+        SetVelocity({0.0f, velocityTarget().y, 0.0f});
     }
 }
 
 void EnemyAI::SetVelocity(eng::Vec3 v) {
     fixedVelocity_ = v;
     updateVelocity_ = true;
+}
+
+eng::Vec3 EnemyAI::velocityTarget() const {
+    if (updateVelocity_) {
+        return fixedVelocity_;
+    }
+    const auto* body = object().get<eng::Body>();
+    return body ? body->velocity : eng::Vec3{0.0f};
 }
 
 void EnemyAI::onPhysicsStep() {
@@ -115,6 +124,53 @@ void EnemyAI::onFrame() {
     think();
 }
 
+void EnemyAI::hold(UnitAnimator* a) {
+    // A push (a blocked blow, a recoil) moves the unit on its own: standing still must not end it.
+    if (!a || !a->pushing()) {
+        SetVelocity({0.0f, velocityTarget().y, 0.0f});
+    }
+}
+
+std::optional<eng::Aabb> EnemyAI::walkable(const eng::Vec3& fighter) const {
+    auto area = world().service<FightArea>().bounds();
+    if (!area) {
+        return std::nullopt;
+    }
+    // The wave's area, less a margin, and wherever the fighter stands: a fighter thrown past the
+    // area's edge is still reached from the inside.
+    area->min += eng::Vec3{kAreaMargin, 0.0f, kAreaMargin};
+    area->max -= eng::Vec3{kAreaMargin, 0.0f, kAreaMargin};
+    area->min.x = std::min(area->min.x, fighter.x);
+    area->max.x = std::max(area->max.x, fighter.x);
+    area->min.z = std::min(area->min.z, fighter.z);
+    area->max.z = std::max(area->max.z, fighter.z);
+    return area;
+}
+
+bool EnemyAI::spotInside(eng::Vec3 spot, const eng::Vec3& fighter) const {
+    const auto area = walkable(fighter);
+    return !area || (spot.x >= area->min.x && spot.x <= area->max.x);
+}
+
+void EnemyAI::pickAttackSide(const eng::Vec3& me, const eng::Vec3& tp, bool other) {
+    EnemyManager& roster = world().service<EnemyManager>();
+    float side = me.x >= tp.x ? 1.0f : -1.0f;
+    if (other) {
+        side = -attackSide_;
+    }
+    const float reach = kind.reach;
+    auto usable = [&](float s) {
+        const eng::Vec3 spot{tp.x + s * reach, me.y, tp.z};
+        return spotInside(spot, tp) && !roster.sideTaken(this, s);
+    };
+    if (!usable(side) && usable(-side)) {
+        side = -side;
+    }
+    attackSide_ = side;
+    spotSince_ = clock().gameSeconds();
+    bestSpotDistance_ = 1e9f;
+}
+
 void EnemyAI::think() {
     auto* body = object().get<eng::Body>();
     auto* a = anim();
@@ -134,7 +190,7 @@ void EnemyAI::think() {
         if (a) {
             a->SetAnimatorBool("Walk", false);
         }
-        SetVelocity({0.0f, body->velocity.y, 0.0f});
+        hold(a);
         return;
     }
     const double now = clock().gameSeconds();
@@ -147,7 +203,7 @@ void EnemyAI::think() {
     // Guard for a moment when the fighter is close, now and then.
     if (st == UNITSTATE::DEFEND) {
         if (now < guardUntil_) {
-            SetVelocity({0.0f, body->velocity.y, 0.0f});
+            hold(a);
             return;
         }
         setState(UNITSTATE::IDLE);
@@ -156,53 +212,109 @@ void EnemyAI::think() {
         }
     }
 
+    bool token = roster.hasToken(this);
     if (now >= rethinkAt_) {
-        rethinkAt_ = now + 0.5;
-        holdBack_ = !roster.takeToken(this);
-        if (kind.defendChance > 0.0f && std::fabs(dx) < attackRange + 0.5f &&
+        rethinkAt_ = now + 0.3;
+        if (!token && now >= tokenAgainAt_ && roster.takeToken(this)) {
+            token = true;
+            triedOtherSide_ = false;
+            pickAttackSide(me, tp, false);
+        }
+        if (kind.defendChance > 0.0f && std::fabs(dx) < kind.reach + 0.6f &&
             world().random().range(0.0f, 1.0f) < kind.defendChance * 0.5f) {
             setState(UNITSTATE::DEFEND);
             guardUntil_ = now + 0.8;
             if (a) {
                 a->SetAnimatorBool(std::string(anim::Defend), true);
             }
-            SetVelocity({0.0f, body->velocity.y, 0.0f});
+            hold(a);
             return;
         }
     }
-    // Those without a token wait a little farther off, on their side of the fighter.
-    const float standOff = holdBack_ ? attackRange + 1.6f - kind.aggression : attackRange;
-    const float side = dx >= 0.0f ? -1.0f : 1.0f;
-    eng::Vec3 goal{tp.x + side * standOff, me.y, tp.z};
-    if (auto area = world().service<FightArea>().bounds()) {
-        goal.x = std::clamp(goal.x, area->min.x + 0.5f, area->max.x - 0.5f);
-        goal.z = std::clamp(goal.z, area->min.z + 0.5f, area->max.z - 0.5f);
+
+    eng::Vec3 goal{tp.x, me.y, tp.z};
+    if (token) {
+        // The attack spot: beside the fighter at this kind's reach, on the side picked with the
+        // token. A spot past the level's edge, or one not reached in time (a wall, another enemy
+        // in the way), is given up for the other side; after that the token goes back.
+        goal.x = tp.x + attackSide_ * kind.reach;
+        const float toSpot = glm::length(eng::Vec2{goal.x - me.x, goal.z - me.z});
+        if (toSpot < bestSpotDistance_ - 0.1f) {
+            bestSpotDistance_ = toSpot;
+            progressAt_ = now;
+        }
+        const bool near = toSpot < 0.35f;
+        const bool stalled = !near && now - std::max(spotSince_, progressAt_) > kStallTime;
+        if (!spotInside(goal, tp) || stalled) {
+            if (!triedOtherSide_) {
+                triedOtherSide_ = true;
+                pickAttackSide(me, tp, true);
+                goal.x = tp.x + attackSide_ * kind.reach;
+            } else {
+                giveUpToken();
+                token = false;
+            }
+        }
     }
-    eng::Vec3 d{goal.x - me.x, 0.0f, goal.z - me.z};
-    const float dist = glm::length(d);
-    const bool inReach = std::fabs(std::fabs(dx) - attackRange) < 0.3f && std::fabs(dz) < depthTolerance;
-    if (!holdBack_ && inReach && now >= nextAttackAt_ && !attacks.empty()) {
-        SetVelocity({0.0f, body->velocity.y, 0.0f});
+    if (!token) {
+        // Waiting: a place of its own on a ring around the fighter, both sides and in depth.
+        goal = roster.waitSpot(this, tp);
+        goal.y = me.y;
+        // A place past the edge (the fighter against a wall) is taken on the fighter's other side,
+        // not squeezed against the fighter.
+        if (!spotInside(goal, tp)) {
+            goal.x = tp.x - (goal.x - tp.x);
+        }
+    }
+    if (auto area = walkable(tp)) {
+        goal.x = std::clamp(goal.x, area->min.x, area->max.x);
+        goal.z = std::clamp(goal.z, area->min.z, area->max.z);
+    }
+
+    const bool inReach = std::fabs(std::fabs(dx) - kind.reach) < 0.3f && std::fabs(dz) < depthTolerance;
+    if (token && inReach && now >= nextAttackAt_ && !attacks.empty()) {
+        hold(a);
         const auto& choice =
             attacks[static_cast<std::size_t>(world().random().range(0, static_cast<int>(attacks.size())))];
         strike(choice);
         return;
     }
+
+    eng::Vec3 d{goal.x - me.x, 0.0f, goal.z - me.z};
+    const float dist = glm::length(d);
+    eng::Vec3 v{0.0f};
     if (dist > 0.15f) {
-        d /= dist;
-        const float speed = kind.walkSpeed * std::min(1.0f, dist * 2.0f);
-        SetVelocity({d.x * speed, body->velocity.y, d.z * speed});
+        v = d / dist * (kind.walkSpeed * std::min(1.0f, dist * 2.0f));
+    }
+    // Keep clear of the others: no two stand closer than about the width of a body and a hand.
+    v += roster.separation(this) * kind.walkSpeed;
+    const float speed = glm::length(v);
+    if (speed > kind.walkSpeed * 1.2f) {
+        v *= kind.walkSpeed * 1.2f / speed;
+    }
+    if (a && a->pushing()) {
+        return;
+    }
+    if (glm::length(v) > 0.2f) {
+        SetVelocity({v.x, velocityTarget().y, v.z});
         setState(UNITSTATE::WALK);
         if (a) {
             a->SetAnimatorBool("Walk", true);
         }
     } else {
-        SetVelocity({0.0f, body->velocity.y, 0.0f});
+        hold(a);
         setState(UNITSTATE::IDLE);
         if (a) {
             a->SetAnimatorBool("Walk", false);
         }
     }
+}
+
+void EnemyAI::giveUpToken() {
+    world().service<EnemyManager>().giveBackToken(this);
+    triedOtherSide_ = false;
+    // Others take their turn before this one asks again.
+    tokenAgainAt_ = clock().gameSeconds() + 0.4 + 0.8 * (1.0 - static_cast<double>(kind.aggression));
 }
 
 void EnemyAI::strike(DamageObjectPtr a) {
@@ -235,7 +347,7 @@ eng::Routine EnemyAI::attackRoutine(DamageObjectPtr a) {
         }
     }
     co_await eng::waitSeconds(std::max(0.0, static_cast<double>(a->duration) - hitAt));
-    world().service<EnemyManager>().giveBackToken(this);
+    giveUpToken();
     const double wait = kind.attackInterval * (1.5 - static_cast<double>(kind.aggression));
     nextAttackAt_ = clock().gameSeconds() + wait * static_cast<double>(world().random().range(0.7f, 1.3f));
     if (state() == UNITSTATE::PUNCH) {
@@ -328,7 +440,7 @@ void EnemyAI::Hit(DamageObjectPtr d) {
         return;
     }
     stopRoutine("attack");
-    world().service<EnemyManager>().giveBackToken(this);
+    giveUpToken();
     if (a) {
         a->SetAnimatorBool(std::string(anim::Defend), false);
         a->ShowHitEffect();
@@ -356,6 +468,9 @@ void EnemyAI::Hit(DamageObjectPtr d) {
     }
     if (d->knockDown || emptied) {
         // A finishing blow throws the enemy down; it dies where it lands.
+        if (a) {
+            a->ShowHeavyHitEffect();
+        }
         stopAllRoutines();
         startRoutine("knockdown",
                      knockdownRoutine(d->inflictor, d->knockBackForce > 0.0f ? d->knockBackForce : 3.0f));
@@ -388,9 +503,7 @@ void EnemyAI::Death() {
         a->StopAllRoutines();
         a->SetAnimatorBool(std::string(anim::Death), true);
     }
-    if (auto* body = object().get<eng::Body>()) {
-        SetVelocity({0.0f, body->velocity.y, 0.0f});
-    }
+    SetVelocity({0.0f, velocityTarget().y, 0.0f});
     SoundPlayer::PlaySFXAtPosition(world(), deathSFX, object().position());
     // It flickers where it fell, then goes; its wave counts it gone when it is destroyed.
     world().destroy(&object(), 1.0);

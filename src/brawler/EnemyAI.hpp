@@ -2,10 +2,12 @@
 
 #include "brawler/unit.hpp"
 #include "engine/component.hpp"
+#include "engine/physics.hpp"
 #include "engine/routine.hpp"
 #include "state/records.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ struct EnemyKind {
     float attackInterval = 1.6f; // seconds between attacks, before aggression
     float aggression = 0.5f;     // 0..1: shorter waits, closer stand-off
     float defendChance = 0.0f;   // chance to raise the guard when the fighter is close
+    float reach = 1.3f;          // distance from the fighter at which it strikes
 };
 
 // An enemy: walks up to the fighter inside the fight area, keeps its distance while others
@@ -31,7 +34,6 @@ public:
 
     EnemyKind kind;
     std::vector<DamageObjectPtr> attacks;
-    float attackRange = 1.3f; // x distance at which it strikes
     float depthTolerance = 0.35f;
     float hitRecoveryTime = 0.5f;
     float knockdownLieTime = 1.2f;
@@ -44,6 +46,8 @@ public:
     DIRECTION currentDirection = DIRECTION::Right;
 
     UNITSTATE state() const;
+    // The side of the fighter its attack spot is on, while it holds a token.
+    float attackSide() const { return attackSide_; }
     bool dead() const { return state() == UNITSTATE::DEATH; }
     bool AIEnabled() const { return aiEnabled_; }
     void setAIEnabled(bool on);
@@ -52,6 +56,7 @@ public:
     void Hit(DamageObjectPtr d) override;
     // UnitControl
     void SetVelocity(eng::Vec3 v) override;
+    eng::Vec3 velocityTarget() const override;
     DIRECTION facing() const override { return currentDirection; }
     void TurnToDir(DIRECTION dir) override;
 
@@ -76,6 +81,11 @@ private:
     eng::Routine knockdownRoutine(eng::ObjectRef from, float force);
     eng::Routine groundHitRoutine();
     bool facesObject(const eng::Object& o) const;
+    void hold(UnitAnimator* a);
+    std::optional<eng::Aabb> walkable(const eng::Vec3& fighter) const;
+    bool spotInside(eng::Vec3 spot, const eng::Vec3& fighter) const;
+    void pickAttackSide(const eng::Vec3& me, const eng::Vec3& fighter, bool other);
+    void giveUpToken();
 
     bool aiEnabled_ = true;
     bool registered_ = false;
@@ -83,6 +93,12 @@ private:
     bool updateVelocity_ = false;
     double nextAttackAt_ = 0.0;
     double guardUntil_ = 0.0;
-    bool holdBack_ = false;
     double rethinkAt_ = 0.0;
+    double tokenAgainAt_ = 0.0;
+    // The side of the fighter (+1: world +X) of this token holder's attack spot, and how it goes.
+    float attackSide_ = 1.0f;
+    double spotSince_ = 0.0;
+    double progressAt_ = 0.0;
+    float bestSpotDistance_ = 1e9f;
+    bool triedOtherSide_ = false;
 };

@@ -176,13 +176,12 @@ void InputManager::dispatch() {
                 lastTapTime_ = now;
             }
             events.raiseAction(a, BUTTONSTATE::PRESS);
-        } else if (down && was) {
-            events.raiseAction(a, BUTTONSTATE::HOLD);
         } else if (!down && was) {
             events.raiseAction(a, BUTTONSTATE::RELEASE);
         }
         before_[a] = down;
     }
+    // A held action raises no event of its own: whoever needs it held reads these flags.
     events.defendKeyDown = held(std::string(actions::Defend));
     events.runKeyDown = held(std::string(actions::Run));
 

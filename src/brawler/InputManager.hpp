@@ -49,7 +49,8 @@ public:
 };
 
 // Reads keys, the gamepad and the on-screen controls each frame, before the frame steps, and
-// turns them into action events (a press, a hold every later frame, a release) and direction events.
+// turns them into action events (a press and a release; what needs an action held reads the
+// dispatcher's flags) and a direction event every frame.
 class InputManager final : public eng::Component {
 public:
     std::vector<InputControl> keyBinds;

@@ -18,11 +18,15 @@ bool SoundPlayer::playSFX(const std::string& name, eng::Vec3 position, bool posi
         if (item.name != name || item.clip.empty()) {
             continue;
         }
-        const float now = static_cast<float>(clock().realSeconds());
-        if (item.lastTimePlayed > 0.0f && now - item.lastTimePlayed < item.MinTimeBetweenCall) {
-            return false;
+        // Only plays at a world position count against the entry's repeat limit, in game time: a
+        // crowd's blows landing at once make one sound, while a paused game holds the limit too.
+        if (positional) {
+            const float now = static_cast<float>(clock().gameSeconds());
+            if (item.lastTimePlayed > 0.0f && now - item.lastTimePlayed < item.MinTimeBetweenCall) {
+                return false;
+            }
+            item.lastTimePlayed = std::max(now, 1e-6f);
         }
-        item.lastTimePlayed = std::max(now, 1e-6f);
         const std::string& clip = item.clip[static_cast<std::size_t>(
             world().random().range(0, static_cast<int>(item.clip.size())))];
         if (voice_) {

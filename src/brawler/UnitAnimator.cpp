@@ -1,10 +1,13 @@
 #include "brawler/UnitAnimator.hpp"
 
+#include "brawler/CameraShake.hpp"
 #include "brawler/unit.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
 #include "state/keys.hpp"
+
+#include <algorithm>
 
 eng::Animator* UnitAnimator::animator() const {
     return object().get<eng::Animator>();
@@ -27,16 +30,32 @@ void UnitAnimator::SetAnimatorTrigger(const std::string& name) {
     }
 }
 
-void UnitAnimator::effect(const std::string& kind, float height) {
+eng::Object& UnitAnimator::effect(const std::string& kind, float height) {
     eng::Object* unit = object().parent() ? object().parent() : &object();
     eng::Object& fx = world().create("effect:" + kind);
     fx.setTag("Effect");
     fx.setPosition(unit->position() + eng::Vec3{0.0f, height, 0.0f});
     world().destroy(&fx, 0.4);
+    return fx;
+}
+
+void UnitAnimator::flash(double seconds) {
+    flashUntil_ = std::max(flashUntil_, clock().realSeconds() + seconds);
+}
+
+bool UnitAnimator::flashing() const {
+    return clock().realSeconds() < flashUntil_;
 }
 
 void UnitAnimator::ShowHitEffect() {
     effect("hit", 1.2f);
+    flash(flashTime);
+}
+
+void UnitAnimator::ShowHeavyHitEffect() {
+    effect("hit_heavy", 1.1f).setLocalScale(eng::Vec3{1.8f});
+    flash(heavyFlashTime);
+    CameraShake::ShakeMainCamera(world(), 0.2f);
 }
 void UnitAnimator::ShowDefendEffect() {
     effect("defend", 1.2f);
@@ -71,15 +90,14 @@ eng::Routine UnitAnimator::push(float strength) {
         }
         const float v = v0 * (1.0f - t / duration);
         const eng::Vec3 f = forwardOf(control->facing()) * v;
-        control->SetVelocity({f.x, body->velocity.y, body->velocity.z});
+        const eng::Vec3 now = control->velocityTarget();
+        control->SetVelocity({f.x, now.y, now.z});
         co_await eng::nextPhysicsStep();
         t += static_cast<float>(eng::ticksToSeconds(eng::kPhysicsStep));
     }
     if (eng::Object* u = unitRef.get()) {
         if (UnitControl* control = unitControlOf(*u)) {
-            if (auto* body = u->get<eng::Body>()) {
-                control->SetVelocity({0.0f, body->velocity.y, 0.0f});
-            }
+            control->SetVelocity({0.0f, control->velocityTarget().y, 0.0f});
         }
     }
 }

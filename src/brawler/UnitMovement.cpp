@@ -60,11 +60,17 @@ void UnitMovement::onAction(const std::string& action, BUTTONSTATE s) {
         jumpInProgress_ = true;
         airborne_ = true;
         airSince_ = clock().gameSeconds();
-        control->SetVelocity({body->velocity.x, jumpForce, body->velocity.z});
+        const eng::Vec3 v = control->velocityTarget();
+        control->SetVelocity({v.x, jumpSpeed(), v.z});
         if (auto* anim = object().getInChildren<UnitAnimator>()) {
             anim->SetAnimatorTrigger("Jump");
         }
     }
+}
+
+float UnitMovement::jumpSpeed() const {
+    const float g = std::fabs(world().physics().gravity().y);
+    return std::sqrt(2.0f * g * std::max(0.0f, jumpHeight));
 }
 
 void UnitMovement::CancelJump() {
@@ -109,7 +115,7 @@ void UnitMovement::onFrame() {
         if (anim) {
             anim->SetAnimatorBool(std::string(anim::JumpKickActive), false);
         }
-        control->SetVelocity({0.0f, body->velocity.y, 0.0f});
+        control->SetVelocity({0.0f, control->velocityTarget().y, 0.0f});
         st = UNITSTATE::LAND;
     }
     if (st == UNITSTATE::LAND && now - landedAt_ >= landRecoveryTime) {
@@ -120,7 +126,7 @@ void UnitMovement::onFrame() {
     if (isDead_) {
         return;
     }
-    eng::Vec3 v = body->velocity;
+    eng::Vec3 v = control->velocityTarget();
     if (st == UNITSTATE::IDLE || st == UNITSTATE::WALK || st == UNITSTATE::RUN) {
         const bool moving = input_ != eng::Vec2{0.0f};
         const bool running = moving && (doubleTap_ || world().service<InputEvents>().runKeyDown);
@@ -146,9 +152,12 @@ void UnitMovement::onFrame() {
             anim->SetAnimatorBool("Walk", moving && !running);
         }
     } else if (st == UNITSTATE::JUMPING) {
-        // A little steering in the air.
+        // A little steering in the air, along the street and in depth (over a kerb).
         if (input_.x != 0.0f) {
             v.x = -input_.x * walkSpeed;
+        }
+        if (input_.y != 0.0f) {
+            v.z = -input_.y * depthSpeed;
         }
     } else {
         if (anim) {

@@ -15,11 +15,15 @@ public:
     float walkSpeed = 3.0f;
     float runSpeed = 6.0f;
     float depthSpeed = 2.0f; // along Z, in and out of the screen
-    float jumpForce = 7.0f;
+    // The top of a jump above the ground, in metres; the launch speed follows from gravity, and so
+    // does the time in the air (about 1.1 s at the default).
+    float jumpHeight = 1.5f;
     float landRecoveryTime = 0.1f;
     float areaMargin = 0.5f;
 
     void CancelJump();
+    // The upward speed that reaches jumpHeight under the world's gravity.
+    float jumpSpeed() const;
     void SetDirection(DIRECTION dir) { currentDirection_ = dir; }
     DIRECTION direction() const { return currentDirection_; }
     bool isDead() const { return isDead_; }

@@ -15,9 +15,18 @@
 
 class UnitAnimator;
 class HealthSystem;
+class FighterAttacks;
+class FighterHits;
+class FighterWeapons;
+class FighterDeath;
 
-// The player's fighter: attacks and combos, blows taken, guard, knockdown, weapons, death and
-// revive. Velocity changes wait in fixedVelocity for the next physics step.
+// The player's fighter: its configuration and working state, set-up, input subscription, the
+// per-frame, physics-step and after-frame steps, the guard, velocity, turning and the
+// end-of-action step. Its roles are components of their own on the same object, which it adds
+// when it is created: attacks and combos (FighterAttacks), blows taken and knockdown
+// (FighterHits), weapons (FighterWeapons), death and revive (FighterDeath). The operations of
+// the roles are also reachable here by their names. Velocity changes wait in fixedVelocity for
+// the next physics step.
 class PlayerCombat final : public eng::Component, public Damageable, public UnitControl {
 public:
     eng::ObjectRef weaponBone;
@@ -78,11 +87,14 @@ public:
     std::vector<UNITSTATE> HitableStates;
     std::vector<UNITSTATE> DefendStates;
     std::vector<UNITSTATE> MovementStates;
+    // Seconds after a revive (and after the crowd is let loose again) in which no blow lands.
+    float reviveGraceTime = 2.0f;
 
     PlayerCombat();
 
     // Part of the unit seam.
     void SetVelocity(eng::Vec3 velocity) override;
+    eng::Vec3 velocityTarget() const override;
     DIRECTION facing() const override { return currentDirection; }
     void TurnToDir(DIRECTION dir) override;
     bool IsGrounded() const;
@@ -118,6 +130,8 @@ public:
     void Death();
     void Deathbytime();
     void Revive();
+    // Whether the grace after a revive still holds.
+    bool inGrace() const;
     eng::Routine levelfailed();
     eng::Routine levelfailedbytime();
 
@@ -130,6 +144,7 @@ public:
     void onPhysicsStepForTest() { onPhysicsStep(); }
 
 protected:
+    void onCreate() override;
     void onEnable() override;
     void onDisable() override;
     void onStart() override;
@@ -138,14 +153,25 @@ protected:
     void onAfterFrame() override;
 
 private:
+    friend class FighterAttacks;
+    friend class FighterHits;
+    friend class FighterWeapons;
+    friend class FighterDeath;
+
+    template <class R>
+    R* role();
     void setState(UNITSTATE s);
     void stop() { SetVelocity(eng::Vec3{0.0f}); }
     bool in(const std::vector<UNITSTATE>& set, UNITSTATE s) const;
     static bool configured(const DamageObjectPtr& d) { return d && !d->animTrigger.empty(); }
     void weaponStruck();
     void play(const std::string& sfx, eng::Vec3 at) const;
-    eng::Routine failRoutine(std::string screen, bool byTime);
 
+    double graceUntil_ = -1.0;
+    FighterAttacks* attacks_ = nullptr;
+    FighterHits* hits_ = nullptr;
+    FighterWeapons* weapons_ = nullptr;
+    FighterDeath* death_ = nullptr;
     std::uint64_t actionSub_ = 0;
     std::uint64_t directionSub_ = 0;
     bool subscribed_ = false;

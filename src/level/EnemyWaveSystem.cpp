@@ -5,6 +5,7 @@
 #include "brawler/ScreenFader.hpp"
 #include "brawler/ScreenManager.hpp"
 #include "brawler/SlowMotionEffect.hpp"
+#include "combat/fighter_events.hpp"
 #include "engine/object.hpp"
 #include "engine/store.hpp"
 #include "engine/world.hpp"
@@ -18,6 +19,8 @@
 void EnemyWaveSystem::onCreate() {
     // The roster outlives scenes; a frozen crowd or a dead player of the last attempt must not.
     world().service<EnemyManager>().reset();
+    // The fighter's death by health ends the level: the countdown stops on this flag.
+    world().service<FighterEvents>().diedOfHealth = [] { levelcom = true; };
     if (enabled()) {
         DeactivateAllEnemies();
     }

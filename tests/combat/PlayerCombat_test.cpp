@@ -1,9 +1,9 @@
 #include "brawler/EnemyManager.hpp"
 #include "brawler/ScreenFader.hpp"
 #include "brawler/ScreenManager.hpp"
+#include "combat/fighter_events.hpp"
 #include "engine/store.hpp"
 #include "fixture.hpp"
-#include "level/EnemyWaveSystem.hpp"
 
 #include <gtest/gtest.h>
 
@@ -209,10 +209,12 @@ TEST(PlayerCombat, DeathByHealthShowsTheReviveOfferAfterThreeAndAHalfSeconds) {
     sm.UI_fader = &fader.add<ScreenFader>();
     revive.setActive(false);
     a.frames(1);
-    EnemyWaveSystem::levelcom = false;
+    // The level hears of the death through the seam it fills in when it starts.
+    int told = 0;
+    a.world.service<FighterEvents>().diedOfHealth = [&] { ++told; };
     a.pc->Hit(a.blow(1000, nullptr));
     EXPECT_TRUE(a.pc->isDead);
-    EXPECT_TRUE(EnemyWaveSystem::levelcom);
+    EXPECT_EQ(told, 1);
     EXPECT_TRUE(a.world.log().contains("deathison"));
     a.frames(209);
     EXPECT_FALSE(sm.showing("revivepanel"));
@@ -394,4 +396,234 @@ TEST(PlayerDeath, ADeathReplacesTheTimeOutAndASecondDeathChangesNothing) {
     a.frames(300);
     EXPECT_TRUE(s.sm->showing("revivepanel"));
     EXPECT_FALSE(s.sm->showing("GameOver"));
+}
+
+#include "brawler/UnitMovement.hpp"
+
+namespace {
+// The fighter's way through one jump: how high it got, how long it was off the ground (in
+// frames of 1/60 s) and the states it passed through.
+struct JumpTrace {
+    float top = 0.0f;
+    int airFrames = 0;
+    std::vector<UNITSTATE> states;
+};
+
+JumpTrace jump(Arena& a, const std::function<void(int frame)>& during = {}) {
+    JumpTrace t;
+    a.tap("Jump");
+    for (int i = 0; i < 240; ++i) {
+        if (during) {
+            during(i);
+        }
+        a.frames(1);
+        const float y = a.fighter->position().y;
+        t.top = std::max(t.top, y);
+        t.airFrames += y > 0.02f ? 1 : 0;
+        if (t.states.empty() || t.states.back() != a.state()) {
+            t.states.push_back(a.state());
+        }
+        if (i > 10 && y <= 0.02f && a.state() == UNITSTATE::IDLE) {
+            break;
+        }
+    }
+    return t;
+}
+} // namespace
+
+TEST(Jump, TheFighterRisesToItsJumpHeightAndLandsAfterItsTimeInTheAir) {
+    Arena a;
+    auto* move = a.fighter->get<UnitMovement>();
+    const float g = 9.81f;
+    const float v = move->jumpSpeed();
+    EXPECT_NEAR(v * v / (2.0f * g), move->jumpHeight, 1e-3f);
+    const JumpTrace t = jump(a);
+    EXPECT_NEAR(t.top, move->jumpHeight, 0.1f * move->jumpHeight);
+    // 2v/g in the air, to within a few frames of the physics steps.
+    EXPECT_NEAR(static_cast<float>(t.airFrames) / 60.0f, 2.0f * v / g, 0.08f);
+    EXPECT_EQ(t.states, (std::vector<UNITSTATE>{UNITSTATE::JUMPING, UNITSTATE::LAND, UNITSTATE::IDLE}));
+}
+
+TEST(Jump, AJumpKickStrikesEachUnitInItsBoxOnceAndEndsOnLanding) {
+    Arena a;
+    Dummy& one = a.dummy({-0.9f, 0, -0.4f});
+    Dummy& two = a.dummy({-0.9f, 0, 0.5f});
+    bool kicked = false;
+    const JumpTrace t = jump(a, [&](int frame) {
+        if (frame == 4) {
+            a.hold("Kick");
+        } else if (frame == 5) {
+            a.release("Kick");
+        }
+        kicked = kicked || a.state() == UNITSTATE::JUMPKICK;
+    });
+    EXPECT_TRUE(kicked);
+    EXPECT_GT(t.top, 1.0f);
+    EXPECT_EQ(one.blows.size(), 1u);
+    EXPECT_EQ(two.blows.size(), 1u);
+    ASSERT_FALSE(one.blows.empty());
+    EXPECT_EQ(one.blows[0], a.pc->JumpKickData);
+    EXPECT_FALSE(a.pc->animator->GetAnimatorBool("JumpKickActive"));
+    EXPECT_EQ(a.state(), UNITSTATE::IDLE);
+}
+
+TEST(Jump, ABlowInTheAirKnocksDownUnlessTheFighterIsInvulnerableThere) {
+    for (bool invulnerable : {false, true}) {
+        Arena a([&](PlayerCombat& pc) { pc.invulnerableDuringJump = invulnerable; });
+        eng::Object& enemy = a.world.create("attacker");
+        enemy.setPosition({-2, 0, 0});
+        a.tap("Jump");
+        a.frames(10);
+        ASSERT_EQ(a.state(), UNITSTATE::JUMPING);
+        a.pc->Hit(a.blow(2, &enemy)); // a light blow
+        a.frames(2);
+        EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, invulnerable ? 20 : 18) << invulnerable;
+        EXPECT_EQ(a.state(), invulnerable ? UNITSTATE::JUMPING : UNITSTATE::KNOCKDOWN) << invulnerable;
+    }
+}
+
+TEST(PlayerCombat, ABlockedBlowSlidesTheGuardBackWhileItIsHeld) {
+    Arena a;
+    eng::Object& enemy = a.world.create("attacker");
+    enemy.setPosition({-2, 0, 0}); // in front: the fighter faces -X
+    a.hold("Defend");
+    a.frames(2);
+    ASSERT_EQ(a.state(), UNITSTATE::DEFEND);
+    a.pc->Hit(a.blow(2, &enemy));
+    a.frames(60);
+    EXPECT_EQ(a.state(), UNITSTATE::DEFEND);
+    EXPECT_NEAR(a.fighter->position().x, a.pc->hitKnockBackForce, 0.25f);
+}
+
+TEST(PlayerCombat, AnotherActionHeldDoesNotBreakACombo) {
+    // Holding an action raises no event every frame, so the count reset on a change of input
+    // (rule of resetComboChainOnChangeCombo) sees only presses and releases.
+    for (const char* held : {"Run", "Defend"}) {
+        Arena b([](PlayerCombat& pc) { pc.resetComboChainOnChangeCombo = true; });
+        b.dummy({-1.0f, 0, 0});
+        b.hold(held);
+        b.frames(2);
+        b.tap("Punch");
+        b.frames(25);
+        b.tap("Punch");
+        EXPECT_EQ(b.pc->attackNum, 1) << held;
+    }
+}
+
+TEST(PlayerCombat, TheKnockdownSlideLastsThirtyFrames) {
+    Arena a;
+    eng::Object& enemy = a.world.create("attacker");
+    enemy.setPosition({-2, 0, 0});
+    a.pc->Hit(a.blow(1, &enemy, true));
+    // From the frame the fighter lands (the dust rises) to the frame it starts to stand up: the
+    // 30 frames of the slide and the one of the wait of KnockdownTimeout 0.
+    int landed = -1;
+    int standing = -1;
+    for (int i = 0; i < 400 && standing < 0; ++i) {
+        a.frames(1);
+        if (landed < 0 && a.world.findByName("effect:dust")) {
+            landed = i;
+        }
+        if (a.state() == UNITSTATE::STANDUP) {
+            standing = i;
+        }
+    }
+    ASSERT_GE(landed, 0);
+    EXPECT_EQ(standing - landed, 31);
+}
+
+TEST(PlayerDeath, ARevivedFighterIsFreeToMoveAndTakesNoBlowDuringItsGrace) {
+    for (bool midPunch : {true, false}) {
+        Arena a;
+        Screens s(a);
+        eng::Object& enemy = a.world.create("attacker");
+        enemy.setPosition({-2, 0, 0});
+        if (midPunch) {
+            a.tap("Punch");
+            ASSERT_EQ(a.state(), UNITSTATE::PUNCH);
+        } else {
+            a.pc->Hit(a.blow(1, &enemy)); // mid-recoil
+            a.frames(15);
+            ASSERT_EQ(a.state(), UNITSTATE::HIT);
+        }
+        a.pc->Hit(a.blow(1000, &enemy));
+        ASSERT_TRUE(a.pc->isDead);
+        a.frames(60);
+        a.world.send(a.fighter, "Revive");
+        EXPECT_EQ(a.state(), UNITSTATE::IDLE);
+        EXPECT_FALSE(a.pc->continuePunchCombo);
+        a.hold("Left");
+        a.frames(30);
+        a.release("Left");
+        EXPECT_GT(a.fighter->position().x, 1.0f) << midPunch;
+        // No blow lands in the grace, and the revive panel that was on its way never shows.
+        a.pc->Hit(a.blow(5, &enemy));
+        EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 20);
+        a.frames(90); // 0.5 s + 1.5 s: past the fighter's own grace, but the crowd is still held
+        a.pc->Hit(a.blow(5, &enemy));
+        EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 20);
+        // The revive flow lets the crowd loose: the grace runs two seconds more from there.
+        a.world.service<EnemyManager>().PlayerIsActive();
+        a.frames(110);
+        a.pc->Hit(a.blow(5, &enemy));
+        EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 20);
+        a.frames(12);
+        a.pc->Hit(a.blow(5, &enemy));
+        EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 15);
+        EXPECT_FALSE(s.sm->showing("revivepanel"));
+    }
+}
+
+#include "combat/fighter_attacks.hpp"
+#include "combat/fighter_death.hpp"
+#include "combat/fighter_hits.hpp"
+#include "combat/fighter_weapons.hpp"
+
+TEST(PlayerCombat, ItsRolesAreComponentsOfTheFighterAndEachMessageRunsOnce) {
+    Arena a;
+    Screens s(a);
+    EXPECT_NE(a.fighter->get<FighterAttacks>(), nullptr);
+    EXPECT_NE(a.fighter->get<FighterHits>(), nullptr);
+    EXPECT_NE(a.fighter->get<FighterWeapons>(), nullptr);
+    EXPECT_NE(a.fighter->get<FighterDeath>(), nullptr);
+    // The hit frame's message reaches the attacks once: one blow per hit check.
+    Dummy& d = a.dummy({-1.0f, 0, 0});
+    a.tap("Punch");
+    a.world.send(a.fighter, "CheckForHit");
+    EXPECT_EQ(d.blows.size(), 1u);
+    // A blow that empties health sends "Death" once, to the death role: one line, one routine.
+    a.frames(60);
+    a.pc->Hit(a.blow(1000, nullptr));
+    EXPECT_EQ(a.world.log().count("deathison"), 1u);
+    EXPECT_TRUE(a.pc->routineRunning("levelfailed"));
+}
+
+TEST(Jump, TheFighterSteersInDepthInTheAirAndClearsAKerb) {
+    Arena a;
+    // A kerb a metre high across the way, a metre in front in depth (world +Z is screen down).
+    eng::Object& kerb = a.world.create("kerb");
+    kerb.setLayer(eng::Physics::layer("Environment"));
+    kerb.setPosition({0, 0.5f, 1.2f});
+    kerb.add<eng::BoxCollider>().size = {20, 1, 0.8f};
+    a.hold("Down");
+    a.frames(60);
+    EXPECT_LT(a.fighter->position().z, 0.8f); // walking, it stops at the kerb
+    a.tap("Jump");
+    a.frames(90);
+    a.release("Down");
+    a.frames(30);
+    EXPECT_GT(a.fighter->position().z, 1.6f); // over it
+    EXPECT_EQ(a.state(), UNITSTATE::IDLE);
+}
+
+TEST(PlayerCombat, ARoleAddedAloneBringsItsController) {
+    eng::World w;
+    eng::Object& o = w.create("odd");
+    auto& hits = o.add<FighterHits>();
+    w.runFrame();
+    ASSERT_NE(o.get<PlayerCombat>(), nullptr);
+    EXPECT_EQ(&hits.core(), o.get<PlayerCombat>());
+    hits.Hit(std::make_shared<DamageObject>(1, eng::ObjectRef{}));
+    w.send(&o, "CheckForHit");
+    w.runFrame();
 }

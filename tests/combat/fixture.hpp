@@ -12,6 +12,7 @@
 #include "engine/world.hpp"
 #include "state/keys.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ struct Arena {
     eng::Object* fighter = nullptr;
     PlayerCombat* pc = nullptr;
 
-    Arena() {
+    // `configure` sets the fighter's configuration before its start step, as a scene editor would.
+    explicit Arena(const std::function<void(PlayerCombat&)>& configure = {}) {
         eng::Object& g = world.create("ground");
         g.setLayer(eng::Physics::layer("Environment"));
         g.setPosition({0, -0.5f, 0});
@@ -36,6 +38,9 @@ struct Arena {
         world.create("input").add<InputManager>();
         fighter = &content::makeFighter(world, 0, {0, 0, 0});
         pc = fighter->get<PlayerCombat>();
+        if (configure) {
+            configure(*pc);
+        }
         frames(30);
     }
 
