@@ -1,6 +1,8 @@
 #include "app/game.hpp"
 
 #include "content/build_list.hpp"
+#include "content/sound_bank.hpp"
+#include "engine/wav_audio.hpp"
 #include "services/Analytics.hpp"
 
 #include <cstdlib>
@@ -41,9 +43,21 @@ Game::Game(GameConfig config) : config_(std::move(config)) {
     if (!config_.dataDir.empty()) {
         world_->service<Analytics>().setFile(config_.dataDir / "analytics.jsonl");
     }
+    if (!config_.wav.empty()) {
+        // The recording stays (tests read it); the mix behind it goes to the file.
+        auto wav = std::make_unique<eng::WavAudio>(*world_, content::makeSoundBank());
+        std::string why;
+        if (!wav->open(config_.wav, why)) {
+            log_.error("audio: " + why);
+        } else if (eng::RecordingAudio* rec = world_->audio().recording()) {
+            rec->forwardTo(std::move(wav));
+        }
+    }
 }
 
 Game::~Game() {
+    // The sound file is completed while the world still tells the time.
+    world_->audio().backend().finish();
     // The world's components may still touch the store as they go.
     world_.reset();
     store_.reset();

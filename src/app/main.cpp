@@ -68,6 +68,7 @@ int runScript(const app::Options& o) {
     app::GameConfig config;
     config.dataDir = o.dataDir ? app::resolveDataDir(o.dataDir) : scratch.path();
     config.seed = o.seed;
+    config.wav = o.wav.value_or("");
     app::Game game(config);
     game.world().service<AdServices>().configure(AdServices::Mode::Scripted);
     app::ScenarioRunner runner(game, std::cout);

@@ -78,6 +78,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.screenshot = v;
+        } else if (a == "--wav") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            o.wav = v;
         } else if (a == "--seed") {
             if (!value(v)) {
                 return std::nullopt;
@@ -123,6 +128,7 @@ const char* usage() {
            "  --headless --autoplay         the bot plays: [--level N] [--fighter K] [--runs M]\n"
            "  --record FILE / --replay FILE record or replay a session's input, frame-exact\n"
            "  --script FILE --screenshot PNG  run a scenario with the renderer and save its last frame\n"
+           "  --headless ... --wav FILE     write what would be heard to a WAV file (16-bit stereo)\n"
            "  --data-dir DIR                where progress.db and analytics.jsonl live\n"
            "                                (default $XDG_DATA_HOME/kestrune or ~/.local/share/kestrune)\n"
            "  --seed N                      the seed of the game's random generator (default 1)\n"

@@ -4,6 +4,7 @@
 #include "brawler/InputManager.hpp"
 #include "brawler/ScreenFader.hpp"
 #include "content/services_object.hpp"
+#include "content/sounds.hpp"
 #include "content/ui_kit.hpp"
 #include "content/units.hpp"
 #include "engine/audio.hpp"
@@ -70,6 +71,7 @@ void buildSplash(eng::World& w) {
     loader.add<loadingbarcontrol>().loadingimage = &barImg;
     auto& sm = w.create("splash").add<splashmanager>();
     sm.fader = &screenFader(w, c);
+    addSplashSting(sm.object());
 }
 
 void buildMainMenu(eng::World& w) {
