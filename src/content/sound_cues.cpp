@@ -7,6 +7,7 @@
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
 #include "state/keys.hpp"
+#include "state/records.hpp"
 
 #include <cmath>
 
@@ -63,18 +64,26 @@ void SoundCues::watchFighter() {
     }
     auto* body = f->get<eng::Body>();
     auto* hp = f->get<HealthSystem>();
+    auto* us = f->get<UnitState>();
     const eng::Vec3 p = f->position();
     const bool grounded = body && body->grounded();
     const bool down = hp && hp->CurrentHp <= 0;
+    const UNITSTATE state = us ? us->currentState : UNITSTATE::IDLE;
     if (known_) {
         if (down_ && !down) {
             cue("revive");
         }
-        if (grounded && !grounded_ && !down) {
-            cue("land");
-            stride_ = 0.0f;
+        if (state != state_) {
+            if (state == UNITSTATE::LAND) {
+                cue("land");
+            }
+            // The swing's air; the blow's impact, when it lands, is the fight's own sound.
+            if (state == UNITSTATE::PUNCH || state == UNITSTATE::KICK || state == UNITSTATE::JUMPKICK ||
+                state == UNITSTATE::GROUNDPUNCH || state == UNITSTATE::GROUNDKICK || state == UNITSTATE::ATTACK) {
+                cue("whoosh");
+            }
         }
-        if (grounded && !down) {
+        if (grounded && (state == UNITSTATE::WALK || state == UNITSTATE::RUN)) {
             const float dx = p.x - last_.x;
             const float dz = p.z - last_.z;
             stride_ += std::sqrt(dx * dx + dz * dz);
@@ -85,7 +94,7 @@ void SoundCues::watchFighter() {
         }
     }
     known_ = true;
-    grounded_ = grounded;
+    state_ = state;
     down_ = down;
     last_ = p;
 }

@@ -5,6 +5,7 @@
 #include "engine/math.hpp"
 #include "engine/ref.hpp"
 #include "content/sounds.hpp"
+#include "state/records.hpp"
 
 #include <map>
 #include <string>
@@ -13,8 +14,8 @@ class ScreenManager;
 
 namespace content {
 
-// The sounds that no game component asks for: the fighter's footsteps and landings, the revive,
-// and the stings of the level's end screens. It only listens to what the game shows, and plays
+// The sounds that no game component asks for: the fighter's footsteps, landings and the air of
+// its swings, the revive, and the stings of the level's end screens. It only listens to what the game shows, and plays
 // through a source of its own, so that the game runs exactly as it would without it.
 class SoundCues final : public eng::Component {
 public:
@@ -32,7 +33,7 @@ private:
     eng::Ref<ScreenManager> screens_;
     int lookAgainIn_ = 0;
     bool known_ = false;
-    bool grounded_ = true;
+    UNITSTATE state_ = UNITSTATE::IDLE;
     bool down_ = false;
     eng::Vec3 last_{0.0f};
     float stride_ = 0.0f;
