@@ -5,6 +5,7 @@
 #include "engine/wav_audio.hpp"
 #include "services/Analytics.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -48,7 +49,9 @@ Game::Game(GameConfig config) : config_(std::move(config)) {
         auto wav = std::make_unique<eng::WavAudio>(*world_, content::makeSoundBank());
         std::string why;
         if (!wav->open(config_.wav, why)) {
+            // The run goes on without the file; say so where the person who asked will see it.
             log_.error("audio: " + why);
+            std::fprintf(stderr, "kestrune: %s; the run goes on without it\n", why.c_str());
         } else if (eng::RecordingAudio* rec = world_->audio().recording()) {
             rec->forwardTo(std::move(wav));
         }

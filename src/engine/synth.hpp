@@ -182,7 +182,8 @@ public:
     ScorePlayer(std::shared_ptr<const Score> score, bool loop);
     // Adds `frames` stereo frames to `out` (interleaved).
     void render(float* out, int frames);
-    bool finished() const { return !loop_ && pos_ >= score_->length && !anyActive(); }
+    // A one-off piece ends once its notes have stopped and the room has had time to fall quiet.
+    bool finished() const { return !loop_ && pos_ >= score_->length + kRate && !anyActive(); }
     std::uint64_t position() const { return pos_; }
 
 private:

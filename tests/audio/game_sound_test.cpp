@@ -1,6 +1,7 @@
 // The game's sound as a player hears it: scenario scripts played headless, their sound written to
 // a WAV file by --wav's own path, and measured there.
 #include "app/game.hpp"
+#include "app/options.hpp"
 #include "app/scenario.hpp"
 #include "engine/audio.hpp"
 #include "engine/wav_file.hpp"
@@ -217,4 +218,13 @@ seconds 4
             << clip;
     }
     EXPECT_LT(measure::peak(h.wav), 0.9f);
+}
+
+TEST(GameSound, TheWavOptionTakesAFileName) {
+    std::string error;
+    auto o = app::parseOptions({"--headless", "--script", "a.scn", "--wav", "out.wav"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->wav, std::optional<std::string>("out.wav"));
+    EXPECT_FALSE(app::parseOptions({"--headless", "--wav"}, error));
+    EXPECT_EQ(error, "--wav needs a value");
 }

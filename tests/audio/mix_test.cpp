@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -173,4 +175,34 @@ TEST(Audio, TheRecorderKeepsABoundedWindowButCountsEveryPlay) {
     EXPECT_EQ(rec->played().back().clip, "step");
     // The window holds plays 4936..4999, of which twelve were hits.
     EXPECT_EQ(std::count_if(rec->played().begin(), rec->played().end(), [](const eng::PlayRecord& r) { return r.clip == "hit"; }), 12);
+}
+
+TEST(Mix, CommandsFromTheGameWhileTheDeviceRendersLoseNothing) {
+    auto bank = std::make_shared<eng::SoundBank>();
+    eng::SoundDef blip = clip(sine(800.0f, 0.01, 0.1f));
+    blip.maxVoices = 64;
+    bank->add("blip", blip);
+    eng::Mixer m(bank);
+    std::atomic<bool> done{false};
+    std::thread device([&] {
+        std::vector<float> out(512);
+        while (!done) {
+            m.render(out.data(), 256);
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        m.play(static_cast<eng::Mixer::SourceId>(i % 7 + 1), "blip", 1.0f, false, i % 3 == 0, i % 2 == 0);
+        if (i % 5 == 0) {
+            m.set(static_cast<eng::Mixer::SourceId>(i % 7 + 1), 0.5f, false, false);
+        }
+        if (i % 11 == 0) {
+            m.forget(static_cast<eng::Mixer::SourceId>(i % 7 + 1));
+        }
+    }
+    done = true;
+    device.join();
+    std::vector<float> tail(4410 * 2);
+    m.render(tail.data(), 4410);
+    EXPECT_LE(m.meter().voices, 48);
+    EXPECT_GT(m.meter().frames, 0u);
 }
