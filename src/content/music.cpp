@@ -157,9 +157,7 @@ float humanise(std::uint32_t n) {
 
 class Composer {
 public:
-    explicit Composer(const Song& song) : s_(song) {
-        step_ = 60.0 / song.bpm / 4.0 * eng::synth::kRate;
-    }
+    explicit Composer(const Song& song) : s_(song) { step_ = 60.0 / song.bpm / 4.0 * eng::synth::kRate; }
 
     std::shared_ptr<const Score> compose() {
         auto score = std::make_shared<Score>();
@@ -221,14 +219,18 @@ private:
             chordDegrees(s_.progressions[static_cast<std::size_t>(p.progression) % s_.progressions.size()]);
         const int from = firstBar * 16;
         const int steps = p.bars * 16;
-        auto chordAt = [&](int stepInPart) { return chords[static_cast<std::size_t>(stepInPart / 16) % chords.size()]; };
+        auto chordAt = [&](int stepInPart) {
+            return chords[static_cast<std::size_t>(stepInPart / 16) % chords.size()];
+        };
         const int padBase = s_.root + 12;
         const int leadBase = s_.root + 24 + 12 * p.octave;
 
         if (p.pad) {
             for (int b = 0; b < p.bars; ++b) {
                 for (int tone = 0; tone < 3; ++tone) {
-                    note(sc, from + b * 16, 16, kPad, chordTone(s_, chords[static_cast<std::size_t>(b) % chords.size()], tone, padBase), 0.8f, 1.0f);
+                    note(sc, from + b * 16, 16, kPad,
+                         chordTone(s_, chords[static_cast<std::size_t>(b) % chords.size()], tone, padBase),
+                         0.8f, 1.0f);
                 }
             }
         }
@@ -238,19 +240,31 @@ private:
         tile(p.melody, s_.melodies, steps, [&](const Hit& h, int st, int length) {
             int midi = 0;
             if (melodyNote(s_, h.token, leadBase, midi)) {
-                note(sc, from + st, length, kLead, midi, 0.95f, s_.tail && st + length >= steps ? 4.0f : 0.92f);
+                note(sc, from + st, length, kLead, midi, 0.95f,
+                     s_.tail && st + length >= steps ? 4.0f : 0.92f);
             }
         });
         tile(p.bass, s_.basses, steps, [&](const Hit& h, int st, int length) {
             const int chord = chordAt(st);
             int midi = 0;
             switch (h.token[0]) {
-            case 'R': midi = chordTone(s_, chord, 0, s_.root); break;
-            case 'T': midi = chordTone(s_, chord, 1, s_.root); break;
-            case 'F': midi = chordTone(s_, chord, 2, s_.root); break;
-            case 'S': midi = chordTone(s_, chord, 3, s_.root); break;
-            case 'O': midi = chordTone(s_, chord, 0, s_.root) + 12; break;
-            default: return;
+            case 'R':
+                midi = chordTone(s_, chord, 0, s_.root);
+                break;
+            case 'T':
+                midi = chordTone(s_, chord, 1, s_.root);
+                break;
+            case 'F':
+                midi = chordTone(s_, chord, 2, s_.root);
+                break;
+            case 'S':
+                midi = chordTone(s_, chord, 3, s_.root);
+                break;
+            case 'O':
+                midi = chordTone(s_, chord, 0, s_.root) + 12;
+                break;
+            default:
+                return;
             }
             // Keep the bass in its register whatever the chord.
             while (midi > s_.root + 9) {
@@ -262,15 +276,17 @@ private:
             const char c = h.token[0];
             if (c >= '0' && c <= '5') {
                 const int tone = c - '0';
-                note(sc, from + st, length, kArp, chordTone(s_, chordAt(st), tone % 3, padBase + 12) + 12 * (tone / 3),
+                note(sc, from + st, length, kArp,
+                     chordTone(s_, chordAt(st), tone % 3, padBase + 12) + 12 * (tone / 3),
                      st % 4 == 0 ? 0.95f : 0.75f, 0.8f);
             }
         });
         if (p.drums >= 0) {
             for (int b = 0; b < p.bars; ++b) {
                 const Kit& kit = p.fill && b == p.bars - 1 ? s_.fill
-                                 : p.drums == kHats        ? kHatsOnly
-                                                           : s_.kits[static_cast<std::size_t>(p.drums) % s_.kits.size()];
+                                 : p.drums == kHats
+                                     ? kHatsOnly
+                                     : s_.kits[static_cast<std::size_t>(p.drums) % s_.kits.size()];
                 drums(sc, kit, from + b * 16);
             }
         }
@@ -304,7 +320,8 @@ private:
             return;
         }
         int period = 0;
-        const std::vector<Hit> hits = parseLine(lines[static_cast<std::size_t>(index) % lines.size()], period);
+        const std::vector<Hit> hits =
+            parseLine(lines[static_cast<std::size_t>(index) % lines.size()], period);
         if (period <= 0) {
             return;
         }
@@ -418,10 +435,13 @@ Song menuSong() {
     s.basses = {"R . . - R . F . - . R . O . F .", "R . . . . . R . F . . . O . . ."};
     s.arps = {"0 1 2 3 2 1 0 1 2 3 4 3 2 1 2 3"};
     s.kits = {{"x.....x...x.....", "....x.......x...", "x.x.x.x.x.x.x.x.", "..............x.", "", ""},
-              {"x.....x.x.x.....", "....x.......x..o", "xoxoxoxoxoxoxoxo", "......x.......x.", "....x.......x...", ""}};
+              {"x.....x.x.x.....", "....x.......x..o", "xoxoxoxoxoxoxoxo", "......x.......x.",
+               "....x.......x...", ""}};
     s.fill = kFill;
-    s.form = {{4, 0, -1, -1, -1, 0, true},          {8, 0, 0, 0, 0, -1, true, 0, true},
-              {8, 1, 1, 1, 1, -1, true, 0, true, true}, {4, 0, -1, -1, kHats, 0, true},
+    s.form = {{4, 0, -1, -1, -1, 0, true},
+              {8, 0, 0, 0, 0, -1, true, 0, true},
+              {8, 1, 1, 1, 1, -1, true, 0, true, true},
+              {4, 0, -1, -1, kHats, 0, true},
               {4, 1, 2, 0, 1, 0, true, 0, true, true}};
     s.lead = leadSquare(1200.0f, 0.12f);
     s.bass = bassSub(350.0f, 0.3f);
@@ -444,10 +464,13 @@ Song district1() {
     s.basses = {"R . R . - R . R F . R . O . R .", "R R . R - R O . R R . R F . O ."};
     s.arps = {"0 2 1 2 0 2 1 2 3 2 1 2 0 2 1 2"};
     s.kits = {{"x...x...x...x...", "....x.......x...", "..x...x...x...x.", "", "", ""},
-              {"x...x...x...x.x.", "....x.......x...", "xoxoxoxoxoxoxoxo", "......x.......x.", "....x.......x...", ""}};
+              {"x...x...x...x.x.", "....x.......x...", "xoxoxoxoxoxoxoxo", "......x.......x.",
+               "....x.......x...", ""}};
     s.fill = kFill;
-    s.form = {{4, 0, -1, -1, kHats, -1, true},         {8, 0, 0, 0, 0, -1, false, 0, true},
-              {8, 1, 1, 1, 1, 0, true, 0, true, true}, {4, 0, 1, -1, -1, 0, true, 1},
+    s.form = {{4, 0, -1, -1, kHats, -1, true},
+              {8, 0, 0, 0, 0, -1, false, 0, true},
+              {8, 1, 1, 1, 1, 0, true, 0, true, true},
+              {4, 0, 1, -1, -1, 0, true, 1},
               {8, 1, 2, 1, 1, 0, true, 0, true, true}};
     s.lead = leadSaw(1500.0f, 0.11f);
     s.bass = bassSub(420.0f, 0.5f);
@@ -470,11 +493,12 @@ Song district2() {
     s.basses = {"R . . R . . R . R . . R . . F .", "R . O R . O R . R . O R . O F ."};
     s.arps = {"0 1 2 1 0 1 2 1 3 2 1 2 3 2 1 0"};
     s.kits = {{"x..x..x...x..x..", "....x.......x...", "x.x.x.x.x.x.x.x.", "", "", ""},
-              {"x..x..x.x.x..x..", "....x.......x..o", "xxxxxxxxxxxxxxxx", "..x.......x.....", "............x...", ""}};
+              {"x..x..x.x.x..x..", "....x.......x..o", "xxxxxxxxxxxxxxxx", "..x.......x.....",
+               "............x...", ""}};
     s.fill = kFill;
-    s.form = {{2, 0, -1, -1, -1, 0, true},          {4, 0, -1, 0, kHats, 0},
-              {8, 0, 0, 0, 0, -1, true, 0, true},   {8, 1, 1, 1, 1, 0, false, 0, true, true},
-              {4, 0, 0, -1, -1, -1, true, 1},       {8, 1, 2, 1, 1, 0, true, 0, true, true}};
+    s.form = {{2, 0, -1, -1, -1, 0, true},        {4, 0, -1, 0, kHats, 0},
+              {8, 0, 0, 0, 0, -1, true, 0, true}, {8, 1, 1, 1, 1, 0, false, 0, true, true},
+              {4, 0, 0, -1, -1, -1, true, 1},     {8, 1, 2, 1, 1, 0, true, 0, true, true}};
     s.lead = leadSquare(1600.0f, 0.1f);
     s.bass = bassSub(380.0f, 0.8f);
     s.pad = padWarm(800.0f);
@@ -496,11 +520,12 @@ Song district3() {
     s.basses = {"R . O . R . O . R . O . R . O .", "R R O R R O R R R R O R F . O ."};
     s.arps = {"0 1 2 4 2 1 0 1 2 4 5 4 2 1 2 4"};
     s.kits = {{"x...x...x...x...", "....x.......x...", "x.x.x.x.x.x.x.x.", "..o...o...o...o.", "", ""},
-              {"x...x...x...x...", "....x.......x...", "xoxoxoxoxoxoxoxo", "..x...x...x...x.", "....x.......x...", ""}};
+              {"x...x...x...x...", "....x.......x...", "xoxoxoxoxoxoxoxo", "..x...x...x...x.",
+               "....x.......x...", ""}};
     s.fill = kFill;
-    s.form = {{4, 0, -1, -1, kHats, -1, true},          {8, 0, 0, 0, 0, -1, false, 0, true},
-              {8, 1, 1, 1, 1, 0, true, 0, true, true},  {4, 0, -1, -1, -1, 0, true},
-              {8, 1, 2, 1, 1, 0, true, 0, true, true},  {4, 0, 0, 0, 1, -1, true, 1, true}};
+    s.form = {{4, 0, -1, -1, kHats, -1, true},         {8, 0, 0, 0, 0, -1, false, 0, true},
+              {8, 1, 1, 1, 1, 0, true, 0, true, true}, {4, 0, -1, -1, -1, 0, true},
+              {8, 1, 2, 1, 1, 0, true, 0, true, true}, {4, 0, 0, 0, 1, -1, true, 1, true}};
     s.lead = leadSaw(1300.0f, 0.1f);
     s.bass = bassSub(500.0f, 0.6f);
     s.pad = padWarm(1100.0f);
@@ -522,11 +547,15 @@ Song district4() {
     s.basses = {"R . R R . R R . R . R R . R F O", "R . . R . . R . O . . O . . F ."};
     s.arps = {"0 2 4 2 0 2 4 2 1 3 5 3 1 3 5 3"};
     s.kits = {{"x.....x...x.....", "....x.......x..x", "xxxxxxxxxxxxxxxx", "", "", ""},
-              {"x.x...x...x.x...", "....x.......x.o.", "xoxoxoxoxoxoxoxo", "......x.......x.", "....x.......x...", ""}};
+              {"x.x...x...x.x...", "....x.......x.o.", "xoxoxoxoxoxoxoxo", "......x.......x.",
+               "....x.......x...", ""}};
     s.fill = kFill;
-    s.form = {{4, 0, -1, -1, kHats, 0},                 {8, 0, 0, 0, 0, -1, true, 0, true},
-              {8, 1, 1, 1, 1, 0, false, 0, true, true}, {4, 0, 1, -1, -1, -1, true, 1},
-              {8, 1, 2, 0, 1, 0, true, -1, true, true}, {4, 0, 0, 1, 1, 0, true, 0, true, true}};
+    s.form = {{4, 0, -1, -1, kHats, 0},
+              {8, 0, 0, 0, 0, -1, true, 0, true},
+              {8, 1, 1, 1, 1, 0, false, 0, true, true},
+              {4, 0, 1, -1, -1, -1, true, 1},
+              {8, 1, 2, 0, 1, 0, true, -1, true, true},
+              {4, 0, 0, 1, 1, 0, true, 0, true, true}};
     s.lead = leadSaw(1700.0f, 0.1f);
     s.bass = bassSub(450.0f, 0.9f);
     s.pad = padWarm(900.0f);
@@ -548,11 +577,12 @@ Song district5() {
     s.basses = {"R R O R R O R R R R O R R O F F", "R . R . O . R . R . R . F . O ."};
     s.arps = {"0 1 2 3 4 5 4 3 2 1 0 1 2 3 4 3"};
     s.kits = {{"x...x...x...x...", "....x.......x...", "xoxoxoxoxoxoxoxo", "..o...o...o...o.", "", ""},
-              {"x.x.x...x.x.x..x", "....x.......x...", "xxxxxxxxxxxxxxxx", "......x.......x.", "....x..o....x...", ""}};
+              {"x.x.x...x.x.x..x", "....x.......x...", "xxxxxxxxxxxxxxxx", "......x.......x.",
+               "....x..o....x...", ""}};
     s.fill = kFill;
-    s.form = {{4, 0, -1, -1, kHats, -1, true},          {4, 0, -1, 0, 0, 0},
-              {8, 0, 0, 0, 0, -1, true, 0, true},       {8, 1, 1, 1, 1, 0, false, 0, true, true},
-              {4, 0, 1, -1, -1, 0, true, 1},            {8, 1, 2, 0, 1, 0, true, -1, true, true},
+    s.form = {{4, 0, -1, -1, kHats, -1, true},        {4, 0, -1, 0, 0, 0},
+              {8, 0, 0, 0, 0, -1, true, 0, true},     {8, 1, 1, 1, 1, 0, false, 0, true, true},
+              {4, 0, 1, -1, -1, 0, true, 1},          {8, 1, 2, 0, 1, 0, true, -1, true, true},
               {4, 0, 0, 0, 1, 0, true, 1, true, true}};
     s.lead = leadSaw(1900.0f, 0.095f);
     s.bass = bassSub(520.0f, 1.0f);

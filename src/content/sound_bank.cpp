@@ -13,7 +13,8 @@ namespace {
 // A score played as it goes.
 class ScoreStream final : public eng::SoundStream {
 public:
-    ScoreStream(std::shared_ptr<const eng::synth::Score> score, bool loop) : player_(std::move(score), loop) {}
+    ScoreStream(std::shared_ptr<const eng::synth::Score> score, bool loop)
+        : player_(std::move(score), loop) {}
     void render(float* out, int frames) override { player_.render(out, frames); }
     bool finished() const override { return player_.finished(); }
 
@@ -30,7 +31,7 @@ struct Trim {
 constexpr Trim kTrims[] = {
     {"menu_music", 1.12f},     {"district1_music", 1.0f},  {"district2_music", 0.87f},
     {"district3_music", 1.0f}, {"district4_music", 0.93f}, {"district5_music", 0.87f},
-    {"splash_sting", 1.0f},    {"level_complete", 1.0f},  {"game_over", 1.0f},
+    {"splash_sting", 1.0f},    {"level_complete", 1.0f},   {"game_over", 1.0f},
 };
 
 float trimOf(std::string_view name) {

@@ -79,7 +79,8 @@ void SoundCues::watchFighter() {
             }
             // The swing's air; the blow's impact, when it lands, is the fight's own sound.
             if (state == UNITSTATE::PUNCH || state == UNITSTATE::KICK || state == UNITSTATE::JUMPKICK ||
-                state == UNITSTATE::GROUNDPUNCH || state == UNITSTATE::GROUNDKICK || state == UNITSTATE::ATTACK) {
+                state == UNITSTATE::GROUNDPUNCH || state == UNITSTATE::GROUNDKICK ||
+                state == UNITSTATE::ATTACK) {
                 cue("whoosh");
             }
         }
@@ -101,9 +102,10 @@ void SoundCues::watchFighter() {
 
 void SoundCues::watchScreens() {
     if (!screens_) {
-        if (lookAgainIn_ % kLookEvery != 0) {
+        if (--screensLookIn_ > 0) {
             return;
         }
+        screensLookIn_ = kLookEvery;
         screens_ = world().findOfType<ScreenManager>();
     }
     ScreenManager* sm = screens_.get();

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "content/sounds.hpp"
 #include "engine/audio.hpp"
 #include "engine/component.hpp"
 #include "engine/math.hpp"
 #include "engine/ref.hpp"
-#include "content/sounds.hpp"
 #include "state/records.hpp"
 
 #include <map>
@@ -15,8 +15,8 @@ class ScreenManager;
 namespace content {
 
 // The sounds that no game component asks for: the fighter's footsteps, landings and the air of
-// its swings, the revive, and the stings of the level's end screens. It only listens to what the game shows, and plays
-// through a source of its own, so that the game runs exactly as it would without it.
+// its swings, the revive, and the stings of the level's end screens. It only listens to what the game shows,
+// and plays through a source of its own, so that the game runs exactly as it would without it.
 class SoundCues final : public eng::Component {
 public:
     eng::Ref<eng::AudioSource> voice;
@@ -32,6 +32,7 @@ private:
     eng::ObjectRef fighter_;
     eng::Ref<ScreenManager> screens_;
     int lookAgainIn_ = 0;
+    int screensLookIn_ = 0;
     bool known_ = false;
     UNITSTATE state_ = UNITSTATE::IDLE;
     bool down_ = false;

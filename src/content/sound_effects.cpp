@@ -20,7 +20,8 @@ constexpr float kDt = 1.0f / static_cast<float>(kRate);
 // A mono sketch of an effect, built of layers laid in at their times.
 class Sketch {
 public:
-    explicit Sketch(float seconds) : mono_(static_cast<std::size_t>(seconds * static_cast<float>(kRate)), 0.0f) {}
+    explicit Sketch(float seconds)
+        : mono_(static_cast<std::size_t>(seconds * static_cast<float>(kRate)), 0.0f) {}
 
     // Adds `fn(t)` from `at` seconds on, for `seconds`.
     void layer(float at, float seconds, const std::function<float(float)>& fn) {
@@ -55,8 +56,8 @@ public:
     }
 
     // Filtered noise with a fast attack and an exponential decay.
-    void burst(float at, float seconds, float hz, float decay, float gain, Filter::Mode mode, std::uint32_t seed,
-               float resonance = 0.3f) {
+    void burst(float at, float seconds, float hz, float decay, float gain, Filter::Mode mode,
+               std::uint32_t seed, float resonance = 0.3f) {
         Noise n(seed);
         Filter f;
         layer(at, seconds, [=, &n, &f](float t) mutable {
@@ -66,7 +67,8 @@ public:
     }
 
     // A struck or plucked tone.
-    void tone(float at, float seconds, float hz, float decay, float gain, eng::synth::Wave wave = eng::synth::Wave::Sine) {
+    void tone(float at, float seconds, float hz, float decay, float gain,
+              eng::synth::Wave wave = eng::synth::Wave::Sine) {
         eng::synth::Oscillator o;
         layer(at, seconds, [=](float t) mutable {
             return gain * o.next(wave, hz) * std::exp(-t / decay) * std::min(1.0f, t / 0.002f);
@@ -201,7 +203,8 @@ std::vector<float> make(std::string_view name) {
     if (name == "weapon_swing" || name == "whoosh") {
         const bool heavy = name == "weapon_swing";
         Sketch s(heavy ? 0.32f : 0.22f);
-        s.whoosh(0.0f, heavy ? 0.3f : 0.2f, heavy ? 350.0f : 700.0f, heavy ? 1500.0f : 2800.0f, 0.7f, heavy ? 71 : 72);
+        s.whoosh(0.0f, heavy ? 0.3f : 0.2f, heavy ? 350.0f : 700.0f, heavy ? 1500.0f : 2800.0f, 0.7f,
+                 heavy ? 71 : 72);
         return s.stereo(0.5f);
     }
     if (name == "weapon_break") {
@@ -210,8 +213,9 @@ std::vector<float> make(std::string_view name) {
         s.thud(0.0f, 0.2f, 170.0f, 90.0f, 0.06f, 0.6f);
         const float at[] = {0.03f, 0.07f, 0.12f, 0.18f, 0.26f};
         for (std::size_t i = 0; i < 5; ++i) {
-            s.burst(at[i], 0.06f, 2500.0f + 600.0f * static_cast<float>(i), 0.015f, 0.5f - 0.07f * static_cast<float>(i),
-                    Mode::BandPass, 82 + static_cast<std::uint32_t>(i), 0.5f);
+            s.burst(at[i], 0.06f, 2500.0f + 600.0f * static_cast<float>(i), 0.015f,
+                    0.5f - 0.07f * static_cast<float>(i), Mode::BandPass, 82 + static_cast<std::uint32_t>(i),
+                    0.5f);
         }
         return s.stereo(0.4f);
     }
@@ -267,7 +271,9 @@ std::vector<float> make(std::string_view name) {
             s.layer(at, 1.2f - at, [=, &f](float t) mutable {
                 const float cut = 300.0f + 3500.0f * std::min(1.0f, t / 0.6f);
                 const float env = std::min(1.0f, t / 0.05f) * std::exp(-t / 0.5f);
-                return 0.16f * env * f.process(o.next(Wave::Saw, hz * (1.0f + 0.03f * t)), cut, 0.3f, Filter::Mode::LowPass);
+                return 0.16f * env *
+                       f.process(o.next(Wave::Saw, hz * (1.0f + 0.03f * t)), cut, 0.3f,
+                                 Filter::Mode::LowPass);
             });
         }
         s.burst(0.0f, 1.2f, 7000.0f, 0.5f, 0.12f, Mode::HighPass, 101);

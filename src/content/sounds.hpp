@@ -12,10 +12,10 @@ namespace content {
 
 // Every effect the sound player's library holds by name (the fighting code asks for these).
 inline constexpr std::array<std::string_view, 23> kSoundNames = {
-    "click",       "hit",        "hit_heavy",   "block",        "drop",         "voice_hurt", "voice_fall",
-    "voice_death", "enemy_hurt", "enemy_death", "weapon_swing", "weapon_break", "pickup",     "crate_break",
-    "whoosh",      "coin",       "ad_jingle",   "toast",        "footstep",     "land",       "revive",
-    "level_complete", "game_over",
+    "click",      "hit",         "hit_heavy",  "block",          "drop",         "voice_hurt",
+    "voice_fall", "voice_death", "enemy_hurt", "enemy_death",    "weapon_swing", "weapon_break",
+    "pickup",     "crate_break", "whoosh",     "coin",           "ad_jingle",    "toast",
+    "footstep",   "land",        "revive",     "level_complete", "game_over",
 };
 
 // How one sound is played: its loudness in the mix, how far each play may stray in pitch, how

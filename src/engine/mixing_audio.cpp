@@ -2,7 +2,8 @@
 
 namespace eng {
 
-MixingAudio::MixingAudio(std::shared_ptr<const SoundBank> bank) : mixer_(std::make_shared<Mixer>(std::move(bank))) {}
+MixingAudio::MixingAudio(std::shared_ptr<const SoundBank> bank)
+    : mixer_(std::make_shared<Mixer>(std::move(bank))) {}
 
 Mixer::SourceId MixingAudio::idOf(const AudioSource& source) {
     auto [it, added] = ids_.try_emplace(&source, next_);

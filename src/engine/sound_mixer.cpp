@@ -79,7 +79,8 @@ void Mixer::post(Command c) {
     queue_.push_back(std::move(c));
 }
 
-void Mixer::play(SourceId source, const std::string& clip, float volume, bool loop, bool muted, bool oneShot) {
+void Mixer::play(SourceId source, const std::string& clip, float volume, bool loop, bool muted,
+                 bool oneShot) {
     const SoundDef* def = bank_->find(clip);
     if (!def) {
         return;
@@ -154,7 +155,13 @@ void Mixer::start(Command& c) {
         }
     }
     if (static_cast<int>(voices_.size()) >= kMaxVoices) {
-        voices_.erase(voices_.begin());
+        // Full: the oldest effect makes way; the music is never the one to go.
+        auto oldest = std::find_if(voices_.begin(), voices_.end(),
+                                   [](const Voice& v) { return v.def->group == SoundGroup::Effect; });
+        if (oldest == voices_.end()) {
+            return;
+        }
+        voices_.erase(oldest);
     }
     Voice v;
     v.source = c.source;

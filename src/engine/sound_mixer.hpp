@@ -38,7 +38,7 @@ struct SoundDef {
     // How far the music drops while it sounds (0 none, 1 silent).
     float duck = 0.0f;
     double seconds = 0.0;
-    std::shared_ptr<const std::vector<float>> samples; // stereo interleaved, made ahead
+    std::shared_ptr<const std::vector<float>> samples;             // stereo interleaved, made ahead
     std::function<std::unique_ptr<SoundStream>(bool loop)> stream; // or made as it plays
 };
 

@@ -109,7 +109,8 @@ struct Patch {
 // One sounding note of a patch.
 class Voice {
 public:
-    void start(const Patch& patch, float midi, float velocity, std::uint32_t lengthFrames, std::uint32_t seed);
+    void start(const Patch& patch, float midi, float velocity, std::uint32_t lengthFrames,
+               std::uint32_t seed);
     void release();
     bool active() const { return active_; }
     std::uint64_t startedAt() const { return startedAt_; }

@@ -37,7 +37,9 @@ struct WavData {
     int rate = 0;
     int channels = 0;
     std::vector<float> samples;
-    std::size_t frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+    std::size_t frames() const {
+        return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+    }
 };
 std::optional<WavData> readWav(const std::filesystem::path& path, std::string& why);
 

@@ -29,8 +29,8 @@ struct Heard {
 // Runs `text` with the sound going to a file, as `kestrune --headless --script F --wav W` does.
 Heard play(const std::string& text, const std::string& tag) {
     Heard h;
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kestrune-sound-" + std::to_string(::getpid()) + "-" + tag);
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kestrune-sound-" + std::to_string(::getpid()) + "-" + tag);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string error;
@@ -119,7 +119,8 @@ mark levelpausedend
     EXPECT_LT(measure::rmsDb(h.wav, at("musicoff") + 0.1, at("musicoff") + 3.0), -80.0);
     EXPECT_GT(measure::rmsDb(h.wav, at("musicon") + 0.5, at("musicon") + 3.0), -35.0);
     // The sound switch stops everything, the click of the next button and a blow in a level too.
-    EXPECT_LT(measure::rmsDb(h.wav, at("soundoff") + 0.05, static_cast<double>(h.wav.size() / 2) / 44100.0), -80.0);
+    EXPECT_LT(measure::rmsDb(h.wav, at("soundoff") + 0.05, static_cast<double>(h.wav.size() / 2) / 44100.0),
+              -80.0);
     EXPECT_GT(h.counts.count("hit") + h.counts.count("voice_hurt"), 0u) << "the blow was not played at all";
 }
 
@@ -167,8 +168,9 @@ seconds 4
     ASSERT_EQ(h.status, 0) << h.out;
     // Every kind of sound of a fight was played, and is in the file where it was played: the
     // music is switched off, so nothing else fills those moments.
-    const char* expected[] = {"whoosh", "hit",        "hit_heavy", "block",    "enemy_hurt", "enemy_death",
-                              "voice_hurt", "voice_fall", "drop",   "footstep", "land",       "level_complete"};
+    const char* expected[] = {"whoosh",     "hit",         "hit_heavy",  "block",
+                              "enemy_hurt", "enemy_death", "voice_hurt", "voice_fall",
+                              "drop",       "footstep",    "land",       "level_complete"};
     for (const char* clip : expected) {
         auto first = std::find_if(h.played.begin(), h.played.end(),
                                   [&](const eng::PlayRecord& p) { return p.clip == clip; });
@@ -214,7 +216,8 @@ seconds 4
         ASSERT_NE(first, h.played.end()) << clip << " was never played";
         const double t = seconds(*first);
         // Louder than the music alone was.
-        EXPECT_GT(measure::rmsDb(h.wav, t, t + 0.5), measure::rmsDb(h.wav, h.marks.at("music") - 2.0, h.marks.at("music")))
+        EXPECT_GT(measure::rmsDb(h.wav, t, t + 0.5),
+                  measure::rmsDb(h.wav, h.marks.at("music") - 2.0, h.marks.at("music")))
             << clip;
     }
     EXPECT_LT(measure::peak(h.wav), 0.9f);

@@ -104,7 +104,8 @@ inline double spectralDistance(const std::vector<double>& a, const std::vector<d
 }
 
 // Normalised correlation of two sounds' left channels over the same stretch.
-inline double crossCorrelation(const std::vector<float>& x, const std::vector<float>& y, double from, double seconds) {
+inline double crossCorrelation(const std::vector<float>& x, const std::vector<float>& y, double from,
+                               double seconds) {
     const std::size_t a = frameAt(from), n = frameAt(seconds);
     double ab = 0.0, aa = 0.0, bb = 0.0;
     for (std::size_t i = a; i < a + n && 2 * i < x.size() && 2 * i < y.size(); ++i) {

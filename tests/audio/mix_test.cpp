@@ -6,8 +6,8 @@
 #include "measure.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -156,7 +156,8 @@ TEST(Mix, TheRepeatLimitAndTheGapDropPlaysAndThePitchStaysInItsRange) {
         EXPECT_GE(p, 780.0);
         EXPECT_LE(p, 1270.0);
     }
-    EXPECT_GT(*std::max_element(pitches.begin(), pitches.end()) - *std::min_element(pitches.begin(), pitches.end()),
+    EXPECT_GT(*std::max_element(pitches.begin(), pitches.end()) -
+                  *std::min_element(pitches.begin(), pitches.end()),
               30.0);
 }
 
@@ -174,10 +175,12 @@ TEST(Audio, TheRecorderKeepsABoundedWindowButCountsEveryPlay) {
     EXPECT_EQ(rec->count("step"), 4000u);
     EXPECT_EQ(rec->played().back().clip, "step");
     // The window holds plays 4936..4999, of which twelve were hits.
-    EXPECT_EQ(std::count_if(rec->played().begin(), rec->played().end(), [](const eng::PlayRecord& r) { return r.clip == "hit"; }), 12);
+    EXPECT_EQ(std::count_if(rec->played().begin(), rec->played().end(),
+                            [](const eng::PlayRecord& r) { return r.clip == "hit"; }),
+              12);
 }
 
-TEST(Mix, CommandsFromTheGameWhileTheDeviceRendersLoseNothing) {
+TEST(Mix, CommandsFromTheGameWhileTheDeviceRendersStaySafeAndBounded) {
     auto bank = std::make_shared<eng::SoundBank>();
     eng::SoundDef blip = clip(sine(800.0f, 0.01, 0.1f));
     blip.maxVoices = 64;
@@ -205,4 +208,20 @@ TEST(Mix, CommandsFromTheGameWhileTheDeviceRendersLoseNothing) {
     m.render(tail.data(), 4410);
     EXPECT_LE(m.meter().voices, 48);
     EXPECT_GT(m.meter().frames, 0u);
+}
+
+TEST(Mix, ACrowdOfEffectsNeverTakesTheMusicsPlace) {
+    auto bank = std::make_shared<eng::SoundBank>();
+    bank->add("bed", clip(sine(110.0f, 1.0, 0.3f), eng::SoundGroup::Music));
+    eng::SoundDef blip = clip(sine(2000.0f, 2.0, 0.01f));
+    blip.maxVoices = 200;
+    bank->add("blip", blip);
+    eng::Mixer m(bank);
+    m.play(1, "bed", 1.0f, true, false, false);
+    render(m, 0.1);
+    for (eng::Mixer::SourceId s = 2; s < 200; ++s) {
+        m.play(s, "blip", 1.0f, false, false, true);
+    }
+    const std::vector<float> out = render(m, 0.5);
+    EXPECT_NEAR(amplitudeAt(out, 110.0, 0.1, 0.5), 0.3 * 0.8, 0.02);
 }

@@ -88,7 +88,8 @@ TEST(Music, EveryTrackIsAMinuteOfItsOwnThatBuildsAtOneLoudnessUnclipped) {
     std::vector<std::vector<float>> tracks(n);
     std::vector<std::thread> workers;
     for (std::size_t i = 0; i < n; ++i) {
-        workers.emplace_back([&, i] { tracks[i] = renderTrack(bank, std::string(content::kMusicTracks[i])); });
+        workers.emplace_back(
+            [&, i] { tracks[i] = renderTrack(bank, std::string(content::kMusicTracks[i])); });
     }
     for (auto& w : workers) {
         w.join();
@@ -133,7 +134,8 @@ TEST(Music, EveryDistrictHasItsOwnTrackAndEveryLevelOneDistrict) {
     std::vector<std::string> seen;
     for (int level = 1; level <= 20; ++level) {
         const std::string t = content::districtTrack(level);
-        EXPECT_EQ(t, std::string(content::kDistricts[static_cast<std::size_t>((level - 1) / 4)].track)) << level;
+        EXPECT_EQ(t, std::string(content::kDistricts[static_cast<std::size_t>((level - 1) / 4)].track))
+            << level;
         if (std::find(seen.begin(), seen.end(), t) == seen.end()) {
             seen.push_back(t);
         }
@@ -165,7 +167,8 @@ TEST(Effects, EachIsHeardEachDiffersAndBlowsWeighAsTheyShould) {
             if (a < b) {
                 const auto& sa = *bank->find(a)->samples;
                 const auto& sb = *bank->find(b)->samples;
-                EXPECT_GT(measure::spectralDistance(measure::spectrum(sa, 0.0, 5.0), measure::spectrum(sb, 0.0, 5.0)),
+                EXPECT_GT(measure::spectralDistance(measure::spectrum(sa, 0.0, 5.0),
+                                                    measure::spectrum(sb, 0.0, 5.0)),
                           1.5)
                     << a << " and " << b << " sound alike";
             }
