@@ -51,6 +51,7 @@ int runAutoplay(const Options& o, std::ostream& out) {
     GameConfig config;
     config.dataDir = dir.path();
     config.seed = o.seed;
+    config.wav = o.wav.value_or("");
     Game game(config);
     deterministicAds(game);
     prepare(game.store(), o.level, o.fighter);

@@ -1,6 +1,7 @@
 #include "app/game_port.hpp"
 
 #include "brawler/EnemyManager.hpp"
+#include "content/sound_bank.hpp"
 #include "engine/input.hpp"
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
@@ -194,6 +195,10 @@ void GamePort::buildFrame(eng::DrawList& out, double fps) {
         }
     }
     builder_.build(world_, out, fps);
+}
+
+std::shared_ptr<const eng::SoundBank> GamePort::soundBank(bool effects) {
+    return content::makeSoundBank(effects);
 }
 
 } // namespace app

@@ -209,10 +209,11 @@ void buildLevel(eng::World& w, int level) {
     eng::Object& music = w.create("gamesounds");
     music.setTag(std::string(tags::gamesounds));
     auto& track = music.add<eng::AudioSource>();
-    track.clip = "level_music";
+    track.clip = districtTrack(level);
     track.loop = true;
     track.playOnStart = true;
     track.volume = 0.7f;
+    addSoundCues(music);
 
     eng::Object& spawn = w.create("spawnpoint");
     spawn.setPosition({2.0f, 0.0f, 0.0f});

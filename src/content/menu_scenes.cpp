@@ -5,6 +5,7 @@
 #include "brawler/ScreenFader.hpp"
 #include "content/game_tables.hpp"
 #include "content/services_object.hpp"
+#include "content/sounds.hpp"
 #include "content/ui_kit.hpp"
 #include "content/units.hpp"
 #include "engine/audio.hpp"
@@ -71,6 +72,7 @@ void buildSplash(eng::World& w) {
     loader.add<loadingbarcontrol>().loadingimage = &barImg;
     auto& sm = w.create("splash").add<splashmanager>();
     sm.fader = &screenFader(w, c);
+    addSplashSting(sm.object());
 }
 
 void buildMainMenu(eng::World& w) {

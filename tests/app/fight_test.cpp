@@ -92,7 +92,7 @@ TEST(FightScenario, TheFighterJumpsKicksInTheAirAndLands) {
     EXPECT_EQ(enemies[0]["kind"], "thug");
     EXPECT_GT(enemies[0]["health"].get<int>(), 0);
     EXPECT_TRUE(enemies[0].contains("x") && enemies[0].contains("z") && enemies[0].contains("state"));
-    EXPECT_EQ(r.dumps[0]["music"]["clip"], "level_music");
+    EXPECT_EQ(r.dumps[0]["music"]["clip"], "district1_music"); // levels 1-4 share a track
     EXPECT_TRUE(r.dumps[0]["music"]["playing"].get<bool>());
     EXPECT_FALSE(r.dumps[0]["music"]["muted"].get<bool>());
     EXPECT_EQ(r.dumps[1]["fighter"]["state"], "JUMPKICK");

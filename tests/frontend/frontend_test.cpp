@@ -258,7 +258,7 @@ TEST(music, OneTrackPlaysOnEveryPathThroughMenusAndLevelsFollowingTheSwitch) {
         m.expectMusic("menu_music", muted, where + "back from the store");
         m.press("selectcharbut", std::nullopt, "LevelSelection");
         m.press("levelbuttonscen", "1", "1");
-        m.expectMusic("level_music", muted, where + "level 1");
+        m.expectMusic("district1_music", muted, where + "level 1");
         m.winLevel();
         m.press("nextlevel", std::nullopt, "LevelSelection");
         m.expectMusic("menu_music", muted, where + "next");
@@ -270,7 +270,7 @@ TEST(music, OneTrackPlaysOnEveryPathThroughMenusAndLevelsFollowingTheSwitch) {
         m.press("applyetingsbutton", std::nullopt, "LevelSelection");
         m.expectMusic("menu_music", muted, where + "back from the settings");
         m.press("levelbuttonscen", "2", "2");
-        m.expectMusic("level_music", muted, where + "level 2");
+        m.expectMusic("district1_music", muted, where + "level 2");
         m.winLevel();
         m.press("gotohome", std::nullopt, "MainMenu");
         m.expectMusic("menu_music", muted, where + "home");

@@ -74,7 +74,7 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
     }
     if (sound && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         std::string note;
-        if (auto audio = MixerAudio::open(note)) {
+        if (auto audio = MixerAudio::open([this](bool effects) { return game_.soundBank(effects); }, note)) {
             for (const auto& [name, seconds] : audio->lengths()) {
                 world.audio().setClipLength(name, seconds);
             }
