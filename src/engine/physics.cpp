@@ -452,7 +452,8 @@ void Physics::gatherCandidates(const Body& body, int layer, const Aabb& swept) {
     }
 }
 
-void Physics::moveBody(Body& body, std::size_t firstMine, std::size_t endMine, float dt) {
+// Its pushes are its hot path: built as one piece, so that no result goes through memory.
+[[gnu::flatten]] void Physics::moveBody(Body& body, std::size_t firstMine, std::size_t endMine, float dt) {
     Object& obj = body.object();
     if (!body.kinematic && body.useGravity) {
         body.velocity += gravity_ * dt;
@@ -492,7 +493,10 @@ void Physics::moveBody(Body& body, std::size_t firstMine, std::size_t endMine, f
         if (candidates_.empty()) {
             continue;
         }
-        for (int pass = 0; pass < 2; ++pass) {
+        bool pushed = true;
+        // A second pass only settles what the first pushed: after none, it would find none.
+        for (int pass = 0; pass < 2 && pushed; ++pass) {
+            pushed = false;
             for (std::size_t m = firstMine; m < endMine; ++m) {
                 const Aabb& mine = entries_[m].shape.box;
                 for (std::size_t k : candidates_) {
@@ -509,6 +513,7 @@ void Physics::moveBody(Body& body, std::size_t firstMine, std::size_t endMine, f
                         continue;
                     }
                     shift(p);
+                    pushed = true;
                     const Vec3 n = p / plen;
                     const float into = glm::dot(body.velocity, n);
                     if (into < 0.0f) {
