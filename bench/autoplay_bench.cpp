@@ -3,6 +3,7 @@
 #include "engine/store.hpp"
 #include "level/gameMangerScript.hpp"
 #include "services/AdServices.hpp"
+#include "state/game_tables.hpp"
 #include "state/keys.hpp"
 
 #include <benchmark/benchmark.h>
@@ -37,18 +38,18 @@ void BM_AutoplayLevel20(benchmark::State& state) {
         app::GameConfig config;
         config.dataDir = dir;
         app::Game game(config);
-        AdServices& ads = game.world().service<AdServices>();
+        AdServices& ads = game.ads();
         ads.configure(AdServices::Mode::Demo);
         ads.ads().settings.latencySeconds = 0.0;
         game.store().write(keys::levelunlock, kLevel - 1);
-        game.store().write(keys::purchased(kFighter), 1);
+        game.store().write(gameTables(game.world()).fighter(kFighter).purchaseKey, 1);
         game.store().write(keys::players, kFighter);
         app::Bot bot({kLevel, kFighter, true});
         eng::World& w = game.world();
         const auto t0 = std::chrono::steady_clock::now();
         game.boot();
         // As the autoplay's own bound: the level's time and a margin, at 60 frames a second.
-        const std::int64_t limit = static_cast<std::int64_t>(gameMangerScript::timeFor(kLevel) + 150) * 60;
+        const std::int64_t limit = static_cast<std::int64_t>(gameTables(w).level(kLevel).time + 150) * 60;
         std::int64_t n = 0;
         while (bot.outcome() == app::Bot::Outcome::Playing && n < limit) {
             bot.act(w);

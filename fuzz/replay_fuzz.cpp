@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config.dataDir = dir->path();
     config.seed = r.header().seed;
     app::Game game(config);
-    AdServices& ads = game.world().service<AdServices>();
+    AdServices& ads = game.ads();
     ads.configure(AdServices::Mode::Demo);
     ads.ads().settings.latencySeconds = 0.0;
     for (const auto& [k, v] : r.header().store) {

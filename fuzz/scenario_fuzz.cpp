@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out;
     {
         app::Game game(config);
-        game.world().service<AdServices>().configure(AdServices::Mode::Scripted);
+        game.ads().configure(AdServices::Mode::Scripted);
         app::ScenarioRunner runner(game, out);
         app::addCoreCommands(runner);
         app::addUiCommands(runner);

@@ -12,21 +12,28 @@ namespace app {
 namespace {
 // The keypad's Enter, by the platform's scancode.
 constexpr auto kKeypadEnter = static_cast<eng::KeyCode>(88);
+
+// The run's test networks, or none in a world without the run's services.
+sdk::TestAds* testAds(eng::World& world) {
+    AdServices* s = world.find<AdServices>();
+    return s ? &s->ads() : nullptr;
+}
 } // namespace
 
 bool AdOverlay::showing(eng::World& world) const {
-    return !world.service<AdServices>().ads().showing().empty();
+    const sdk::TestAds* ads = testAds(world);
+    return ads && !ads->showing().empty();
 }
 
 void AdOverlay::layout(eng::World& world) {
-    sdk::TestAds& ads = world.service<AdServices>().ads();
-    const std::string placement = ads.showing();
     closeShown_ = false;
     skipShown_ = false;
+    const sdk::TestAds* ads = testAds(world);
+    const std::string placement = ads ? ads->showing() : std::string();
     if (placement.empty()) {
         return;
     }
-    const double shown = world.clock().realSeconds() - ads.shownAt();
+    const double shown = world.clock().realSeconds() - ads->shownAt();
     if (shown < kCloseAfterSeconds) {
         skipShown_ = placement.find("rewarded") != std::string::npos;
     } else {
@@ -36,15 +43,15 @@ void AdOverlay::layout(eng::World& world) {
 
 void AdOverlay::draw(eng::World& world, eng::DrawList& out) {
     layout(world);
-    sdk::TestAds& ads = world.service<AdServices>().ads();
-    const std::string placement = ads.showing();
+    const sdk::TestAds* ads = testAds(world);
+    const std::string placement = ads ? ads->showing() : std::string();
     if (placement.empty()) {
         return;
     }
     out.fill({{0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}}, {0.05f, 0.05f, 0.08f, 0.97f});
     out.write("Test ad", {{0, 200}, {eng::kCanvasWidth, 280}}, 72, {1, 1, 1, 1});
     out.write(placement + " placement", {{0, 300}, {eng::kCanvasWidth, 350}}, 32, {0.8f, 0.8f, 0.9f, 1});
-    const double shown = world.clock().realSeconds() - ads.shownAt();
+    const double shown = world.clock().realSeconds() - ads->shownAt();
     const int left = static_cast<int>(std::ceil(kCloseAfterSeconds - shown));
     if (!closeShown_) {
         out.write("Close in " + std::to_string(std::max(left, 1)), {{0, 420}, {eng::kCanvasWidth, 470}}, 32,
@@ -66,7 +73,7 @@ bool AdOverlay::touch(eng::World& world, eng::Vec2 at) {
     }
     layout(world);
     if (!closesItself_) {
-        sdk::TestAds& ads = world.service<AdServices>().ads();
+        sdk::TestAds& ads = *testAds(world); // showing(): there is one
         if (closeShown_ && close_.contains(at)) {
             ads.end(sdk::AdEnd::Watched);
         } else if (skipShown_ && skip_.contains(at)) {
@@ -82,7 +89,7 @@ bool AdOverlay::key(eng::World& world, eng::KeyCode key) {
     }
     layout(world);
     if (!closesItself_) {
-        sdk::TestAds& ads = world.service<AdServices>().ads();
+        sdk::TestAds& ads = *testAds(world); // showing(): there is one
         // Enter or the pad's A closes it once it may be closed; Escape or B leaves a rewarded one early.
         const bool accept = key == eng::KeyCode::Return || key == kKeypadEnter || key == eng::KeyCode::PadA;
         const bool back = key == eng::KeyCode::Escape || key == eng::KeyCode::PadB;

@@ -289,8 +289,11 @@ void DrawListBuilder::addCanvas(eng::World& world, eng::DrawList& out) const {
 
 void DrawListBuilder::addOverlays(eng::World& world, eng::DrawList& out, double fps) {
     // Banners of the test network, where they sit on a phone.
-    sdk::TestAds& ads = world.service<AdServices>().ads();
-    for (const auto& b : ads.banners()) {
+    std::vector<std::shared_ptr<sdk::BannerView>> banners;
+    if (AdServices* services = world.find<AdServices>()) {
+        banners = services->ads().banners();
+    }
+    for (const auto& b : banners) {
         if (!b->IsLoaded()) {
             continue;
         }
@@ -307,7 +310,7 @@ void DrawListBuilder::addOverlays(eng::World& world, eng::DrawList& out, double 
     }
     // The full-screen test ad covers everything.
     ad_.draw(world, out);
-    Bridge& bridge = world.service<Bridge>();
+    const Bridge& bridge = Bridge::of(world);
     if (!bridge.toast.empty() && world.clock().realSeconds() < bridge.toastUntil) {
         const eng::Rect r{{240, eng::kCanvasHeight - 150},
                           {eng::kCanvasWidth - 240, eng::kCanvasHeight - 100}};

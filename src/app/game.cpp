@@ -6,8 +6,8 @@
 #include "engine/wav_audio.hpp"
 #include "services/Analytics.hpp"
 #include "services/AnalyticsInitializationProcess.hpp"
-#include "services/run_services.hpp"
 #include "services/Bridge.hpp"
+#include "services/run_services.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +17,7 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-Game::Game(GameConfig config)
-    : Game(std::move(config), content::gameTablesHandle()) {}
+Game::Game(GameConfig config) : Game(std::move(config), content::gameTablesHandle()) {}
 
 Game::Game(GameConfig config, std::shared_ptr<const content::Tables> tables)
     : config_(std::move(config)), tables_(std::move(tables)) {
@@ -71,7 +70,7 @@ void Game::runFrame(eng::Ticks realDelta) {
     world_->runFrame(realDelta);
     // What the store has to tell the player (full disk, read-only file...) shows as a toast.
     if (const std::string notice = store_->takeNotice(); !notice.empty()) {
-        Bridge& bridge = world_->service<Bridge>();
+        Bridge& bridge = Bridge::of(*world_);
         bridge.toast = notice;
         bridge.toastUntil = world_->clock().realSeconds() + 4.0;
         if (!config_.echoLog) {

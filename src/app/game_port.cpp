@@ -21,17 +21,23 @@ constexpr const char* kPause = "gamepausebutton";
 constexpr const char* kResume = "ungamepausebutton";
 constexpr auto kKeypadEnter = static_cast<eng::KeyCode>(88);
 
+bool adShowing(eng::World& world) {
+    return !AdServices::networksOf(world).showing().empty();
+}
+
 } // namespace
 
 void GamePort::platformReady(const eng::PlatformServices& services) {
     if (services.setClipboard) {
-        world_.service<Bridge>().setClipboard = services.setClipboard;
+        if (Bridge* bridge = world_.find<Bridge>()) {
+            bridge->setClipboard = services.setClipboard;
+        }
     }
 }
 
 bool GamePort::levelPausable(eng::World& world) {
     auto* gm = world.findOfType<gameMangerScript>();
-    if (!gm || EnemyWaveSystem::levelcom || !world.service<AdServices>().ads().showing().empty()) {
+    if (!gm || EnemyWaveSystem::levelcom || adShowing(world)) {
         return false;
     }
     const eng::Object* panel = gm->gamepausepanel.get();

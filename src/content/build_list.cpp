@@ -22,7 +22,7 @@ std::function<void(eng::World&)> withTables(std::shared_ptr<const Tables> tables
 }
 } // namespace
 
-std::vector<eng::SceneDef> buildList(std::shared_ptr<const Tables> tables) {
+std::vector<eng::SceneDef> buildList(const std::shared_ptr<const Tables>& tables) {
     std::vector<eng::SceneDef> list;
     list.push_back({std::string(scenes::Splash), withTables(tables, buildSplash)});
     for (int level = 1; level <= static_cast<int>(tables->levels.size()); ++level) {

@@ -72,9 +72,9 @@ struct Tables {
     std::vector<MenuSceneRow> menus;
 
     const LevelRow* level(int n) const;
-    const FighterRow& fighter(int index) const; // clamped to the table
-    const EnemyKindRow& enemyKind(int kind) const; // clamped to the table
-    int menuIndex(const std::string& name) const; // build index, or -1
+    const FighterRow& fighter(int index) const;    // clamped to the table; a blank row if empty
+    const EnemyKindRow& enemyKind(int kind) const; // likewise
+    int menuIndex(const std::string& name) const;  // build index, or -1
     // What the layers below content read: the same rows, through state/game_tables.hpp.
     GameTables facts() const;
 };

@@ -343,7 +343,7 @@ void buildLevel(eng::World& w, int level) {
     // One double reward per completion: the button is spent once its ad is on screen. When
     // neither network had an ad to show, the player may try again.
     twice.listeners.push_back([ref = eng::Ref<eng::Button>(&twice), &w] {
-        if (eng::Button* b = ref.get(); b && !w.service<AdServices>().ads().showing().empty()) {
+        if (eng::Button* b = ref.get(); b && !AdServices::networksOf(w).showing().empty()) {
             b->interactable = false;
         }
     });

@@ -119,7 +119,7 @@ const std::string& fighterName(const eng::World& world, int index) {
 }
 
 eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
-    const int i = std::clamp(index, 0, fighterCount(world) - 1);
+    const int i = std::clamp(index, 0, std::max(0, fighterCount(world) - 1));
     const FighterRow& row = tablesOf(world).fighter(i);
     const FighterFacts& facts = row.facts;
     eng::Object& f = world.create("fighter" + std::to_string(i));
@@ -191,7 +191,7 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
 }
 
 eng::Object& makeFighterModel(eng::World& world, int index) {
-    const int i = std::clamp(index, 0, fighterCount(world) - 1);
+    const int i = std::clamp(index, 0, std::max(0, fighterCount(world) - 1));
     eng::Object& o = world.create("model:fighter" + std::to_string(i));
     auto& m = o.add<Model>();
     m.kind = Model::Kind::Fighter;

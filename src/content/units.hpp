@@ -28,7 +28,8 @@ eng::Object& makeFighterModel(eng::World& world, int index);
 int fighterIndexOf(const eng::Object& fighter);
 const std::string& fighterName(const eng::World& world, int index);
 
-// An enemy of a kind of the enemy-kinds table (kThug, kBrawler, kBruiser, kBoss), made as tough as level `level` of the tables asks.
+// An enemy of a kind of the enemy-kinds table (kThug, kBrawler, kBruiser, kBoss), made as tough as
+// level `level` of the tables asks.
 eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level = 1);
 
 // The animation set of a unit with these attacks.

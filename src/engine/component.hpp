@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace eng {
 
@@ -54,6 +55,34 @@ public:
     void cancelInvoke(std::string_view method);
     void cancelInvokes();
     bool invoking(std::string_view method) const;
+
+    // The same through the one declaration of a routine or delayed operation of this component's
+    // class T (engine/operation.hpp).
+    template <class T>
+    RoutineId startRoutine(const RoutineOp<T>& op) {
+        static_assert(std::is_base_of_v<Component, T>);
+        return startRoutine(std::string(op.name), (static_cast<T&>(*this).*op.fn)());
+    }
+    template <class T>
+    void stopRoutine(const RoutineOp<T>& op) {
+        stopRoutine(op.name);
+    }
+    template <class T>
+    bool routineRunning(const RoutineOp<T>& op) const {
+        return routineRunning(op.name);
+    }
+    template <class T>
+    void invoke(const DelayedOp<T>& op, double seconds) {
+        invoke(op.name, seconds);
+    }
+    template <class T>
+    void cancelInvoke(const DelayedOp<T>& op) {
+        cancelInvoke(op.name);
+    }
+    template <class T>
+    bool invoking(const DelayedOp<T>& op) const {
+        return invoking(op.name);
+    }
 
     // Runs the operation `method` of this component; returns false (and logs) when it has none.
     bool call(std::string_view method, const MethodArg& arg = {});

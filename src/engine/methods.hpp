@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/operation.hpp"
+
 #include <any>
 #include <functional>
 #include <string>
@@ -109,6 +111,10 @@ public:
         table_.addRoutine(std::move(name), [fn](Component& c) { return (static_cast<T&>(c).*fn)(); });
         return *this;
     }
+
+    // An operation or routine declared once as a constant (engine/operation.hpp).
+    Methods& on(const DelayedOp<T>& op) { return on(std::string(op.name), op.fn); }
+    Methods& routine(const RoutineOp<T>& op) { return routine(std::string(op.name), op.fn); }
 
     MethodTable build() { return std::move(table_); }
 

@@ -114,7 +114,8 @@ struct nextPhysicsStep : detail::WaitBase {
 // fixed points of the frame, never while another one runs.
 class Scheduler {
 public:
-    Scheduler(const Clock& clock, Log& log) : clock_(clock), log_(log) {}
+    // The world hands over its log; the scheduler has nothing to write to it.
+    Scheduler(const Clock& clock, Log& /*log*/) : clock_(clock) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -143,7 +144,6 @@ private:
     void compact();
 
     const Clock& clock_;
-    Log& log_;
     std::vector<std::unique_ptr<RoutineSlot>> slots_;
     std::uint64_t nextId_ = 1;
     std::uint64_t physicsSteps_ = 0;

@@ -173,8 +173,9 @@ void World::indexAdd(ObjectIndex& index, const std::string& key, Object* o) {
     }
     std::vector<Object*>& list = it->second;
     // Usually the newest object: at the end.
-    auto at = std::upper_bound(list.begin(), list.end(), o->creationOrder(),
-                               [](std::uint64_t order, const Object* x) { return order < x->creationOrder(); });
+    auto at =
+        std::upper_bound(list.begin(), list.end(), o->creationOrder(),
+                         [](std::uint64_t order, const Object* x) { return order < x->creationOrder(); });
     list.insert(at, o);
 }
 

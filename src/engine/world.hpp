@@ -83,8 +83,12 @@ public:
 
     // One instance of T for this world, made on first use with T(World&): the per-run registries
     // of the layers above (rosters, event hubs) live here rather than in process-wide statics.
+    // A type that declares `static constexpr bool kMadeAtStartUp = true` is never made here: it
+    // is provided at start-up (provide below) and found with find.
     template <class T>
     T& service() {
+        static_assert(
+            !requires { T::kMadeAtStartUp; }, "made at start-up: provide it, then find it");
         const std::type_index key(typeid(T));
         auto it = services_.find(key);
         if (it == services_.end()) {

@@ -5,13 +5,13 @@
 #include "engine/store.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "level/buttonssoundsclip.hpp"
 #include "frontend/myuifader.hpp"
-#include "frontend/toast.hpp"
+#include "level/buttonssoundsclip.hpp"
 #include "services/AdsManager.hpp"
 #include "services/Analytics.hpp"
 #include "services/events.hpp"
 #include "state/keys.hpp"
+#include "frontend/toast.hpp"
 
 #include <charconv>
 #include <optional>

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-// Keeps its object alive through the menu scenes (by the build indices of the tables) and removes it anywhere else.
+// Keeps its object alive through the menu scenes (their build indices come from the tables) and
+// removes it anywhere else.
 class donwanttodes final : public eng::Component {
 public:
     // The registered instance ("dntd"): see registered().

@@ -12,6 +12,8 @@ class World;
 // start-up (services/run_services.hpp); the game reaches the networks through their interface.
 class AdServices {
 public:
+    // One per run, made at start-up by services::installRunServices, never on first use.
+    static constexpr bool kMadeAtStartUp = true;
     explicit AdServices(eng::World& world);
     // The networks as the game uses them.
     sdk::AdNetworks& networks() { return ads_; }

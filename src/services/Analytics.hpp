@@ -13,6 +13,8 @@ class World;
 // The events of a run, logged by name: kept for the run and appended to analytics.jsonl.
 class Analytics {
 public:
+    // One per run, made at start-up by services::installRunServices, never on first use.
+    static constexpr bool kMadeAtStartUp = true;
     explicit Analytics(eng::World& world);
     // The run's analytics, or a null one that drops every event in a run without it.
     static Analytics& of(eng::World& world);

@@ -4,12 +4,17 @@
 #include "engine/world.hpp"
 #include "services/Analytics.hpp"
 
+namespace {
+constexpr eng::DelayedOp<AnalyticsInitializationProcess> kOnInit{"OnInit",
+                                                                 &AnalyticsInitializationProcess::OnInit};
+} // namespace
+
 AnalyticsCheck* AnalyticsCheck::of(eng::World& world) {
     return world.find<AnalyticsCheck>();
 }
 
 void AnalyticsInitializationProcess::onStart() {
-    invoke("OnInit", 0.2);
+    invoke(kOnInit, 0.2);
 }
 
 void AnalyticsInitializationProcess::OnInit() {
@@ -28,9 +33,7 @@ void AnalyticsInitializationProcess::OnInit() {
 }
 
 const eng::MethodTable* AnalyticsInitializationProcess::methods() const {
-    static const eng::MethodTable t = eng::Methods<AnalyticsInitializationProcess>()
-                                          .on("OnInit", &AnalyticsInitializationProcess::OnInit)
-                                          .build();
+    static const eng::MethodTable t = eng::Methods<AnalyticsInitializationProcess>().on(kOnInit).build();
     return &t;
 }
 

@@ -12,6 +12,8 @@ class World;
 // The run's analytics check, one per run, made at start-up.
 class AnalyticsCheck {
 public:
+    // One per run, made at start-up by services::installRunServices, never on first use.
+    static constexpr bool kMadeAtStartUp = true;
     explicit AnalyticsCheck(eng::World&) {}
     sdk::AnalyticsSdk sdk;
     // The run's check, or none in a run without analytics.

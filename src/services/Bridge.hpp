@@ -13,6 +13,8 @@ class World;
 // The run's Java bridge, and the toast shown on screen off Android.
 class Bridge {
 public:
+    // One per run, made at start-up by services::installRunServices, never on first use.
+    static constexpr bool kMadeAtStartUp = true;
     explicit Bridge(eng::World& world);
     // The run's bridge, or a null one (no classes, no toasts) in a run without it.
     static Bridge& of(eng::World& world);

@@ -6,9 +6,9 @@ namespace events {
 
 std::vector<std::string> catalogue(const GameTables& tables) {
     std::vector<std::string> v;
-    for (std::string_view s : {Splash_loaded, MainMenuSceneLoaded, PlayBtn, ExitBtn, FreeCoins, StoreVisit, Setting,
-                               RateUs, Characterselection_loaded, Levelselection_loaded, Gamepause_click,
-                               Homebtn_click, restart_click}) {
+    for (std::string_view s :
+         {Splash_loaded, MainMenuSceneLoaded, PlayBtn, ExitBtn, FreeCoins, StoreVisit, Setting, RateUs,
+          Characterselection_loaded, Levelselection_loaded, Gamepause_click, Homebtn_click, restart_click}) {
         v.emplace_back(s);
     }
     for (std::string& s : tables.eventNames()) {

@@ -23,7 +23,7 @@ protected:
     Seam() : dir_(std::filesystem::temp_directory_path() / ("kestrune-seam-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir_);
         game_ = std::make_unique<app::Game>(app::GameConfig{dir_, 1, false});
-        game_->world().service<AdServices>().configure(AdServices::Mode::Scripted);
+        game_->ads().configure(AdServices::Mode::Scripted);
         runner_ = std::make_unique<app::ScenarioRunner>(*game_, out_);
         app::addCoreCommands(*runner_);
         app::addUiCommands(*runner_);

@@ -38,7 +38,7 @@ ScriptRun run(const std::string& text) {
     std::ostringstream out;
     {
         app::Game game({dir, 1, false});
-        game.world().service<AdServices>().configure(AdServices::Mode::Scripted);
+        game.ads().configure(AdServices::Mode::Scripted);
         app::ScenarioRunner runner(game, out);
         app::addCoreCommands(runner);
         app::addUiCommands(runner);

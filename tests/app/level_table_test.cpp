@@ -66,11 +66,12 @@ std::string clearStreet(const Street& st, int unlocked) {
 TEST(Streets, AFirstClearShowsTheTableUnlocksTheStreetAndPaysItsCash) {
     for (const Street& st : kStreets) {
         SCOPED_TRACE("level " + s(st.level));
-        const auto r = testrun::runScript(clearStreet(st, st.level - 1) + "expect store levelunlock " + s(st.level) +
-                                          "\n"
-                                          // The double-reward button names its street.
-                                          "seconds 2\nclick doublereawds\nexpect event " +
-                                          st.doubleReward + " 1\n");
+        const auto r =
+            testrun::runScript(clearStreet(st, st.level - 1) + "expect store levelunlock " + s(st.level) +
+                               "\n"
+                               // The double-reward button names its street.
+                               "seconds 2\nclick doublereawds\nexpect event " +
+                               st.doubleReward + " 1\n");
         EXPECT_EQ(r.status, 0) << testrun::failures(r);
     }
 }
@@ -88,9 +89,10 @@ TEST(Streets, AReplayOfAnEarlierStreetPaysAgainAndNeverLowersTheUnlock) {
 }
 
 TEST(Streets, TheNextButtonComesBackOnTheStreetAfterTheLast) {
-    const auto r = testrun::runScript(clearStreet(kStreets[19], 19) +
-                                      "scene 19\nenemies off\ndefeat all\n"
-                                      "until screen LevelComplete 10\nseconds 1\nexpect active nextbutton true\n"
-                                      "expect store levelunlock 20\n");
+    const auto r =
+        testrun::runScript(clearStreet(kStreets[19], 19) +
+                           "scene 19\nenemies off\ndefeat all\n"
+                           "until screen LevelComplete 10\nseconds 1\nexpect active nextbutton true\n"
+                           "expect store levelunlock 20\n");
     EXPECT_EQ(r.status, 0) << testrun::failures(r);
 }

@@ -187,7 +187,7 @@ TEST(Analytics, TheEventFileIsPrivateAndNeverWrittenThroughALink) {
     const fs::path d = fresh("analytics");
     {
         app::Game game({d, 1, false});
-        game.world().service<Analytics>().LogEvent("00102_PlayBtn");
+        game.analytics().LogEvent("00102_PlayBtn");
     }
     struct stat st {};
     ASSERT_EQ(::stat((d / "analytics.jsonl").c_str(), &st), 0);
@@ -198,9 +198,9 @@ TEST(Analytics, TheEventFileIsPrivateAndNeverWrittenThroughALink) {
     fs::create_symlink(d / "victim", d / "analytics.jsonl");
     {
         app::Game game({d, 1, false});
-        game.world().service<Analytics>().LogEvent("00102_PlayBtn");
+        game.analytics().LogEvent("00102_PlayBtn");
         EXPECT_TRUE(game.log().contains("analytics: cannot write"));
-        EXPECT_EQ(game.world().service<Analytics>().count("00102_PlayBtn"), 1u);
+        EXPECT_EQ(game.analytics().count("00102_PlayBtn"), 1u);
     }
     std::ifstream in(d / "victim");
     std::string all((std::istreambuf_iterator<char>(in)), {});
@@ -216,7 +216,7 @@ TEST(StoreNotice, WhatTheStoreHasToSayReachesTheScreenAsAToast) {
     app::Game game({d, 1, false});
     game.boot();
     game.runFrame();
-    const Bridge& bridge = game.world().service<Bridge>();
+    const Bridge& bridge = Bridge::of(game.world());
     EXPECT_EQ(bridge.toast, "Progress cannot be saved: changes will not be kept");
     EXPECT_GT(bridge.toastUntil, game.world().clock().realSeconds());
     EXPECT_TRUE(game.log().contains("store: progress.db is a symbolic link"));

@@ -32,7 +32,7 @@ inline ScriptRun runScript(const std::string& text) {
     int status = 0;
     {
         app::Game game({dir, 1, false});
-        game.world().service<AdServices>().configure(AdServices::Mode::Scripted);
+        game.ads().configure(AdServices::Mode::Scripted);
         app::ScenarioRunner runner(game, out);
         app::addCoreCommands(runner);
         app::addUiCommands(runner);

@@ -36,8 +36,8 @@ TEST(Soak, DISABLED_AHundredRoundsOfTheTwentyStreetsInFlatMemory) {
     config.seed = 3;
     app::Game game(config);
     game.log().setCaptureLimit(10'000);
-    game.world().service<AdServices>().configure(AdServices::Mode::Demo);
-    game.world().service<AdServices>().ads().settings.latencySeconds = 0.0;
+    game.ads().configure(AdServices::Mode::Demo);
+    game.ads().ads().settings.latencySeconds = 0.0;
     game.store().write({{keys::purched4, 1}, {keys::players, 4}});
     game.boot();
     game.runFrame();
@@ -51,7 +51,7 @@ TEST(Soak, DISABLED_AHundredRoundsOfTheTwentyStreetsInFlatMemory) {
             for (int f = 0; f < 60 * 900 && bot.outcome() == app::Bot::Outcome::Playing; ++f) {
                 bot.act(game.world());
                 game.runFrame();
-                game.world().service<AdServices>().ads().settle();
+                game.ads().ads().settle();
             }
             won += bot.outcome() == app::Bot::Outcome::Won ? 1 : 0;
         }
@@ -69,7 +69,7 @@ TEST(Soak, DISABLED_AHundredRoundsOfTheTwentyStreetsInFlatMemory) {
             auto* rec = game.world().audio().recording();
             std::cout << "round " << round << ": resident " << now / 1024 << " KiB, store unsaved "
                       << game.store().unsaved() << ", sounds kept " << (rec ? rec->played().size() : 0)
-                      << ", analytics events kept " << game.world().service<Analytics>().events().size()
+                      << ", analytics events kept " << game.analytics().events().size()
                       << ", log lines " << game.log().lines().size() << std::endl;
         }
     }

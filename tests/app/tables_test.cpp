@@ -16,7 +16,8 @@ namespace {
 
 // Runs a script against a game on `tables` in a data directory of its own.
 int runOn(std::shared_ptr<const content::Tables> tables, const std::string& text, std::string& out) {
-    const auto dir = std::filesystem::temp_directory_path() / ("kestrune-tables-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kestrune-tables-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::string error;
     auto script = app::parseScript(text, error);
@@ -45,8 +46,13 @@ int runOn(std::shared_ptr<const content::Tables> tables, const std::string& text
 TEST(Tables, ATwentyFirstLevelIsOneRowAndPlaysToItsCompletion) {
     auto tables = std::make_shared<content::Tables>(content::gameTables());
     content::LevelRow row = tables->levels.back();
-    row.facts = {510, 8, 350, "00612_Level21_completed", "00613_Level21_double_reward",
-                 "00615_Level21_failed_health", "00616_Level21_failed_time"};
+    row.facts = {510,
+                 8,
+                 350,
+                 "00612_Level21_completed",
+                 "00613_Level21_double_reward",
+                 "00615_Level21_failed_health",
+                 "00616_Level21_failed_time"};
     row.startEvent = "00361_Level21_street";
     row.buttonEvent = "00331_Level21_button";
     tables->levels.push_back(row);
@@ -84,8 +90,15 @@ TEST(Tables, ATwentyFirstLevelIsOneRowAndPlaysToItsCompletion) {
 TEST(Tables, ASixthFighterIsOneRowAndCanBeBoughtChosenAndPlayed) {
     auto tables = std::make_shared<content::Tables>(content::gameTables());
     content::FighterRow row = tables->fighters.back();
-    row.facts = {"Juno", 70, 14, "$2000", 2000, "purched5", "00262_character6_selected",
-                 "00260_character6_purchase_click", "00261_character6_purchase_success"};
+    row.facts = {"Juno",
+                 70,
+                 14,
+                 "$2000",
+                 2000,
+                 "purched5",
+                 "00262_character6_selected",
+                 "00260_character6_purchase_click",
+                 "00261_character6_purchase_success"};
     row.color = {0.9f, 0.9f, 0.2f, 1.0f};
     tables->fighters.push_back(row);
 

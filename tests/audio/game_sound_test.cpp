@@ -45,7 +45,7 @@ Heard play(const std::string& text, const std::string& tag) {
         config.dataDir = dir;
         config.wav = dir / "run.wav";
         app::Game game(config);
-        game.world().service<AdServices>().configure(AdServices::Mode::Scripted);
+        game.ads().configure(AdServices::Mode::Scripted);
         app::ScenarioRunner runner(game, out);
         app::addCoreCommands(runner);
         app::addUiCommands(runner);

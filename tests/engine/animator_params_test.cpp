@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using eng::AnimGraph;
 using eng::Animator;
+using eng::AnimGraph;
 
 namespace {
 

@@ -2,9 +2,8 @@
 #include "engine/random.hpp"
 #include "engine/world.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 using eng::Vec3;

@@ -301,7 +301,9 @@ TEST(Ui, TheFocusMovesBetweenReachableButtonsAndPressesThem) {
     w.ui().pressFocused();
     w.runFrame();
     EXPECT_NE(std::find(heard.begin(), heard.end(), "p:Echo below"), heard.end());
-    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](const std::string& e) { return e.starts_with("p:Echo"); }), 1);
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(),
+                            [](const std::string& e) { return e.starts_with("p:Echo"); }),
+              1);
     cover.setActive(false);
     w.ui().moveFocus({0, -1});
     w.ui().moveFocus({1, 0});

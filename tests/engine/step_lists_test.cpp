@@ -82,28 +82,31 @@ std::pair<Events, Events> grow(void (*arm)(Actor&, std::function<void()>)) {
 // What a step adds ahead of itself (later on its own object, later objects) has its steps in
 // the same walk; what it adds behind itself, and objects it makes, wait for the next walk.
 TEST(StepLists, WhatAFrameStepAddsStepsAsIfEveryObjectWereWalked) {
-    const auto [first, next] = grow([](Actor& actor, std::function<void()> f) { actor.atFrame = std::move(f); });
+    const auto [first, next] =
+        grow([](Actor& actor, std::function<void()> f) { actor.atFrame = std::move(f); });
     EXPECT_EQ(first, (Events{"b:start", "b:frame", "c:start", "c:frame", "b:after", "c:after"}));
-    EXPECT_EQ(next, (Events{"a:start", "d:start", "a:physics", "b:physics", "c:physics", "d:physics", "a:frame",
-                            "b:frame", "c:frame", "d:frame", "a:after", "b:after", "c:after", "d:after"}));
+    EXPECT_EQ(next,
+              (Events{"a:start", "d:start", "a:physics", "b:physics", "c:physics", "d:physics", "a:frame",
+                      "b:frame", "c:frame", "d:frame", "a:after", "b:after", "c:after", "d:after"}));
 }
 
 TEST(StepLists, WhatAPhysicsStepAddsStepsAsIfEveryObjectWereWalked) {
     const auto [first, next] =
         grow([](Actor& actor, std::function<void()> f) { actor.atPhysics = std::move(f); });
     // Made during the physics steps, d is in time for the frame steps.
-    EXPECT_EQ(first, (Events{"a:start", "a:frame", "b:start", "b:frame", "c:start", "c:frame", "d:start", "d:frame",
-                             "a:after", "b:after", "c:after", "d:after"}));
-    EXPECT_EQ(next, (Events{"a:physics", "b:physics", "c:physics", "d:physics", "a:frame", "b:frame", "c:frame",
-                            "d:frame", "a:after", "b:after", "c:after", "d:after"}));
+    EXPECT_EQ(first, (Events{"a:start", "a:frame", "b:start", "b:frame", "c:start", "c:frame", "d:start",
+                             "d:frame", "a:after", "b:after", "c:after", "d:after"}));
+    EXPECT_EQ(next, (Events{"a:physics", "b:physics", "c:physics", "d:physics", "a:frame", "b:frame",
+                            "c:frame", "d:frame", "a:after", "b:after", "c:after", "d:after"}));
 }
 
 TEST(StepLists, WhatAnAfterFrameStepMakesHasItsAfterFrameStepOnlyOnceStarted) {
-    const auto [first, next] = grow([](Actor& actor, std::function<void()> f) { actor.atAfter = std::move(f); });
+    const auto [first, next] =
+        grow([](Actor& actor, std::function<void()> f) { actor.atAfter = std::move(f); });
     EXPECT_EQ(first, (Events{}));
     EXPECT_EQ(next, (Events{"a:start", "b:start", "c:start", "d:start", "a:physics", "b:physics", "c:physics",
-                            "d:physics", "a:frame", "b:frame", "c:frame", "d:frame", "a:after", "b:after", "c:after",
-                            "d:after"}));
+                            "d:physics", "a:frame", "b:frame", "c:frame", "d:frame", "a:after", "b:after",
+                            "c:after", "d:after"}));
 }
 
 // A component without a frame step, made live by another's frame step on a later object, is
@@ -128,5 +131,6 @@ TEST(StepLists, StartsComeWhereTheFrameStepWouldBeAndNoStepRunsTwice) {
         p.setEnabled(true);
     };
     w.runFrame(eng::kPhysicsStep);
-    EXPECT_EQ(ev, (Events{"p:physics", "p:disable", "p:enable", "late:start", "p:frame", "late:after", "p:after"}));
+    EXPECT_EQ(
+        ev, (Events{"p:physics", "p:disable", "p:enable", "late:start", "p:frame", "late:after", "p:after"}));
 }

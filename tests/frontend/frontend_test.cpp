@@ -7,12 +7,12 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "frontend/UICharSelection.hpp"
-#include "level/buttonssoundsclip.hpp"
 #include "frontend/myuifader.hpp"
 #include "level/EnemyWaveSystem.hpp"
+#include "level/buttonssoundsclip.hpp"
+#include "state/keys.hpp"
 #include "services/Bridge.hpp"
 #include "services/run_services.hpp"
-#include "state/keys.hpp"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -449,11 +449,11 @@ TEST(mainmenumanager, EveryLinkButtonSaysWhetherItsPageOpens) {
         Walk m;
         m.w.setAddressOpener([opens](const std::string&) { return opens; });
         for (const char* op : {"ratesu", "moregame", "policygame", "ads1", "ads2"}) {
-            m.w.service<Bridge>().toast.clear();
+            Bridge::of(m.w).toast.clear();
             eng::Button* b = m.w.ui().findButton(op, std::nullopt);
             ASSERT_NE(b, nullptr) << op;
             b->press();
-            EXPECT_EQ(m.w.service<Bridge>().toast,
+            EXPECT_EQ(Bridge::of(m.w).toast,
                       opens ? "Opening the page in your browser" : "The page could not be opened")
                 << op;
         }

@@ -10,6 +10,7 @@
 #include "level/ownbuttonactivtive.hpp"
 #include "services/Analytics.hpp"
 #include "services/events.hpp"
+#include "services/run_services.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ struct Level {
     eng::World world;
     gameMangerScript* gm = nullptr;
     explicit Level(int n) {
+        services::installRunServices(world); // as the game makes them at start-up
         world.setBuildList(content::buildList());
         world.loadScene(n);
         world.runFrame();
@@ -134,7 +136,7 @@ TEST(gameMangerScript, PausingDoesNothingOnceTheLevelIsOver) {
         frames(l.world, 150);
         EXPECT_FALSE(l.world.findAnyByName("gamepausepanel")->activeSelf()) << name;
         EXPECT_EQ(l.world.timeScale(), 1.0f) << name;
-        EXPECT_EQ(l.world.service<Analytics>().count(events::Gamepause_click), 0u) << name;
+        EXPECT_EQ(Analytics::of(l.world).count(events::Gamepause_click), 0u) << name;
         EnemyWaveSystem::levelcom = false;
     }
 }

@@ -121,7 +121,8 @@ public:
     virtual void Initialize(std::function<void()> done) = 0;
     virtual std::shared_ptr<InterstitialAd> makeInterstitial(std::string unitId) = 0;
     virtual std::shared_ptr<RewardedAd> makeRewarded(std::string unitId) = 0;
-    virtual std::shared_ptr<BannerView> makeBanner(std::string unitId, BannerSize size, BannerAnchor anchor) = 0;
+    virtual std::shared_ptr<BannerView> makeBanner(std::string unitId, BannerSize size,
+                                                   BannerAnchor anchor) = 0;
 
     // The second network.
     virtual bool secondInitialized() const = 0;
@@ -131,6 +132,9 @@ public:
     virtual bool secondDefaultReady() const = 0;
     virtual void secondShowDefault() = 0;
     virtual void secondShow(const std::string& placement, std::function<void(ShowResult)> result) = 0;
+
+    // The placement of the full-screen ad on screen, or empty.
+    virtual std::string showing() const = 0;
 
     // What an ad object asks of the network that made it: a load, a showing of a loaded ad,
     // and word that a rewarded ad asked to show was not ready.
@@ -149,7 +153,8 @@ public:
     std::shared_ptr<RewardedAd> makeRewarded(std::string unitId) override {
         return std::make_shared<RewardedAd>(*this, unitId, unitId);
     }
-    std::shared_ptr<BannerView> makeBanner(std::string unitId, BannerSize size, BannerAnchor anchor) override {
+    std::shared_ptr<BannerView> makeBanner(std::string unitId, BannerSize size,
+                                           BannerAnchor anchor) override {
         return std::make_shared<BannerView>(*this, unitId, unitId, size, anchor);
     }
     bool secondInitialized() const override { return false; }
@@ -159,6 +164,7 @@ public:
     bool secondDefaultReady() const override { return false; }
     void secondShowDefault() override {}
     void secondShow(const std::string&, std::function<void(ShowResult)>) override {}
+    std::string showing() const override { return {}; }
     void requested(const std::shared_ptr<AdObject>&) override {}
     void show(const std::shared_ptr<AdObject>&) override {}
     void showFailed(const std::shared_ptr<RewardedAd>&) override {}

@@ -56,7 +56,7 @@ public:
     // The full-screen ad on screen ends.
     bool end(AdEnd how);
     // The placement name of the full-screen ad on screen, or empty.
-    std::string showing() const;
+    std::string showing() const override;
     double shownAt() const { return shownAt_; }
     // The live banners (requested, not released).
     std::vector<std::shared_ptr<BannerView>> banners() const;
