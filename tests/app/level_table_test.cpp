@@ -94,3 +94,34 @@ TEST(Streets, TheNextButtonComesBackOnTheStreetAfterTheLast) {
                                       "expect store levelunlock 20\n");
     EXPECT_EQ(r.status, 0) << testrun::failures(r);
 }
+
+TEST(Streets, EachWayOutOfALevelLeadsWhereItSays) {
+    struct Way {
+        const char* button;
+        const char* event; // nullptr: none
+        const char* then;
+        bool fades; // the scene changes 2 s after the press, behind a fade; else at once
+    };
+    const Way ways[] = {
+        {"gotohome", "00401_Homebtn_click", "MainMenu", true},
+        {"nextlevel", nullptr, "LevelSelection", true},
+        {"restartbutton", "00402_restart_click", "5", false},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.button);
+        std::string t = "scene 5\nenemies off\ndefeat all\nuntil screen LevelComplete 10\nseconds 2.5\nclick " +
+                        std::string(w.button) + "\n";
+        if (w.event) {
+            t += "expect event " + std::string(w.event) + " 1\n";
+        }
+        if (w.fades) {
+            t += "seconds 1.9\nexpect scene 5\nexpect screen LevelComplete\nuntil scene " + std::string(w.then) +
+                 " 0.2\n";
+        } else {
+            // A new attempt: the HUD again, and the countdown from the top.
+            t += "frames 1\nexpect scene 5\nexpect screen HUD\nexpect text timetext 349\n";
+        }
+        const auto r = testrun::runScript(t);
+        EXPECT_EQ(r.status, 0) << testrun::failures(r);
+    }
+}

@@ -127,3 +127,35 @@ TEST(Combo, ABufferedStepFollowsTheStepThatStruckAndNotTheOneThatMissed) {
         EXPECT_EQ(a.state(), UNITSTATE::IDLE);
     }
 }
+
+TEST(Knockdown, ALightBlowHoldsTheFighterFourTenthsOfASecondAndStandingUpTakesEight) {
+    Arena a;
+    eng::Object& enemy = a.world.create("attacker");
+    enemy.setPosition({-2, 0, 0});
+    a.pc->Hit(a.blow(1, &enemy));
+    ASSERT_EQ(a.state(), UNITSTATE::HIT);
+    int recoil = 0;
+    while (a.state() == UNITSTATE::HIT && recoil < 120) {
+        a.frames(1);
+        ++recoil;
+    }
+    EXPECT_EQ(a.state(), UNITSTATE::IDLE);
+    EXPECT_NEAR(recoil, 24, 1);
+
+    a.frames(60);
+    a.pc->Hit(a.blow(1, &enemy, true));
+    ASSERT_EQ(a.state(), UNITSTATE::KNOCKDOWN);
+    int until = 0;
+    while (a.state() != UNITSTATE::STANDUP && until < 600) {
+        a.frames(1);
+        ++until;
+    }
+    ASSERT_EQ(a.state(), UNITSTATE::STANDUP);
+    int standing = 0;
+    while (a.state() == UNITSTATE::STANDUP && standing < 600) {
+        a.frames(1);
+        ++standing;
+    }
+    EXPECT_EQ(a.state(), UNITSTATE::IDLE);
+    EXPECT_NEAR(standing, 48, 1);
+}
