@@ -54,7 +54,8 @@ std::string script(const Fighter& f) {
              " 1\nexpect event " + f.shortOfCash + " 1\nexpect store score 5\n";
         for (const Fighter& other : kFighters) {
             if (other.ownedKey) {
-                t += "expect store " + std::string(other.ownedKey) + (other.index == f.index ? " 1\n" : " 0\n");
+                t += "expect store " + std::string(other.ownedKey) +
+                     (other.index == f.index ? " 1\n" : " 0\n");
             }
         }
         t += "frames 1\nexpect text pricesshowtext PURCHASED\n";
@@ -79,10 +80,11 @@ TEST(Fighters, EachShowsItsFiguresCostsItsPriceAndIsTheOneThatFights) {
 }
 
 TEST(Fighters, APurchaseStaysOwnedWhenTheCashIsSpentAndAfterARestart) {
-    const auto r = testrun::runScript("store score 600\nscene CharacterSelection\nclick nextcharacter\n"
-                                      "click nextcharacter\nclick buybut\nexpect store purched2 1\n"
-                                      "store score 0\nscene MainMenu\nscene CharacterSelection\n"
-                                      "click nextcharacter\nclick nextcharacter\nframes 1\n"
-                                      "expect text pricesshowtext PURCHASED\nexpect active slectbutton true\n");
+    const auto r =
+        testrun::runScript("store score 600\nscene CharacterSelection\nclick nextcharacter\n"
+                           "click nextcharacter\nclick buybut\nexpect store purched2 1\n"
+                           "store score 0\nscene MainMenu\nscene CharacterSelection\n"
+                           "click nextcharacter\nclick nextcharacter\nframes 1\n"
+                           "expect text pricesshowtext PURCHASED\nexpect active slectbutton true\n");
     EXPECT_EQ(r.status, 0) << testrun::failures(r);
 }

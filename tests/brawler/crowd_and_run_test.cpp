@@ -15,8 +15,9 @@ TEST(Crowd, TwoEnemiesAttackAtOnceAndNeverMore) {
         std::vector<EnemyAI*> enemies;
         for (int i = 0; i < crowd; ++i) {
             const float side = i % 2 == 0 ? -1.0f : 1.0f;
-            enemies.push_back(content::makeEnemy(a.world, 0, {side * (2.0f + 0.5f * static_cast<float>(i)), 0, 0})
-                                  .get<EnemyAI>());
+            enemies.push_back(
+                content::makeEnemy(a.world, 0, {side * (2.0f + 0.5f * static_cast<float>(i)), 0, 0})
+                    .get<EnemyAI>());
         }
         auto& roster = a.world.service<EnemyManager>();
         int mostTokens = 0;
@@ -42,7 +43,8 @@ TEST(Run, ASecondTapWithinThreeTenthsOfASecondRuns) {
         int gapFrames; // from the first press to the second
         UNITSTATE then;
     };
-    const Case cases[] = {{6, UNITSTATE::RUN}, {15, UNITSTATE::RUN}, {24, UNITSTATE::WALK}, {40, UNITSTATE::WALK}};
+    const Case cases[] = {
+        {6, UNITSTATE::RUN}, {15, UNITSTATE::RUN}, {24, UNITSTATE::WALK}, {40, UNITSTATE::WALK}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gapFrames);
         Arena a;

@@ -31,8 +31,9 @@ int run(const char* game, const char* script, const char* shot) {
         return -1;
     }
     if (pid == 0) {
-        char* const argv[] = {const_cast<char*>(game), const_cast<char*>("--script"), const_cast<char*>(script),
-                              const_cast<char*>("--screenshot"), const_cast<char*>(shot), nullptr};
+        char* const argv[] = {const_cast<char*>(game),   const_cast<char*>("--script"),
+                              const_cast<char*>(script), const_cast<char*>("--screenshot"),
+                              const_cast<char*>(shot),   nullptr};
         ::execv(game, argv);
         ::_exit(127);
     }
@@ -81,8 +82,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (share < 0.01) {
-        std::printf("FAIL %s: the last frame is black (%.2f%% of it lit); end the script after the fade\n", script,
-                    share * 100.0);
+        std::printf("FAIL %s: the last frame is black (%.2f%% of it lit); end the script after the fade\n",
+                    script, share * 100.0);
         return 1;
     }
     std::printf("ok %s: %.1f%% of the last frame lit\n", script, share * 100.0);
