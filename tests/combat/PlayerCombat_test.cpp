@@ -61,7 +61,7 @@ TEST(PlayerCombat, AStepThatMissesDropsTheBufferAndTheWindow) {
 }
 
 TEST(PlayerCombat, TheComboWindowDecidesWhetherTheCountGoesOn) {
-    for (auto [seconds, expected] : {std::pair{1.2, 1}, {1.6, 0}}) {
+    for (auto [seconds, expected] : {std::pair{1.1, 1}, {1.4, 1}, {1.6, 0}, {2.0, 0}}) {
         Arena a;
         a.dummy({-1.0f, 0, 0});
         auto& rec = *a.pc->PunchCombo[0];
