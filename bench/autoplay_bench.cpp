@@ -1,8 +1,8 @@
 #include "app/bot.hpp"
 #include "app/game.hpp"
 #include "engine/store.hpp"
-#include "level/gameMangerScript.hpp"
-#include "services/AdServices.hpp"
+#include "level/level_play_manager.hpp"
+#include "services/ad_services.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
 

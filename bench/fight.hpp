@@ -5,15 +5,15 @@
 
 #include "app/bot.hpp"
 #include "app/game.hpp"
-#include "brawler/EnemyAI.hpp"
-#include "brawler/EnemyManager.hpp"
-#include "brawler/HealthSystem.hpp"
-#include "brawler/WaveMechanics.hpp"
-#include "combat/PlayerCombat.hpp"
+#include "brawler/enemy_ai.hpp"
+#include "brawler/enemy_roster.hpp"
+#include "brawler/health_system.hpp"
+#include "brawler/wave_mechanics.hpp"
+#include "combat/fighter_controller.hpp"
 #include "content/units.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
-#include "level/gameMangerScript.hpp"
+#include "level/level_play_manager.hpp"
 #include "state/keys.hpp"
 
 #include <algorithm>

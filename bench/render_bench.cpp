@@ -1,7 +1,7 @@
 #include "app/game.hpp"
 #include "app/game_port.hpp"
-#include "brawler/LevelInit.hpp"
-#include "brawler/WaveMechanics.hpp"
+#include "brawler/level_init.hpp"
+#include "brawler/wave_mechanics.hpp"
 #include "platform/desktop/session.hpp"
 
 #include <SDL.h>

@@ -1,7 +1,7 @@
 #include "app/data_dir.hpp"
 #include "app/game.hpp"
 #include "app/replay.hpp"
-#include "services/AdServices.hpp"
+#include "services/ad_services.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -9,7 +9,7 @@
 #include "content/game_tables.hpp"
 #include "engine/input.hpp"
 #include "engine/store.hpp"
-#include "services/AdServices.hpp"
+#include "services/ad_services.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
 

@@ -1,12 +1,12 @@
 #include "app/game.hpp"
 
 #include "content/build_list.hpp"
-#include "services/AdServices.hpp"
+#include "services/ad_services.hpp"
 #include "content/sound_bank.hpp"
 #include "engine/wav_audio.hpp"
-#include "services/Analytics.hpp"
-#include "services/AnalyticsInitializationProcess.hpp"
-#include "services/Bridge.hpp"
+#include "services/analytics_log.hpp"
+#include "services/analytics_startup.hpp"
+#include "services/platform_bridge.hpp"
 #include "services/run_services.hpp"
 
 #include <cstdio>

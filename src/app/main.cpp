@@ -8,7 +8,7 @@
 #include "app/stop_signal.hpp"
 #include "platform/desktop/session.hpp"
 #include "platform/headless/headless_loop.hpp"
-#include "services/AdServices.hpp"
+#include "services/ad_services.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "combat/fighter_weapons.hpp"
 
-#include "brawler/SoundPlayer.hpp"
-#include "brawler/UnitAnimator.hpp"
-#include "combat/PlayerCombat.hpp"
+#include "brawler/sound_player.hpp"
+#include "brawler/unit_animator.hpp"
+#include "combat/fighter_controller.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
 #include "state/keys.hpp"

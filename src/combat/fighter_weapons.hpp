@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brawler/Weapon.hpp"
+#include "brawler/weapon_record.hpp"
 #include "combat/fighter_role.hpp"
 #include "engine/routine.hpp"
 

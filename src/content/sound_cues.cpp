@@ -1,8 +1,8 @@
 #include "content/sound_cues.hpp"
 
-#include "brawler/HealthSystem.hpp"
-#include "brawler/ScreenManager.hpp"
-#include "brawler/SoundPlayer.hpp"
+#include "brawler/health_system.hpp"
+#include "brawler/screen_manager.hpp"
+#include "brawler/sound_player.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
 #include "engine/world.hpp"

@@ -1,9 +1,9 @@
 #include "content/units.hpp"
 
-#include "brawler/HealthSystem.hpp"
-#include "brawler/UnitAnimator.hpp"
-#include "brawler/UnitMovement.hpp"
-#include "combat/PlayerCombat.hpp"
+#include "brawler/health_system.hpp"
+#include "brawler/unit_animator.hpp"
+#include "brawler/unit_movement.hpp"
+#include "combat/fighter_controller.hpp"
 #include "content/game_tables.hpp"
 #include "content/model.hpp"
 #include "engine/object.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/world.hpp"
-#include "services/ToastFactory.hpp"
+#include "services/toast_factory.hpp"
 
 #include <string>
 

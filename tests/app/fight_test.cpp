@@ -2,7 +2,7 @@
 // the scenario language has no words for: where units stand, how high the fighter jumps.
 #include "app/game.hpp"
 #include "app/scenario.hpp"
-#include "services/AdServices.hpp"
+#include "services/ad_services.hpp"
 
 #include <cmath>
 #include <filesystem>

@@ -5,8 +5,8 @@
 #include "app/game.hpp"
 #include "engine/audio.hpp"
 #include "engine/store.hpp"
-#include "services/AdServices.hpp"
-#include "services/Analytics.hpp"
+#include "services/ad_services.hpp"
+#include "services/analytics_log.hpp"
 #include "state/keys.hpp"
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "engine/audio.hpp"
 #include "engine/wav_file.hpp"
 #include "measure.hpp"
-#include "services/AdServices.hpp"
+#include "services/ad_services.hpp"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "../combat/fixture.hpp"
-#include "brawler/EnemyAI.hpp"
-#include "brawler/EnemyManager.hpp"
-#include "brawler/FightArea.hpp"
-#include "brawler/ScreenManager.hpp"
-#include "brawler/WaveMechanics.hpp"
+#include "brawler/enemy_ai.hpp"
+#include "brawler/enemy_roster.hpp"
+#include "brawler/fight_area.hpp"
+#include "brawler/screen_manager.hpp"
+#include "brawler/wave_mechanics.hpp"
 #include "content/game_tables.hpp"
 
 #include <gtest/gtest.h>
@@ -204,7 +204,7 @@ TEST(ScreenManager, ShowsExactlyTheMatchingScreens) {
     EXPECT_TRUE(sm.shown().empty());
 }
 
-#include "level/EnemyWaveSystem.hpp"
+#include "level/level_wave_system.hpp"
 
 TEST(EnemyManager, ANewLevelWakesTheRosterThatALostAttemptFroze) {
     Arena a;
@@ -217,7 +217,7 @@ TEST(EnemyManager, ANewLevelWakesTheRosterThatALostAttemptFroze) {
     EXPECT_TRUE(roster.aiEnabled());
 }
 
-#include "brawler/SoundPlayer.hpp"
+#include "brawler/sound_player.hpp"
 
 TEST(SoundPlayer, TheRepeatLimitCountsGameTimeAndOnlyPlaysAtAPosition) {
     eng::World w;
@@ -337,7 +337,7 @@ TEST(EnemyAI, AFighterAtTheAreasEdgeIsStillAttackedFromTheInside) {
     }
 }
 
-#include "brawler/CameraShake.hpp"
+#include "brawler/camera_shake.hpp"
 
 TEST(HitFeel, AStruckUnitFlashesBrieflyInRealTimeAndAKnockdownBlowHitsHarder) {
     Arena a;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "brawler/HealthSystem.hpp"
-#include "brawler/InputManager.hpp"
-#include "brawler/UnitAnimator.hpp"
+#include "brawler/health_system.hpp"
+#include "brawler/input_dispatcher.hpp"
+#include "brawler/unit_animator.hpp"
 #include "brawler/unit.hpp"
-#include "combat/PlayerCombat.hpp"
+#include "combat/fighter_controller.hpp"
 #include "content/units.hpp"
 #include "engine/input.hpp"
 #include "engine/object.hpp"

@@ -1,4 +1,4 @@
-#include "brawler/EnemyAI.hpp"
+#include "brawler/enemy_ai.hpp"
 #include "content/build_list.hpp"
 #include "engine/audio.hpp"
 #include "engine/input.hpp"
@@ -6,12 +6,12 @@
 #include "engine/store.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "frontend/UICharSelection.hpp"
-#include "frontend/myuifader.hpp"
-#include "level/EnemyWaveSystem.hpp"
-#include "level/buttonssoundsclip.hpp"
+#include "frontend/character_select_screen.hpp"
+#include "frontend/menu_fader.hpp"
+#include "level/level_wave_system.hpp"
+#include "level/click_sound.hpp"
 #include "state/keys.hpp"
-#include "services/Bridge.hpp"
+#include "services/platform_bridge.hpp"
 #include "services/run_services.hpp"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The end of a won street as a player sees it: a second of fighting, two seconds of fade, then
 // the level-complete screen without the fighter, and the cash only then.
-#include "brawler/EnemyAI.hpp"
-#include "brawler/EnemyManager.hpp"
-#include "brawler/ScreenManager.hpp"
-#include "brawler/WaveMechanics.hpp"
+#include "brawler/enemy_ai.hpp"
+#include "brawler/enemy_roster.hpp"
+#include "brawler/screen_manager.hpp"
+#include "brawler/wave_mechanics.hpp"
 #include "content/build_list.hpp"
 #include "engine/object.hpp"
 #include "engine/store.hpp"
 #include "engine/world.hpp"
-#include "level/EnemyWaveSystem.hpp"
+#include "level/level_wave_system.hpp"
 
 #include <gtest/gtest.h>
 
