@@ -1,30 +1,14 @@
+#include "fight.hpp"
+
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace {
 
 using eng::Vec3;
-
-// A street: a floor, two kerbs, walls at both ends and a few crates.
-void street(eng::World& w) {
-    const int env = eng::Physics::layer("Environment");
-    auto box = [&](Vec3 c, Vec3 s) {
-        eng::Object& o = w.create("street");
-        o.setLayer(env);
-        o.setPosition(c);
-        o.add<eng::BoxCollider>().size = s;
-    };
-    box({0, -0.5f, 0}, {200, 1, 20});
-    box({0, 1, 6}, {200, 2, 1});
-    box({0, 1, -6}, {200, 2, 1});
-    box({-100, 2, 0}, {1, 4, 20});
-    box({100, 2, 0}, {1, 4, 20});
-    for (int i = 0; i < 10; ++i) {
-        box({-90.0f + 18.0f * static_cast<float>(i), 0.5f, 4.0f}, {1, 1, 1});
-    }
-}
 
 eng::Object& capsule(eng::World& w, Vec3 at, int layer) {
     eng::Object& u = w.create("unit");
@@ -54,29 +38,27 @@ void BM_BoxOverlap64Bodies(benchmark::State& state) {
 }
 BENCHMARK(BM_BoxOverlap64Bodies);
 
-void BM_PhysicsStep50Capsules(benchmark::State& state) {
-    eng::World w;
-    street(w);
-    const int enemy = eng::Physics::layer("Enemy");
-    std::vector<eng::Body*> bodies;
-    for (int i = 0; i < 50; ++i) {
-        bodies.push_back(
-            capsule(w, {static_cast<float>(i) * 1.2f - 30.0f, 0, static_cast<float>(i % 5) - 2.0f}, enemy)
-                .get<eng::Body>());
+// One physics step of the game's own crowd: level 20, the fighter and 49 enemies closing in
+// on it from both sides (50 capsules), on the street with its kerbs, buildings and crates. Each
+// iteration plays a frame of the fight (not timed) and then times one step of the world's
+// physics, so the crowd stays as thick and as restless as in play.
+void BM_PhysicsStepCrowd50(benchmark::State& state) {
+    bench::Fight fight(49);
+    if (!fight.ready()) {
+        state.SkipWithError("level 20 has no fighter or no waves");
+        return;
     }
-    for (int i = 0; i < 30; ++i) {
-        w.runFrame();
-    }
-    int t = 0;
+    eng::Physics& physics = fight.world().physics();
+    const float dt = static_cast<float>(eng::ticksToSeconds(eng::kPhysicsStep));
     for (auto _ : state) {
-        for (std::size_t i = 0; i < bodies.size(); ++i) {
-            bodies[i]->velocity.x = ((t + static_cast<int>(i)) % 60 < 30) ? 2.0f : -2.0f;
-        }
-        ++t;
-        w.physics().step(0.02f);
+        fight.frame();
+        const auto t0 = std::chrono::steady_clock::now();
+        physics.step(dt);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
+    state.counters["colliders"] = static_cast<double>(physics.colliderCount());
 }
-BENCHMARK(BM_PhysicsStep50Capsules);
+BENCHMARK(BM_PhysicsStepCrowd50)->UseManualTime();
 
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include "engine/draw_list.hpp"
 #include "engine/world.hpp"
-#include "services/AdServices.hpp"
+#include "services/ad_services.hpp"
 
 #include <cmath>
 #include <string>

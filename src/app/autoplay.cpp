@@ -9,7 +9,7 @@
 #include "content/game_tables.hpp"
 #include "engine/input.hpp"
 #include "engine/store.hpp"
-#include "services/AdServices.hpp"
+#include "services/ad_services.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
 
@@ -51,6 +51,7 @@ int runAutoplay(const Options& o, std::ostream& out) {
     GameConfig config;
     config.dataDir = dir.path();
     config.seed = o.seed;
+    config.wav = o.wav.value_or("");
     Game game(config);
     deterministicAds(game);
     prepare(game.store(), o.level, o.fighter);

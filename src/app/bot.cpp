@@ -1,16 +1,16 @@
 #include "app/bot.hpp"
 
-#include "brawler/EnemyAI.hpp"
-#include "brawler/EnemyManager.hpp"
-#include "brawler/HealthSystem.hpp"
-#include "brawler/ScreenManager.hpp"
-#include "brawler/WaveMechanics.hpp"
-#include "combat/PlayerCombat.hpp"
+#include "brawler/enemy_ai.hpp"
+#include "brawler/enemy_roster.hpp"
+#include "brawler/health_system.hpp"
+#include "brawler/screen_manager.hpp"
+#include "brawler/wave_mechanics.hpp"
+#include "combat/fighter_controller.hpp"
 #include "engine/input.hpp"
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "level/gameMangerScript.hpp"
+#include "level/level_play_manager.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
 
@@ -112,6 +112,11 @@ void Bot::fight(eng::World& world) {
     }
     if (sm && sm->showing(std::string(screens::revivepanel))) {
         releaseAll(world);
+        // Once revived, the panel fades out on its own: asking again would only start another ad.
+        const PlayerCombat* fallen = world.findOfType<PlayerCombat>();
+        if (fallen && !fallen->isDead) {
+            return;
+        }
         if (frame_ - lastTouch_ > 60) {
             if (goal_.watchReviveAds && !declined_) {
                 touch(world, "yeswantreward");
@@ -127,8 +132,21 @@ void Bot::fight(eng::World& world) {
         releaseAll(world);
         return;
     }
+    if (wasDead_ && !me->isDead) {
+        ++revives_;
+    }
+    wasDead_ = me->isDead;
     releaseAll(world);
     const eng::Vec3 p = me->object().position();
+    // Thrown over the kerb or past the near wall, out of the crowd's reach: back to the street,
+    // jumping over what is in the way.
+    if (std::fabs(p.z) > 3.9f) {
+        hold(world, p.z < 0.0f ? "Down" : "Up", true);
+        if (frame_ % 20 == 0 && me->isGrounded) {
+            hold(world, "Jump", true);
+        }
+        return;
+    }
     // Stuck against something (a crate, a wall)? Punch it and step aside.
     if (glm::distance(p, lastPos_) > 0.02f) {
         lastPos_ = p;
@@ -218,6 +236,7 @@ std::string Bot::progress(eng::World& world) const {
             s += "  health " + std::to_string(hp->CurrentHp) + "/" + std::to_string(hp->MaxHp);
         }
     }
+    s += "  revives " + std::to_string(revives_);
     return s;
 }
 

@@ -30,7 +30,13 @@ public:
     Outcome outcome() const { return outcome_; }
     // A line on how the fight goes ("wave 2/3 kills 5 time 110 health 17").
     std::string progress(eng::World& world) const;
-    void reset() { outcome_ = Outcome::Playing; }
+    void reset() {
+        outcome_ = Outcome::Playing;
+        revives_ = 0;
+        wasDead_ = false;
+    }
+    // Revive offers taken in this run.
+    int revives() const { return revives_; }
 
 private:
     void menus(eng::World& world);
@@ -50,6 +56,8 @@ private:
     int punchPhase_ = 0;
     std::uint64_t lastPress_ = 0;
     bool declined_ = false;
+    int revives_ = 0;
+    bool wasDead_ = false;
     eng::Vec3 lastPos_{0.0f};
     std::uint64_t stillSince_ = 0;
 };

@@ -1,9 +1,9 @@
 #include "app/draw_list_builder.hpp"
 
-#include "brawler/CameraShake.hpp"
-#include "brawler/HealthSystem.hpp"
-#include "brawler/LevelInit.hpp"
-#include "brawler/ScreenManager.hpp"
+#include "brawler/camera_shake.hpp"
+#include "brawler/health_system.hpp"
+#include "brawler/level_init.hpp"
+#include "brawler/screen_manager.hpp"
 #include "brawler/unit.hpp"
 #include "content/clips.hpp"
 #include "content/looks.hpp"
@@ -13,8 +13,8 @@
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "services/AdServices.hpp"
-#include "services/Bridge.hpp"
+#include "services/ad_services.hpp"
+#include "services/platform_bridge.hpp"
 
 #include <algorithm>
 #include <cmath>

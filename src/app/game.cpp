@@ -1,13 +1,16 @@
 #include "app/game.hpp"
 
 #include "content/build_list.hpp"
-#include "services/AdServices.hpp"
-#include "services/Analytics.hpp"
-#include "services/AnalyticsInitializationProcess.hpp"
-#include "services/Bridge.hpp"
+#include "services/ad_services.hpp"
+#include "content/sound_bank.hpp"
+#include "engine/wav_audio.hpp"
+#include "services/analytics_log.hpp"
+#include "services/analytics_startup.hpp"
+#include "services/platform_bridge.hpp"
 #include "services/run_services.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 namespace app {
@@ -37,9 +40,23 @@ Game::Game(GameConfig config, std::shared_ptr<const content::Tables> tables)
     if (!config_.dataDir.empty()) {
         analytics_->setFile(config_.dataDir / "analytics.jsonl");
     }
+    if (!config_.wav.empty()) {
+        // The recording stays (tests read it); the mix behind it goes to the file.
+        auto wav = std::make_unique<eng::WavAudio>(*world_, content::makeSoundBank());
+        std::string why;
+        if (!wav->open(config_.wav, why)) {
+            // The run goes on without the file; say so where the person who asked will see it.
+            log_.error("audio: " + why);
+            std::fprintf(stderr, "kestrune: %s; the run goes on without it\n", why.c_str());
+        } else if (eng::RecordingAudio* rec = world_->audio().recording()) {
+            rec->forwardTo(std::move(wav));
+        }
+    }
 }
 
 Game::~Game() {
+    // The sound file is completed while the world still tells the time.
+    world_->audio().backend().finish();
     // The world's components may still touch the store as they go.
     world_.reset();
     store_.reset();

@@ -22,6 +22,8 @@ struct GameConfig {
     std::filesystem::path dataDir;
     std::uint64_t seed = 1;
     bool echoLog = false;
+    // Headless: the sound of the run is written here as it would be heard (empty: not at all).
+    std::filesystem::path wav{};
 };
 
 // One run of the game: the store in its data directory, the world with the build list.

@@ -1,14 +1,15 @@
 #include "app/game_port.hpp"
 
-#include "brawler/EnemyManager.hpp"
+#include "brawler/enemy_roster.hpp"
+#include "content/sound_bank.hpp"
 #include "engine/input.hpp"
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "level/EnemyWaveSystem.hpp"
-#include "level/gameMangerScript.hpp"
-#include "services/AdServices.hpp"
-#include "services/Bridge.hpp"
+#include "level/level_wave_system.hpp"
+#include "level/level_play_manager.hpp"
+#include "services/ad_services.hpp"
+#include "services/platform_bridge.hpp"
 
 #include <cmath>
 
@@ -200,6 +201,10 @@ void GamePort::buildFrame(eng::DrawList& out, double fps) {
         }
     }
     builder_.build(world_, out, fps);
+}
+
+std::shared_ptr<const eng::SoundBank> GamePort::soundBank(bool effects) {
+    return content::makeSoundBank(effects);
 }
 
 } // namespace app

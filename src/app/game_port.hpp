@@ -16,6 +16,7 @@ public:
     explicit GamePort(eng::World& world) : world_(world) {}
 
     void platformReady(const eng::PlatformServices& services) override;
+    std::shared_ptr<const eng::SoundBank> soundBank(bool effects) override;
     void keyPressed(eng::KeyCode key) override;
     void touchBegan(int id, eng::Vec2 at) override;
     void touchMoved(int id, eng::Vec2 at) override;

@@ -8,7 +8,7 @@
 #include "app/stop_signal.hpp"
 #include "platform/desktop/session.hpp"
 #include "platform/headless/headless_loop.hpp"
-#include "services/AdServices.hpp"
+#include "services/ad_services.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -59,6 +59,7 @@ int runScript(const app::Options& o) {
     app::GameConfig config;
     config.dataDir = dir.path();
     config.seed = o.seed;
+    config.wav = o.wav.value_or("");
     app::Game game(config);
     game.ads().configure(AdServices::Mode::Scripted);
     app::ScenarioRunner runner(game, std::cout);

@@ -102,6 +102,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.screenshot = v;
+        } else if (a == "--wav") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            o.wav = v;
         } else if (a == "--seed") {
             if (!value(v)) {
                 return std::nullopt;
@@ -152,6 +157,7 @@ const char* usage() {
            "  --record FILE / --replay FILE record or replay a session's input, frame-exact\n"
            "  --replay FILE --unchecked     also play a recording that holds no state hashes\n"
            "  --script FILE --screenshot PNG  run a scenario with the renderer and save its last frame\n"
+           "  --headless ... --wav FILE     write what would be heard to a WAV file (16-bit stereo)\n"
            "  --data-dir DIR                where progress.db and analytics.jsonl live\n"
            "                                (default $XDG_DATA_HOME/kestrune or ~/.local/share/kestrune)\n"
            "  --seed N                      the seed of the game's random generator (default 1)\n"

@@ -19,6 +19,7 @@ struct Options {
     std::optional<std::string> record;
     std::optional<std::string> replay;
     std::optional<std::string> screenshot;
+    std::optional<std::string> wav;
     std::uint64_t seed = 1;
     bool seedGiven = false;
     int level = 1;

@@ -1,6 +1,6 @@
 #include "app/replay.hpp"
 
-#include "brawler/HealthSystem.hpp"
+#include "brawler/health_system.hpp"
 #include "engine/input.hpp"
 #include "engine/object.hpp"
 #include "engine/store.hpp"

@@ -229,9 +229,10 @@ ScenarioRunner::Outcome ScenarioRunner::expectEqual(const std::string& expected,
 }
 
 void ScenarioRunner::frame() {
-    if (stopRequested()) {
+    if (stopRequested() || frames_ >= frameLimit_) {
         return; // the run ends at the next line
     }
+    ++frames_;
     game_.runFrame();
     // What a frame asked of the ad networks arrives before the next one, as on a quick network.
     settle();
@@ -259,9 +260,10 @@ int ScenarioRunner::run(const std::vector<ScriptLine>& script) {
 bool ScenarioRunner::runLines(const std::vector<ScriptLine>& lines) {
     for (const ScriptLine& line : lines) {
         const auto& w = line.words;
-        if (stopRequested()) {
+        if (stopRequested() || frames_ >= frameLimit_) {
             ++failed_;
-            out_ << "FAIL " << line.number << " " << line.text << ": the run was stopped by a signal"
+            out_ << "FAIL " << line.number << " " << line.text << ": "
+                 << (stopRequested() ? "the run was stopped by a signal" : "the run used up its frames")
                  << std::endl;
             return false;
         }

@@ -59,6 +59,8 @@ public:
 
     // Runs one frame of the game, as every command that lets time pass does.
     void frame();
+    // At most `frames` frames in all (the fuzzers' bound); past it the run ends at the next line.
+    void limitFrames(std::uint64_t frames) { frameLimit_ = frames; }
     // Waits until work handed to other threads (the ad networks) has come back, then returns.
     void settle();
     void setSettler(std::function<void()> settler) { settler_ = std::move(settler); }
@@ -87,6 +89,8 @@ private:
     std::function<void()> settler_;
     int passed_ = 0;
     int failed_ = 0;
+    std::uint64_t frames_ = 0;
+    std::uint64_t frameLimit_ = UINT64_MAX;
 };
 
 // The commands of the engine and the scenes: boot, scene, frames, seconds, until scene, store,

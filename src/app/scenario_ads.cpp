@@ -1,7 +1,7 @@
 #include "app/game.hpp"
 #include "app/scenario.hpp"
-#include "services/AdServices.hpp"
-#include "services/AnalyticsInitializationProcess.hpp"
+#include "services/ad_services.hpp"
+#include "services/analytics_startup.hpp"
 
 namespace app {
 

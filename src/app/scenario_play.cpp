@@ -1,14 +1,16 @@
 #include "app/game.hpp"
 #include "app/scenario.hpp"
-#include "brawler/EnemyAI.hpp"
-#include "brawler/EnemyManager.hpp"
-#include "brawler/ScreenManager.hpp"
-#include "brawler/WaveMechanics.hpp"
-#include "combat/PlayerCombat.hpp"
+#include "brawler/enemy_ai.hpp"
+#include "brawler/enemy_roster.hpp"
+#include "brawler/health_system.hpp"
+#include "brawler/screen_manager.hpp"
+#include "brawler/wave_mechanics.hpp"
+#include "combat/fighter_controller.hpp"
 #include "content/units.hpp"
+#include "engine/audio.hpp"
 #include "engine/input.hpp"
 #include "engine/object.hpp"
-#include "services/Analytics.hpp"
+#include "services/analytics_log.hpp"
 #include "state/keys.hpp"
 
 #include <algorithm>
@@ -243,7 +245,51 @@ void addPlayCommands(ScenarioRunner& r) {
         }
         return j;
     });
-    r.addDumpSection("events", [&r] { return nlohmann::json(r.game().analytics().events()); });
+    r.addDumpSection("events",
+                     [&r] { return nlohmann::json(r.game().analytics().events()); });
+
+    // The fight as one sees it from outside: where the fighter and the live enemies stand, in
+    // which state and with how much health, and what the music does.
+    r.addDumpSection("fighter", [&r]() -> nlohmann::json {
+        PlayerCombat* pc = fighterOf(r.game().world());
+        if (!pc) {
+            return nullptr;
+        }
+        const eng::Vec3 p = pc->object().position();
+        const auto* hp = pc->object().get<HealthSystem>();
+        return {{"x", p.x},
+                {"y", p.y},
+                {"z", p.z},
+                {"state", toString(pc->state())},
+                {"health", hp ? hp->CurrentHp : 0},
+                {"maxhealth", hp ? hp->MaxHp : 0},
+                {"grounded", pc->IsGrounded()}};
+    });
+    r.addDumpSection("enemies", [&r] {
+        nlohmann::json list = nlohmann::json::array();
+        for (EnemyAI* e : r.game().world().service<EnemyManager>().activeEnemies()) {
+            const eng::Vec3 p = e->object().position();
+            const auto* hp = e->object().get<HealthSystem>();
+            list.push_back({{"x", p.x},
+                            {"z", p.z},
+                            {"state", toString(e->state())},
+                            {"health", hp ? hp->CurrentHp : 0},
+                            {"kind", e->kind.name}});
+        }
+        return list;
+    });
+    r.addDumpSection("music", [&r]() -> nlohmann::json {
+        eng::World& w = r.game().world();
+        eng::Object* o = w.findByTag(tags::gamesounds);
+        if (!o) {
+            o = w.findAnyByName(names::music);
+        }
+        const auto* src = o ? o->get<eng::AudioSource>() : nullptr;
+        if (!src) {
+            return {{"playing", false}, {"muted", false}, {"clip", ""}};
+        }
+        return {{"playing", src->playing()}, {"muted", src->mute()}, {"clip", src->clip}};
+    });
 }
 
 } // namespace app

@@ -18,6 +18,11 @@ class UnitControl {
 public:
     virtual ~UnitControl() = default;
     virtual void SetVelocity(eng::Vec3 velocity) = 0;
+    // The velocity the body will have after the next physics step's hand-over: the last one set
+    // since the previous step, else the body's own. Whoever changes only a part of the velocity
+    // starts from this, so that a velocity set earlier in the frame (a jump pressed during input
+    // dispatch) is not replaced by the stale one of the body before any physics step applied it.
+    virtual eng::Vec3 velocityTarget() const = 0;
     virtual DIRECTION facing() const = 0;
     virtual void TurnToDir(DIRECTION dir) = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brawler/EnemyAI.hpp"
+#include "brawler/enemy_ai.hpp"
 #include "engine/math.hpp"
 #include "state/game_tables.hpp"
 

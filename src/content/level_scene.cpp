@@ -1,17 +1,17 @@
 #include "content/level_scene.hpp"
 
-#include "brawler/Breakable.hpp"
-#include "brawler/CameraShake.hpp"
-#include "brawler/HealthBar.hpp"
-#include "brawler/InputManager.hpp"
-#include "brawler/LevelInit.hpp"
-#include "brawler/ScreenFader.hpp"
-#include "brawler/ScreenManager.hpp"
-#include "brawler/SlowMotionEffect.hpp"
-#include "brawler/SoundPlayer.hpp"
-#include "combat/CameraFollow.hpp"
-#include "combat/PlayerSpawnPoint.hpp"
-#include "combat/WeaponPickup.hpp"
+#include "brawler/breakable_prop.hpp"
+#include "brawler/camera_shake.hpp"
+#include "brawler/health_bar.hpp"
+#include "brawler/input_dispatcher.hpp"
+#include "brawler/level_init.hpp"
+#include "brawler/screen_fader.hpp"
+#include "brawler/screen_manager.hpp"
+#include "brawler/slow_motion_effect.hpp"
+#include "brawler/sound_player.hpp"
+#include "combat/camera_follow.hpp"
+#include "combat/fighter_spawn_point.hpp"
+#include "combat/weapon_pickup.hpp"
 #include "content/game_tables.hpp"
 #include "content/model.hpp"
 #include "content/sounds.hpp"
@@ -22,15 +22,15 @@
 #include "engine/physics.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "frontend/CashLabel.hpp"
-#include "level/EnemyWaveSystem.hpp"
-#include "level/donwanttodes.hpp"
-#include "level/gameMangerScript.hpp"
-#include "level/ownbuttonactivtive.hpp"
-#include "level/reviveofplayer.hpp"
-#include "level/rewardemanager.hpp"
-#include "services/AdServices.hpp"
-#include "services/AnalyticsInitializationProcess.hpp"
+#include "frontend/cash_label.hpp"
+#include "level/level_wave_system.hpp"
+#include "level/menu_scene_keeper.hpp"
+#include "level/level_play_manager.hpp"
+#include "level/delayed_button.hpp"
+#include "level/revive_offer.hpp"
+#include "level/reward_manager.hpp"
+#include "services/ad_services.hpp"
+#include "services/analytics_startup.hpp"
 #include "state/keys.hpp"
 
 #include <algorithm>
@@ -209,10 +209,11 @@ void buildLevel(eng::World& w, int level) {
     eng::Object& music = w.create("gamesounds");
     music.setTag(std::string(tags::gamesounds));
     auto& track = music.add<eng::AudioSource>();
-    track.clip = "level_music";
+    track.clip = districtTrack(level);
     track.loop = true;
     track.playOnStart = true;
     track.volume = 0.7f;
+    addSoundCues(music);
 
     eng::Object& spawn = w.create("spawnpoint");
     spawn.setPosition({2.0f, 0.0f, 0.0f});
@@ -230,23 +231,25 @@ void buildLevel(eng::World& w, int level) {
     auto& gm = uiRoot.add<gameMangerScript>();
 
     eng::Object& hud = group(w, std::string(screens::HUD), uiRoot);
-    box(w, "hudbar", hud, {0.5f, 0.0f}, {0, 40}, {1280, 80}, {0, 0, 0, 0.35f})
+    // The HUD sits below the top banner strip.
+    box(w, "hudbar", hud, {0.5f, 0.0f}, {0, 55}, {1280, 110}, {0, 0, 0, 0.35f})
         .get<eng::Widget>()
         ->catchesTouches = false;
-    gm.scoretext = &label(w, "scoretext", hud, "$0", {0.0f, 0.0f}, {140, 40}, 32, kGold);
-    gm.timetext = &label(w, "timetext", hud, "0", {0.5f, 0.0f}, {0, 40}, 40);
-    box(w, "healthframe", hud, {0.0f, 0.0f}, {330, 40}, {204, 24}, {0, 0, 0, 0.6f})
+    gm.scoretext = &label(w, "scoretext", hud, "$0", {0.0f, 0.0f}, {140, 80}, 32, kGold, {240, 44});
+    gm.timetext = &label(w, "timetext", hud, "0", {0.5f, 0.0f}, {0, 80}, 40, kText, {160, 48});
+    box(w, "healthframe", hud, {0.0f, 0.0f}, {380, 80}, {204, 24}, {0, 0, 0, 0.6f})
         .get<eng::Widget>()
         ->catchesTouches = false;
     eng::Object& health =
-        box(w, "healthbar", hud, {0.0f, 0.0f}, {330, 40}, {200, 20}, {0.2f, 0.9f, 0.2f, 0.95f});
+        box(w, "healthbar", hud, {0.0f, 0.0f}, {380, 80}, {200, 20}, {0.2f, 0.9f, 0.2f, 0.95f});
     health.get<eng::Widget>()->catchesTouches = false;
     health.get<eng::Image>()->fill = eng::FillMethod::Horizontal;
     health.add<HealthBar>().bar = health.get<eng::Image>();
-    label(w, "opponentslabel", hud, "Opponents", {1.0f, 0.0f}, {-420, 28}, 20);
-    gm.opponentremtext = &label(w, "opponentremtext", hud, "0", {1.0f, 0.0f}, {-420, 56}, 28);
-    label(w, "killslabel", hud, "Defeated", {1.0f, 0.0f}, {-260, 28}, 20);
-    gm.killedenemies = &label(w, "killedenemies", hud, "0", {1.0f, 0.0f}, {-260, 56}, 28);
+    label(w, "opponentslabel", hud, "Opponents", {1.0f, 0.0f}, {-420, 64}, 20, kText, {150, 28});
+    gm.opponentremtext =
+        &label(w, "opponentremtext", hud, "0", {1.0f, 0.0f}, {-420, 96}, 28, kText, {150, 32});
+    label(w, "killslabel", hud, "Defeated", {1.0f, 0.0f}, {-260, 64}, 20, kText, {150, 28});
+    gm.killedenemies = &label(w, "killedenemies", hud, "0", {1.0f, 0.0f}, {-260, 96}, 28, kText, {150, 32});
     gm.timeremainnig = &label(w, "timeremainnig", hud, "0", {0.5f, 0.0f}, {0, 100}, 1);
     gm.timeremainnig->object().setActive(false);
     button(w, "pausebutton", hud, "II", {1.0f, 0.0f}, {-70, 40}, &gm, "gamepausebutton", std::nullopt,
@@ -273,24 +276,29 @@ void buildLevel(eng::World& w, int level) {
     timeout.object().setActive(false);
     gm.timeoutext = &timeout;
 
-    eng::Object& pause = panel(w, "gamepausepanel", uiRoot, kPanel);
+    eng::Object& pause = screenPanel(w, "gamepausepanel", uiRoot);
     label(w, "pausetitle", pause, "Paused", {0.5f, 0.0f}, {0, 120}, 56);
     eng::Label& pauCash = label(w, "pau_scoretext", pause, "$0", {0.5f, 0.0f}, {0, 200}, 32, kGold);
     pauCash.object().add<CashLabel>();
     gm.pau_scoretext = &pauCash;
-    label(w, "pausekillslabel", pause, "Defeated", {0.5f, 0.0f}, {-120, 260}, 24);
-    gm.pau_killedenemies = &label(w, "pau_killedenemies", pause, "0", {0.5f, 0.0f}, {-120, 300}, 32);
-    label(w, "pausetimelabel", pause, "Time left", {0.5f, 0.0f}, {120, 260}, 24);
-    gm.pau_timeremainnig = &label(w, "pau_timeremainnig", pause, "0", {0.5f, 0.0f}, {120, 300}, 32);
-    button(w, "resumebutton", pause, "Resume", {0.5f, 1.0f}, {-260, -160}, &gm, "ungamepausebutton")
+    label(w, "pausekillslabel", pause, "Defeated", {0.5f, 0.0f}, {-120, 260}, 24, kText, {220, 32});
+    gm.pau_killedenemies =
+        &label(w, "pau_killedenemies", pause, "0", {0.5f, 0.0f}, {-120, 300}, 32, kText, {220, 40});
+    label(w, "pausetimelabel", pause, "Time left", {0.5f, 0.0f}, {120, 260}, 24, kText, {220, 32});
+    gm.pau_timeremainnig =
+        &label(w, "pau_timeremainnig", pause, "0", {0.5f, 0.0f}, {120, 300}, 32, kText, {220, 40});
+    button(w, "resumebutton", pause, "Resume", {0.5f, 1.0f}, {-230, -160}, &gm, "ungamepausebutton",
+           std::nullopt, {200, 64})
         .object()
         .add<forjustpausebutton>();
-    button(w, "pausehomebutton", pause, "Home", {0.5f, 1.0f}, {0, -160}, &gm, "gotohome");
-    button(w, "pauserestartbutton", pause, "Restart", {0.5f, 1.0f}, {260, -160}, &gm, "restartbutton");
+    button(w, "pausehomebutton", pause, "Home", {0.5f, 1.0f}, {0, -160}, &gm, "gotohome", std::nullopt,
+           {200, 64});
+    button(w, "pauserestartbutton", pause, "Restart", {0.5f, 1.0f}, {230, -160}, &gm, "restartbutton",
+           std::nullopt, {200, 64});
     pause.setActive(false);
     gm.gamepausepanel = pause.ref();
 
-    eng::Object& revive = panel(w, "revivepanel", uiRoot, {0.05f, 0.05f, 0.1f, 0.9f});
+    eng::Object& revive = screenPanel(w, "revivepanel", uiRoot, {0.05f, 0.05f, 0.1f, 1.0f});
     auto& offer = revive.add<rewardemanager>();
     label(w, "revivetitle", revive, "Knocked out!", {0.5f, 0.0f}, {0, 160}, 56);
     label(w, "reviveinfo", revive, "Watch an ad to get back up with full health", {0.5f, 0.0f}, {0, 240}, 28,
@@ -302,8 +310,13 @@ void buildLevel(eng::World& w, int level) {
         .object()
         .add<ownbuttonactivtive>();
 
-    eng::Object& over = panel(w, "GameOver", uiRoot, {0.12f, 0.02f, 0.02f, 0.9f});
-    label(w, "gameovertitle", over, "Game over", {0.5f, 0.0f}, {0, 200}, 64);
+    eng::Object& over = screenPanel(w, "GameOver", uiRoot, {0.12f, 0.02f, 0.02f, 1.0f});
+    label(w, "gameovertitle", over, "Game over", {0.5f, 0.0f}, {0, 160}, 64, kText, {600, 80});
+    gm.over_reasontext = &label(w, "over_reasontext", over, "", {0.5f, 0.0f}, {0, 250}, 40,
+                                {1.0f, 0.45f, 0.35f, 1.0f}, {600, 56});
+    label(w, "overkillslabel", over, "Defeated", {0.5f, 0.0f}, {0, 320}, 24, kText, {300, 32});
+    gm.over_killedenemies =
+        &label(w, "over_killedenemies", over, "0", {0.5f, 0.0f}, {0, 360}, 36, kText, {300, 44});
     button(w, "overhomebutton", over, "Home", {0.5f, 1.0f}, {-160, -200}, &gm, "gotohome")
         .object()
         .add<ownbuttonactivtive>();
@@ -311,16 +324,19 @@ void buildLevel(eng::World& w, int level) {
         .object()
         .add<ownbuttonactivtive>();
 
-    eng::Object& done = panel(w, "LevelComplete", uiRoot, {0.02f, 0.09f, 0.04f, 0.9f});
+    eng::Object& done = screenPanel(w, "LevelComplete", uiRoot, {0.02f, 0.09f, 0.04f, 1.0f});
     label(w, "completetitle", done, "Level " + std::to_string(level) + " complete!", {0.5f, 0.0f}, {0, 120},
           56, kText, {900, 64});
     eng::Label& comCash = label(w, "com_scoretext", done, "$0", {0.5f, 0.0f}, {0, 200}, 36, kGold);
     comCash.object().add<CashLabel>();
     gm.com_scoretext = &comCash;
-    label(w, "completekillslabel", done, "Defeated", {0.5f, 0.0f}, {-120, 260}, 24);
-    gm.com_killedenemies = &label(w, "com_killedenemies", done, "0", {0.5f, 0.0f}, {-120, 300}, 32);
-    label(w, "completetimelabel", done, "Time left", {0.5f, 0.0f}, {120, 260}, 24);
-    gm.com_timeremainnig = &label(w, "com_timeremainnig", done, "0", {0.5f, 0.0f}, {120, 300}, 32);
+    label(w, "completekillslabel", done, "Defeated", {0.5f, 0.0f}, {-120, 260}, 24, kText, {220, 32});
+    gm.com_killedenemies =
+        &label(w, "com_killedenemies", done, "0", {0.5f, 0.0f}, {-120, 300}, 32, kText, {220, 40});
+    label(w, "completetimelabel", done, "Time left", {0.5f, 0.0f}, {120, 260}, 24, kText, {220, 32});
+    gm.com_timeremainnig =
+        &label(w, "com_timeremainnig", done, "0", {0.5f, 0.0f}, {120, 300}, 32, kText, {220, 40});
+    gm.com_paidtext = &label(w, "com_paidtext", done, "", {0.5f, 0.0f}, {0, 360}, 30, kGold, {400, 40});
     eng::Button& twice = button(w, "doublebutton", done, "Double cash (ad)", {0.5f, 1.0f}, {0, -280}, &gm,
                                 "doublereawds", std::nullopt, {360, 64});
     twice.object().add<ownbuttonactivtive>();
@@ -331,13 +347,16 @@ void buildLevel(eng::World& w, int level) {
             b->interactable = false;
         }
     });
-    button(w, "completehomebutton", done, "Home", {0.5f, 1.0f}, {-260, -160}, &gm, "gotohome")
+    button(w, "completehomebutton", done, "Home", {0.5f, 1.0f}, {-230, -160}, &gm, "gotohome", std::nullopt,
+           {200, 64})
         .object()
         .add<ownbuttonactivtive>();
-    button(w, "completerestartbutton", done, "Restart", {0.5f, 1.0f}, {0, -160}, &gm, "restartbutton")
+    button(w, "completerestartbutton", done, "Restart", {0.5f, 1.0f}, {0, -160}, &gm, "restartbutton",
+           std::nullopt, {200, 64})
         .object()
         .add<ownbuttonactivtive>();
-    eng::Button& next = button(w, "nextbutton", done, "Next", {0.5f, 1.0f}, {260, -160}, &gm, "nextlevel");
+    eng::Button& next = button(w, "nextbutton", done, "Next", {0.5f, 1.0f}, {230, -160}, &gm, "nextlevel",
+                               std::nullopt, {200, 64});
     next.object().add<ownbuttonactivtive>();
     gm.nextbutton = next.object().ref();
 

@@ -1,22 +1,23 @@
 #include "content/menu_scenes.hpp"
 
-#include "brawler/FighterPortrait.hpp"
-#include "brawler/InputManager.hpp"
-#include "brawler/ScreenFader.hpp"
+#include "brawler/fighter_portrait.hpp"
+#include "brawler/input_dispatcher.hpp"
+#include "brawler/screen_fader.hpp"
 #include "content/game_tables.hpp"
 #include "content/services_object.hpp"
+#include "content/sounds.hpp"
 #include "content/ui_kit.hpp"
 #include "content/units.hpp"
 #include "engine/audio.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
-#include "frontend/UICharSelection.hpp"
-#include "frontend/levelManager.hpp"
-#include "frontend/mainmenumanager.hpp"
-#include "frontend/myuifader.hpp"
-#include "frontend/splashmanager.hpp"
-#include "level/donwanttodes.hpp"
-#include "services/config.hpp"
+#include "frontend/character_select_screen.hpp"
+#include "frontend/level_select_screen.hpp"
+#include "frontend/main_menu_screen.hpp"
+#include "frontend/menu_fader.hpp"
+#include "frontend/splash_screen.hpp"
+#include "level/menu_scene_keeper.hpp"
+#include "services/service_config.hpp"
 #include "state/keys.hpp"
 
 #include <cstdio>
@@ -71,6 +72,7 @@ void buildSplash(eng::World& w) {
     loader.add<loadingbarcontrol>().loadingimage = &barImg;
     auto& sm = w.create("splash").add<splashmanager>();
     sm.fader = &screenFader(w, c);
+    addSplashSting(sm.object());
 }
 
 void buildMainMenu(eng::World& w) {
@@ -80,16 +82,16 @@ void buildMainMenu(eng::World& w) {
     panel(w, "menubackdrop", c, {kBackdrop.x, kBackdrop.y, kBackdrop.z, 0.55f})
         .get<eng::Widget>()
         ->catchesTouches = false;
-    label(w, "menutitle", c, std::string(config::gameName), {0.5f, 0.0f}, {0, 80}, 72, kGold, {800, 100});
-    mm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 50}, 36, kGold);
+    label(w, "menutitle", c, std::string(config::gameName), {0.5f, 0.0f}, {0, 112}, 72, kGold, {560, 100});
+    mm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
     label(w, "controlshint", c,
           "Arrows move  \u00b7  J punch  \u00b7  K kick  \u00b7  L guard  \u00b7  Space jump  \u00b7  Shift "
           "run",
-          {0.5f, 0.0f}, {0, 150}, 20, {0.8f, 0.82f, 0.9f, 1.0f}, {1000, 32});
+          {0.5f, 0.0f}, {0, 190}, 20, {0.8f, 0.82f, 0.9f, 1.0f}, {1000, 32});
     button(w, "playbutton", c, "Play", {0.5f, 1.0f}, {0, -150}, &mm, "loadcharacterscen", std::nullopt,
            {300, 84});
-    button(w, "settingsbutton", c, "Settings", {0.0f, 1.0f}, {160, -160}, &mm, "seetingsbutton");
-    button(w, "storebutton", c, "Store", {0.0f, 1.0f}, {160, -80}, &mm, "storebutton");
+    button(w, "settingsbutton", c, "Settings", {0.0f, 0.0f}, {160, 330}, &mm, "seetingsbutton");
+    button(w, "storebutton", c, "Store", {0.0f, 0.0f}, {160, 410}, &mm, "storebutton");
     button(w, "quitbutton", c, "Quit", {1.0f, 1.0f}, {-160, -80}, &mm, "quitsbutton");
     button(w, "ratebutton", c, "Rate", {1.0f, 1.0f}, {-160, -160}, &mm, "ratesu",
            std::string(config::storeLink));
@@ -97,15 +99,15 @@ void buildMainMenu(eng::World& w) {
            "https://apps.kestrune.example/store/developer?id=kestrune");
     button(w, "policybutton", c, "Privacy", {1.0f, 0.0f}, {-160, 50}, &mm, "policygame",
            "https://kestrune.example.com/privacy", {200, 56});
-    button(w, "sharebutton", c, "Share", {0.0f, 1.0f}, {160, -240}, &mm, "sharebutton");
-    button(w, "promo1button", c, "New: Kestrune Rally", {0.5f, 1.0f}, {-180, -60}, &mm, "ads1",
-           "https://apps.kestrune.example/store/details?id=com.kestrune.rally", {340, 44},
+    button(w, "sharebutton", c, "Share", {0.0f, 0.0f}, {160, 250}, &mm, "sharebutton");
+    button(w, "promo1button", c, "New: Kestrune Rally", {0.5f, 1.0f}, {-175, -60}, &mm, "ads1",
+           "https://apps.kestrune.example/store/details?id=com.kestrune.rally", {320, 44},
            {0.2f, 0.4f, 0.7f, 1.0f});
-    button(w, "promo2button", c, "New: Kestrune Chess", {0.5f, 1.0f}, {180, -60}, &mm, "ads2",
-           "https://apps.kestrune.example/store/details?id=com.kestrune.chess", {340, 44},
+    button(w, "promo2button", c, "New: Kestrune Chess", {0.5f, 1.0f}, {175, -60}, &mm, "ads2",
+           "https://apps.kestrune.example/store/details?id=com.kestrune.chess", {320, 44},
            {0.2f, 0.4f, 0.7f, 1.0f});
 
-    eng::Object& settings = box(w, "setttingpanel", c, {0.5f, 0.5f}, {0, 0}, {640, 420});
+    eng::Object& settings = dialog(w, "setttingpanel", c, {640, 420});
     label(w, "settingstitle", settings, "Settings", {0.5f, 0.0f}, {0, 50}, 44);
     label(w, "musiclabel", settings, "Music", {0.5f, 0.0f}, {-140, 150}, 32);
     label(w, "soundlabel", settings, "Sound", {0.5f, 0.0f}, {-140, 240}, 32);
@@ -126,27 +128,27 @@ void buildMainMenu(eng::World& w) {
                                   .object()
                                   .ref();
     button(w, "applybutton", settings, "Done", {0.5f, 1.0f}, {0, -60}, &mm, "applyetingsbutton");
-    settings.setActive(false);
-    mm.setttingpanel = settings.ref();
+    settings.parent()->setActive(false);
+    mm.setttingpanel = settings.parent()->ref();
 
-    eng::Object& store = box(w, "storepanel", c, {0.5f, 0.5f}, {0, 0}, {640, 420});
+    eng::Object& store = dialog(w, "storepanel", c, {640, 420});
     label(w, "storetitle", store, "Store", {0.5f, 0.0f}, {0, 50}, 44);
     mm.insidestorescoretext =
         &label(w, "insidestorescoretext", store, "$0", {0.5f, 0.0f}, {0, 130}, 40, kGold);
     button(w, "freecashbutton", store, "Free $50 (watch ad)", {0.5f, 0.0f}, {0, 230}, &mm, "rewadedcsh",
            std::nullopt, {380, 70});
     button(w, "closestore", store, "Close", {0.5f, 1.0f}, {0, -60}, &mm, "closestorebutton");
-    store.setActive(false);
-    mm.storepanel = store.ref();
+    store.parent()->setActive(false);
+    mm.storepanel = store.parent()->ref();
 
-    eng::Object& quit = box(w, "quitpanel", c, {0.5f, 0.5f}, {0, 0}, {560, 300});
+    eng::Object& quit = dialog(w, "quitpanel", c, {560, 300});
     label(w, "quittitle", quit, "Leave the streets?", {0.5f, 0.0f}, {0, 70}, 36, kText, {500, 60});
     button(w, "yesquit", quit, "Quit", {0.5f, 1.0f}, {-130, -70}, &mm, "yesquitsbutton", std::nullopt,
            {200, 64});
     button(w, "cancelquit", quit, "Stay", {0.5f, 1.0f}, {130, -70}, &mm, "cancelsquitbutton", std::nullopt,
            {200, 64});
-    quit.setActive(false);
-    mm.quitpanel = quit.ref();
+    quit.parent()->setActive(false);
+    mm.quitpanel = quit.parent()->ref();
 
     mm.fader = &screenFader(w, c);
     eng::Object& show = showcase(w, "char_tovan", 0, {0.0f, 0.0f, 0.0f});
@@ -159,17 +161,18 @@ void buildCharacterSelection(eng::World& w) {
     w.create("input").add<InputManager>();
     eng::Object& c = canvas(w, "CharacterUI");
     auto& cs = c.add<UICharSelection>();
-    label(w, "charactertitle", c, "Choose your fighter", {0.5f, 0.0f}, {0, 60}, 48, kText, {800, 70});
-    cs.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 50}, 36, kGold);
-    // As built, the screen shows the first fighter of the table.
+    label(w, "charactertitle", c, "Choose your fighter", {0.5f, 0.0f}, {0, 95}, 48, kText, {700, 70});
+    cs.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
+    // What the shown fighter is, beside the model rather than over it; as built, the first fighter
+    // of the table.
     const FighterFacts& first = tablesOf(w).fighter(0).facts;
-    cs.pricesshowtext = &label(w, "pricesshowtext", c, first.priceLabel, {0.5f, 1.0f}, {0, -230}, 40, kGold);
-    label(w, "healthlabel", c, "Health", {1.0f, 0.5f}, {-220, -60}, 28);
-    cs.healthshowtext =
-        &label(w, "healthshowtext", c, std::to_string(first.health), {1.0f, 0.5f}, {-100, -60}, 32);
-    label(w, "damagelabel", c, "Damage", {1.0f, 0.5f}, {-220, 0}, 28);
-    cs.damageshowtext =
-        &label(w, "damageshowtext", c, std::to_string(first.damage), {1.0f, 0.5f}, {-100, 0}, 32);
+    cs.nameshowtext = &label(w, "nameshowtext", c, first.name, {1.0f, 0.5f}, {-210, -150}, 44, kText, {320, 56});
+    cs.pricesshowtext =
+        &label(w, "pricesshowtext", c, first.priceLabel, {1.0f, 0.5f}, {-210, -90}, 34, kGold, {320, 44});
+    label(w, "healthlabel", c, "Health", {1.0f, 0.5f}, {-260, -20}, 28, kText, {140, 36});
+    cs.healthshowtext = &label(w, "healthshowtext", c, std::to_string(first.health), {1.0f, 0.5f}, {-130, -20}, 32, kText, {100, 40});
+    label(w, "damagelabel", c, "Damage", {1.0f, 0.5f}, {-260, 40}, 28, kText, {140, 36});
+    cs.damageshowtext = &label(w, "damageshowtext", c, std::to_string(first.damage), {1.0f, 0.5f}, {-130, 40}, 32, kText, {100, 40});
     cs.slectbutton = button(w, "slectbutton", c, "Select", {0.5f, 1.0f}, {0, -140}, &cs, "selectcharbut",
                             std::nullopt, {280, 80})
                          .object()
@@ -187,7 +190,7 @@ void buildCharacterSelection(eng::World& w) {
             .object()
             .ref();
     cs.backchar->setActive(false); // the screen arrives at its first fighters with nothing to the left
-    button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 130}, &cs, "backbutton", std::nullopt, {180, 56});
+    button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 160}, &cs, "backbutton", std::nullopt, {180, 56});
     button(w, "settingbutton", c, "Settings", {1.0f, 0.0f}, {-140, 50}, &cs, "settingbutton", std::nullopt,
            {180, 56});
     button(w, "store1button", c, "Store", {1.0f, 0.0f}, {-140, 120}, &cs, "store1button", std::nullopt,
@@ -207,6 +210,7 @@ void buildCharacterSelection(eng::World& w) {
         portrait.playerPrefab = fighterPrefab(i);
         p.add<eng::Button>().bind(&portrait, "OnClick");
         cs.portraits.emplace_back(&portrait);
+        cs.characternames.push_back(fighterName(w, i));
     }
     for (int i = 0; i < fighterCount(w); ++i) {
         cs.characters.push_back(showcase(w, "characters" + std::to_string(i), i, {0.0f, 0.0f, 0.0f}).ref());
@@ -219,17 +223,18 @@ void buildLevelSelection(eng::World& w) {
     eng::Object& c = canvas(w, "LevelUI");
     auto& lm = c.add<levelManager>();
     panel(w, "levelbackdrop", c, kBackdrop).get<eng::Widget>()->catchesTouches = false;
-    label(w, "leveltitle", c, "Choose a street", {0.5f, 0.0f}, {0, 60}, 48, kText, {800, 70});
-    lm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 50}, 36, kGold);
+    label(w, "leveltitle", c, "Choose a street", {0.5f, 0.0f}, {0, 95}, 48, kText, {700, 70});
+    lm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
     lm.sppp = "level_highlight";
     const Tables& tables = tablesOf(w);
     for (int i = 0; i < static_cast<int>(tables.levels.size()); ++i) {
         const int level = i + 1;
-        const eng::Vec2 at{-440.0f + 220.0f * static_cast<float>(i % 5),
-                           170.0f + 110.0f * static_cast<float>(i / 5)};
+        // The grid keeps clear of the rectangle banner's corner at the bottom left.
+        const eng::Vec2 at{400.0f + 190.0f * static_cast<float>(i % 5),
+                           180.0f + 100.0f * static_cast<float>(i / 5)};
         eng::Button& b =
-            button(w, "unlokbut" + std::to_string(i), c, std::to_string(level), {0.5f, 0.0f}, at, &lm,
-                   "levelbuttonscen", std::to_string(level), {160, 90}, {0.25f, 0.27f, 0.35f, 1.0f});
+            button(w, "unlokbut" + std::to_string(i), c, std::to_string(level), {0.0f, 0.0f}, at, &lm,
+                   "levelbuttonscen", std::to_string(level), {160, 84}, {0.25f, 0.27f, 0.35f, 1.0f});
         b.bind(&lm, "analyticslevels", tables.levels[static_cast<std::size_t>(i)].buttonEvent);
         b.interactable = false; // locked as built; the screen opens what progress allows
         eng::Object& face = w.create("butonorigsp" + std::to_string(i), &b.object());
@@ -243,8 +248,16 @@ void buildLevelSelection(eng::World& w) {
         marker.get<eng::Widget>()->catchesTouches = false;
         lm.butonchildiamge.push_back(marker.ref());
         lm.unlokbut.emplace_back(&b);
+        // Over a locked button: its touches say which level opens it, and a word says it is shut.
+        eng::Object& lock = w.create("levellocks" + std::to_string(i), &b.object());
+        lock.add<eng::Widget>().stretch();
+        lock.add<eng::Image>().color = {0.0f, 0.0f, 0.0f, 0.35f};
+        lock.add<eng::Button>().bind(&lm, "lockedlevel", std::to_string(level));
+        label(w, "levellocktext" + std::to_string(i), lock, "locked", {0.5f, 1.0f}, {0, -14}, 16,
+              {0.75f, 0.75f, 0.8f, 1.0f}, {140, 20});
+        lm.levellocks.push_back(lock.ref());
     }
-    button(w, "backbutton", c, "Back", {0.0f, 1.0f}, {140, -60}, &lm, "backbutton", std::nullopt, {180, 56});
+    button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 160}, &lm, "backbutton", std::nullopt, {180, 56});
     button(w, "settingbutton", c, "Settings", {1.0f, 1.0f}, {-140, -130}, &lm, "settingbutton", std::nullopt,
            {180, 56});
     button(w, "store2button", c, "Store", {1.0f, 1.0f}, {-140, -60}, &lm, "store2button", std::nullopt,

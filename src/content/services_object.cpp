@@ -3,11 +3,11 @@
 #include "engine/audio.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
-#include "level/buttonssoundsclip.hpp"
-#include "services/AdsManager.hpp"
-#include "services/AnalyticsInitializationProcess.hpp"
-#include "services/RewardedAdsScript.hpp"
-#include "services/ToastFactory.hpp"
+#include "level/click_sound.hpp"
+#include "services/ad_placements.hpp"
+#include "services/analytics_startup.hpp"
+#include "services/second_ad_network.hpp"
+#include "services/toast_factory.hpp"
 
 namespace content {
 

@@ -35,6 +35,18 @@ eng::Object& box(eng::World& w, const std::string& name, eng::Object& parent, en
     return b;
 }
 
+eng::Object& screenPanel(eng::World& w, const std::string& name, eng::Object& parent, eng::Vec4 color) {
+    eng::Object& p = panel(w, name, parent, color);
+    p.get<eng::Widget>()->modal = true;
+    return p;
+}
+
+eng::Object& dialog(eng::World& w, const std::string& name, eng::Object& parent, eng::Vec2 size) {
+    eng::Object& shade = panel(w, name, parent, kShade);
+    shade.get<eng::Widget>()->modal = true;
+    return box(w, name + "box", shade, {0.5f, 0.5f}, {0, 0}, size, kPanel);
+}
+
 eng::Object& overlay(eng::World& w, const std::string& name, eng::Object& parent) {
     eng::Object& o = w.create(name, &parent);
     auto& wd = o.add<eng::Widget>();

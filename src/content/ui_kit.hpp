@@ -16,7 +16,9 @@ class World;
 // (0,0 top left .. 1,1 bottom right) in reference pixels.
 namespace content::ui {
 
-inline const eng::Vec4 kPanel{0.06f, 0.07f, 0.10f, 0.97f};
+// Panels are opaque: nothing behind an open one may read as something to press.
+inline const eng::Vec4 kPanel{0.06f, 0.07f, 0.10f, 1.0f};
+inline const eng::Vec4 kShade{0.0f, 0.0f, 0.0f, 0.8f};
 inline const eng::Vec4 kButton{0.85f, 0.32f, 0.12f, 1.0f};
 inline const eng::Vec4 kText{1.0f, 1.0f, 1.0f, 1.0f};
 inline const eng::Vec4 kGold{1.0f, 0.82f, 0.25f, 1.0f};
@@ -27,6 +29,12 @@ eng::Object& panel(eng::World& w, const std::string& name, eng::Object& parent, 
                    float inset = 0.0f);
 eng::Object& box(eng::World& w, const std::string& name, eng::Object& parent, eng::Vec2 anchor, eng::Vec2 at,
                  eng::Vec2 size, eng::Vec4 color = kPanel);
+// A screen over the screen: fills it, opaque, and modal.
+eng::Object& screenPanel(eng::World& w, const std::string& name, eng::Object& parent,
+                         eng::Vec4 color = kPanel);
+// A dialog: a modal shade over the whole screen, named `name` (the object its screen shows and
+// hides), holding an opaque box of `size` in the middle, which is returned for the content.
+eng::Object& dialog(eng::World& w, const std::string& name, eng::Object& parent, eng::Vec2 size);
 // A full-screen overlay for fades: clear black, switched off, letting touches through.
 eng::Object& overlay(eng::World& w, const std::string& name, eng::Object& parent);
 eng::Label& label(eng::World& w, const std::string& name, eng::Object& parent, const std::string& text,

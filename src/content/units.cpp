@@ -1,9 +1,9 @@
 #include "content/units.hpp"
 
-#include "brawler/HealthSystem.hpp"
-#include "brawler/UnitAnimator.hpp"
-#include "brawler/UnitMovement.hpp"
-#include "combat/PlayerCombat.hpp"
+#include "brawler/health_system.hpp"
+#include "brawler/unit_animator.hpp"
+#include "brawler/unit_movement.hpp"
+#include "combat/fighter_controller.hpp"
 #include "content/game_tables.hpp"
 #include "content/model.hpp"
 #include "engine/object.hpp"
@@ -173,7 +173,15 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     }
     // Weapons swing with the "Swing" clip, whose hit frame falls halfway through.
     all.push_back(attack("Swing", 0, 0.5f, 0.25f, 1.2f, 0.9f));
-    an.graph = unitGraph(all);
+    auto graph = unitGraph(all);
+    // The attack in the air strikes from its own routine, each unit once: its clip has no hit frame
+    // that would run the ordinary hit check on top.
+    for (eng::AnimState& s : graph->states) {
+        if (s.name == pc.JumpKickData->animTrigger) {
+            s.events.clear();
+        }
+    }
+    an.graph = graph;
     body.add<UnitAnimator>();
     eng::Object& hand = world.create("weaponBone", &body);
     hand.setLocalPosition({0.0f, 1.1f, 0.4f});
@@ -244,8 +252,9 @@ eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level) {
     e.add<HealthSystem>();
     auto& ai = e.add<EnemyAI>();
     ai.kind = k;
-    ai.attacks = {attack("EnemyPunch", k.damage, 0.6f, 0.3f, 1.2f, 0.9f),
-                  attack("EnemyKick", k.damage + 3, 0.75f, 0.4f, 1.3f, 1.0f)};
+    // The blows reach as far as the kind stands off: the box ends just past the fighter's middle.
+    ai.attacks = {attack("EnemyPunch", k.damage, 0.6f, 0.3f, 1.2f, k.reach - 0.3f),
+                  attack("EnemyKick", k.damage + 3, 0.75f, 0.4f, 1.3f, k.reach - 0.2f)};
     ai.attacks.back()->knockDown = row.kickKnocksDown;
     ai.hitVoiceSFX = "enemy_hurt";
     ai.deathSFX = "enemy_death";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brawler/EnemyAI.hpp"
+#include "brawler/enemy_ai.hpp"
 #include "engine/animator.hpp"
 #include "engine/math.hpp"
 #include "engine/prefab.hpp"

@@ -9,11 +9,60 @@ namespace eng {
 
 void RecordingAudio::play(const AudioSource& source, const std::string& clip, float volume, bool oneShot) {
     played_.push_back({world_.clock().frame(), source.object().name(), clip, volume, source.mute(), oneShot});
+    while (played_.size() > window_) {
+        played_.pop_front();
+    }
+    ++counts_[clip];
+    if (next_) {
+        next_->play(source, clip, volume, oneShot);
+    }
+}
+
+void RecordingAudio::stop(const AudioSource& source) {
+    if (next_) {
+        next_->stop(source);
+    }
+}
+
+void RecordingAudio::update(const AudioSource& source) {
+    if (next_) {
+        next_->update(source);
+    }
+}
+
+void RecordingAudio::setPaused(bool paused) {
+    if (next_) {
+        next_->setPaused(paused);
+    }
+}
+
+void RecordingAudio::forget(const AudioSource& source) {
+    if (next_) {
+        next_->forget(source);
+    }
+}
+
+void RecordingAudio::finish() {
+    if (next_) {
+        next_->finish();
+    }
 }
 
 std::size_t RecordingAudio::count(const std::string& clip) const {
-    return static_cast<std::size_t>(
-        std::count_if(played_.begin(), played_.end(), [&](const PlayRecord& r) { return r.clip == clip; }));
+    auto it = counts_.find(clip);
+    return it == counts_.end() ? 0 : it->second;
+}
+
+void RecordingAudio::setWindow(std::size_t window) {
+    window_ = window == 0 ? 1 : window;
+    while (played_.size() > window_) {
+        played_.pop_front();
+    }
+}
+
+void RecordingAudio::clear() {
+    played_.clear();
+    counts_.clear();
 }
 
 Audio::Audio(World& world) : world_(world) {

@@ -4,6 +4,7 @@
 #include "engine/time.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@ public:
     virtual void setPaused(bool paused) = 0;
     // The source is going away: forget it.
     virtual void forget(const AudioSource& /*source*/) {}
+    // The run is over: anything written out is completed.
+    virtual void finish() {}
 };
 
 struct PlayRecord {
@@ -37,20 +40,38 @@ struct PlayRecord {
     bool oneShot = false;
 };
 
-// Remembers what was played, for headless runs and tests.
+// Remembers what was played, for headless runs and tests: the latest plays in a window of a
+// fixed size, and how often each clip was played in all, so that a long run stays small.
+// It can pass everything on to another back end (the headless render to a file).
 class RecordingAudio final : public AudioBackend {
 public:
-    explicit RecordingAudio(const World& world) : world_(world) {}
+    static constexpr std::size_t kDefaultWindow = 1024;
+    explicit RecordingAudio(const World& world, std::size_t window = kDefaultWindow)
+        : world_(world), window_(window == 0 ? 1 : window) {}
     void play(const AudioSource& source, const std::string& clip, float volume, bool oneShot) override;
-    void stop(const AudioSource&) override {}
-    void setPaused(bool) override {}
-    const std::vector<PlayRecord>& played() const { return played_; }
+    void stop(const AudioSource& source) override;
+    void update(const AudioSource& source) override;
+    void setPaused(bool paused) override;
+    void forget(const AudioSource& source) override;
+    void finish() override;
+
+    // The latest plays, oldest first (at most `window()` of them).
+    const std::deque<PlayRecord>& played() const { return played_; }
+    // Plays of `clip` since the start (or the last clear), also those gone from the window.
     std::size_t count(const std::string& clip) const;
-    void clear() { played_.clear(); }
+    std::size_t window() const { return window_; }
+    void setWindow(std::size_t window);
+    void clear();
+
+    void forwardTo(std::unique_ptr<AudioBackend> next) { next_ = std::move(next); }
+    AudioBackend* forwarded() { return next_.get(); }
 
 private:
     const World& world_;
-    std::vector<PlayRecord> played_;
+    std::size_t window_;
+    std::deque<PlayRecord> played_;
+    std::map<std::string, std::size_t> counts_;
+    std::unique_ptr<AudioBackend> next_;
 };
 
 class Audio {

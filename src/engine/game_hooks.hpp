@@ -4,11 +4,13 @@
 #include "engine/math.hpp"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace eng {
 
 struct DrawList;
+struct SoundBank;
 
 // What a platform with a window may do for the game.
 struct PlatformServices {
@@ -33,6 +35,9 @@ public:
     virtual void quitAsked() = 0;
     virtual void windowResized(int width, int height) = 0;
     virtual void buildFrame(DrawList& out, double fps) = 0;
+    // The game's sounds for the platform's mixer; without `effects`, only what start-up needs at
+    // once (the music), the rest being asked for again, from another thread, with `effects`.
+    virtual std::shared_ptr<const SoundBank> soundBank(bool effects) = 0;
 };
 
 } // namespace eng

@@ -8,6 +8,8 @@
 
 namespace eng {
 
+char detail::unknownComponentMark = 0;
+
 std::size_t detail::newTypeSlot() {
     static std::atomic<std::size_t> next{0};
     return next.fetch_add(1, std::memory_order_relaxed);
@@ -75,7 +77,7 @@ void Object::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     components_.push_back(std::move(c));
     // A new component may be the first of some type: what get<T> knew is stale.
-    std::fill(found_.begin(), found_.end(), detail::kUnknownComponent);
+    std::fill(found_.begin(), found_.end(), detail::unknownComponent());
     world_->componentAttached(*this, ref);
 }
 

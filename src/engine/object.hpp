@@ -23,8 +23,12 @@ std::size_t typeSlot() {
     static const std::size_t slot = newTypeSlot();
     return slot;
 }
-// What a type slot holds before it was first asked: not yet known.
-inline void* const kUnknownComponent = const_cast<char*>("?");
+// What a type slot holds before it was first asked: not yet known. The address of one object
+// of the program, so that every translation unit compares against the same pointer.
+extern char unknownComponentMark;
+inline void* unknownComponent() {
+    return &unknownComponentMark;
+}
 } // namespace detail
 
 // A scene object: name, tag, physics layer, active flag, transform and components. Objects are
@@ -98,7 +102,7 @@ public:
     T* get() const {
         using U = std::remove_cv_t<T>;
         const std::size_t slot = detail::typeSlot<U>();
-        if (slot < found_.size() && found_[slot] != detail::kUnknownComponent) {
+        if (slot < found_.size() && found_[slot] != detail::unknownComponent()) {
             return static_cast<U*>(found_[slot]);
         }
         U* hit = nullptr;
@@ -109,7 +113,7 @@ public:
             }
         }
         if (slot >= found_.size()) {
-            found_.resize(slot + 1, detail::kUnknownComponent);
+            found_.resize(slot + 1, detail::unknownComponent());
         }
         found_[slot] = hit;
         return hit;
@@ -167,7 +171,7 @@ private:
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    // get<T>'s answers by type slot; kUnknownComponent where not asked since the last add.
+    // get<T>'s answers by type slot; unknownComponent() where not asked since the last add.
     mutable std::vector<void*> found_;
     std::uint32_t index_;
     std::uint32_t generation_;

@@ -326,20 +326,25 @@ std::optional<RayHit> Physics::ray(Vec3 origin, Vec3 direction, float maxDistanc
 void Physics::step(float dt) {
     // Every solid collider's shape, once; bodies update their own as they move, so that later
     // bodies of the step see where earlier ones went.
+    // Statics first, then each body's colliders together in the order of the bodies' objects;
+    // each group keeps the colliders' own order (as a stable sort by body order would give).
     entries_.clear();
+    moving_.clear();
     for (Collider* c : colliders_) {
         if (c->isTrigger || c->object().destroying() || !c->activeAndEnabled()) {
             continue;
         }
         Body* b = c->body();
-        entries_.push_back({c, b, c->object().layer(), c->shape()});
+        (b ? moving_ : entries_).push_back({c, b, c->object().layer(), c->shape()});
     }
-    // Group each body's colliders: a stable sort by body order keeps statics (no body) apart.
-    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        const std::uint64_t ka = a.body ? a.body->object().creationOrder() : 0;
-        const std::uint64_t kb = b.body ? b.body->object().creationOrder() : 0;
-        return ka < kb;
-    });
+    auto byBody = [](const Entry& a, const Entry& b) {
+        return a.body->object().creationOrder() < b.body->object().creationOrder();
+    };
+    // Usually sorted already: a body's collider mostly sits on the body's own object.
+    if (!std::is_sorted(moving_.begin(), moving_.end(), byBody)) {
+        std::stable_sort(moving_.begin(), moving_.end(), byBody);
+    }
+    entries_.insert(entries_.end(), moving_.begin(), moving_.end());
     buildBroadPhase();
     std::size_t i = 0;
     while (i < entries_.size()) {
@@ -367,6 +372,7 @@ void Physics::buildBroadPhase() {
     }
     wide_.clear();
     drift_ = 0.0f;
+    driftZ_ = 0.0f;
     for (std::size_t k = 0; k < entries_.size(); ++k) {
         const Aabb& b = entries_[k].shape.box;
         const float w = b.max.x - b.min.x;
@@ -380,11 +386,12 @@ void Physics::buildBroadPhase() {
                 }
             }
         }
+        const Edge edge{b.min.x, b.max.x, b.min.z, b.max.z, k, entries_[k].body, maskOf(entries_[k].layer)};
         if (tier) {
-            tier->edges.push_back({b.min.x, b.max.x, k});
+            tier->edges.push_back(edge);
             tier->width = std::max(tier->width, w);
         } else {
-            wide_.push_back(k);
+            wide_.push_back(edge);
         }
     }
     for (Tier& t : tiers_) {
@@ -399,18 +406,26 @@ void Physics::buildBroadPhase() {
 // no more than the farthest any body has moved in this step.
 void Physics::gatherCandidates(const Body& body, int layer, const Aabb& swept) {
     candidates_.clear();
-    auto consider = [&](std::size_t k) {
-        const Entry& e = entries_[k];
-        if (e.body != &body && collides(layer, e.layer) && e.shape.box.overlaps(swept)) {
-            candidates_.push_back(k);
+    // What collides(layer, e.layer) reads, taken once: a layer out of range meets nothing.
+    const LayerMask meets = layer >= 0 && layer < kLayerCount ? matrix_[static_cast<std::size_t>(layer)] : 0u;
+    auto consider = [&](const Edge& e) {
+        if (e.body != &body && (meets & e.layerBit) != 0 && entries_[e.entry].shape.box.overlaps(swept)) {
+            candidates_.push_back(e.entry);
         }
     };
     const float reach = drift_ + kDriftSlack;
     const float from = swept.min.x - reach;
     const float to = swept.max.x + reach;
-    if (!broadPhase_ || !std::isfinite(from) || !std::isfinite(to)) {
+    const float reachZ = driftZ_ + kDriftSlack;
+    const float fromZ = swept.min.z - reachZ;
+    const float toZ = swept.max.z + reachZ;
+    if (!broadPhase_ || !std::isfinite(from) || !std::isfinite(to) || !std::isfinite(fromZ) ||
+        !std::isfinite(toZ)) {
         for (std::size_t k = 0; k < entries_.size(); ++k) {
-            consider(k);
+            const Entry& e = entries_[k];
+            if (e.body != &body && collides(layer, e.layer) && e.shape.box.overlaps(swept)) {
+                candidates_.push_back(k);
+            }
         }
         return;
     }
@@ -418,18 +433,27 @@ void Physics::gatherCandidates(const Body& body, int layer, const Aabb& swept) {
         auto it = std::lower_bound(t.edges.begin(), t.edges.end(), from - t.width,
                                    [](const Edge& e, float x) { return e.minX < x; });
         for (; it != t.edges.end() && it->minX <= to; ++it) {
-            if (it->maxX >= from) {
-                consider(it->entry);
+            if (it->maxX >= from && it->minZ <= toZ && it->maxZ >= fromZ) {
+                consider(*it);
             }
         }
     }
-    for (std::size_t k : wide_) {
-        consider(k);
+    for (const Edge& e : wide_) {
+        consider(e);
     }
-    std::sort(candidates_.begin(), candidates_.end());
+    // In entry order, as a test of every entry finds them; few, so sorted by insertion.
+    for (std::size_t i = 1; i < candidates_.size(); ++i) {
+        const std::size_t v = candidates_[i];
+        std::size_t j = i;
+        for (; j > 0 && candidates_[j - 1] > v; --j) {
+            candidates_[j] = candidates_[j - 1];
+        }
+        candidates_[j] = v;
+    }
 }
 
-void Physics::moveBody(Body& body, std::size_t firstMine, std::size_t endMine, float dt) {
+// Its pushes are its hot path: built as one piece, so that no result goes through memory.
+[[gnu::flatten]] void Physics::moveBody(Body& body, std::size_t firstMine, std::size_t endMine, float dt) {
     Object& obj = body.object();
     if (!body.kinematic && body.useGravity) {
         body.velocity += gravity_ * dt;
@@ -469,15 +493,27 @@ void Physics::moveBody(Body& body, std::size_t firstMine, std::size_t endMine, f
         if (candidates_.empty()) {
             continue;
         }
-        for (int pass = 0; pass < 2; ++pass) {
+        bool pushed = true;
+        // A second pass only settles what the first pushed: after none, it would find none.
+        for (int pass = 0; pass < 2 && pushed; ++pass) {
+            pushed = false;
             for (std::size_t m = firstMine; m < endMine; ++m) {
+                const Aabb& mine = entries_[m].shape.box;
                 for (std::size_t k : candidates_) {
+                    // Apart boxes never push (push says so first): spare the call.
+                    if (!mine.overlaps(entries_[k].shape.box)) {
+                        continue;
+                    }
                     const Vec3 p = push(entries_[m].shape, entries_[k]);
+                    if (p == Vec3{0.0f}) {
+                        continue; // no push: its length would be 0
+                    }
                     const float plen = glm::length(p);
                     if (plen <= 0.0f) {
                         continue;
                     }
                     shift(p);
+                    pushed = true;
                     const Vec3 n = p / plen;
                     const float into = glm::dot(body.velocity, n);
                     if (into < 0.0f) {
@@ -494,6 +530,7 @@ void Physics::moveBody(Body& body, std::size_t firstMine, std::size_t endMine, f
         obj.setPosition(obj.position() + moved);
     }
     drift_ = std::max(drift_, std::fabs(moved.x));
+    driftZ_ = std::max(driftZ_, std::fabs(moved.z));
     // Resting contact: a body that stands keeps no downward speed, so it neither sinks nor bounces.
     if (body.grounded_ && body.velocity.y < 0.0f) {
         body.velocity.y = 0.0f;

@@ -184,6 +184,7 @@ private:
     std::vector<Body*> bodies_;        // sorted by creation order of their objects
     // Working lists of a step, kept to spare allocations.
     std::vector<Entry> entries_;
+    std::vector<Entry> moving_;
     std::uint64_t bodiesVersion_ = 1;
     std::vector<std::size_t> candidates_;
     // The broad phase of a step: entries by the left edge of their box where the step began,
@@ -191,7 +192,11 @@ private:
     struct Edge {
         float minX;
         float maxX;
+        float minZ;
+        float maxZ;
         std::size_t entry;
+        const Body* body;
+        LayerMask layerBit;
     };
     // Boxes grouped by width, so that a few wide ones (buildings) do not widen the search for
     // the many narrow ones (units, crates).
@@ -201,8 +206,9 @@ private:
         std::vector<Edge> edges;
     };
     std::array<Tier, 2> tiers_{Tier{1.25f, 0.0f, {}}, Tier{10.0f, 0.0f, {}}};
-    std::vector<std::size_t> wide_;
-    float drift_ = 0.0f;
+    std::vector<Edge> wide_;
+    float drift_ = 0.0f;  // across the street (x)
+    float driftZ_ = 0.0f; // and into it (z)
     bool broadPhase_ = true;
     void buildBroadPhase();
     void gatherCandidates(const Body& body, int layer, const Aabb& swept);

@@ -362,9 +362,13 @@ std::unique_ptr<Store> Store::open(const fs::path& file, Log* log, const Options
                                                   : " and carried over the " + std::to_string(rows.size()) +
                                                         " values it could still read";
             say(name + " could not be read (" + why + "); kept it as " + aside.filename().string() + kept);
+            s.notice_ = "The progress file was damaged: it is kept as " + aside.filename().string() +
+                        (rows.empty() ? "" : ", and what could be read was carried over");
         } else {
             say(name + " belongs to another program (" + why + "); left it as it was in " +
                 aside.filename().string() + " and started fresh progress");
+            s.notice_ =
+                "The progress file belonged to another program: it is kept as " + aside.filename().string();
         }
         s.startWriter();
         return store;
@@ -397,8 +401,18 @@ std::unique_ptr<Store> Store::open(const fs::path& file, Log* log, const Options
         return store;
     }
     case Verdict::ReadOnly:
-        // The saved progress is loaded; nothing is written.
+        // The saved progress is loaded; nothing is written. A read-only directory leaves SQLite
+        // no room for its shared-memory file, so the rows may not have come through the
+        // connection: read them straight from the file then.
         s.closeDb();
+        if (s.values_.empty()) {
+            std::error_code ec;
+            if (fs::is_regular_file(fs::symlink_status(file, ec))) {
+                for (const auto& [k, val] : salvage(file)) {
+                    s.values_[k] = val;
+                }
+            }
+        }
         s.health_ = Health::ReadOnly;
         s.notice_ = healthLine(Health::ReadOnly);
         say(name + " is read-only (" + why +

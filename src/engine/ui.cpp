@@ -9,6 +9,26 @@
 
 namespace eng {
 
+BannerSlots bannerSlots(float aspect) {
+    const float canvasAspect = kCanvasWidth / kCanvasHeight;
+    // The window's edges in canvas units: beyond the canvas on the sides of a wider window, above
+    // and below it on a narrower one.
+    float left = 0.0f;
+    float top = 0.0f;
+    if (aspect > canvasAspect) {
+        left = -(kCanvasHeight * aspect - kCanvasWidth) * 0.5f;
+    } else if (aspect > 0.0f && aspect < canvasAspect) {
+        top = -(kCanvasWidth / aspect - kCanvasHeight) * 0.5f;
+    }
+    const float bottom = kCanvasHeight - top;
+    BannerSlots s;
+    s.top = {{(kCanvasWidth - kBannerSize.x) * 0.5f, top},
+             {(kCanvasWidth + kBannerSize.x) * 0.5f, top + kBannerSize.y}};
+    s.side = {{left, top}, {left + kBannerSize.x, top + kBannerSize.y}};
+    s.rectangle = {{left, bottom - kRectangleBannerSize.y}, {left + kRectangleBannerSize.x, bottom}};
+    return s;
+}
+
 Rect Widget::rect() const {
     Rect parent{{0.0f, 0.0f}, {kCanvasWidth, kCanvasHeight}};
     if (Object* p = object().parent()) {
@@ -98,7 +118,13 @@ Button* Ui::buttonAt(Vec2 p) const {
     const std::vector<Widget*> order = drawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Widget* w = *it;
-        if (!w->catchesTouches || !w->activeAndEnabled() || !w->rect().contains(p)) {
+        if (!w->activeAndEnabled()) {
+            continue;
+        }
+        if (w->modal && !w->rect().contains(p)) {
+            return nullptr; // outside an open panel: what lies behind it is out of reach
+        }
+        if (!w->catchesTouches || !w->rect().contains(p)) {
             continue;
         }
         // The front-most thing under the finger takes the touch, a button or not.
@@ -109,7 +135,7 @@ Button* Ui::buttonAt(Vec2 p) const {
 }
 
 Button* Ui::findButton(std::string_view operation, const std::optional<std::string>& argument) const {
-    const std::vector<Button*> buttons = pressableButtons();
+    const std::vector<Button*> buttons = reachableButtons();
     for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
         if ((*it)->hasBinding(operation, argument)) {
             return *it;

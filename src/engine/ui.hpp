@@ -24,7 +24,24 @@ struct Rect {
     Vec2 size() const { return max - min; }
     Vec2 center() const { return (min + max) * 0.5f; }
     bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    // Whether the two share any area (touching edges do not count).
+    bool overlaps(const Rect& o) const {
+        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+    }
 };
+
+// Where the ad banners sit over the game, in canvas coordinates, for a window of `aspect`
+// (width / height) showing the whole canvas, scaled to fit and centred: the top banner in the
+// middle of the top edge, the side banner at the top left, the rectangle at the bottom left,
+// each at the window's own edges. The screens keep titles, labels and buttons out of them.
+struct BannerSlots {
+    Rect top;
+    Rect side;
+    Rect rectangle;
+};
+inline constexpr Vec2 kBannerSize{320.0f, 50.0f};
+inline constexpr Vec2 kRectangleBannerSize{300.0f, 250.0f};
+BannerSlots bannerSlots(float aspect);
 
 // The root of a tree of widgets, drawn in `order` (higher on top), then creation order.
 class Canvas final : public Component {
@@ -42,6 +59,9 @@ public:
     Vec2 offsetMax{50.0f, 20.0f};
     // Whether it catches touches (and so hides what lies under it from them).
     bool catchesTouches = true;
+    // An open panel: while it is shown no touch reaches anything drawn behind it, inside its
+    // rectangle or out of it.
+    bool modal = false;
 
     Rect rect() const;
     // Anchored at one point, `size` big, centred on `offset` from it.
@@ -107,7 +127,8 @@ public:
     std::vector<Widget*> drawOrder() const;
     // The front-most active button that a touch at `p` would press, or none.
     Button* buttonAt(Vec2 p) const;
-    // The front-most pressable button with this binding, for scripts and the bot.
+    // The front-most pressable button with this binding that a touch could reach, for scripts
+    // and the bot.
     Button* findButton(std::string_view operation, const std::optional<std::string>& argument) const;
     std::vector<Button*> pressableButtons() const;
 

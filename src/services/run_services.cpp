@@ -1,10 +1,10 @@
 #include "services/run_services.hpp"
 
 #include "engine/world.hpp"
-#include "services/AdServices.hpp"
-#include "services/Analytics.hpp"
-#include "services/AnalyticsInitializationProcess.hpp"
-#include "services/Bridge.hpp"
+#include "services/ad_services.hpp"
+#include "services/analytics_log.hpp"
+#include "services/analytics_startup.hpp"
+#include "services/platform_bridge.hpp"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "engine/draw_list.hpp"
 #include "engine/input.hpp"
 #include "engine/world.hpp"
-#include "services/AdServices.hpp"
+#include "services/ad_services.hpp"
 
 #include <algorithm>
 #include <filesystem>

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -258,4 +259,35 @@ TEST_F(Instance, AFullDiskAtStartUpKeepsTheGoodFileAndSaysSo) {
     }
     EXPECT_EQ(eng::Store::open(dir_ / "data" / "progress.db", nullptr)->read("levelunlock"), 9);
     ::umount(data().c_str());
+}
+
+TEST_F(Instance, AScreenshotIsPrivateAndNeverWrittenThroughALink) {
+    std::ofstream(dir_ / "shot.scn") << "scene MainMenu\nframes 2\n";
+    // The GL driver keeps a few allocations for the life of the process: not the game's to free.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string before = asan ? asan : "";
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+    struct Restore {
+        std::string value;
+        bool had;
+        ~Restore() { had ? ::setenv("ASAN_OPTIONS", value.c_str(), 1) : ::unsetenv("ASAN_OPTIONS"); }
+    } restore{before, asan != nullptr};
+    const Exit made =
+        run({"--script", (dir_ / "shot.scn").string(), "--screenshot", (dir_ / "shot.png").string()},
+            dir_ / "shot.log");
+    if (made.code == 2 && made.out.find("cannot render the screenshot") != std::string::npos) {
+        GTEST_SKIP() << "no offscreen renderer here: " << made.out;
+    }
+    ASSERT_EQ(made.code, 0) << made.out;
+    EXPECT_EQ(fs::status(dir_ / "shot.png").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    std::ofstream(dir_ / "victim") << "keep\n";
+    fs::create_symlink(dir_ / "victim", dir_ / "link.png");
+    const Exit refused =
+        run({"--script", (dir_ / "shot.scn").string(), "--screenshot", (dir_ / "link.png").string()},
+            dir_ / "link.log");
+    EXPECT_EQ(refused.code, 2) << refused.out;
+    std::ifstream in(dir_ / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep\n");
 }

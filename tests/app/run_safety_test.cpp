@@ -3,8 +3,8 @@
 #include "app/options.hpp"
 #include "app/scenario.hpp"
 #include "engine/store.hpp"
-#include "services/Analytics.hpp"
-#include "services/Bridge.hpp"
+#include "services/analytics_log.hpp"
+#include "services/platform_bridge.hpp"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "app/game.hpp"
 #include "app/scenario.hpp"
-#include "services/AdServices.hpp"
+#include "services/ad_services.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/bot.hpp"
 #include "app/game.hpp"
 #include "engine/store.hpp"
-#include "services/AdServices.hpp"
+#include "services/ad_services.hpp"
 #include "state/keys.hpp"
 
 #include <filesystem>

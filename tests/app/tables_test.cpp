@@ -2,7 +2,7 @@
 #include "app/scenario.hpp"
 #include "content/game_tables.hpp"
 #include "engine/world.hpp"
-#include "services/events.hpp"
+#include "services/analytics_events.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
 

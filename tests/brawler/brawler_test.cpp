@@ -1,8 +1,10 @@
 #include "../combat/fixture.hpp"
-#include "brawler/EnemyAI.hpp"
-#include "brawler/EnemyManager.hpp"
-#include "brawler/ScreenManager.hpp"
-#include "brawler/WaveMechanics.hpp"
+#include "brawler/enemy_ai.hpp"
+#include "brawler/enemy_roster.hpp"
+#include "brawler/fight_area.hpp"
+#include "brawler/screen_manager.hpp"
+#include "brawler/wave_mechanics.hpp"
+#include "content/game_tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +19,8 @@ TEST(InputDispatcher, HeldDefendRaisesTheGuardAndADoubleTapRuns) {
     a.release("Defend");
     a.frames(1);
     EXPECT_FALSE(events.defendKeyDown);
+    // A press and a release; holding raises nothing in between.
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, BUTTONSTATE>>{{"Defend", BUTTONSTATE::PRESS},
-                                                                      {"Defend", BUTTONSTATE::HOLD},
                                                                       {"Defend", BUTTONSTATE::RELEASE}}));
     events.unsubscribe(id);
     a.tap("Left");
@@ -202,7 +204,7 @@ TEST(ScreenManager, ShowsExactlyTheMatchingScreens) {
     EXPECT_TRUE(sm.shown().empty());
 }
 
-#include "level/EnemyWaveSystem.hpp"
+#include "level/level_wave_system.hpp"
 
 TEST(EnemyManager, ANewLevelWakesTheRosterThatALostAttemptFroze) {
     Arena a;
@@ -213,4 +215,228 @@ TEST(EnemyManager, ANewLevelWakesTheRosterThatALostAttemptFroze) {
     a.world.create("wavesystem").add<EnemyWaveSystem>();
     EXPECT_FALSE(roster.playerDead());
     EXPECT_TRUE(roster.aiEnabled());
+}
+
+#include "brawler/sound_player.hpp"
+
+TEST(SoundPlayer, TheRepeatLimitCountsGameTimeAndOnlyPlaysAtAPosition) {
+    eng::World w;
+    auto& sp = w.create("sounds").add<SoundPlayer>();
+    AudioItem item;
+    item.name = "hit";
+    item.clip = {"hit"};
+    item.MinTimeBetweenCall = 0.5f;
+    sp.AudioList.push_back(item);
+    w.runFrame();
+    const eng::Vec3 at{1, 1, 0};
+    EXPECT_TRUE(sp.playSFX("hit", at, true));
+    // Plays without a position are never limited, and do not refresh the limit.
+    EXPECT_TRUE(sp.playSFX("hit", at, false));
+    EXPECT_TRUE(sp.playSFX("hit", at, false));
+    EXPECT_FALSE(sp.playSFX("hit", at, true));
+    // While the game stands still, real time passing does not lift the limit.
+    w.setTimeScale(0.0f);
+    for (int i = 0; i < 120; ++i) {
+        w.runFrame();
+    }
+    EXPECT_FALSE(sp.playSFX("hit", at, true));
+    w.setTimeScale(1.0f);
+    for (int i = 0; i < 24; ++i) { // 0.4 s of game time
+        w.runFrame();
+    }
+    EXPECT_FALSE(sp.playSFX("hit", at, true));
+    for (int i = 0; i < 8; ++i) {
+        w.runFrame();
+    }
+    EXPECT_TRUE(sp.playSFX("hit", at, true));
+    EXPECT_FALSE(sp.playSFX("", at, false));
+    EXPECT_FALSE(sp.playSFX("nothing", at, true));
+}
+
+namespace {
+// A crowd of `n` enemies of a kind around a fighter that takes no blows (so that it stays where
+// it stands), inside a fight area; returns the enemies.
+std::vector<EnemyAI*> crowd(Arena& a, int n, eng::Vec3 from) {
+    std::vector<EnemyAI*> out;
+    for (int i = 0; i < n; ++i) {
+        const eng::Vec3 at =
+            from + eng::Vec3{-0.7f * static_cast<float>(i), 0, 0.5f * static_cast<float>(i % 3) - 0.5f};
+        out.push_back(content::makeEnemy(a.world, 0, at).get<EnemyAI>());
+    }
+    return out;
+}
+void fightArea(Arena& a, eng::Vec3 center, eng::Vec3 size) {
+    eng::Object& area = a.world.create("area");
+    area.setPosition(center);
+    auto& box = area.add<eng::BoxCollider>();
+    box.size = size;
+    box.isTrigger = true;
+    a.world.service<FightArea>().area = eng::Ref<eng::BoxCollider>(&box);
+}
+} // namespace
+
+TEST(EnemyAI, ACrowdSpreadsAroundTheFighterAndTakesTurns) {
+    Arena a([](PlayerCombat& pc) { pc.HitableStates.clear(); });
+    fightArea(a, {0, 1, 0}, {20, 2, 8});
+    const std::vector<EnemyAI*> enemies = crowd(a, 6, {-4, 0, 0});
+    auto& roster = a.world.service<EnemyManager>();
+    int strikes = 0;
+    std::vector<UNITSTATE> before(enemies.size(), UNITSTATE::IDLE);
+    for (int f = 0; f < 600; ++f) {
+        a.frames(1);
+        int attacking = 0;
+        for (std::size_t i = 0; i < enemies.size(); ++i) {
+            const UNITSTATE s = enemies[i]->state();
+            attacking += s == UNITSTATE::PUNCH ? 1 : 0;
+            strikes += s == UNITSTATE::PUNCH && before[i] != UNITSTATE::PUNCH ? 1 : 0;
+            before[i] = s;
+        }
+        ASSERT_LE(attacking, roster.maxAttackers);
+    }
+    // Ten seconds: the turns go round, a blow every second or so.
+    EXPECT_GE(strikes, 8);
+    const eng::Vec3 me = a.fighter->position();
+    int left = 0;
+    int right = 0;
+    float zmin = 1e9f;
+    float zmax = -1e9f;
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+        const eng::Vec3 p = enemies[i]->object().position();
+        left += p.x > me.x ? 1 : 0;
+        right += p.x < me.x ? 1 : 0;
+        zmin = std::min(zmin, p.z);
+        zmax = std::max(zmax, p.z);
+        for (std::size_t k = i + 1; k < enemies.size(); ++k) {
+            const eng::Vec3 q = enemies[k]->object().position();
+            EXPECT_GE(glm::length(eng::Vec2{p.x - q.x, p.z - q.z}), 0.6f) << i << " and " << k;
+        }
+    }
+    EXPECT_GE(left, 2);
+    EXPECT_GE(right, 2);
+    EXPECT_GT(zmax - zmin, 1.5f);
+}
+
+TEST(EnemyAI, AFighterAtTheAreasEdgeIsStillAttackedFromTheInside) {
+    Arena a([](PlayerCombat& pc) { pc.HitableStates.clear(); });
+    // The fighter stands at the area's +X edge: no attack spot on its outer side.
+    fightArea(a, {-6, 1, 0}, {12, 2, 8});
+    const std::vector<EnemyAI*> enemies = crowd(a, 4, {-4, 0, 0});
+    int strikes = 0;
+    std::vector<UNITSTATE> before(enemies.size(), UNITSTATE::IDLE);
+    for (int f = 0; f < 600; ++f) {
+        a.frames(1);
+        for (std::size_t i = 0; i < enemies.size(); ++i) {
+            const UNITSTATE s = enemies[i]->state();
+            strikes += s == UNITSTATE::PUNCH && before[i] != UNITSTATE::PUNCH ? 1 : 0;
+            before[i] = s;
+        }
+    }
+    EXPECT_GE(strikes, 6);
+    for (EnemyAI* e : enemies) {
+        EXPECT_LE(e->object().position().x, 0.6f); // none went round to the outer side, at +1.2
+    }
+}
+
+#include "brawler/camera_shake.hpp"
+
+TEST(HitFeel, AStruckUnitFlashesBrieflyInRealTimeAndAKnockdownBlowHitsHarder) {
+    Arena a;
+    eng::Object& cam = a.world.create("camera");
+    cam.setTag("MainCamera");
+    auto& shake = cam.add<CameraShake>();
+    a.world.service<EnemyManager>().DisableAllEnemyAI();
+    EnemyAI& light = *content::makeEnemy(a.world, 0, {-1.2f, 0, 0}).get<EnemyAI>();
+    EnemyAI& heavy = *content::makeEnemy(a.world, 0, {-1.2f, 0, 2.0f}).get<EnemyAI>();
+    a.frames(2);
+    auto* la = light.object().getInChildren<UnitAnimator>();
+    light.Hit(a.blow(1, a.fighter));
+    EXPECT_TRUE(la->flashing());
+    EXPECT_TRUE(a.world.findByName("effect:hit"));
+    EXPECT_FALSE(a.world.findByName("effect:hit_heavy"));
+    // Paused, the flash still ends on time: it never holds up the game's own clock.
+    a.world.setTimeScale(0.0f);
+    a.frames(5);
+    EXPECT_TRUE(la->flashing());
+    a.frames(2);
+    EXPECT_FALSE(la->flashing());
+    EXPECT_EQ(light.state(), UNITSTATE::HIT);
+    a.world.setTimeScale(1.0f);
+    a.frames(40);
+    EXPECT_EQ(light.state(), UNITSTATE::IDLE); // the recoil keeps its half second of game time
+
+    heavy.Hit(a.blow(1, a.fighter, true));
+    EXPECT_TRUE(a.world.findByName("effect:hit_heavy"));
+    EXPECT_GE(shake.intensity(), 0.2f);
+    a.frames(8);
+    EXPECT_TRUE(heavy.object().getInChildren<UnitAnimator>()->flashing());
+}
+
+TEST(EnemyAI, DuringAGraceTheCrowdKeepsItsDistanceAndNobodyStrikes) {
+    Arena a([](PlayerCombat& pc) { pc.HitableStates.clear(); });
+    fightArea(a, {0, 1, 0}, {20, 2, 8});
+    const std::vector<EnemyAI*> enemies = crowd(a, 4, {-1.5f, 0, 0});
+    auto& roster = a.world.service<EnemyManager>();
+    roster.startGrace(3.0f);
+    for (int f = 0; f < 180; ++f) {
+        a.frames(1);
+        for (EnemyAI* e : enemies) {
+            ASSERT_NE(e->state(), UNITSTATE::PUNCH) << f;
+        }
+    }
+    for (EnemyAI* e : enemies) {
+        EXPECT_GT(glm::distance(e->object().position(), a.fighter->position()), 1.8f);
+    }
+    // After it, they come for the fighter again.
+    bool struck = false;
+    for (int f = 0; f < 240 && !struck; ++f) {
+        a.frames(1);
+        for (EnemyAI* e : enemies) {
+            struck = struck || e->state() == UNITSTATE::PUNCH;
+        }
+    }
+    EXPECT_TRUE(struck);
+}
+
+TEST(EnemyAI, EachKindStrikesFromItsOwnReach) {
+    for (int kind : {0, 2}) {
+        Arena a([](PlayerCombat& pc) { pc.HitableStates.clear(); });
+        EnemyAI& e = *content::makeEnemy(a.world, kind, {-4, 0, 0}).get<EnemyAI>();
+        float dx = -1.0f;
+        for (int f = 0; f < 600 && dx < 0.0f; ++f) {
+            a.frames(1);
+            if (e.state() == UNITSTATE::PUNCH) {
+                dx = std::fabs(e.object().position().x - a.fighter->position().x);
+            }
+        }
+        EXPECT_NEAR(dx, content::gameTables().enemyKind(kind).stats.reach, 0.3f) << kind;
+    }
+    EXPECT_GT(content::gameTables().enemyKind(2).stats.reach, content::gameTables().enemyKind(0).stats.reach + 0.2f);
+}
+
+TEST(EnemyAI, ATokenHolderThatCannotReachItsSpotGivesTheTurnAway) {
+    Arena a([](PlayerCombat& pc) { pc.HitableStates.clear(); });
+    eng::Object& wall = a.world.create("wall");
+    wall.setLayer(eng::Physics::layer("Environment"));
+    wall.setPosition({-2.5f, 2.0f, 0.0f});
+    wall.add<eng::BoxCollider>().size = {0.4f, 4.0f, 30.0f};
+    auto& roster = a.world.service<EnemyManager>();
+    roster.maxAttackers = 1;
+    EnemyAI& walled = *content::makeEnemy(a.world, 0, {-4, 0, 0}).get<EnemyAI>();
+    EnemyAI& free = *content::makeEnemy(a.world, 0, {4, 0, 0}).get<EnemyAI>();
+    int strikes = 0;
+    int held = 0;
+    int longest = 0;
+    UNITSTATE before = UNITSTATE::IDLE;
+    for (int f = 0; f < 600; ++f) {
+        a.frames(1);
+        held = roster.hasToken(&walled) ? held + 1 : 0;
+        longest = std::max(longest, held);
+        strikes += free.state() == UNITSTATE::PUNCH && before != UNITSTATE::PUNCH ? 1 : 0;
+        before = free.state();
+    }
+    EXPECT_LT(walled.object().position().x, -2.5f); // still behind the wall
+    // Its walk up to the wall, then under a second without getting nearer on each side of the
+    // fighter, and the turn goes to the other.
+    EXPECT_LE(longest, 130) << "held a turn it could not use for " << longest << " frames";
+    EXPECT_GE(strikes, 3);
 }

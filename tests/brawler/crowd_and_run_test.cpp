@@ -1,8 +1,8 @@
 // What the crowd and the controls feel like: at most two enemies strike at once however many
 // surround the fighter, and a second tap of a direction within 0.3 s runs.
 #include "../combat/fixture.hpp"
-#include "brawler/EnemyAI.hpp"
-#include "brawler/EnemyManager.hpp"
+#include "brawler/enemy_ai.hpp"
+#include "brawler/enemy_roster.hpp"
 
 #include <gtest/gtest.h>
 

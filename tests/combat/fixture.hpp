@@ -1,10 +1,10 @@
 #pragma once
 
-#include "brawler/HealthSystem.hpp"
-#include "brawler/InputManager.hpp"
-#include "brawler/UnitAnimator.hpp"
+#include "brawler/health_system.hpp"
+#include "brawler/input_dispatcher.hpp"
+#include "brawler/unit_animator.hpp"
 #include "brawler/unit.hpp"
-#include "combat/PlayerCombat.hpp"
+#include "combat/fighter_controller.hpp"
 #include "content/units.hpp"
 #include "engine/input.hpp"
 #include "engine/object.hpp"
@@ -12,6 +12,7 @@
 #include "engine/world.hpp"
 #include "state/keys.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ struct Arena {
     eng::Object* fighter = nullptr;
     PlayerCombat* pc = nullptr;
 
-    Arena() {
+    // `configure` sets the fighter's configuration before its start step, as a scene editor would.
+    explicit Arena(const std::function<void(PlayerCombat&)>& configure = {}) {
         eng::Object& g = world.create("ground");
         g.setLayer(eng::Physics::layer("Environment"));
         g.setPosition({0, -0.5f, 0});
@@ -36,6 +38,9 @@ struct Arena {
         world.create("input").add<InputManager>();
         fighter = &content::makeFighter(world, 0, {0, 0, 0});
         pc = fighter->get<PlayerCombat>();
+        if (configure) {
+            configure(*pc);
+        }
         frames(30);
     }
 

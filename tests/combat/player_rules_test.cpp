@@ -1,5 +1,6 @@
 // The rules a player feels in a fight, each as a table of cases: the guard, the series of blows
-// that knocks the fighter down, the combo window and the buffered step.
+// that knocks the fighter down and how long a blow holds the fighter. (The combo window and the
+// buffered step are in PlayerCombat_test.cpp.)
 #include "fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ TEST(Knockdown, TheThirdBlowOfAQuickSeriesKnocksDownAndAPauseOfTwoSecondsStartsA
     };
     using enum UNITSTATE;
     const Case cases[] = {
-        {30, false, {HIT, HIT, KNOCKDOWN}},
+        // Blows 0.5 s apart: PlayerCombat.ThreeLightBlowsInASeriesKnockDownAndTheFighterStandsUp.
         {114, false, {HIT, HIT, KNOCKDOWN}}, // 1.9 s apart: still one series
         {126, false, {HIT, HIT, HIT}},       // 2.1 s apart: every blow starts a new one
         {126, true, {KNOCKDOWN}},            // a heavy blow needs no series
@@ -81,49 +82,34 @@ TEST(Knockdown, TheThirdBlowOfAQuickSeriesKnocksDownAndAPauseOfTwoSecondsStartsA
     }
 }
 
-TEST(Combo, APressInsideTheWindowContinuesAndAPressDuringAStepIsBuffered) {
-    // The window of a step is its duration and then the reset time (1 s and 0.5 s by default).
-    struct Case {
-        int framesAfterStart;
-        int step;
-    };
-    const Case cases[] = {{66, 1}, {84, 1}, {96, 0}, {120, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.framesAfterStart);
-        Arena a;
-        a.dummy({-1.0f, 0, 0});
-        const DamageObject defaults(0, eng::ObjectRef{});
-        auto& first = *a.pc->PunchCombo[0];
-        first.duration = defaults.duration;
-        first.comboResetTime = defaults.comboResetTime;
-        a.tap("Punch");
-        ASSERT_EQ(a.pc->attackNum, 0);
-        a.frames(c.framesAfterStart - 2);
-        a.tap("Punch");
-        EXPECT_EQ(a.pc->attackNum, c.step);
-        EXPECT_EQ(a.state(), UNITSTATE::PUNCH);
+TEST(Knockdown, ALightBlowHoldsTheFighterFourTenthsOfASecondAndStandingUpTakesEight) {
+    Arena a;
+    eng::Object& enemy = a.world.create("attacker");
+    enemy.setPosition({-2, 0, 0});
+    a.pc->Hit(a.blow(1, &enemy));
+    ASSERT_EQ(a.state(), UNITSTATE::HIT);
+    int recoil = 0;
+    while (a.state() == UNITSTATE::HIT && recoil < 120) {
+        a.frames(1);
+        ++recoil;
     }
-}
+    EXPECT_EQ(a.state(), UNITSTATE::IDLE);
+    EXPECT_NEAR(recoil, 24, 1);
 
-TEST(Combo, ABufferedStepFollowsTheStepThatStruckAndNotTheOneThatMissed) {
-    for (bool struck : {true, false}) {
-        SCOPED_TRACE(struck);
-        Arena a;
-        if (struck) {
-            a.dummy({-1.0f, 0, 0});
-        }
-        a.tap("Punch");
-        a.tap("Punch");
-        EXPECT_EQ(a.state(), UNITSTATE::PUNCH);
-        EXPECT_EQ(a.pc->attackNum, 0); // the second press waits for the first step's end
-        std::vector<int> steps{0};
-        for (int i = 0; i < 120; ++i) {
-            a.frames(1);
-            if (a.state() == UNITSTATE::PUNCH && a.pc->attackNum != steps.back()) {
-                steps.push_back(a.pc->attackNum);
-            }
-        }
-        EXPECT_EQ(steps, struck ? (std::vector<int>{0, 1}) : (std::vector<int>{0}));
-        EXPECT_EQ(a.state(), UNITSTATE::IDLE);
+    a.frames(60);
+    a.pc->Hit(a.blow(1, &enemy, true));
+    ASSERT_EQ(a.state(), UNITSTATE::KNOCKDOWN);
+    int until = 0;
+    while (a.state() != UNITSTATE::STANDUP && until < 600) {
+        a.frames(1);
+        ++until;
     }
+    ASSERT_EQ(a.state(), UNITSTATE::STANDUP);
+    int standing = 0;
+    while (a.state() == UNITSTATE::STANDUP && standing < 600) {
+        a.frames(1);
+        ++standing;
+    }
+    EXPECT_EQ(a.state(), UNITSTATE::IDLE);
+    EXPECT_NEAR(standing, 48, 1);
 }

@@ -1,14 +1,14 @@
-#include "brawler/ScreenManager.hpp"
-#include "brawler/WaveMechanics.hpp"
-#include "combat/PlayerSpawnPoint.hpp"
+#include "brawler/screen_manager.hpp"
+#include "brawler/wave_mechanics.hpp"
+#include "combat/fighter_spawn_point.hpp"
 #include "content/build_list.hpp"
 #include "content/level_scene.hpp"
 #include "engine/methods.hpp"
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "level/gameMangerScript.hpp"
-#include "level/reviveofplayer.hpp"
+#include "level/level_play_manager.hpp"
+#include "level/revive_offer.hpp"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -435,8 +435,15 @@ TEST_F(StoreRobustness, AnOpenWritesNothingToAFileThatIsAlreadyOurs) {
     { eng::Store::open(file(), nullptr)->flush(); }
     const std::string before = bytesOf(file());
     {
-        auto s = eng::Store::open(file(), nullptr);
+        // Another program in the middle of a write: an open that only reads does not need to wait.
+        LockHolder writer(file(), false);
+        eng::Store::Options o;
+        o.lockWaitMs = 1;
+        auto s = eng::Store::open(file(), &log_, o);
+        EXPECT_EQ(s->health(), eng::Store::Health::Saving);
         EXPECT_EQ(s->read("score"), 3);
+        EXPECT_FALSE(log_.contains("store:"));
+        s.reset();
     }
     EXPECT_EQ(bytesOf(file()), before);
 }

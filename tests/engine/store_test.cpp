@@ -250,18 +250,20 @@ TEST_F(StoreTest, AReadOnlyDataDirectoryStillShowsTheSavedProgress) {
     fs::permissions(file(), fs::perms::owner_read);
     // Permissions bind root only without its power to override them.
     PermissionsBind bind;
-    ASSERT_TRUE(bind.ok()) << bind.why();
+    if (!bind.ok()) {
+        GTEST_SKIP() << bind.why();
+    }
     const int probe = ::open(file().c_str(), O_WRONLY | O_CLOEXEC);
     if (probe >= 0) {
         ::close(probe);
+        GTEST_SKIP() << "a file of mode 0400 stays writable here, so nothing here is read-only";
     }
-    ASSERT_LT(probe, 0) << "the file is still writable";
     auto s = eng::Store::open(file(), &log_);
     EXPECT_EQ(s->read("score"), 250);
     EXPECT_TRUE(s->write("score", 260));
     EXPECT_EQ(s->read("score"), 260);
     EXPECT_EQ(log_.count("store:"), 1u);
-    EXPECT_TRUE(log_.contains("in memory for this run only"));
+    EXPECT_TRUE(log_.contains("changes will not be kept"));
     s.reset();
     bind.restore();
     fs::permissions(dir_, fs::perms::owner_all);

@@ -1,4 +1,4 @@
-#include "brawler/EnemyAI.hpp"
+#include "brawler/enemy_ai.hpp"
 #include "content/build_list.hpp"
 #include "engine/audio.hpp"
 #include "engine/input.hpp"
@@ -6,11 +6,13 @@
 #include "engine/store.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "frontend/UICharSelection.hpp"
-#include "frontend/myuifader.hpp"
-#include "level/EnemyWaveSystem.hpp"
-#include "level/buttonssoundsclip.hpp"
+#include "frontend/character_select_screen.hpp"
+#include "frontend/menu_fader.hpp"
+#include "level/level_wave_system.hpp"
+#include "level/click_sound.hpp"
 #include "state/keys.hpp"
+#include "services/platform_bridge.hpp"
+#include "services/run_services.hpp"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -185,6 +187,7 @@ struct Walk {
         auto v = std::make_unique<Voices>();
         voices = v.get();
         w.audio().setBackend(std::move(v));
+        services::installRunServices(w);
         w.setBuildList(content::buildList());
         w.loadScene("Splash");
         frames(w, 1);
@@ -255,7 +258,7 @@ TEST(music, OneTrackPlaysOnEveryPathThroughMenusAndLevelsFollowingTheSwitch) {
         m.expectMusic("menu_music", muted, where + "back from the store");
         m.press("selectcharbut", std::nullopt, "LevelSelection");
         m.press("levelbuttonscen", "1", "1");
-        m.expectMusic("level_music", muted, where + "level 1");
+        m.expectMusic("district1_music", muted, where + "level 1");
         m.winLevel();
         m.press("nextlevel", std::nullopt, "LevelSelection");
         m.expectMusic("menu_music", muted, where + "next");
@@ -267,9 +270,218 @@ TEST(music, OneTrackPlaysOnEveryPathThroughMenusAndLevelsFollowingTheSwitch) {
         m.press("applyetingsbutton", std::nullopt, "LevelSelection");
         m.expectMusic("menu_music", muted, where + "back from the settings");
         m.press("levelbuttonscen", "2", "2");
-        m.expectMusic("level_music", muted, where + "level 2");
+        m.expectMusic("district1_music", muted, where + "level 2");
         m.winLevel();
         m.press("gotohome", std::nullopt, "MainMenu");
         m.expectMusic("menu_music", muted, where + "home");
+    }
+}
+
+TEST(ui, AnOpenPanelKeepsEveryTouchFromTheButtonsBehindIt) {
+    Walk m;
+    eng::World& w = m.w;
+    const auto centre = [&](const char* name) {
+        return w.findAnyByName(name)->get<eng::Widget>()->rect().center();
+    };
+    const auto tap = [&](eng::Vec2 at) {
+        w.input().touchBegin(1, at);
+        frames(w, 1);
+        w.input().touchEnd(1);
+        frames(w, 2);
+    };
+    // The store button works while nothing is open...
+    tap(centre("storebutton"));
+    ASSERT_TRUE(w.findAnyByName("storepanel")->activeSelf());
+    // ...and with the store open, neither it nor anything else behind the panel takes a touch.
+    for (const char* behind : {"settingsbutton", "playbutton", "quitbutton", "sharebutton"}) {
+        EXPECT_EQ(w.ui().buttonAt(centre(behind)), nullptr) << behind;
+        tap(centre(behind));
+    }
+    EXPECT_FALSE(w.findAnyByName("setttingpanel")->activeSelf());
+    EXPECT_FALSE(w.findAnyByName("quitpanel")->activeSelf());
+    EXPECT_EQ(w.sceneName(), "MainMenu");
+    // The panel's own buttons still work.
+    tap(centre("closestore"));
+    EXPECT_FALSE(w.findAnyByName("storepanel")->activeSelf());
+}
+
+TEST(ui, AModalWidgetShieldsWhatIsBehindItEvenOutsideItsRectangle) {
+    eng::World w;
+    eng::Object& c = w.create("canvas");
+    c.add<eng::Canvas>();
+    eng::Object& behind = w.create("behind", &c);
+    behind.add<eng::Widget>().place({0.0f, 0.0f}, {100, 100}, {120, 60});
+    auto& button = behind.add<eng::Button>();
+    button.bind(&button, "behindop");
+    eng::Object& panel = w.create("panel", &c);
+    auto& pw = panel.add<eng::Widget>();
+    pw.place({0.5f, 0.5f}, {0, 0}, {300, 200});
+    eng::Object& inside = w.create("inside", &panel);
+    inside.add<eng::Widget>().place({0.5f, 0.5f}, {0, 0}, {100, 50});
+    auto& own = inside.add<eng::Button>();
+    frames(w, 1);
+    const eng::Vec2 at{100, 100};
+    EXPECT_EQ(w.ui().buttonAt(at), &button);
+    pw.modal = true;
+    EXPECT_EQ(w.ui().buttonAt(at), nullptr);
+    EXPECT_EQ(w.ui().buttonAt({640, 360}), &own);
+    // Scripts and the bot press what a touch could reach, no more.
+    EXPECT_EQ(w.ui().findButton("behindop", std::nullopt), nullptr);
+    panel.setActive(false);
+    EXPECT_EQ(w.ui().buttonAt(at), &button);
+    EXPECT_EQ(w.ui().findButton("behindop", std::nullopt), &button);
+}
+
+namespace {
+// The titles, labels and buttons a player sees now: those of the front-most open panel when one
+// is open, else all.
+std::vector<eng::Widget*> seen(eng::World& w) {
+    const std::vector<eng::Widget*> order = w.ui().drawOrder();
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i]->modal) {
+            from = i;
+        }
+    }
+    std::vector<eng::Widget*> out;
+    for (std::size_t i = from; i < order.size(); ++i) {
+        eng::Object& o = order[i]->object();
+        const eng::Label* l = o.get<eng::Label>();
+        if ((l && l->enabled() && !l->text.empty()) || o.get<eng::Button>()) {
+            out.push_back(order[i]);
+        }
+    }
+    return out;
+}
+
+bool within(const eng::Object& inner, const eng::Object& outer) {
+    for (const eng::Object* o = &inner; o; o = o->parent()) {
+        if (o == &outer) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string clashes(eng::World& w, const std::string& screen) {
+    std::string out;
+    // No text over text: the boxes of two labels that are not one inside the other never meet.
+    const std::vector<eng::Widget*> shown = seen(w);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            eng::Object& a = shown[i]->object();
+            eng::Object& b = shown[j]->object();
+            if (a.get<eng::Label>() && b.get<eng::Label>() && !within(a, b) && !within(b, a) &&
+                shown[i]->rect().overlaps(shown[j]->rect())) {
+                out += screen + ": " + a.name() + " over " + b.name() + "\n";
+            }
+        }
+    }
+    for (const float aspect : {16.0f / 9.0f, 19.5f / 9.0f, 4.0f / 3.0f}) {
+        const eng::BannerSlots slots = eng::bannerSlots(aspect);
+        for (eng::Widget* wd : seen(w)) {
+            const eng::Rect r = wd->rect();
+            for (const auto& [name, slot] : {std::pair{"top", slots.top}, std::pair{"side", slots.side},
+                                             std::pair{"rectangle", slots.rectangle}}) {
+                if (r.overlaps(slot)) {
+                    out += screen + ": " + wd->object().name() + " under the " + name + " banner at " +
+                           std::to_string(aspect).substr(0, 4) + "\n";
+                }
+            }
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST(layout, NoTitleLabelOrButtonOfAnyScreenLiesUnderABannerAtAnyWindowShape) {
+    eng::World w;
+    w.setBuildList(content::buildList());
+    std::string found;
+    const auto show = [&](const char* name, bool on) {
+        if (eng::Object* o = w.findAnyByName(name)) {
+            o->setActive(on);
+        }
+    };
+    w.loadScene("Splash");
+    frames(w, 1);
+    found += clashes(w, "Splash");
+    for (const char* scene : {"MainMenu", "CharacterSelection", "LevelSelection"}) {
+        w.loadScene(scene);
+        frames(w, 2);
+        found += clashes(w, scene);
+    }
+    // The locked and the unlocked look of the level grid, and every fighter on display.
+    w.store().write(keys::levelunlock, 20);
+    w.loadScene("LevelSelection");
+    frames(w, 2);
+    found += clashes(w, "LevelSelection, all open");
+    w.loadScene("CharacterSelection");
+    frames(w, 2);
+    for (int i = 0; i < 5; ++i) {
+        w.findOfType<UICharSelection>()->nextcharacter();
+        frames(w, 1);
+        found += clashes(w, "CharacterSelection, fighter " + std::to_string(i + 2));
+    }
+    w.loadScene("MainMenu");
+    frames(w, 2);
+    for (const char* panel : {"setttingpanel", "storepanel", "quitpanel"}) {
+        show(panel, true);
+        frames(w, 1);
+        found += clashes(w, panel);
+        show(panel, false);
+    }
+    w.loadScene("5");
+    frames(w, 2);
+    found += clashes(w, "HUD");
+    show("HUD", false);
+    for (const char* panel : {"gamepausepanel", "revivepanel", "GameOver", "LevelComplete"}) {
+        show(panel, true);
+        frames(w, 1);
+        found += clashes(w, panel);
+        show(panel, false);
+    }
+    EXPECT_EQ(found, "");
+}
+
+TEST(mainmenumanager, EveryLinkButtonSaysWhetherItsPageOpens) {
+    for (const bool opens : {true, false}) {
+        Walk m;
+        m.w.setAddressOpener([opens](const std::string&) { return opens; });
+        for (const char* op : {"ratesu", "moregame", "policygame", "ads1", "ads2"}) {
+            Bridge::of(m.w).toast.clear();
+            eng::Button* b = m.w.ui().findButton(op, std::nullopt);
+            ASSERT_NE(b, nullptr) << op;
+            b->press();
+            EXPECT_EQ(Bridge::of(m.w).toast,
+                      opens ? "Opening the page in your browser" : "The page could not be opened")
+                << op;
+        }
+    }
+}
+
+TEST(layout, BannersSitAtTheWindowsEdgesWhateverItsShape) {
+    struct Case {
+        float aspect;
+        eng::Vec2 sideMin; // the side banner's top left
+        eng::Vec2 rectMax; // the rectangle's bottom right
+        float topY;        // the top banner's upper edge
+    };
+    // A wider window shows the canvas with room at the sides, a narrower one above and below.
+    const Case cases[] = {
+        {16.0f / 9.0f, {0, 0}, {300, 720}, 0},
+        {19.5f / 9.0f, {-140, 0}, {160, 720}, 0},
+        {4.0f / 3.0f, {0, -120}, {300, 840}, -120},
+    };
+    for (const Case& c : cases) {
+        const eng::BannerSlots s = eng::bannerSlots(c.aspect);
+        EXPECT_NEAR(s.side.min.x, c.sideMin.x, 0.01f) << c.aspect;
+        EXPECT_NEAR(s.side.min.y, c.sideMin.y, 0.01f) << c.aspect;
+        EXPECT_NEAR(s.rectangle.max.x, c.rectMax.x, 0.01f) << c.aspect;
+        EXPECT_NEAR(s.rectangle.max.y, c.rectMax.y, 0.01f) << c.aspect;
+        EXPECT_NEAR(s.top.min.y, c.topY, 0.01f) << c.aspect;
+        EXPECT_NEAR(s.top.center().x, 640.0f, 0.01f) << c.aspect;
+        EXPECT_EQ(s.side.size(), eng::kBannerSize);
+        EXPECT_EQ(s.rectangle.size(), eng::kRectangleBannerSize);
     }
 }

@@ -1,7 +1,7 @@
 #include "app/game.hpp"
 #include "app/game_port.hpp"
 #include "platform/desktop/session.hpp"
-#include "services/AdServices.hpp"
+#include "services/ad_services.hpp"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,19 +1,26 @@
 #pragma once
 
-#include "engine/audio.hpp"
+#include "engine/mixing_audio.hpp"
 
 #include <SDL_mixer.h>
+#include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace desktop {
 
-// Plays the game's sounds through the mixer; every sound is made at start-up, none is loaded.
+// Plays the game's mix through the sound device: the device asks for blocks on its own thread and
+// our mixer fills them; the headless render to a file uses the very same mixer.
 class MixerAudio final : public eng::AudioBackend {
 public:
     // Opens the device, or the dummy driver when there is none; `note` says which.
-    static std::unique_ptr<MixerAudio> open(std::string& note);
+    static std::unique_ptr<MixerAudio> open(std::shared_ptr<const eng::SoundBank> bank, std::string& note);
+    // The same, with the game's own sounds.
+    using BankMaker = std::function<std::shared_ptr<const eng::SoundBank>(bool effects)>;
+    static std::unique_ptr<MixerAudio> open(const BankMaker& make, std::string& note);
     ~MixerAudio() override;
 
     void play(const eng::AudioSource& source, const std::string& clip, float volume, bool oneShot) override;
@@ -26,18 +33,15 @@ public:
     std::map<std::string, double> lengths() const;
 
 private:
-    MixerAudio() = default;
-    void synthesise(int rate);
-    int volumeOf(const eng::AudioSource& source, float volume) const;
+    explicit MixerAudio(std::shared_ptr<const eng::SoundBank> bank);
+    static void fill(void* self, Uint8* stream, int bytes);
 
-    struct Sound {
-        std::vector<Sint16> samples; // stereo, interleaved
-        Mix_Chunk* chunk = nullptr;
-        double seconds = 0.0;
-    };
-    std::map<std::string, Sound> sounds_;
-    std::map<const eng::AudioSource*, int> channels_;
-    bool paused_ = false;
+    // The effects' bank, while another thread still makes it.
+    void takeFullBank();
+    std::future<std::shared_ptr<const eng::SoundBank>> full_;
+    std::shared_ptr<const eng::SoundBank> bank_;
+    eng::MixingAudio mixing_;
+    std::vector<float> scratch_;
 };
 
 } // namespace desktop

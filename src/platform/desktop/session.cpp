@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <epoxy/gl.h>
 #include <thread>
@@ -74,7 +75,7 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
     }
     if (sound && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         std::string note;
-        if (auto audio = MixerAudio::open(note)) {
+        if (auto audio = MixerAudio::open([this](bool effects) { return game_.soundBank(effects); }, note)) {
             for (const auto& [name, seconds] : audio->lengths()) {
                 world.audio().setClipLength(name, seconds);
             }
@@ -216,6 +217,11 @@ void Session::render(eng::World& world, double fps) {
         }
     }
     SDL_GL_SwapWindow(window_);
+    // For the start-up benchmark, which times the whole process to its first presented frame.
+    if (std::getenv("KESTRUNE_EXIT_ON_FIRST_FRAME")) {
+        glFinish();
+        std::_Exit(0);
+    }
     // The level's frame-rate target, for displays whose swap does not wait for them.
     const int target = list_->frameRateCap;
     if (target > 0) {

@@ -124,7 +124,8 @@ JObject EmulatedBridge::call(JObject object, const std::string& method, const st
                     copyToClipboard(text);
                 }
                 if (showToast) {
-                    showToast("Link copied to the clipboard: " + text, true);
+                    // The link itself is on the clipboard; the message stays short enough for its box.
+                    showToast("Store link copied to the clipboard", true);
                 }
             }
         }

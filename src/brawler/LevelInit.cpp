@@ -1,8 +1,0 @@
-#include "brawler/LevelInit.hpp"
-
-#include "engine/world.hpp"
-
-void LevelInit::onCreate() {
-    current = settings;
-    world().setTimeScale(settings.timeScale);
-}

@@ -1,0 +1,510 @@
+#include "brawler/enemy_ai.hpp"
+
+#include "brawler/enemy_roster.hpp"
+#include "brawler/fight_area.hpp"
+#include "brawler/health_system.hpp"
+#include "brawler/slow_motion_effect.hpp"
+#include "brawler/sound_player.hpp"
+#include "brawler/unit_animator.hpp"
+#include "engine/object.hpp"
+#include "engine/physics.hpp"
+#include "engine/random.hpp"
+#include "engine/world.hpp"
+#include "state/keys.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float kAreaMargin = 0.5f;
+// Seconds a token holder may go without getting nearer its attack spot.
+constexpr double kStallTime = 0.5;
+// States in which the enemy decides for itself.
+bool free(UNITSTATE s) {
+    return s == UNITSTATE::IDLE || s == UNITSTATE::WALK || s == UNITSTATE::DEFEND;
+}
+} // namespace
+
+UNITSTATE EnemyAI::state() const {
+    auto* us = object().get<UnitState>();
+    return us ? us->currentState : UNITSTATE::IDLE;
+}
+
+void EnemyAI::setState(UNITSTATE s) {
+    if (auto* us = object().get<UnitState>()) {
+        us->SetState(s);
+    }
+}
+
+UnitAnimator* EnemyAI::anim() const {
+    return object().getInChildren<UnitAnimator>();
+}
+
+eng::Object* EnemyAI::target() const {
+    return world().findByTag(tags::Player);
+}
+
+void EnemyAI::onCreate() {
+    if (auto* h = object().get<HealthSystem>()) {
+        h->MaxHp = kind.health;
+        h->CurrentHp = kind.health;
+    }
+}
+
+void EnemyAI::onEnable() {
+    EnemyManager& roster = world().service<EnemyManager>();
+    roster.add(this);
+    registered_ = true;
+    aiEnabled_ = roster.aiEnabled();
+    // Do not all strike on the first frame.
+    nextAttackAt_ = clock().gameSeconds() + 0.6 + world().random().range(0.0f, 1.0f);
+}
+
+// Destroying an object disables it first, so leaving the roster here covers both.
+void EnemyAI::onDisable() {
+    if (registered_) {
+        world().service<EnemyManager>().remove(this);
+        registered_ = false;
+    }
+}
+
+void EnemyAI::setAIEnabled(bool on) {
+    aiEnabled_ = on;
+    if (!on && !dead()) {
+        world().service<EnemyManager>().giveBackToken(this);
+        if (state() == UNITSTATE::WALK || state() == UNITSTATE::DEFEND) {
+            setState(UNITSTATE::IDLE);
+        }
+        if (auto* a = anim()) {
+            a->SetAnimatorBool("Walk", false);
+            a->SetAnimatorBool(std::string(anim::Defend), false);
+        }
+        SetVelocity({0.0f, velocityTarget().y, 0.0f});
+    }
+}
+
+void EnemyAI::SetVelocity(eng::Vec3 v) {
+    fixedVelocity_ = v;
+    updateVelocity_ = true;
+}
+
+eng::Vec3 EnemyAI::velocityTarget() const {
+    if (updateVelocity_) {
+        return fixedVelocity_;
+    }
+    const auto* body = object().get<eng::Body>();
+    return body ? body->velocity : eng::Vec3{0.0f};
+}
+
+void EnemyAI::onPhysicsStep() {
+    if (updateVelocity_) {
+        if (auto* body = object().get<eng::Body>()) {
+            body->velocity = fixedVelocity_;
+        }
+        updateVelocity_ = false;
+    }
+}
+
+void EnemyAI::TurnToDir(DIRECTION dir) {
+    currentDirection = dir;
+    object().setRotation(eng::lookRotation(eng::Vec3{0.0f, 0.0f, 1.0f} * -sign(dir), eng::kUp));
+}
+
+bool EnemyAI::facesObject(const eng::Object& o) const {
+    const float ox = o.position().x;
+    const float x = object().position().x;
+    return (ox > x && currentDirection == DIRECTION::Left) ||
+           (ox < x && currentDirection == DIRECTION::Right);
+}
+
+void EnemyAI::onFrame() {
+    if (dead()) {
+        return;
+    }
+    think();
+}
+
+void EnemyAI::hold(UnitAnimator* a) {
+    // A push (a blocked blow, a recoil) moves the unit on its own: standing still must not end it.
+    if (!a || !a->pushing()) {
+        SetVelocity({0.0f, velocityTarget().y, 0.0f});
+    }
+}
+
+std::optional<eng::Aabb> EnemyAI::walkable(const eng::Vec3& fighter) const {
+    auto area = world().service<FightArea>().bounds();
+    if (!area) {
+        return std::nullopt;
+    }
+    // The wave's area, less a margin, and wherever the fighter stands: a fighter thrown past the
+    // area's edge is still reached from the inside.
+    area->min += eng::Vec3{kAreaMargin, 0.0f, kAreaMargin};
+    area->max -= eng::Vec3{kAreaMargin, 0.0f, kAreaMargin};
+    area->min.x = std::min(area->min.x, fighter.x);
+    area->max.x = std::max(area->max.x, fighter.x);
+    area->min.z = std::min(area->min.z, fighter.z);
+    area->max.z = std::max(area->max.z, fighter.z);
+    return area;
+}
+
+bool EnemyAI::spotInside(eng::Vec3 spot, const eng::Vec3& fighter) const {
+    const auto area = walkable(fighter);
+    return !area || (spot.x >= area->min.x && spot.x <= area->max.x);
+}
+
+void EnemyAI::pickAttackSide(const eng::Vec3& me, const eng::Vec3& tp, bool other) {
+    EnemyManager& roster = world().service<EnemyManager>();
+    float side = me.x >= tp.x ? 1.0f : -1.0f;
+    if (other) {
+        side = -attackSide_;
+    }
+    const float reach = kind.reach;
+    auto usable = [&](float s) {
+        const eng::Vec3 spot{tp.x + s * reach, me.y, tp.z};
+        return spotInside(spot, tp) && !roster.sideTaken(this, s);
+    };
+    if (!usable(side) && usable(-side)) {
+        side = -side;
+    }
+    attackSide_ = side;
+    spotSince_ = clock().gameSeconds();
+    bestSpotDistance_ = 1e9f;
+}
+
+void EnemyAI::think() {
+    auto* body = object().get<eng::Body>();
+    auto* a = anim();
+    if (!body) {
+        return;
+    }
+    const UNITSTATE st = state();
+    if (!free(st)) {
+        return;
+    }
+    EnemyManager& roster = world().service<EnemyManager>();
+    eng::Object* t = target();
+    if (!aiEnabled_ || roster.held() || roster.playerDead() || !t) {
+        if (st == UNITSTATE::WALK) {
+            setState(UNITSTATE::IDLE);
+        }
+        if (a) {
+            a->SetAnimatorBool("Walk", false);
+        }
+        hold(a);
+        return;
+    }
+    const double now = clock().gameSeconds();
+    const eng::Vec3 me = object().position();
+    const eng::Vec3 tp = t->position();
+    const float dx = tp.x - me.x;
+    const float dz = tp.z - me.z;
+    TurnToDir(dx >= 0.0f ? DIRECTION::Left : DIRECTION::Right);
+
+    // Guard for a moment when the fighter is close, now and then.
+    if (st == UNITSTATE::DEFEND) {
+        if (now < guardUntil_) {
+            hold(a);
+            return;
+        }
+        setState(UNITSTATE::IDLE);
+        if (a) {
+            a->SetAnimatorBool(std::string(anim::Defend), false);
+        }
+    }
+
+    bool token = roster.hasToken(this);
+    if (now >= rethinkAt_) {
+        rethinkAt_ = now + 0.3;
+        if (!token && now >= tokenAgainAt_ && roster.takeToken(this)) {
+            token = true;
+            triedOtherSide_ = false;
+            pickAttackSide(me, tp, false);
+        }
+        if (kind.defendChance > 0.0f && std::fabs(dx) < kind.reach + 0.6f &&
+            world().random().range(0.0f, 1.0f) < kind.defendChance * 0.5f) {
+            setState(UNITSTATE::DEFEND);
+            guardUntil_ = now + 0.8;
+            if (a) {
+                a->SetAnimatorBool(std::string(anim::Defend), true);
+            }
+            hold(a);
+            return;
+        }
+    }
+
+    eng::Vec3 goal{tp.x, me.y, tp.z};
+    if (token) {
+        // The attack spot: beside the fighter at this kind's reach, on the side picked with the
+        // token. A spot past the level's edge, or one not reached in time (a wall, another enemy
+        // in the way), is given up for the other side; after that the token goes back.
+        goal.x = tp.x + attackSide_ * kind.reach;
+        const float toSpot = glm::length(eng::Vec2{goal.x - me.x, goal.z - me.z});
+        if (toSpot < bestSpotDistance_ - 0.1f) {
+            bestSpotDistance_ = toSpot;
+            progressAt_ = now;
+        }
+        const bool near = toSpot < 0.35f;
+        const bool stalled = !near && now - std::max(spotSince_, progressAt_) > kStallTime;
+        if (!spotInside(goal, tp) || stalled) {
+            if (!triedOtherSide_) {
+                triedOtherSide_ = true;
+                pickAttackSide(me, tp, true);
+                goal.x = tp.x + attackSide_ * kind.reach;
+            } else {
+                giveUpToken();
+                token = false;
+            }
+        }
+    }
+    if (!token) {
+        // Waiting: a place of its own on a ring around the fighter, both sides and in depth.
+        goal = roster.waitSpot(this, tp);
+        goal.y = me.y;
+        // A place past the edge (the fighter against a wall) is taken on the fighter's other side,
+        // not squeezed against the fighter.
+        if (!spotInside(goal, tp)) {
+            goal.x = tp.x - (goal.x - tp.x);
+        }
+    }
+    if (auto area = walkable(tp)) {
+        goal.x = std::clamp(goal.x, area->min.x, area->max.x);
+        goal.z = std::clamp(goal.z, area->min.z, area->max.z);
+    }
+
+    const bool inReach = std::fabs(std::fabs(dx) - kind.reach) < 0.3f && std::fabs(dz) < depthTolerance;
+    if (token && inReach && now >= nextAttackAt_ && !attacks.empty()) {
+        hold(a);
+        const auto& choice =
+            attacks[static_cast<std::size_t>(world().random().range(0, static_cast<int>(attacks.size())))];
+        strike(choice);
+        return;
+    }
+
+    eng::Vec3 d{goal.x - me.x, 0.0f, goal.z - me.z};
+    const float dist = glm::length(d);
+    eng::Vec3 v{0.0f};
+    if (dist > 0.15f) {
+        v = d / dist * (kind.walkSpeed * std::min(1.0f, dist * 2.0f));
+    }
+    // Keep clear of the others: no two stand closer than about the width of a body and a hand.
+    v += roster.separation(this) * kind.walkSpeed;
+    const float speed = glm::length(v);
+    if (speed > kind.walkSpeed * 1.2f) {
+        v *= kind.walkSpeed * 1.2f / speed;
+    }
+    if (a && a->pushing()) {
+        return;
+    }
+    if (glm::length(v) > 0.2f) {
+        SetVelocity({v.x, velocityTarget().y, v.z});
+        setState(UNITSTATE::WALK);
+        if (a) {
+            a->SetAnimatorBool("Walk", true);
+        }
+    } else {
+        hold(a);
+        setState(UNITSTATE::IDLE);
+        if (a) {
+            a->SetAnimatorBool("Walk", false);
+        }
+    }
+}
+
+void EnemyAI::giveUpToken() {
+    world().service<EnemyManager>().giveBackToken(this);
+    triedOtherSide_ = false;
+    // Others take their turn before this one asks again.
+    tokenAgainAt_ = clock().gameSeconds() + 0.4 + 0.8 * (1.0 - static_cast<double>(kind.aggression));
+}
+
+void EnemyAI::strike(DamageObjectPtr a) {
+    if (!a) {
+        return;
+    }
+    startRoutine("attack", attackRoutine(std::move(a)));
+}
+
+eng::Routine EnemyAI::attackRoutine(DamageObjectPtr a) {
+    setState(UNITSTATE::PUNCH);
+    a->inflictor = object().ref();
+    if (auto* an = anim()) {
+        an->SetAnimatorBool("Walk", false);
+        an->SetAnimatorTrigger(a->animTrigger);
+    }
+    const double hitAt = std::clamp(static_cast<double>(a->hitTime), 0.0, static_cast<double>(a->duration));
+    co_await eng::waitSeconds(hitAt);
+    if (state() != UNITSTATE::PUNCH) {
+        co_return;
+    }
+    const eng::Vec3 center = object().position() + eng::Vec3{0.0f, a->collHeight, 0.0f} +
+                             eng::Vec3{a->collDistance * sign(currentDirection), 0.0f, 0.0f};
+    const eng::Vec3 half{a->CollSize * 0.5f, a->CollSize * 0.5f, hitZRange * 0.5f};
+    const auto hits = world().physics().overlapBox(center, half, eng::Physics::mask({layers::Player}));
+    for (eng::Collider* c : hits) {
+        if (Damageable* d = damageableOf(c->object()); d && &c->object() != &object()) {
+            d->Hit(a);
+            break; // one blow per swing, however many colliders the fighter has
+        }
+    }
+    co_await eng::waitSeconds(std::max(0.0, static_cast<double>(a->duration) - hitAt));
+    giveUpToken();
+    const double wait = kind.attackInterval * (1.5 - static_cast<double>(kind.aggression));
+    nextAttackAt_ = clock().gameSeconds() + wait * static_cast<double>(world().random().range(0.7f, 1.3f));
+    if (state() == UNITSTATE::PUNCH) {
+        setState(UNITSTATE::IDLE);
+    }
+}
+
+eng::Routine EnemyAI::recoverRoutine(double seconds) {
+    co_await eng::waitSeconds(seconds);
+    if (state() == UNITSTATE::HIT) {
+        setState(UNITSTATE::IDLE);
+    }
+}
+
+eng::Routine EnemyAI::knockdownRoutine(eng::ObjectRef from, float force) {
+    setState(UNITSTATE::KNOCKDOWN);
+    auto* a = anim();
+    if (a) {
+        a->StopAllRoutines();
+        a->SetAnimatorTrigger(std::string(anim::KnockDown_Up));
+    }
+    float away = currentDirection == DIRECTION::Left ? -1.0f : 1.0f; // away from what it faces
+    if (eng::Object* f = from.get()) {
+        away = f->position().x > object().position().x ? -1.0f : 1.0f;
+        TurnToDir(away < 0.0f ? DIRECTION::Left : DIRECTION::Right);
+    }
+    SetVelocity({away * std::max(force, 2.0f), knockdownUpForce, 0.0f});
+    co_await eng::nextPhysicsStep();
+    co_await eng::nextPhysicsStep();
+    auto* body = object().get<eng::Body>();
+    // Up, then down until it lands.
+    for (int i = 0; i < 200 && body && !body->grounded(); ++i) {
+        co_await eng::nextPhysicsStep();
+    }
+    if (a) {
+        a->SetAnimatorTrigger(std::string(anim::KnockDown_End));
+        a->ShowDustEffect();
+    }
+    SetVelocity({0.0f, 0.0f, 0.0f});
+    setState(UNITSTATE::KNOCKDOWNGROUNDED);
+    if (auto* h = object().get<HealthSystem>(); h && h->CurrentHp <= 0) {
+        Death();
+        co_return;
+    }
+    co_await eng::waitSeconds(knockdownLieTime);
+    if (a) {
+        a->SetAnimatorTrigger(std::string(anim::StandUp));
+    }
+    setState(UNITSTATE::STANDUP);
+    co_await eng::waitSeconds(standUpTime);
+    setState(UNITSTATE::IDLE);
+}
+
+eng::Routine EnemyAI::groundHitRoutine() {
+    setState(UNITSTATE::GROUNDHIT);
+    if (auto* a = anim()) {
+        a->SetAnimatorTrigger("GroundHit");
+    }
+    co_await eng::waitSeconds(0.4);
+    setState(UNITSTATE::KNOCKDOWNGROUNDED);
+    co_await eng::waitSeconds(knockdownLieTime);
+    if (auto* a = anim()) {
+        a->SetAnimatorTrigger(std::string(anim::StandUp));
+    }
+    setState(UNITSTATE::STANDUP);
+    co_await eng::waitSeconds(standUpTime);
+    setState(UNITSTATE::IDLE);
+}
+
+void EnemyAI::Hit(DamageObjectPtr d) {
+    if (!d || dead()) {
+        return;
+    }
+    const UNITSTATE st = state();
+    if (st == UNITSTATE::KNOCKDOWN || st == UNITSTATE::STANDUP) {
+        return;
+    }
+    const bool lying = st == UNITSTATE::KNOCKDOWNGROUNDED || st == UNITSTATE::GROUNDHIT;
+    if (lying && !d->isGroundAttack) {
+        return; // only ground attacks reach a lying enemy
+    }
+    eng::Object* from = d->inflictor.get();
+    auto* a = anim();
+    if (st == UNITSTATE::DEFEND && !d->DefenceOverride && from && facesObject(*from)) {
+        if (a) {
+            a->ShowDefendEffect();
+            a->AddForce(-0.5f);
+        }
+        SoundPlayer::PlaySFXAtPosition(world(), defendSFX, object().position() + eng::Vec3{0.0f, 1.0f, 0.0f});
+        return;
+    }
+    stopRoutine("attack");
+    giveUpToken();
+    if (a) {
+        a->SetAnimatorBool(std::string(anim::Defend), false);
+        a->ShowHitEffect();
+    }
+    SoundPlayer::PlaySFXAtPosition(world(), d->hitSFX, object().position() + eng::Vec3{0.0f, 1.0f, 0.0f});
+    if (d->slowMotionEffect) {
+        SlowMotionEffect::startOnMainCamera(world(), 1.0f);
+    }
+    auto* health = object().get<HealthSystem>();
+    if (health) {
+        health->SubstractHealth(d->damage);
+    }
+    const bool emptied = health && health->CurrentHp <= 0;
+    if (lying) {
+        if (emptied) {
+            Death();
+        } else {
+            stopAllRoutines();
+            startRoutine("groundhit", groundHitRoutine());
+        }
+        return;
+    }
+    if (from) {
+        TurnToDir(from->position().x > object().position().x ? DIRECTION::Left : DIRECTION::Right);
+    }
+    if (d->knockDown || emptied) {
+        // A finishing blow throws the enemy down; it dies where it lands.
+        if (a) {
+            a->ShowHeavyHitEffect();
+        }
+        stopAllRoutines();
+        startRoutine("knockdown",
+                     knockdownRoutine(d->inflictor, d->knockBackForce > 0.0f ? d->knockBackForce : 3.0f));
+        return;
+    }
+    stopAllRoutines();
+    setState(UNITSTATE::HIT);
+    if (a) {
+        a->SetAnimatorTrigger(world().random().range(0, 2) == 0 ? std::string(anim::Hit1)
+                                                                : std::string(anim::Hit2));
+        a->AddForce(-(0.3f + d->knockBackForce * 0.25f));
+    }
+    SoundPlayer::PlaySFXAtPosition(world(), hitVoiceSFX, object().position() + eng::Vec3{0.0f, 1.0f, 0.0f});
+    startRoutine("recover", recoverRoutine(hitRecoveryTime));
+}
+
+void EnemyAI::Death() {
+    if (dead()) {
+        return;
+    }
+    // The kill counter comes first, before the template's own handling.
+    enemiesdeathcount += 1;
+    stopAllRoutines();
+    cancelInvokes();
+    setState(UNITSTATE::DEATH);
+    aiEnabled_ = false;
+    world().service<EnemyManager>().remove(this);
+    registered_ = false;
+    if (auto* a = anim()) {
+        a->StopAllRoutines();
+        a->SetAnimatorBool(std::string(anim::Death), true);
+    }
+    SetVelocity({0.0f, velocityTarget().y, 0.0f});
+    SoundPlayer::PlaySFXAtPosition(world(), deathSFX, object().position());
+    // It flickers where it fell, then goes; its wave counts it gone when it is destroyed.
+    world().destroy(&object(), 1.0);
+}

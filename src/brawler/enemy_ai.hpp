@@ -1,0 +1,104 @@
+#pragma once
+
+#include "brawler/unit.hpp"
+#include "engine/component.hpp"
+#include "engine/physics.hpp"
+#include "engine/routine.hpp"
+#include "state/records.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class UnitAnimator;
+
+// What sets one kind of enemy apart.
+struct EnemyKind {
+    std::string name = "thug";
+    std::int32_t health = 60;
+    std::int32_t damage = 8;
+    float walkSpeed = 1.8f;
+    float attackInterval = 1.6f; // seconds between attacks, before aggression
+    float aggression = 0.5f;     // 0..1: shorter waits, closer stand-off
+    float defendChance = 0.0f;   // chance to raise the guard when the fighter is close
+    float reach = 1.3f;          // distance from the fighter at which it strikes
+};
+
+// An enemy: walks up to the fighter inside the fight area, keeps its distance while others
+// attack, strikes through the fighter's Hit, and takes the fighter's blows.
+class EnemyAI final : public eng::Component, public Damageable, public UnitControl {
+public:
+    // Enemies killed in this attempt; the level play manager zeroes it when a level starts.
+    static inline std::int32_t enemiesdeathcount = 0;
+
+    EnemyKind kind;
+    std::vector<DamageObjectPtr> attacks;
+    float depthTolerance = 0.35f;
+    float hitRecoveryTime = 0.5f;
+    float knockdownLieTime = 1.2f;
+    float standUpTime = 0.8f;
+    float knockdownUpForce = 5.0f;
+    float hitZRange = 1.0f;
+    std::string hitVoiceSFX;
+    std::string deathSFX;
+    std::string defendSFX;
+    DIRECTION currentDirection = DIRECTION::Right;
+
+    UNITSTATE state() const;
+    // The side of the fighter its attack spot is on, while it holds a token.
+    float attackSide() const { return attackSide_; }
+    bool dead() const { return state() == UNITSTATE::DEATH; }
+    bool AIEnabled() const { return aiEnabled_; }
+    void setAIEnabled(bool on);
+
+    // Damageable
+    void Hit(DamageObjectPtr d) override;
+    // UnitControl
+    void SetVelocity(eng::Vec3 v) override;
+    eng::Vec3 velocityTarget() const override;
+    DIRECTION facing() const override { return currentDirection; }
+    void TurnToDir(DIRECTION dir) override;
+
+    // The death step: counts the kill first, then the template's handling.
+    void Death();
+
+protected:
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onFrame() override;
+    void onPhysicsStep() override;
+
+private:
+    void setState(UNITSTATE s);
+    UnitAnimator* anim() const;
+    eng::Object* target() const;
+    void think();
+    void strike(DamageObjectPtr a);
+    eng::Routine attackRoutine(DamageObjectPtr a);
+    eng::Routine recoverRoutine(double seconds);
+    eng::Routine knockdownRoutine(eng::ObjectRef from, float force);
+    eng::Routine groundHitRoutine();
+    bool facesObject(const eng::Object& o) const;
+    void hold(UnitAnimator* a);
+    std::optional<eng::Aabb> walkable(const eng::Vec3& fighter) const;
+    bool spotInside(eng::Vec3 spot, const eng::Vec3& fighter) const;
+    void pickAttackSide(const eng::Vec3& me, const eng::Vec3& fighter, bool other);
+    void giveUpToken();
+
+    bool aiEnabled_ = true;
+    bool registered_ = false;
+    eng::Vec3 fixedVelocity_{0.0f};
+    bool updateVelocity_ = false;
+    double nextAttackAt_ = 0.0;
+    double guardUntil_ = 0.0;
+    double rethinkAt_ = 0.0;
+    double tokenAgainAt_ = 0.0;
+    // The side of the fighter (+1: world +X) of this token holder's attack spot, and how it goes.
+    float attackSide_ = 1.0f;
+    double spotSince_ = 0.0;
+    double progressAt_ = 0.0;
+    float bestSpotDistance_ = 1e9f;
+    bool triedOtherSide_ = false;
+};

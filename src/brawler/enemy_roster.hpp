@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
+
+#include <vector>
+
+namespace eng {
+class World;
+}
+class EnemyAI;
+
+// The roster of the run: the active enemies in the order they became active, the switches that
+// hold for every enemy, and the attack tokens that keep the crowd from striking all at once.
+class EnemyManager {
+public:
+    explicit EnemyManager(eng::World& world) : world_(world) {}
+
+    std::vector<EnemyAI*> activeEnemies() const;
+    void add(EnemyAI* e);
+    void remove(EnemyAI* e);
+
+    // A new attempt: AI on, the player alive, no tokens out.
+    void reset();
+    void DisableAllEnemyAI();
+    void EnableAllEnemyAI();
+    void PlayerHasDied();
+    void PlayerIsActive();
+    bool aiEnabled() const { return aiEnabled_; }
+    // Held still from outside the game (a test, a tool) until released, across levels too.
+    void setHeld(bool held) { held_ = held; }
+    bool held() const { return held_; }
+    bool playerDead() const { return playerDead_; }
+
+    // A grace for the fighter (after a revive): for `seconds` of game time from now, and again
+    // from the moment the crowd is let loose, enemies keep their distance and hand out no tokens.
+    void startGrace(float seconds);
+    bool inGrace() const;
+
+    int maxAttackers = 2;
+    bool takeToken(EnemyAI* e);
+    void giveBackToken(EnemyAI* e);
+    int tokensOut() const;
+    bool hasToken(const EnemyAI* e) const;
+    // Whether another token holder has its attack spot on this side of the fighter.
+    bool sideTaken(const EnemyAI* e, float side) const;
+
+    // Where an enemy without a token waits: its own place on a ring around the fighter at
+    // `fighter`, in the order the waiting enemies stand around it, the ring turning slowly so that
+    // they circle. Wider during a grace.
+    eng::Vec3 waitSpot(const EnemyAI* e, eng::Vec3 fighter) const;
+    float waitRadiusX = 2.6f;
+    float waitRadiusZ = 1.7f;
+    // A push away from the other enemies standing too close, about 0..1.5 per axis.
+    eng::Vec3 separation(const EnemyAI* e) const;
+    float personalSpace = 1.0f;
+
+private:
+    eng::World& world_;
+    std::vector<eng::Ref<EnemyAI>> enemies_;
+    std::vector<eng::Ref<EnemyAI>> attackers_;
+    bool aiEnabled_ = true;
+    bool held_ = false;
+    bool playerDead_ = false;
+    double graceUntil_ = -1.0;
+    float graceLength_ = 0.0f;
+};

@@ -1,0 +1,20 @@
+#include "brawler/health_bar.hpp"
+
+#include "brawler/health_system.hpp"
+#include "engine/object.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "state/keys.hpp"
+
+void HealthBar::onFrame() {
+    eng::Image* img = bar.get();
+    if (!img) {
+        return;
+    }
+    eng::Object* fighter = world().findByTag(tags::Player);
+    HealthSystem* h = fighter ? fighter->get<HealthSystem>() : nullptr;
+    const float f = h ? h->fraction() : 0.0f;
+    img->setFillAmount(f);
+    // Green when fit, through yellow, to red when nearly out.
+    img->color = {std::min(1.0f, 2.0f * (1.0f - f)), std::min(1.0f, 2.0f * f), 0.15f, 0.95f};
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+#include "engine/world.hpp"
+#include "state/records.hpp"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// The input dispatcher's subscribers and shared flags, one set per run: a component may
+// subscribe before any dispatcher exists.
+class InputEvents {
+public:
+    using ActionHandler = std::function<void(const std::string& action, BUTTONSTATE state)>;
+    using DirectionHandler = std::function<void(eng::Vec2 input, bool doubleTapActive)>;
+
+    explicit InputEvents(eng::World&) {}
+
+    std::uint64_t onAction(ActionHandler h);
+    std::uint64_t onDirection(DirectionHandler h);
+    void unsubscribe(std::uint64_t id);
+
+    void raiseAction(const std::string& action, BUTTONSTATE state);
+    void raiseDirection(eng::Vec2 input, bool doubleTap);
+
+    // True while "Defend" is held.
+    bool defendKeyDown = false;
+    // True while "Run" is held.
+    bool runKeyDown = false;
+    // The last direction sent, and whether a double tap is running.
+    eng::Vec2 direction{0.0f};
+    bool doubleTapActive = false;
+
+private:
+    std::uint64_t next_ = 1;
+    std::vector<std::pair<std::uint64_t, ActionHandler>> actions_;
+    std::vector<std::pair<std::uint64_t, DirectionHandler>> directions_;
+};
+
+// An on-screen control: a button that holds an action while touched, or a stick.
+class TouchControl final : public eng::Component {
+public:
+    std::string action; // empty for the stick
+    bool stick = false;
+    float stickRadius = 80.0f;
+};
+
+// Reads keys, the gamepad and the on-screen controls each frame, before the frame steps, and
+// turns them into action events (a press and a release; what needs an action held reads the
+// dispatcher's flags) and a direction event every frame.
+class InputManager final : public eng::Component {
+public:
+    std::vector<InputControl> keyBinds;
+    std::vector<InputControl> joypadBinds;
+    float doubleTapSpeed = 0.3f;
+    float stickDeadZone = 0.25f;
+
+    // Whether the action is held by a key, a pad button, a touch control or a script.
+    bool held(const std::string& action) const;
+    const std::vector<std::string>& actions() const { return actions_; }
+    // Default bindings for keyboard and gamepad.
+    void useDefaultBindings();
+
+protected:
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    void dispatch();
+    void collectActions();
+
+    eng::HookId hook_;
+    bool hooked_ = false;
+    std::vector<std::string> actions_;
+    std::map<std::string, bool> before_;
+    std::map<std::string, bool> touchHeld_;
+    eng::Vec2 touchStick_{0.0f};
+    int lastTapDir_ = 0;
+    double lastTapTime_ = -10.0;
+    bool doubleTap_ = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "brawler/camera_follow_target.hpp"
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+#include "engine/physics.hpp"
+#include "engine/ref.hpp"
+
+#include <vector>
+
+// The level camera: follows the fighters along the street, eased per axis, between its limits.
+class CameraFollow final : public eng::Component, public CameraFollowTarget {
+public:
+    eng::Vec3 MiddlePosition{0.0f};
+    std::vector<eng::ObjectRef> targets;
+    float distanceToTarget = 10.0f;
+    float heightOffset = -2.0f;
+    float viewAngle = -6.0f;
+    eng::Vec3 AdditionalOffset{0.0f};
+    bool FollowZAxis = false;
+    float DampX = 3.0f;
+    float DampY = 2.0f;
+    float DampZ = 3.0f;
+    float MinLeft = 0.0f;
+    float MaxRight = 0.0f;
+    bool UseWaveAreaCollider = false;
+    eng::Ref<eng::BoxCollider> CurrentAreaCollider;
+    float AreaColliderViewOffset = 0.0f;
+    bool firstFrameActive = false;
+
+    void UpdatePlayerTargets();
+    void setFightArea(eng::BoxCollider* area) override { CurrentAreaCollider = area; }
+
+protected:
+    void onStart() override;
+    void onFrame() override;
+};

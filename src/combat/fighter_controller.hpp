@@ -1,0 +1,178 @@
+#pragma once
+
+#include "brawler/weapon_record.hpp"
+#include "brawler/unit.hpp"
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+#include "engine/physics.hpp"
+#include "engine/ref.hpp"
+#include "engine/routine.hpp"
+#include "state/records.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class UnitAnimator;
+class HealthSystem;
+class FighterAttacks;
+class FighterHits;
+class FighterWeapons;
+class FighterDeath;
+
+// The player's fighter: its configuration and working state, set-up, input subscription, the
+// per-frame, physics-step and after-frame steps, the guard, velocity, turning and the
+// end-of-action step. Its roles are components of their own on the same object, which it adds
+// when it is created: attacks and combos (FighterAttacks), blows taken and knockdown
+// (FighterHits), weapons (FighterWeapons), death and revive (FighterDeath). The operations of
+// the roles are also reachable here by their names. Velocity changes wait in fixedVelocity for
+// the next physics step.
+class PlayerCombat final : public eng::Component, public Damageable, public UnitControl {
+public:
+    eng::ObjectRef weaponBone;
+    eng::Ref<UnitAnimator> animator;
+    eng::Ref<UnitState> playerState;
+    eng::Ref<eng::Body> rb;
+    float hitZRange = 2.0f;
+    std::int32_t attackNum = -1;
+    std::vector<DamageObjectPtr> PunchCombo;
+    std::vector<DamageObjectPtr> KickCombo;
+    DamageObjectPtr JumpKickData;
+    DamageObjectPtr GroundPunchData;
+    DamageObjectPtr GroundKickData;
+    DamageObjectPtr RunningPunch;
+    DamageObjectPtr RunningKick;
+    DamageObjectPtr lastAttack;
+    bool blockAttacksFromBehind = false;
+    bool comboContinueOnHit = true;
+    bool resetComboChainOnChangeCombo = false;
+    bool invulnerableDuringJump = false;
+    float hitRecoveryTime = 0.4f;
+    float hitThreshold = 0.2f;
+    float hitKnockBackForce = 1.5f;
+    float GroundAttackDistance = 1.5f;
+    std::int32_t knockdownHitCount = 3;
+    float KnockdownTimeout = 0.0f;
+    float KnockdownUpForce = 5.0f;
+    float KnockbackForce = 4.0f;
+    float KnockdownStandUpTime = 0.8f;
+    std::string knockdownVoiceSFX;
+    std::string hitVoiceSFX;
+    std::string deathVoiceSFX;
+    std::string defenceHitSFX;
+    std::string dropSFX;
+    DIRECTION currentDirection = static_cast<DIRECTION>(0);
+    eng::ObjectRef itemInRange;
+    WeaponPtr currentWeapon;
+    bool continuePunchCombo = false;
+    bool continueKickCombo = false;
+    // Game time in seconds; double so that long sessions keep their precision.
+    double lastAttackTime = 0.0;
+    bool targetHit = false;
+    std::int32_t hitKnockDownCount = 0;
+    std::int32_t hitKnockDownResetTime = 2;
+    double LastHitTime = 0.0;
+    bool isDead = false;
+    std::int32_t EnemyLayer = -1;
+    std::int32_t DestroyableObjectLayer = -1;
+    std::int32_t EnvironmentLayer = -1;
+    eng::LayerMask HitLayerMask = 0;
+    bool isGrounded = false;
+    eng::Vec3 fixedVelocity{0.0f};
+    bool updateVelocity = false;
+    std::string lastAttackInput;
+    DIRECTION lastAttackDirection = static_cast<DIRECTION>(0);
+    eng::Ref<HealthSystem> healthSystem11;
+    std::vector<UNITSTATE> AttackStates;
+    std::vector<UNITSTATE> HitableStates;
+    std::vector<UNITSTATE> DefendStates;
+    std::vector<UNITSTATE> MovementStates;
+    // Seconds after a revive (and after the crowd is let loose again) in which no blow lands.
+    float reviveGraceTime = 2.0f;
+
+    PlayerCombat();
+
+    // Part of the unit seam.
+    void SetVelocity(eng::Vec3 velocity) override;
+    eng::Vec3 velocityTarget() const override;
+    DIRECTION facing() const override { return currentDirection; }
+    void TurnToDir(DIRECTION dir) override;
+    bool IsGrounded() const;
+    void Ready();
+    void Defend(bool defend);
+    void OnDirectionInputEvent(eng::Vec2 inputVector, bool doubleTapActive);
+
+    // Attacks and combos.
+    void OnInputEvent(const std::string& action, BUTTONSTATE buttonState);
+    void doAttack(const DamageObjectPtr& damageObject, UNITSTATE state, const std::string& inputAction);
+    bool NearbyEnemyDown() const;
+    eng::Routine JumpKickInProgress();
+
+    // Blows.
+    void CheckForHit();
+    void Hit(DamageObjectPtr d) override;
+    void Defend(const DamageObjectPtr& d);
+    bool isFacingTarget(const eng::Object* g) const;
+    void UpdateHitCounter();
+    eng::Routine KnockDownSequence(eng::ObjectRef inflictor);
+
+    // Weapons.
+    void ItemInRange(eng::Object* item);
+    void ItemOutOfRange(eng::Object* item);
+    void interactWithItem();
+    void pickupItem();
+    void equipWeapon(const WeaponPtr& weapon);
+    void useCurrentWeapon();
+    eng::Routine destroyCurrentWeapon(float delay);
+    WeaponPtr GetCurrentWeapon() const { return currentWeapon; }
+
+    // Death and revive.
+    void Death();
+    void Deathbytime();
+    void Revive();
+    // Whether the grace after a revive still holds.
+    bool inGrace() const;
+    eng::Routine levelfailed();
+    eng::Routine levelfailedbytime();
+
+    UNITSTATE state() const;
+    // The hit box of an attack for a facing: its centre and half extents.
+    void hitBox(const DamageObject& d, DIRECTION facing, eng::Vec3& center, eng::Vec3& half) const;
+
+    const eng::MethodTable* methods() const override;
+    // The physics-step hand-over, for tests that check it without running a step.
+    void onPhysicsStepForTest() { onPhysicsStep(); }
+
+protected:
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onStart() override;
+    void onFrame() override;
+    void onPhysicsStep() override;
+    void onAfterFrame() override;
+
+private:
+    friend class FighterAttacks;
+    friend class FighterHits;
+    friend class FighterWeapons;
+    friend class FighterDeath;
+
+    template <class R>
+    R* role();
+    void setState(UNITSTATE s);
+    void stop() { SetVelocity(eng::Vec3{0.0f}); }
+    bool in(const std::vector<UNITSTATE>& set, UNITSTATE s) const;
+    static bool configured(const DamageObjectPtr& d) { return d && !d->animTrigger.empty(); }
+    void weaponStruck();
+    void play(const std::string& sfx, eng::Vec3 at) const;
+
+    double graceUntil_ = -1.0;
+    FighterAttacks* attacks_ = nullptr;
+    FighterHits* hits_ = nullptr;
+    FighterWeapons* weapons_ = nullptr;
+    FighterDeath* death_ = nullptr;
+    std::uint64_t actionSub_ = 0;
+    std::uint64_t directionSub_ = 0;
+    bool subscribed_ = false;
+};

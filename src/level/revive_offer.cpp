@@ -1,0 +1,91 @@
+#include "level/revive_offer.hpp"
+
+#include "brawler/enemy_roster.hpp"
+#include "brawler/screen_fader.hpp"
+#include "brawler/screen_manager.hpp"
+#include "engine/object.hpp"
+#include "engine/store.hpp"
+#include "engine/world.hpp"
+#include "level/level_wave_system.hpp"
+#include "services/ad_placements.hpp"
+#include "services/analytics_log.hpp"
+#include "services/analytics_events.hpp"
+#include "state/game_tables.hpp"
+#include "state/keys.hpp"
+
+void reviveofplayer::onFrame() {
+    // The fighter is made at run time by the spawn point: find it when the scene gives none.
+    if (!playerofmine) {
+        playerofmine = world().findByTag(tags::Player);
+    }
+    eng::Store& s = store();
+    if (s.read(keys::reawrdofhealth) == 1) {
+        s.write(keys::reawrdofhealth, 0);
+        if (AdsManager* ads = AdsManager::get(world())) {
+            ads->DestroyBannerAd();
+            ads->DestroyBanner1Ad();
+            ads->DestroyInterstitialAd();
+        }
+        startRoutine("backtoplaymode", backtoplaymode());
+        world().send(playerofmine.get(), messages::Revive);
+    } else if (s.read(keys::noreawrdofhealth) == 1) {
+        s.write(keys::noreawrdofhealth, 0);
+        startRoutine("gameover", gameover());
+    }
+}
+
+eng::Routine reviveofplayer::backtoplaymode() {
+    eng::Ref<ScreenManager> sm(world().findOfType<ScreenManager>());
+    if (ScreenFader* f = sm ? sm->fader() : nullptr) {
+        f->object().setActive(true);
+        f->Fade(FadeKind::Out, 1.0f, 0.0f);
+    }
+    co_await eng::waitSeconds(2.0);
+    if (sm) {
+        sm->DisableAllScreens();
+        sm->ShowMenu(std::string(screens::HUD));
+    }
+    co_await eng::waitSeconds(1.4);
+    world().service<EnemyManager>().PlayerIsActive();
+    // The fight is on again: the level is no longer over, so the countdown resumes.
+    EnemyWaveSystem::levelcom = false;
+}
+
+eng::Routine reviveofplayer::gameover() {
+    const GameTables& tables = gameTables(world());
+    if (const int n = tables.levelAt(world().sceneIndex()); n != 0) {
+        if (store().read(keys::duetotime) == 1) {
+            Analytics::log(world(), tables.level(n).failedTime);
+            store().write(keys::duetotime, 0);
+        } else {
+            Analytics::log(world(), tables.level(n).failedHealth);
+        }
+    }
+    eng::Ref<ScreenManager> sm(world().findOfType<ScreenManager>());
+    if (!sm) {
+        co_return;
+    }
+    if (ScreenFader* f = sm->fader()) {
+        f->object().setActive(true);
+        f->Fade(FadeKind::Out, 1.3f, 0.0f);
+    }
+    co_await eng::waitSeconds(2.0);
+    if (!sm) {
+        co_return;
+    }
+    sm->DisableAllScreens();
+    sm->ShowMenu(std::string(screens::GameOver));
+    if (AdsManager* ads = AdsManager::get(world())) {
+        ads->RequestBannerAdside();
+        ads->RequestRectangleBannerAd();
+        ads->vexoorzelvo();
+    }
+}
+
+const eng::MethodTable* reviveofplayer::methods() const {
+    static const eng::MethodTable t = eng::Methods<reviveofplayer>()
+                                          .routine("backtoplaymode", &reviveofplayer::backtoplaymode)
+                                          .routine("gameover", &reviveofplayer::gameover)
+                                          .build();
+    return &t;
+}

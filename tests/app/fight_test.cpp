@@ -1,0 +1,115 @@
+// Scenario scripts of the fight, run as QA runs them, with their dumps read back to check what
+// the scenario language has no words for: where units stand, how high the fighter jumps.
+#include "app/game.hpp"
+#include "app/scenario.hpp"
+#include "services/ad_services.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+const std::filesystem::path kScenarios =
+    std::filesystem::path(__FILE__).parent_path().parent_path() / "scenarios";
+
+struct ScriptRun {
+    int status = -1;
+    std::string out;
+    std::vector<nlohmann::json> dumps;
+};
+
+// Runs the script text with every command of the game; `setup` may shape the store first.
+ScriptRun run(const std::string& text) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kestrune-fight-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    ScriptRun r;
+    std::string error;
+    auto script = app::parseScript(text, error);
+    EXPECT_TRUE(script) << error;
+    if (!script) {
+        return r;
+    }
+    std::ostringstream out;
+    {
+        app::Game game({dir, 1, false});
+        game.ads().configure(AdServices::Mode::Scripted);
+        app::ScenarioRunner runner(game, out);
+        app::addCoreCommands(runner);
+        app::addUiCommands(runner);
+        app::addPlayCommands(runner);
+        app::addAdCommands(runner);
+        r.status = runner.run(*script);
+    }
+    std::filesystem::remove_all(dir);
+    r.out = out.str();
+    // Each dump is one JSON object that starts on a line of its own.
+    std::istringstream lines(r.out);
+    std::string block;
+    int depth = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (depth == 0 && line != "{") {
+            continue;
+        }
+        block += line + "\n";
+        for (char c : line) {
+            depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+        }
+        if (depth == 0) {
+            r.dumps.push_back(nlohmann::json::parse(block));
+            block.clear();
+        }
+    }
+    return r;
+}
+
+ScriptRun runFile(const std::string& name) {
+    std::ifstream in(kScenarios / name);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_FALSE(text.str().empty()) << name;
+    return run(text.str());
+}
+
+} // namespace
+
+TEST(FightScenario, TheFighterJumpsKicksInTheAirAndLands) {
+    const ScriptRun r = runFile("fight_jump.scn");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.dumps.size(), 3u) << r.out;
+    const auto& rising = r.dumps[0]["fighter"];
+    EXPECT_GT(rising["y"].get<float>(), 1.0f);
+    EXPECT_FALSE(rising["grounded"].get<bool>());
+    EXPECT_EQ(rising["state"], "JUMPING");
+    // The rest of the fight seen from outside: the first crowd, and the street's music.
+    const auto& enemies = r.dumps[0]["enemies"];
+    ASSERT_FALSE(enemies.empty());
+    EXPECT_EQ(enemies[0]["kind"], "thug");
+    EXPECT_GT(enemies[0]["health"].get<int>(), 0);
+    EXPECT_TRUE(enemies[0].contains("x") && enemies[0].contains("z") && enemies[0].contains("state"));
+    EXPECT_EQ(r.dumps[0]["music"]["clip"], "district1_music"); // levels 1-4 share a track
+    EXPECT_TRUE(r.dumps[0]["music"]["playing"].get<bool>());
+    EXPECT_FALSE(r.dumps[0]["music"]["muted"].get<bool>());
+    EXPECT_EQ(r.dumps[1]["fighter"]["state"], "JUMPKICK");
+    const auto& landed = r.dumps[2]["fighter"];
+    EXPECT_TRUE(landed["grounded"].get<bool>());
+    EXPECT_LT(landed["y"].get<float>(), 0.05f);
+    EXPECT_EQ(landed["state"], "IDLE");
+}
+
+TEST(FightScenario, ARevivedFighterWalksAwayUnharmed) {
+    const ScriptRun r = runFile("fight_revive_walks_away.scn");
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(r.dumps.size(), 3u) << r.out;
+    const auto& before = r.dumps[0]["fighter"];
+    const auto& after = r.dumps[1]["fighter"];
+    EXPECT_EQ(before["health"], before["maxhealth"]);
+    // Screen left is world +X: a second of walking carries it well away.
+    EXPECT_GT(after["x"].get<float>() - before["x"].get<float>(), 1.5f);
+    EXPECT_EQ(r.dumps[2]["fighter"]["health"], before["maxhealth"]);
+}
