@@ -2,20 +2,11 @@
 
 #include "engine/object.hpp"
 
+// Through the object's kept answer per type: asked every frame by movement and the animator.
 UnitControl* unitControlOf(const eng::Object& object) {
-    for (const auto& c : object.components()) {
-        if (auto* u = dynamic_cast<UnitControl*>(c.get())) {
-            return u;
-        }
-    }
-    return nullptr;
+    return object.get<UnitControl>();
 }
 
 Damageable* damageableOf(const eng::Object& object) {
-    for (const auto& c : object.components()) {
-        if (auto* d = dynamic_cast<Damageable*>(c.get())) {
-            return d;
-        }
-    }
-    return nullptr;
+    return object.get<Damageable>();
 }
