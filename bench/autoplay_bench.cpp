@@ -6,9 +6,9 @@
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -22,12 +22,13 @@ extern char** environ;
 namespace {
 
 // The bot plays level 20 with fighter 4 headless from the splash screen through the menus to the
-// street's end, as `kestrune --autoplay --level 20 --fighter 4` does. The counter is the play time of the frames really
-// run (each one sixtieth of a second) per second of wall time.
+// street's end, as `kestrune --autoplay --level 20 --fighter 4` does. The counter is the play time of the
+// frames really run (each one sixtieth of a second) per second of wall time.
 void BM_AutoplayLevel20(benchmark::State& state) {
     constexpr int kLevel = 20;
     constexpr int kFighter = 4;
-    const auto dir = std::filesystem::temp_directory_path() / ("kestrune-bench-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kestrune-bench-" + std::to_string(::getpid()));
     std::int64_t frames = 0;
     double wall = 0.0;
     int won = 0;
@@ -74,15 +75,16 @@ BENCHMARK(BM_AutoplayLevel20)->Unit(benchmark::kMillisecond)->Iterations(3);
 // process each time, as the system accounts for it when the process ends.
 void BM_PeakMemoryLevel20(benchmark::State& state) {
     std::error_code ec;
-    const auto game = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "kestrune";
+    const auto game =
+        std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "kestrune";
     if (ec || !std::filesystem::exists(game)) {
         state.SkipWithError("the game's program is not built beside the benchmarks");
         return;
     }
     std::string program = game.string();
     std::string args[] = {"--headless", "--autoplay", "--level", "20", "--fighter", "4"};
-    char* argv[] = {program.data(), args[0].data(), args[1].data(), args[2].data(), args[3].data(),
-                    args[4].data(),  args[5].data(), nullptr};
+    char* argv[] = {program.data(), args[0].data(), args[1].data(), args[2].data(),
+                    args[3].data(), args[4].data(), args[5].data(), nullptr};
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);

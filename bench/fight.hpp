@@ -109,7 +109,9 @@ public:
     double killsPerMinute() const {
         return frames_ ? static_cast<double>(replaced_) * 3600.0 / static_cast<double>(frames_) : 0.0;
     }
-    double averageLive() const { return frames_ ? static_cast<double>(live_) / static_cast<double>(frames_) : 0.0; }
+    double averageLive() const {
+        return frames_ ? static_cast<double>(live_) / static_cast<double>(frames_) : 0.0;
+    }
     void resetCounts() {
         replaced_ = 0;
         live_ = 0;

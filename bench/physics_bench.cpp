@@ -1,7 +1,6 @@
-#include "fight.hpp"
-
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
+#include "fight.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

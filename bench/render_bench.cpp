@@ -69,7 +69,8 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         return;
     }
     std::error_code ec;
-    const auto game = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "kestrune";
+    const auto game =
+        std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "kestrune";
     if (ec || !std::filesystem::exists(game)) {
         state.SkipWithError("the game's program is not built beside the benchmarks");
         return;

@@ -1,9 +1,9 @@
 #include "app/game.hpp"
 
 #include "content/build_list.hpp"
-#include "services/ad_services.hpp"
 #include "content/sound_bank.hpp"
 #include "engine/wav_audio.hpp"
+#include "services/ad_services.hpp"
 #include "services/analytics_log.hpp"
 #include "services/analytics_startup.hpp"
 #include "services/platform_bridge.hpp"

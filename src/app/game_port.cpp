@@ -6,8 +6,8 @@
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "level/level_wave_system.hpp"
 #include "level/level_play_manager.hpp"
+#include "level/level_wave_system.hpp"
 #include "services/ad_services.hpp"
 #include "services/platform_bridge.hpp"
 

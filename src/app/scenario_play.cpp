@@ -245,8 +245,7 @@ void addPlayCommands(ScenarioRunner& r) {
         }
         return j;
     });
-    r.addDumpSection("events",
-                     [&r] { return nlohmann::json(r.game().analytics().events()); });
+    r.addDumpSection("events", [&r] { return nlohmann::json(r.game().analytics().events()); });
 
     // The fight as one sees it from outside: where the fighter and the live enemies stand, in
     // which state and with how much health, and what the music does.

@@ -2,8 +2,8 @@
 
 #include "brawler/fight_area.hpp"
 #include "brawler/input_dispatcher.hpp"
-#include "brawler/unit_animator.hpp"
 #include "brawler/unit.hpp"
+#include "brawler/unit_animator.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
 #include "engine/world.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "brawler/weapon_record.hpp"
 #include "brawler/unit.hpp"
+#include "brawler/weapon_record.hpp"
 #include "engine/component.hpp"
 #include "engine/math.hpp"
 #include "engine/physics.hpp"

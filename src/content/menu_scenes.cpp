@@ -166,13 +166,16 @@ void buildCharacterSelection(eng::World& w) {
     // What the shown fighter is, beside the model rather than over it; as built, the first fighter
     // of the table.
     const FighterFacts& first = tablesOf(w).fighter(0).facts;
-    cs.nameshowtext = &label(w, "nameshowtext", c, first.name, {1.0f, 0.5f}, {-210, -150}, 44, kText, {320, 56});
+    cs.nameshowtext =
+        &label(w, "nameshowtext", c, first.name, {1.0f, 0.5f}, {-210, -150}, 44, kText, {320, 56});
     cs.pricesshowtext =
         &label(w, "pricesshowtext", c, first.priceLabel, {1.0f, 0.5f}, {-210, -90}, 34, kGold, {320, 44});
     label(w, "healthlabel", c, "Health", {1.0f, 0.5f}, {-260, -20}, 28, kText, {140, 36});
-    cs.healthshowtext = &label(w, "healthshowtext", c, std::to_string(first.health), {1.0f, 0.5f}, {-130, -20}, 32, kText, {100, 40});
+    cs.healthshowtext = &label(w, "healthshowtext", c, std::to_string(first.health), {1.0f, 0.5f},
+                               {-130, -20}, 32, kText, {100, 40});
     label(w, "damagelabel", c, "Damage", {1.0f, 0.5f}, {-260, 40}, 28, kText, {140, 36});
-    cs.damageshowtext = &label(w, "damageshowtext", c, std::to_string(first.damage), {1.0f, 0.5f}, {-130, 40}, 32, kText, {100, 40});
+    cs.damageshowtext = &label(w, "damageshowtext", c, std::to_string(first.damage), {1.0f, 0.5f}, {-130, 40},
+                               32, kText, {100, 40});
     cs.slectbutton = button(w, "slectbutton", c, "Select", {0.5f, 1.0f}, {0, -140}, &cs, "selectcharbut",
                             std::nullopt, {280, 80})
                          .object()

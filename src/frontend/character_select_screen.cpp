@@ -7,11 +7,11 @@
 #include "engine/store.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "level/click_sound.hpp"
 #include "frontend/toast.hpp"
+#include "level/click_sound.hpp"
 #include "services/ad_placements.hpp"
-#include "services/analytics_log.hpp"
 #include "services/analytics_events.hpp"
+#include "services/analytics_log.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
 

@@ -6,12 +6,12 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "frontend/menu_fader.hpp"
+#include "frontend/toast.hpp"
 #include "level/click_sound.hpp"
 #include "services/ad_placements.hpp"
-#include "services/analytics_log.hpp"
 #include "services/analytics_events.hpp"
+#include "services/analytics_log.hpp"
 #include "state/keys.hpp"
-#include "frontend/toast.hpp"
 
 #include <charconv>
 #include <optional>

@@ -3,8 +3,8 @@
 #include "brawler/screen_fader.hpp"
 #include "engine/world.hpp"
 #include "services/ad_placements.hpp"
-#include "services/analytics_log.hpp"
 #include "services/analytics_events.hpp"
+#include "services/analytics_log.hpp"
 #include "state/keys.hpp"
 
 void splashmanager::onStart() {

@@ -9,11 +9,11 @@
 #include "engine/store.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "level/level_wave_system.hpp"
 #include "level/click_sound.hpp"
+#include "level/level_wave_system.hpp"
 #include "services/ad_placements.hpp"
-#include "services/analytics_log.hpp"
 #include "services/analytics_events.hpp"
+#include "services/analytics_log.hpp"
 #include "state/cash.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
@@ -128,7 +128,10 @@ void gameMangerScript::onFrame() {
     setText(pau_killedenemies, kills);
     setText(over_killedenemies, kills);
     setText(over_reasontext, timedOut_ ? "Time is up!" : "Knocked out!");
-    setText(com_paidtext, "Paid $" + std::to_string(gameTables(world()).level(gameTables(world()).levelAt(world().sceneIndex())).cash));
+    setText(com_paidtext,
+            "Paid $" +
+                std::to_string(
+                    gameTables(world()).level(gameTables(world()).levelAt(world().sceneIndex())).cash));
     if (s.read(keys::getttingdoublereward) == 1) {
         s.write({{keys::score, cash::doubled(s.read(keys::score))}, {keys::getttingdoublereward, 0}});
     }

@@ -8,8 +8,8 @@
 #include "engine/world.hpp"
 #include "level/level_wave_system.hpp"
 #include "services/ad_placements.hpp"
-#include "services/analytics_log.hpp"
 #include "services/analytics_events.hpp"
+#include "services/analytics_log.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
 

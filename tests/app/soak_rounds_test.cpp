@@ -69,8 +69,8 @@ TEST(Soak, DISABLED_AHundredRoundsOfTheTwentyStreetsInFlatMemory) {
             auto* rec = game.world().audio().recording();
             std::cout << "round " << round << ": resident " << now / 1024 << " KiB, store unsaved "
                       << game.store().unsaved() << ", sounds kept " << (rec ? rec->played().size() : 0)
-                      << ", analytics events kept " << game.analytics().events().size()
-                      << ", log lines " << game.log().lines().size() << std::endl;
+                      << ", analytics events kept " << game.analytics().events().size() << ", log lines "
+                      << game.log().lines().size() << std::endl;
         }
     }
     const std::size_t last = residentBytes();

@@ -410,7 +410,8 @@ TEST(EnemyAI, EachKindStrikesFromItsOwnReach) {
         }
         EXPECT_NEAR(dx, content::gameTables().enemyKind(kind).stats.reach, 0.3f) << kind;
     }
-    EXPECT_GT(content::gameTables().enemyKind(2).stats.reach, content::gameTables().enemyKind(0).stats.reach + 0.2f);
+    EXPECT_GT(content::gameTables().enemyKind(2).stats.reach,
+              content::gameTables().enemyKind(0).stats.reach + 0.2f);
 }
 
 TEST(EnemyAI, ATokenHolderThatCannotReachItsSpotGivesTheTurnAway) {

@@ -2,8 +2,8 @@
 
 #include "brawler/health_system.hpp"
 #include "brawler/input_dispatcher.hpp"
-#include "brawler/unit_animator.hpp"
 #include "brawler/unit.hpp"
+#include "brawler/unit_animator.hpp"
 #include "combat/fighter_controller.hpp"
 #include "content/units.hpp"
 #include "engine/input.hpp"

@@ -8,11 +8,11 @@
 #include "engine/world.hpp"
 #include "frontend/character_select_screen.hpp"
 #include "frontend/menu_fader.hpp"
-#include "level/level_wave_system.hpp"
 #include "level/click_sound.hpp"
-#include "state/keys.hpp"
+#include "level/level_wave_system.hpp"
 #include "services/platform_bridge.hpp"
 #include "services/run_services.hpp"
+#include "state/keys.hpp"
 
 #include <gtest/gtest.h>
 #include <map>

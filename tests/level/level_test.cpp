@@ -4,12 +4,12 @@
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
+#include "level/delayed_button.hpp"
+#include "level/level_play_manager.hpp"
 #include "level/level_wave_system.hpp"
 #include "level/menu_scene_keeper.hpp"
-#include "level/level_play_manager.hpp"
-#include "level/delayed_button.hpp"
-#include "services/analytics_log.hpp"
 #include "services/analytics_events.hpp"
+#include "services/analytics_log.hpp"
 #include "services/run_services.hpp"
 
 #include <functional>

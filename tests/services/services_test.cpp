@@ -1,15 +1,15 @@
 #include "engine/object.hpp"
 #include "engine/store.hpp"
 #include "engine/world.hpp"
-#include "services/ad_services.hpp"
 #include "services/ad_placements.hpp"
+#include "services/ad_services.hpp"
+#include "services/analytics_events.hpp"
 #include "services/analytics_log.hpp"
 #include "services/analytics_startup.hpp"
 #include "services/platform_bridge.hpp"
+#include "services/run_services.hpp"
 #include "services/second_ad_network.hpp"
 #include "services/toast_factory.hpp"
-#include "services/analytics_events.hpp"
-#include "services/run_services.hpp"
 #include "state/keys.hpp"
 
 #include <filesystem>

@@ -1,6 +1,5 @@
 #include "platform/desktop/mixer_audio.hpp"
 
-
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
