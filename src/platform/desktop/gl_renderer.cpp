@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -179,6 +180,7 @@ GlRenderer::~GlRenderer() {
         glDeleteProgram(skinProgram_);
         for (auto& [key, m] : bodies_) {
             glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
             glDeleteVertexArrays(1, &m.vao);
         }
     }
@@ -262,14 +264,20 @@ GlRenderer::Mesh& GlRenderer::bodyMesh(const eng::DrawUnit& u) {
     if (it != bodies_.end()) {
         return it->second;
     }
-    const std::vector<BodyVertex> v = buildBodyMesh(u.look);
+    const BodyMesh body = buildBodyMesh(u.look);
+    const std::vector<BodyVertex>& v = body.vertices;
     Mesh m;
-    m.count = static_cast<int>(v.size());
+    m.count = static_cast<int>(body.indices.size());
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(BodyVertex)), v.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(body.indices.size() * sizeof(std::uint32_t)), body.indices.data(),
                  GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(BodyVertex));
     glEnableVertexAttribArray(0);
@@ -300,7 +308,7 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
         glUniformMatrix4fv(bones, static_cast<GLsizei>(eng::kBoneCount), GL_FALSE,
                            glm::value_ptr(u.bones[0]));
         glUniform1f(flash, u.hitFlash);
-        glDrawArrays(GL_TRIANGLES, 0, m.count);
+        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     }
 }
 

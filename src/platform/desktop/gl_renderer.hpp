@@ -39,6 +39,7 @@ private:
     struct Mesh {
         unsigned vao = 0;
         unsigned vbo = 0;
+        unsigned ibo = 0;
         int count = 0;
     };
     Mesh& bodyMesh(const eng::DrawUnit& unit);
