@@ -1,11 +1,13 @@
 #include "app/draw_list_builder.hpp"
 
+#include "app/street_dressing.hpp"
 #include "brawler/CameraShake.hpp"
 #include "brawler/HealthSystem.hpp"
 #include "brawler/LevelInit.hpp"
 #include "brawler/ScreenManager.hpp"
 #include "brawler/unit.hpp"
 #include "content/clips.hpp"
+#include "content/districts.hpp"
 #include "content/looks.hpp"
 #include "content/model.hpp"
 #include "engine/animator.hpp"
@@ -13,6 +15,7 @@
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
+#include "level/gameMangerScript.hpp"
 #include "services/AdServices.hpp"
 #include "services/Bridge.hpp"
 
@@ -61,7 +64,12 @@ void DrawListBuilder::build(eng::World& world, eng::DrawList& out, double fps) {
     realNow_ = out.realSeconds;
     out.frameRateCap = LevelInit::current.framerate;
     addCamera(world, out);
+    // A level's street is dressed by its district; the menus keep their plain backdrop.
+    street_ = world.findOfType<gameMangerScript>() != nullptr;
     addBodies(world, out);
+    if (street_) {
+        dressStreet(std::max(1, world.sceneIndex()), streetFrom_, streetTo_, out.camera.eye, out);
+    }
     addEffects(world, out);
     addCanvas(world, out);
     addOverlays(world, out, fps);
@@ -89,11 +97,27 @@ void DrawListBuilder::addBodies(eng::World& world, eng::DrawList& out) {
         eng::Object& o = m->object();
         if (m->kind == Model::Kind::Box) {
             eng::DrawProp p;
-            p.kind = o.name() == "crate" ? eng::PropKind::Crate : eng::PropKind::Box;
+            const std::string& name = o.name();
+            p.kind = name == "crate"    ? eng::PropKind::Crate
+                     : name == "pieces" ? eng::PropKind::Pieces
+                                        : eng::PropKind::Box;
             p.center = o.position();
             p.size = m->size;
             p.color = m->color;
             p.variant = m->variant;
+            if (street_) {
+                const content::District& d = content::districtFor(level);
+                if (name == "building") {
+                    continue; // the district's own facades stand there instead
+                }
+                if (name == "street") {
+                    p.color = {d.ground.x, d.ground.y, d.ground.z, 1.0f};
+                    streetFrom_ = p.center.x - p.size.x * 0.5f + 20.0f;
+                    streetTo_ = p.center.x + p.size.x * 0.5f - 20.0f;
+                } else if (name == "kerb" || name == "startwall" || name == "endwall") {
+                    p.color = {d.kerb.x, d.kerb.y, d.kerb.z, p.color.w};
+                }
+            }
             out.props.push_back(p);
             continue;
         }
@@ -178,6 +202,12 @@ void DrawListBuilder::pose(const eng::Object& animated, eng::DrawUnit& u,
     }
     const float time = static_cast<float>(u.clipTime);
     if (memo.clip != u.clip) {
+        if (!memo.clip.empty() && (u.clip == "KnockDown_Up" || u.clip == "KnockDown_Down")) {
+            moments_.push_back({eng::EffectKind::Ring, u.feet + eng::Vec3{0.0f, 1.1f, 0.0f}, realNow_});
+        }
+        if (memo.clip == "Death" && u.clip != "Death") {
+            moments_.push_back({eng::EffectKind::ReviveGlow, u.feet, realNow_});
+        }
         memo.fromClip = memo.clip;
         memo.fromTime = memo.time;
         memo.fromDuration = memo.duration;
@@ -226,6 +256,22 @@ void DrawListBuilder::addEffects(eng::World& world, eng::DrawList& out) {
     }
     // Only effects still alive are remembered, so an address used again starts afresh.
     effectBorn_ = std::move(seen);
+    // Rings and glows of the moments the picture marks, and a brief flash for a knockdown blow.
+    std::erase_if(moments_, [now](const Moment& m) { return now - m.born > 1.2 || now < m.born; });
+    for (const Moment& m : moments_) {
+        const float age = static_cast<float>(now - m.born);
+        out.effects.push_back({m.kind, m.at, age});
+        if (m.kind == eng::EffectKind::Ring) {
+            out.scene.flash = std::max(out.scene.flash, 0.45f * std::clamp(1.0f - age / 0.12f, 0.0f, 1.0f));
+        }
+    }
+    // Weapons on the ground glint now and then, so a player sees them.
+    for (const eng::DrawProp& p : out.props) {
+        if (p.kind == eng::PropKind::Weapon && p.heldBy < 0) {
+            const float phase = static_cast<float>(std::fmod(now + p.center.x * 0.37, 1.6));
+            out.effects.push_back({eng::EffectKind::Glint, p.center + eng::Vec3{0.0f, 0.25f, 0.0f}, phase});
+        }
+    }
 }
 
 void DrawListBuilder::addCanvas(eng::World& world, eng::DrawList& out) const {

@@ -37,13 +37,18 @@ in vec3 vNormal;
 in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uEye;
+uniform vec3 uLight;
+uniform vec3 uAmbient;
+uniform vec3 uGlow;
+uniform vec3 uFogColor;
+uniform vec3 uFog; // start, range, most
 out vec4 frag;
 void main() {
     vec3 l = normalize(vec3(-0.35, 0.8, 0.6));
     float diffuse = max(dot(normalize(vNormal), l), 0.0);
-    vec3 c = uColor.rgb * (0.55 + 0.65 * diffuse);
-    float fog = clamp((length(vWorld - uEye) - 14.0) / 40.0, 0.0, 0.6);
-    frag = vec4(mix(c, vec3(0.10, 0.11, 0.16), fog), uColor.a);
+    vec3 c = uColor.rgb * (uAmbient + 0.65 * diffuse * uLight) + uGlow;
+    float fog = clamp((length(vWorld - uEye) - uFog.x) / uFog.y, 0.0, uFog.z);
+    frag = vec4(mix(c, uFogColor, fog), uColor.a);
 })";
 
 // People: skinned on the GPU, one bone a vertex; lit in linear light with a key, a sky-and-ground
@@ -73,6 +78,10 @@ in vec3 vWorld;
 in vec3 vColor;
 uniform vec3 uEye;
 uniform float uFlash;
+uniform vec3 uLight;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
 out vec4 frag;
 void main() {
     vec3 n = normalize(vNormal);
@@ -81,15 +90,15 @@ void main() {
     float ndl = max(dot(n, l), 0.0);
     // A soft two-tone step: stylised, not flat.
     float key = smoothstep(0.0, 0.35, ndl) * 0.75 + ndl * 0.35;
-    vec3 ambient = mix(vec3(0.10, 0.09, 0.08), vec3(0.22, 0.25, 0.32), n.y * 0.5 + 0.5);
-    vec3 c = vColor * (ambient + vec3(1.0, 0.95, 0.86) * key);
+    vec3 ambient = mix(vec3(0.10, 0.09, 0.08), vec3(0.22, 0.25, 0.32), n.y * 0.5 + 0.5) * (uAmbient / 0.55);
+    vec3 c = vColor * (ambient + vec3(1.0, 0.95, 0.86) * uLight * key);
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
     c += vec3(0.55, 0.62, 0.8) * rim * 0.55;
     c = mix(c, vec3(1.0, 0.95, 0.85), uFlash * 0.6);
     c = c / (c + vec3(0.85)) * 1.6;
-    float fog = clamp((length(vWorld - uEye) - 14.0) / 40.0, 0.0, 0.6);
+    float fog = clamp((length(vWorld - uEye) - uFog.x) / uFog.y, 0.0, uFog.z);
     vec3 outc = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
-    frag = vec4(mix(outc, vec3(0.10, 0.11, 0.16), fog), 1.0);
+    frag = vec4(mix(outc, uFogColor, fog), 1.0);
 })";
 
 const char* kUiVs = R"(#version 330 core
@@ -295,8 +304,16 @@ GlRenderer::Mesh& GlRenderer::bodyMesh(const eng::DrawUnit& u) {
     return bodies_.emplace(u.lookKey, m).first->second;
 }
 
+void GlRenderer::sceneUniforms(unsigned program, const eng::DrawScene& sc) {
+    glUniform3fv(glGetUniformLocation(program, "uLight"), 1, glm::value_ptr(sc.light));
+    glUniform3fv(glGetUniformLocation(program, "uAmbient"), 1, glm::value_ptr(sc.ambient));
+    glUniform3fv(glGetUniformLocation(program, "uFogColor"), 1, glm::value_ptr(sc.fog));
+    glUniform3f(glGetUniformLocation(program, "uFog"), sc.fogStart, std::max(1.0f, sc.fogRange), sc.fogMax);
+}
+
 void GlRenderer::drawBodies(const eng::DrawList& list) {
     glUseProgram(skinProgram_);
+    sceneUniforms(skinProgram_, list.scene);
     glUniformMatrix4fv(glGetUniformLocation(skinProgram_, "uViewProj"), 1, GL_FALSE,
                        glm::value_ptr(viewProj_));
     glUniform3fv(glGetUniformLocation(skinProgram_, "uEye"), 1, glm::value_ptr(list.camera.eye));
@@ -329,6 +346,153 @@ void GlRenderer::drawUnitExtras(const eng::DrawUnit& u) {
     }
 }
 
+void GlRenderer::glow(eng::Vec3 light) {
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uGlow"), 1, glm::value_ptr(light));
+}
+
+void GlRenderer::crate(const eng::DrawProp& m) {
+    // Boards, and darker battens along every edge.
+    box(viewProj_, m.center, m.size * 0.96f, m.color);
+    const eng::Vec4 batten{m.color.x * 0.6f, m.color.y * 0.55f, m.color.z * 0.5f, m.color.w};
+    const eng::Vec3 h = m.size * 0.5f;
+    const float t = 0.12f;
+    for (float a : {-1.0f, 1.0f}) {
+        for (float b : {-1.0f, 1.0f}) {
+            box(viewProj_, m.center + eng::Vec3{a * h.x, b * h.y, 0}, {t, t, m.size.z}, batten);
+            box(viewProj_, m.center + eng::Vec3{a * h.x, 0, b * h.z}, {t, m.size.y, t}, batten);
+            box(viewProj_, m.center + eng::Vec3{0, a * h.y, b * h.z}, {m.size.x, t, t}, batten);
+        }
+    }
+    // A diagonal brace across the face the camera sees.
+    box(viewProj_, m.center + eng::Vec3{0, 0, h.z}, {m.size.x * 1.25f, t * 0.8f, 0.03f}, batten, 0.0f, 0.78f,
+        m.center + eng::Vec3{0, 0, h.z});
+}
+
+void GlRenderer::pieces(const eng::DrawProp& m) {
+    // A broken crate: its boards scattered, each its own way, the same every frame.
+    const eng::Vec4 c = m.color;
+    for (int i = 0; i < 7; ++i) {
+        const float fi = static_cast<float>(i);
+        const float a = fi * 2.39996f + m.center.x;
+        const float r = 0.25f + 0.08f * fi;
+        const eng::Vec3 at =
+            m.center + eng::Vec3{std::cos(a) * r,
+                                 0.04f + 0.02f * static_cast<float>(i % 3) - m.center.y + 0.02f,
+                                 std::sin(a) * r};
+        box(viewProj_, at, {0.75f - 0.05f * fi, 0.05f, 0.14f}, c * (0.8f + 0.04f * fi), a, 0.0f, at);
+    }
+}
+
+void GlRenderer::drawEffects(const eng::DrawList& list) {
+    for (const eng::DrawEffect& fx : list.effects) {
+        const eng::Vec3 p = fx.at;
+        const float age = fx.age;
+        switch (fx.kind) {
+        case eng::EffectKind::Spark:
+        case eng::EffectKind::Guard: {
+            // Shards thrown out from the blow, fading as they go.
+            const eng::Vec4 c = fx.kind == eng::EffectKind::Spark ? eng::Vec4{1.0f, 0.85f, 0.35f, 1.0f}
+                                                                  : eng::Vec4{0.45f, 0.8f, 1.0f, 1.0f};
+            const float k = std::clamp(age / 0.3f, 0.0f, 1.0f);
+            for (int i = 0; i < 8; ++i) {
+                const float a = static_cast<float>(i) * 0.785f + 0.3f;
+                const eng::Vec3 d{std::cos(a), std::sin(a), 0.3f * std::sin(a * 3.0f)};
+                box(viewProj_, p + d * (0.1f + 0.5f * k), {0.22f * (1.0f - k) + 0.04f, 0.04f, 0.04f},
+                    {c.x, c.y, c.z, 1.0f - k}, 0.0f, a, p + d * (0.1f + 0.5f * k));
+            }
+            break;
+        }
+        case eng::EffectKind::Dust: {
+            const float k = std::clamp(age / 0.4f, 0.0f, 1.0f);
+            for (int i = 0; i < 6; ++i) {
+                const float a = static_cast<float>(i) * 1.047f;
+                const eng::Vec3 d{std::cos(a), 0.2f + 0.3f * k, std::sin(a) * 0.5f};
+                box(viewProj_, p + d * (0.2f + 0.6f * k), eng::Vec3{0.22f + 0.3f * k},
+                    {0.7f, 0.65f, 0.55f, 0.4f * (1.0f - k)});
+            }
+            break;
+        }
+        case eng::EffectKind::Ring: {
+            // A ring that opens round the heavy blow.
+            const float k = std::clamp(age / 0.35f, 0.0f, 1.0f);
+            if (k >= 1.0f) {
+                break;
+            }
+            const float r = 0.3f + 1.4f * k;
+            for (int i = 0; i < 16; ++i) {
+                const float a = static_cast<float>(i) * 0.3927f;
+                const eng::Vec3 at =
+                    p + eng::Vec3{std::cos(a) * r * 0.4f, std::sin(a) * r, std::cos(a) * r * 0.3f};
+                box(viewProj_, at, {0.08f, 0.35f * r * 0.4f, 0.08f}, {1.0f, 0.95f, 0.8f, 0.9f * (1.0f - k)},
+                    0.0f, a, at);
+            }
+            break;
+        }
+        case eng::EffectKind::Glint: {
+            if (age < 0.3f) {
+                const float k = std::sin(age / 0.3f * 3.14159f);
+                box(viewProj_, p, {0.35f * k, 0.04f, 0.04f}, {1.0f, 1.0f, 0.85f, k});
+                box(viewProj_, p, {0.04f, 0.35f * k, 0.04f}, {1.0f, 1.0f, 0.85f, k});
+            }
+            break;
+        }
+        case eng::EffectKind::ReviveGlow: {
+            const float k = std::clamp(age / 1.2f, 0.0f, 1.0f);
+            for (int i = 0; i < 10; ++i) {
+                const float a = static_cast<float>(i) * 0.628f + age * 3.0f;
+                const eng::Vec3 at =
+                    p + eng::Vec3{std::cos(a) * 0.5f,
+                                  0.2f + 2.0f * std::fmod(k + 0.1f * static_cast<float>(i), 1.0f),
+                                  std::sin(a) * 0.5f};
+                box(viewProj_, at, eng::Vec3{0.09f}, {1.0f, 0.85f, 0.35f, 0.8f * (1.0f - k)});
+            }
+            break;
+        }
+        }
+    }
+}
+
+void GlRenderer::drawRain(const eng::DrawList& list) {
+    if (list.scene.rain <= 0.0f) {
+        return;
+    }
+    // Streaks falling through a box round the camera's view of the street.
+    const int n = static_cast<int>(160.0f * list.scene.rain);
+    const float t = static_cast<float>(list.realSeconds);
+    const eng::Vec3 eye = list.camera.eye;
+    for (int i = 0; i < n; ++i) {
+        const float fi = static_cast<float>(i);
+        const float x = eye.x + std::fmod(fi * 7.31f, 24.0f) - 12.0f;
+        const float z = std::fmod(fi * 3.17f, 12.0f) - 6.0f;
+        const float y = 9.0f - std::fmod(t * 14.0f + fi * 1.93f, 10.0f);
+        box(viewProj_, {x, y, z}, {0.015f, 0.45f, 0.015f}, {0.7f, 0.75f, 0.9f, 0.35f});
+    }
+}
+
+void GlRenderer::drawSky(const eng::DrawList& list) {
+    if (!list.scene.sky) {
+        return;
+    }
+    glUseProgram(uiProgram_);
+    glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(width_),
+                static_cast<float>(height_));
+    glBindVertexArray(quadVao_);
+    const eng::Vec2 saveOffset = offset_;
+    const float saveScale = scale_;
+    offset_ = {0.0f, 0.0f};
+    scale_ = 1.0f;
+    const int bands = 24;
+    for (int i = 0; i < bands; ++i) {
+        const float a = static_cast<float>(i) / bands;
+        const float b = static_cast<float>(i + 1) / bands;
+        const eng::Vec3 c = glm::mix(list.scene.skyTop, list.scene.skyBottom, std::pow(0.5f * (a + b), 1.4f));
+        quad({0.0f, a * static_cast<float>(height_)},
+             {static_cast<float>(width_), b * static_cast<float>(height_) + 1.0f}, {c.x, c.y, c.z, 1.0f});
+    }
+    offset_ = saveOffset;
+    scale_ = saveScale;
+}
+
 void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
     const eng::Vec3 eye = list.camera.eye;
     const eng::Vec3 fwd = list.camera.rotation * eng::kForward;
@@ -340,14 +504,24 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
     viewProj_ = proj * view;
     glUseProgram(meshProgram_);
     glUniform3fv(glGetUniformLocation(meshProgram_, "uEye"), 1, glm::value_ptr(eye));
+    sceneUniforms(meshProgram_, list.scene);
+    glow({0.0f, 0.0f, 0.0f});
     glBindVertexArray(cubeVao_);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     for (const eng::DrawProp& m : list.props) {
-        if (m.kind != eng::PropKind::Weapon) {
+        if (m.kind == eng::PropKind::Crate) {
+            crate(m);
+        } else if (m.kind == eng::PropKind::Pieces) {
+            pieces(m);
+        } else if (m.kind == eng::PropKind::Glow) {
+            continue; // light pools go on after the solid world
+        } else if (m.kind != eng::PropKind::Weapon) {
+            glow(m.glow);
             box(viewProj_, m.center, m.size, m.color);
+            glow({0.0f, 0.0f, 0.0f});
         } else if (m.heldBy >= 0 && static_cast<std::size_t>(m.heldBy) < list.units.size()) {
             // In a hand it rides the hand bone, the grip in the fist and the head forward of it.
             const eng::DrawUnit& u = list.units[static_cast<std::size_t>(m.heldBy)];
@@ -366,19 +540,18 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
     drawBodies(list);
     glUseProgram(meshProgram_);
     glBindVertexArray(cubeVao_);
-    // Sparks where blows land and dust where bodies fall.
-    for (const eng::DrawEffect& fx : list.effects) {
-        const eng::Vec3 p = fx.at;
-        eng::Vec4 c{1.0f, 0.9f, 0.3f, 0.9f};
-        if (fx.kind == eng::EffectKind::Guard) {
-            c = {0.4f, 0.8f, 1.0f, 0.9f};
-        } else if (fx.kind == eng::EffectKind::Dust) {
-            c = {0.75f, 0.7f, 0.6f, 0.6f};
-        }
-        for (int i = 0; i < 3; ++i) {
-            box(viewProj_, p, eng::Vec3{0.35f, 0.08f, 0.08f}, c, 0.0f, 1.05f * static_cast<float>(i), p);
+    // Pools of lamp light, added over the ground.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDepthMask(GL_FALSE);
+    for (const eng::DrawProp& m : list.props) {
+        if (m.kind == eng::PropKind::Glow) {
+            box(viewProj_, m.center, m.size, m.color);
         }
     }
+    drawEffects(list);
+    drawRain(list);
+    glDepthMask(GL_TRUE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
 }
 
@@ -436,6 +609,11 @@ void GlRenderer::drawUi(const eng::DrawList& list) {
     glBindVertexArray(quadVao_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (list.scene.flash > 0.0f) {
+        quad({-offset_.x / scale_, -offset_.y / scale_},
+             {eng::kCanvasWidth + offset_.x / scale_, eng::kCanvasHeight + offset_.y / scale_},
+             {1.0f, 0.97f, 0.9f, list.scene.flash});
+    }
     for (const eng::UiItem& item : list.ui) {
         switch (item.shape) {
         case eng::UiShape::Fill:
@@ -467,6 +645,10 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
     glViewport(0, 0, width_, height_);
     glClearColor(list.background.x, list.background.y, list.background.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawSky(list);
     drawWorld(list, static_cast<float>(width_) / static_cast<float>(height_));
     drawUi(list);
 }

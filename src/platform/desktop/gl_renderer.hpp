@@ -11,6 +11,8 @@
 
 namespace eng {
 struct DrawList;
+struct DrawProp;
+struct DrawScene;
 struct DrawUnit;
 } // namespace eng
 
@@ -46,6 +48,13 @@ private:
     void drawBodies(const eng::DrawList& list);
     void drawUnitExtras(const eng::DrawUnit& unit);
     void drawBox(const eng::Mat4& viewProj, const eng::Mat4& model, eng::Vec4 color);
+    void sceneUniforms(unsigned program, const eng::DrawScene& scene);
+    void glow(eng::Vec3 light);
+    void crate(const eng::DrawProp& prop);
+    void pieces(const eng::DrawProp& prop);
+    void drawEffects(const eng::DrawList& list);
+    void drawRain(const eng::DrawList& list);
+    void drawSky(const eng::DrawList& list);
     void drawUi(const eng::DrawList& list);
     void box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw = 0.0f,
              float roll = 0.0f, eng::Vec3 pivot = eng::Vec3{0.0f});
