@@ -20,6 +20,7 @@
 #include "services/Bridge.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
@@ -29,6 +30,9 @@ namespace app {
 
 namespace {
 
+// The street the menus are set in.
+constexpr int kMenuStreet = 10;
+
 bool under(const eng::Object* o, const eng::Object* ancestor) {
     for (; o; o = o->parent()) {
         if (o == ancestor) {
@@ -36,6 +40,26 @@ bool under(const eng::Object* o, const eng::Object* ancestor) {
         }
     }
     return false;
+}
+
+// The icon a button or label carries, by what it says.
+std::string iconFor(const std::string& text, const eng::Button* button) {
+    static const std::pair<const char*, const char*> icons[] = {
+        {"Settings", "gear"},   {"Store", "coins"}, {"Buy", "coins"},
+        {"Free cash", "coins"}, {"Share", "share"}, {"Music", "music"},
+        {"Sound", "sound"},     {"Play", "play"},   {"Select", "play"},
+    };
+    for (const auto& [word, icon] : icons) {
+        if (text.rfind(word, 0) == 0) {
+            return icon;
+        }
+    }
+    // A level that is not open yet shows a lock.
+    if (button && !button->interactable && !text.empty() &&
+        std::all_of(text.begin(), text.end(), ::isdigit)) {
+        return "lock";
+    }
+    return {};
 }
 
 float facingOf(UnitControl* control) {
@@ -69,6 +93,21 @@ void DrawListBuilder::build(eng::World& world, eng::DrawList& out, double fps) {
     addBodies(world, out);
     if (street_) {
         dressStreet(std::max(1, world.sceneIndex()), streetFrom_, streetTo_, out.camera.eye, out);
+    } else {
+        // The menus stand in front of a street at night, its ground under the showcase.
+        dressStreet(kMenuStreet, -14.0f, 14.0f, out.camera.eye, out);
+        const content::District& d = content::districtFor(kMenuStreet);
+        eng::DrawProp ground;
+        ground.center = {0.0f, -0.5f, -2.0f};
+        ground.size = {60.0f, 1.0f, 14.0f};
+        ground.color = {d.ground.x, d.ground.y, d.ground.z, 1.0f};
+        out.props.push_back(ground);
+        out.scene.rain = 0.0f;
+        // Hazed back, so the street sets a mood and the buttons stay the thing to read.
+        out.scene.fogStart = 7.0f;
+        out.scene.fogRange = 7.0f;
+        out.scene.fogMax = 0.72f;
+        out.scene.fog = d.skyBottom * 0.45f;
     }
     addEffects(world, out);
     addCanvas(world, out);
@@ -307,7 +346,14 @@ void DrawListBuilder::addCanvas(eng::World& world, eng::DrawList& out) const {
                 filled.min.y = r.max.y - (r.max.y - r.min.y) * img->fillAmount();
             }
             if (c.w > 0.0f) {
-                out.fill(filled, c);
+                // Buttons stand up off the screen; big opaque backings are panels with depth.
+                const eng::Vec2 size = r.size();
+                const bool panel = !button && c.w > 0.8f && size.x > 400.0f && size.y > 300.0f &&
+                                   size.x < eng::kCanvasWidth - 1.0f;
+                out.fill(filled, c,
+                         button  ? eng::UiStyle::Button
+                         : panel ? eng::UiStyle::Panel
+                                 : eng::UiStyle::Flat);
                 out.ui.back().icon = img->sprite;
             }
             if (img->sprite == "level_highlight") {
@@ -322,6 +368,7 @@ void DrawListBuilder::addCanvas(eng::World& world, eng::DrawList& out) const {
                 c.w *= 0.5f;
             }
             out.write(l->text, r, l->size, c, l->align);
+            out.ui.back().icon = iconFor(l->text, button);
         }
     }
     // The keyboard's and the pad's focus: a white frame round the button.

@@ -79,6 +79,8 @@ struct DrawEffect {
 
 // The canvas, flattened: filled rectangles, frames and text, back to front, in canvas pixels.
 enum class UiShape { Fill, Frame, Text };
+// How a filled rectangle stands off the screen: flat, a raised button, a panel with depth.
+enum class UiStyle { Flat, Button, Panel };
 
 struct UiItem {
     UiShape shape = UiShape::Fill;
@@ -91,6 +93,7 @@ struct UiItem {
     float border = 4.0f;
     // A picture the platform may draw inside (an icon name); empty for none.
     std::string icon;
+    UiStyle style = UiStyle::Flat;
 };
 
 // The air and light of the place: a sky, fog, the key light and the ambient, rain, and a brief
@@ -124,14 +127,14 @@ struct DrawList {
     double realSeconds = 0.0;
 
     void reset() { *this = DrawList{}; }
-    void fill(Rect r, Vec4 color) {
-        ui.push_back({UiShape::Fill, r, color, {}, 0.0f, TextAlign::Center, 0.0f, {}});
+    void fill(Rect r, Vec4 color, UiStyle style = UiStyle::Flat) {
+        ui.push_back({UiShape::Fill, r, color, {}, 0.0f, TextAlign::Center, 0.0f, {}, style});
     }
     void frame(Rect r, float border, Vec4 color) {
-        ui.push_back({UiShape::Frame, r, color, {}, 0.0f, TextAlign::Center, border, {}});
+        ui.push_back({UiShape::Frame, r, color, {}, 0.0f, TextAlign::Center, border, {}, UiStyle::Flat});
     }
     void write(std::string s, Rect r, float size, Vec4 color, TextAlign align = TextAlign::Center) {
-        ui.push_back({UiShape::Text, r, color, std::move(s), size, align, 0.0f, {}});
+        ui.push_back({UiShape::Text, r, color, std::move(s), size, align, 0.0f, {}, UiStyle::Flat});
     }
 };
 

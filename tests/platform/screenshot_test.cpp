@@ -1,5 +1,7 @@
 #include "app/game.hpp"
 #include "app/game_port.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/game_hooks.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "platform/desktop/session.hpp"
@@ -67,17 +69,43 @@ struct Picture {
     }
 };
 
+// The game's side of the seam with the backdrop left out, so that a person stands on the plain
+// clear colour and its outline can be read off the picture.
+class PlainHooks final : public eng::GameHooks {
+public:
+    explicit PlainHooks(eng::World& world) : port_(world) {}
+    void platformReady(const eng::PlatformServices& s) override { port_.platformReady(s); }
+    void keyPressed(eng::KeyCode k) override { port_.keyPressed(k); }
+    void touchBegan(int id, eng::Vec2 at) override { port_.touchBegan(id, at); }
+    void touchMoved(int id, eng::Vec2 at) override { port_.touchMoved(id, at); }
+    void touchEnded(int id, eng::Vec2 at) override { port_.touchEnded(id, at); }
+    void focusLost() override { port_.focusLost(); }
+    void focusGained() override { port_.focusGained(); }
+    void quitAsked() override { port_.quitAsked(); }
+    void windowResized(int w, int h) override { port_.windowResized(w, h); }
+    void buildFrame(eng::DrawList& out, double fps) override {
+        port_.buildFrame(out, fps);
+        out.props.clear();
+        out.scene = eng::DrawScene{};
+        out.background = eng::DrawList{}.background;
+    }
+
+private:
+    app::GamePort port_;
+};
+
 // Renders the scene after `frames` frames offscreen (after a touch when `touched`) and reads the
 // picture back.
 std::optional<Picture> shoot(const char* scene, int frames, bool touched = false,
-                             const std::function<void(app::Game&)>& before = {}) {
+                             const std::function<void(app::Game&)>& before = {}, bool plain = false) {
     const auto dir = std::filesystem::temp_directory_path() / ("kestrune-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     app::GameConfig config;
     config.dataDir = dir;
     app::Game game(config);
     app::GamePort port(game.world());
-    desktop::Session window(port);
+    PlainHooks plainHooks(game.world());
+    desktop::Session window(plain ? static_cast<eng::GameHooks&>(plainHooks) : port);
     std::string why;
     if (!window.open(game.world(), true, false, why)) {
         ADD_FAILURE() << "no offscreen window: " << why;
@@ -164,14 +192,17 @@ TEST(Screenshot, EachDistrictLooksItsOwnAndItsHudStaysReadable) {
 TEST(Screenshot, EachFighterHasASilhouetteOfItsOwn) {
     std::vector<std::vector<bool>> shapes;
     for (int i = 0; i < 5; ++i) {
-        auto p = shoot("CharacterSelection", 40, false, [i](app::Game& game) {
-            for (int k = 0; k < i; ++k) {
-                if (eng::Button* next = game.world().ui().findButton("nextcharacter", std::nullopt)) {
-                    game.world().ui().queuePress(next);
+        auto p = shoot(
+            "CharacterSelection", 40, false,
+            [i](app::Game& game) {
+                for (int k = 0; k < i; ++k) {
+                    if (eng::Button* next = game.world().ui().findButton("nextcharacter", std::nullopt)) {
+                        game.world().ui().queuePress(next);
+                    }
+                    game.runFrame();
                 }
-                game.runFrame();
-            }
-        });
+            },
+            true);
         ASSERT_TRUE(p);
         // The fighter stands in the middle, over the plain backdrop.
         auto m = p->mask(0.4, 0.33, 0.6, 0.64, {25, 28, 41});

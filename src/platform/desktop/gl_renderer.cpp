@@ -3,6 +3,7 @@
 #include "engine/draw_list.hpp"
 #include "engine/ui.hpp"
 #include "platform/desktop/body_mesh.hpp"
+#include "platform/desktop/icons.hpp"
 #include "platform/desktop/text_cache.hpp"
 
 #include <algorithm>
@@ -187,6 +188,11 @@ GlRenderer::~GlRenderer() {
         glDeleteVertexArrays(1, &quadVao_);
         glDeleteTextures(1, &white_);
         glDeleteProgram(skinProgram_);
+        for (auto& [name, tex] : icons_) {
+            if (tex) {
+                glDeleteTextures(1, &tex);
+            }
+        }
         for (auto& [key, m] : bodies_) {
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ibo);
@@ -230,7 +236,10 @@ bool GlRenderer::init(std::string& why) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // A pairing from the system's fonts: a bold sans for everything that is read at a glance, a
+    // bold serif for titles.
     text_ = std::make_unique<TextCache>("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    titles_ = std::make_unique<TextCache>("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf");
     return true;
 }
 
@@ -584,7 +593,8 @@ void GlRenderer::text(const std::string& s, eng::Vec2 min, eng::Vec2 max, float 
         return;
     }
     const int px = static_cast<int>(std::lround(size * scale_));
-    const TextCache::Entry* e = text_->get(s, px);
+    TextCache* cache = size >= 48.0f && titles_ ? titles_.get() : text_.get();
+    const TextCache::Entry* e = cache->get(s, px);
     if (!e) {
         return;
     }
@@ -598,6 +608,55 @@ void GlRenderer::text(const std::string& s, eng::Vec2 min, eng::Vec2 max, float 
         x = max.x - dim.x;
     }
     quad({x, cy - dim.y * 0.5f}, {x + dim.x, cy + dim.y * 0.5f}, color, e->texture);
+}
+
+void GlRenderer::fillStyled(const eng::UiItem& item) {
+    const eng::Vec2 a = item.rect.min;
+    const eng::Vec2 b = item.rect.max;
+    const eng::Vec4 c = item.color;
+    if (item.style == eng::UiStyle::Flat || c.w < 0.5f) {
+        quad(a, b, c);
+        return;
+    }
+    const bool panel = item.style == eng::UiStyle::Panel;
+    // A drop shadow under it, a lit top edge and a darker foot: it stands off the screen.
+    const float drop = panel ? 10.0f : 4.0f;
+    quad(a + eng::Vec2{drop * 0.5f, drop}, b + eng::Vec2{drop * 0.5f, drop}, {0.0f, 0.0f, 0.0f, 0.35f * c.w});
+    quad(a, b, c);
+    const float h = b.y - a.y;
+    quad(a, {b.x, a.y + std::min(h * 0.45f, 30.0f)}, {1.0f, 1.0f, 1.0f, 0.12f * c.w});
+    quad({a.x, b.y - std::min(h * 0.12f, 6.0f)}, b, {0.0f, 0.0f, 0.0f, 0.25f * c.w});
+    if (panel) {
+        outline(a, b, 3.0f, {1.0f, 1.0f, 1.0f, 0.18f * c.w});
+    }
+}
+
+void GlRenderer::icon(const eng::UiItem& item) {
+    auto it = icons_.find(item.icon);
+    if (it == icons_.end()) {
+        const int size = 64;
+        const std::vector<unsigned char> px = iconPixels(item.icon, size);
+        unsigned tex = 0;
+        if (!px.empty()) {
+            glGenTextures(1, &tex);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        }
+        it = icons_.emplace(item.icon, tex).first;
+    }
+    if (!it->second) {
+        return;
+    }
+    // At the left of a wide button or label, as tall as its text.
+    const float s = std::min(item.rect.max.y - item.rect.min.y, item.size * 1.3f);
+    const float y = 0.5f * (item.rect.min.y + item.rect.max.y) - s * 0.5f;
+    const float x = item.rect.min.x + std::max(6.0f, s * 0.25f);
+    const eng::Vec4 tint = item.icon == "coins"
+                               ? eng::Vec4{1.0f, 0.85f, 0.3f, item.color.w}
+                               : eng::Vec4{item.color.x, item.color.y, item.color.z, item.color.w};
+    quad({x, y}, {x + s, y + s}, tint, it->second);
 }
 
 void GlRenderer::drawUi(const eng::DrawList& list) {
@@ -617,12 +676,15 @@ void GlRenderer::drawUi(const eng::DrawList& list) {
     for (const eng::UiItem& item : list.ui) {
         switch (item.shape) {
         case eng::UiShape::Fill:
-            quad(item.rect.min, item.rect.max, item.color);
+            fillStyled(item);
             break;
         case eng::UiShape::Frame:
             outline(item.rect.min, item.rect.max, item.border, item.color);
             break;
         case eng::UiShape::Text:
+            if (!item.icon.empty()) {
+                icon(item);
+            }
             text(item.text, item.rect.min, item.rect.max, item.size, item.color,
                  item.align == eng::TextAlign::Left    ? 0
                  : item.align == eng::TextAlign::Right ? 2
@@ -632,6 +694,9 @@ void GlRenderer::drawUi(const eng::DrawList& list) {
     }
     if (text_) {
         text_->endFrame();
+    }
+    if (titles_) {
+        titles_->endFrame();
     }
 }
 

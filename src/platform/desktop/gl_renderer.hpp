@@ -14,6 +14,7 @@ struct DrawList;
 struct DrawProp;
 struct DrawScene;
 struct DrawUnit;
+struct UiItem;
 } // namespace eng
 
 namespace desktop {
@@ -55,6 +56,8 @@ private:
     void drawEffects(const eng::DrawList& list);
     void drawRain(const eng::DrawList& list);
     void drawSky(const eng::DrawList& list);
+    void fillStyled(const eng::UiItem& item);
+    void icon(const eng::UiItem& item);
     void drawUi(const eng::DrawList& list);
     void box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw = 0.0f,
              float roll = 0.0f, eng::Vec3 pivot = eng::Vec3{0.0f});
@@ -80,6 +83,8 @@ private:
     eng::Vec2 offset_{0.0f};
     eng::Mat4 viewProj_{1.0f};
     std::unique_ptr<TextCache> text_;
+    std::unique_ptr<TextCache> titles_;
+    std::map<std::string, unsigned> icons_;
 };
 
 } // namespace desktop
