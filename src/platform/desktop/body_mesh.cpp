@@ -69,7 +69,7 @@ struct Builder {
         const Vec3 up = glm::cross(side, axis);
         const float len = glm::length(b - a);
         // Rings along the axis: a hemisphere at each end and the shaft between.
-        const int cap = 3;
+        const int cap = 2;
         std::vector<std::pair<float, float>> rings; // (distance along the axis, radius)
         for (int k = cap; k >= 0; --k) {
             const float t = 0.5f * kPi * static_cast<float>(k) / cap;

@@ -11,45 +11,57 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stb_image_write.h>
+#include <string_view>
 
 namespace desktop {
 
 namespace {
 
+// Floats of one box vertex: position, normal, colour (with alpha), glow.
+constexpr std::size_t kBoxVertexFloats = 13;
+
+// Boxes of the street, props and effects: placed on the CPU and drawn in a few batches, each
+// vertex with its own colour and glow.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uMvp;
-uniform mat4 uModel;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec3 aGlow;
+uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec4 vColor;
+out vec3 vGlow;
 void main() {
-    vWorld = (uModel * vec4(aPos, 1.0)).xyz;
-    vNormal = normalize(mat3(uModel) * aNormal);
-    gl_Position = uMvp * vec4(aPos, 1.0);
+    vWorld = aPos;
+    vNormal = aNormal;
+    vColor = aColor;
+    vGlow = aGlow;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
 })";
 
 const char* kMeshFs = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
+in vec4 vColor;
+in vec3 vGlow;
 uniform vec3 uEye;
 uniform vec3 uLight;
 uniform vec3 uAmbient;
-uniform vec3 uGlow;
 uniform vec3 uFogColor;
 uniform vec3 uFog; // start, range, most
 out vec4 frag;
 void main() {
     vec3 l = normalize(vec3(-0.35, 0.8, 0.6));
     float diffuse = max(dot(normalize(vNormal), l), 0.0);
-    vec3 c = uColor.rgb * (uAmbient + 0.65 * diffuse * uLight) + uGlow;
+    vec3 c = vColor.rgb * (uAmbient + 0.65 * diffuse * uLight) + vGlow;
     float fog = clamp((length(vWorld - uEye) - uFog.x) / uFog.y, 0.0, uFog.z);
-    frag = vec4(mix(c, uFogColor, fog), uColor.a);
+    frag = vec4(mix(c, uFogColor, fog), vColor.a);
 })";
 
 // People: skinned on the GPU, one bone a vertex; lit in linear light with a key, a sky-and-ground
@@ -188,6 +200,7 @@ GlRenderer::~GlRenderer() {
         glDeleteVertexArrays(1, &quadVao_);
         glDeleteTextures(1, &white_);
         glDeleteProgram(skinProgram_);
+        dropTarget();
         for (auto& [name, tex] : icons_) {
             if (tex) {
                 glDeleteTextures(1, &tex);
@@ -208,18 +221,20 @@ bool GlRenderer::init(std::string& why) {
     if (!meshProgram_ || !uiProgram_ || !skinProgram_) {
         return false;
     }
-    const std::vector<float> c = cube();
+    cube_ = cube();
     glGenVertexArrays(1, &cubeVao_);
     glGenBuffers(1, &cubeVbo_);
     glBindVertexArray(cubeVao_);
     glBindBuffer(GL_ARRAY_BUFFER, cubeVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.size() * sizeof(float)), c.data(),
-                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(kBoxVertexFloats * sizeof(float));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
     glBindVertexArray(quadVao_);
@@ -238,6 +253,8 @@ bool GlRenderer::init(std::string& why) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     // A pairing from the system's fonts: a bold sans for everything that is read at a glance, a
     // bold serif for titles.
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    quality_ = automaticQuality(name ? name : "", std::getenv("KESTRUNE_QUALITY"));
     text_ = std::make_unique<TextCache>("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     titles_ = std::make_unique<TextCache>("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf");
     return true;
@@ -247,12 +264,34 @@ eng::Vec2 GlRenderer::toCanvas(eng::Vec2 pixel) const {
     return (pixel - offset_) / std::max(scale_, 1e-3f);
 }
 
-void GlRenderer::drawBox(const eng::Mat4& viewProj, const eng::Mat4& m, eng::Vec4 color) {
-    const eng::Mat4 mvp = viewProj * m;
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uModel"), 1, GL_FALSE, glm::value_ptr(m));
-    glUniform4fv(glGetUniformLocation(meshProgram_, "uColor"), 1, glm::value_ptr(color));
-    glDrawArrays(GL_TRIANGLES, 0, 36);
+void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng::Vec4 color) {
+    if (color.w <= 0.0f) {
+        return;
+    }
+    const eng::Mat3 normals = glm::transpose(glm::inverse(eng::Mat3(m)));
+    for (std::size_t v = 0; v + 5 < cube_.size(); v += 6) {
+        const eng::Vec3 p = eng::Vec3(m * eng::Vec4(cube_[v], cube_[v + 1], cube_[v + 2], 1.0f));
+        const eng::Vec3 n = glm::normalize(normals * eng::Vec3(cube_[v + 3], cube_[v + 4], cube_[v + 5]));
+        batch_.insert(batch_.end(), {p.x, p.y, p.z, n.x, n.y, n.z, color.x, color.y, color.z, color.w,
+                                     glow_.x, glow_.y, glow_.z});
+    }
+}
+
+void GlRenderer::flushBoxes() {
+    if (batch_.empty()) {
+        return;
+    }
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(viewProj_));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uEye"), 1, glm::value_ptr(eye_));
+    sceneUniforms(meshProgram_, scene_);
+    glBindVertexArray(cubeVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, cubeVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(float)), batch_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size() / kBoxVertexFloats));
+    batch_.clear();
 }
 
 void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw,
@@ -270,11 +309,7 @@ void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size
     }
     m = glm::translate(m, center - pivot);
     m = glm::scale(m, size);
-    const eng::Mat4 mvp = viewProj * m;
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uModel"), 1, GL_FALSE, glm::value_ptr(m));
-    glUniform4fv(glGetUniformLocation(meshProgram_, "uColor"), 1, glm::value_ptr(color));
-    glDrawArrays(GL_TRIANGLES, 0, 36);
+    drawBox(viewProj, m, color);
 }
 
 GlRenderer::Mesh& GlRenderer::bodyMesh(const eng::DrawUnit& u) {
@@ -328,6 +363,9 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
     glUniform3fv(glGetUniformLocation(skinProgram_, "uEye"), 1, glm::value_ptr(list.camera.eye));
     const GLint bones = glGetUniformLocation(skinProgram_, "uBones");
     const GLint flash = glGetUniformLocation(skinProgram_, "uFlash");
+    // Bodies are closed: their far sides need no shading.
+    glEnable(GL_CULL_FACE);
+    glCullFace(cullFace_);
     for (const eng::DrawUnit& u : list.units) {
         Mesh& m = bodyMesh(u);
         glBindVertexArray(m.vao);
@@ -336,6 +374,7 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
         glUniform1f(flash, u.hitFlash);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
     }
+    glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawUnitExtras(const eng::DrawUnit& u) {
@@ -356,7 +395,7 @@ void GlRenderer::drawUnitExtras(const eng::DrawUnit& u) {
 }
 
 void GlRenderer::glow(eng::Vec3 light) {
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uGlow"), 1, glm::value_ptr(light));
+    glow_ = light;
 }
 
 void GlRenderer::crate(const eng::DrawProp& m) {
@@ -511,11 +550,10 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
         glm::scale(eng::Mat4{1.0f}, eng::Vec3{-1.0f, 1.0f, 1.0f}) * glm::lookAt(eye, eye + fwd, eng::kUp);
     const eng::Mat4 proj = glm::perspective(glm::radians(list.camera.fovDegrees), aspect, 0.1f, 200.0f);
     viewProj_ = proj * view;
-    glUseProgram(meshProgram_);
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uEye"), 1, glm::value_ptr(eye));
-    sceneUniforms(meshProgram_, list.scene);
+    eye_ = eye;
+    scene_ = list.scene;
+    batch_.clear();
     glow({0.0f, 0.0f, 0.0f});
-    glBindVertexArray(cubeVao_);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -546,9 +584,8 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
     for (const eng::DrawUnit& u : list.units) {
         drawUnitExtras(u);
     }
+    flushBoxes();
     drawBodies(list);
-    glUseProgram(meshProgram_);
-    glBindVertexArray(cubeVao_);
     // Pools of lamp light, added over the ground.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDepthMask(GL_FALSE);
@@ -559,6 +596,7 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
     }
     drawEffects(list);
     drawRain(list);
+    flushBoxes();
     glDepthMask(GL_TRUE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
@@ -707,7 +745,19 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
                       static_cast<float>(height_) / eng::kCanvasHeight);
     offset_ = {(static_cast<float>(width_) - eng::kCanvasWidth * scale_) * 0.5f,
                (static_cast<float>(height_) - eng::kCanvasHeight * scale_) * 0.5f};
-    glViewport(0, 0, width_, height_);
+    // The street goes into a target of its own when the quality asks for fewer pixels or for
+    // multisampling; the canvas is always drawn sharp at the window's own size.
+    const int samples = quality_.msaa > 1 ? quality_.msaa : 0;
+    const float rs = samples ? 1.0f : std::clamp(quality_.scale, 0.25f, 1.0f);
+    const bool own = samples > 0 || rs < 0.999f;
+    const int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * rs)));
+    const int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * rs)));
+    if (own && !target(tw, th, samples)) {
+        quality_ = {1.0f, 0};
+    }
+    const bool offscreen = own && fbo_ != 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? fbo_ : 0);
+    glViewport(0, 0, offscreen ? tw : width_, offscreen ? th : height_);
     glClearColor(list.background.x, list.background.y, list.background.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
@@ -715,7 +765,70 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawSky(list);
     drawWorld(list, static_cast<float>(width_) / static_cast<float>(height_));
+    if (offscreen) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, tw, th, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          samples ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width_, height_);
+    }
     drawUi(list);
+}
+
+bool GlRenderer::target(int w, int h, int samples) {
+    if (fbo_ && targetW_ == w && targetH_ == h && targetSamples_ == samples) {
+        return true;
+    }
+    dropTarget();
+    glGenFramebuffers(1, &fbo_);
+    glGenRenderbuffers(1, &fboColor_);
+    glGenRenderbuffers(1, &fboDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glBindRenderbuffer(GL_RENDERBUFFER, fboColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        dropTarget();
+        return false;
+    }
+    targetW_ = w;
+    targetH_ = h;
+    targetSamples_ = samples;
+    return true;
+}
+
+void GlRenderer::dropTarget() {
+    if (fbo_) {
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteRenderbuffers(1, &fboColor_);
+        glDeleteRenderbuffers(1, &fboDepth_);
+    }
+    fbo_ = fboColor_ = fboDepth_ = 0;
+    targetW_ = targetH_ = targetSamples_ = -1;
+}
+
+GlRenderer::Quality GlRenderer::automaticQuality(std::string_view renderer, const char* asked) {
+    const std::string_view a = asked ? asked : "";
+    if (a == "low") {
+        return {0.6f, 0};
+    }
+    if (a == "medium") {
+        return {0.8f, 0};
+    }
+    if (a == "high") {
+        return {1.0f, 4};
+    }
+    // A software renderer keeps its frame rate with fewer street pixels; a GPU gets 4x MSAA.
+    const bool software = renderer.find("llvmpipe") != std::string_view::npos ||
+                          renderer.find("softpipe") != std::string_view::npos ||
+                          renderer.find("Software") != std::string_view::npos;
+    return software ? Quality{0.75f, 0} : Quality{1.0f, 4};
 }
 
 bool GlRenderer::writePng(const std::filesystem::path& file, int width, int height) const {
