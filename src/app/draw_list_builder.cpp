@@ -345,6 +345,11 @@ void DrawListBuilder::addCanvas(eng::World& world, eng::DrawList& out) const {
                 // Vertical fills grow upwards from the bottom.
                 filled.min.y = r.max.y - (r.max.y - r.min.y) * img->fillAmount();
             }
+            if (out.ui.empty() && !button && r.min.x <= 0.0f && r.min.y <= 0.0f &&
+                r.max.x >= eng::kCanvasWidth && r.max.y >= eng::kCanvasHeight) {
+                // A screen's backdrop lets the street behind it show through.
+                c.w = std::min(c.w, 0.6f);
+            }
             if (c.w > 0.0f) {
                 // Buttons stand up off the screen; big opaque backings are panels with depth.
                 const eng::Vec2 size = r.size();

@@ -107,7 +107,7 @@ void main() {
     vec3 c = vColor * (ambient + vec3(1.0, 0.95, 0.86) * uLight * key);
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
     c += vec3(0.55, 0.62, 0.8) * rim * 0.55;
-    c = mix(c, vec3(1.0, 0.95, 0.85), uFlash * 0.6);
+    c = mix(c, vec3(1.0, 0.95, 0.85), uFlash * 0.45);
     c = c / (c + vec3(0.85)) * 1.6;
     float fog = clamp((length(vWorld - uEye) - uFog.x) / uFog.y, 0.0, uFog.z);
     vec3 outc = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
