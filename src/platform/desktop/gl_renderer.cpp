@@ -73,12 +73,13 @@ layout(location = 2) in vec3 aColor;
 layout(location = 3) in float aBone;
 uniform mat4 uViewProj;
 uniform mat4 uBones[17];
+uniform mat4 uFlatten; // the key light's shadow onto the ground; identity for the body itself
 out vec3 vNormal;
 out vec3 vWorld;
 out vec3 vColor;
 void main() {
     mat4 b = uBones[int(aBone + 0.5)];
-    vec4 w = b * vec4(aPos, 1.0);
+    vec4 w = uFlatten * (b * vec4(aPos, 1.0));
     vWorld = w.xyz;
     vNormal = mat3(b) * aNormal;
     vColor = aColor;
@@ -95,8 +96,13 @@ uniform vec3 uLight;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
+uniform float uShadow;
 out vec4 frag;
 void main() {
+    if (uShadow > 0.0) {
+        frag = vec4(0.0, 0.0, 0.0, uShadow);
+        return;
+    }
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uEye - vWorld);
     vec3 l = normalize(vec3(-0.35, 0.8, 0.6));
@@ -355,6 +361,15 @@ void GlRenderer::sceneUniforms(unsigned program, const eng::DrawScene& sc) {
     glUniform3f(glGetUniformLocation(program, "uFog"), sc.fogStart, std::max(1.0f, sc.fogRange), sc.fogMax);
 }
 
+eng::Mat4 GlRenderer::groundShadow() {
+    // Projects along the key light onto the ground plane (y = 0).
+    const eng::Vec3 l = glm::normalize(eng::Vec3{-0.35f, 0.8f, 0.6f});
+    eng::Mat4 m{1.0f};
+    m[1] = eng::Vec4{-l.x / l.y, 0.0f, -l.z / l.y, 0.0f};
+    m[3] = eng::Vec4{0.0f, 0.03f, 0.0f, 1.0f};
+    return m;
+}
+
 void GlRenderer::drawBodies(const eng::DrawList& list) {
     glUseProgram(skinProgram_);
     sceneUniforms(skinProgram_, list.scene);
@@ -363,9 +378,33 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
     glUniform3fv(glGetUniformLocation(skinProgram_, "uEye"), 1, glm::value_ptr(list.camera.eye));
     const GLint bones = glGetUniformLocation(skinProgram_, "uBones");
     const GLint flash = glGetUniformLocation(skinProgram_, "uFlash");
+    const GLint flatten = glGetUniformLocation(skinProgram_, "uFlatten");
+    const GLint shadow = glGetUniformLocation(skinProgram_, "uShadow");
     // Bodies are closed: their far sides need no shading.
     glEnable(GL_CULL_FACE);
     glCullFace(cullFace_);
+    if (quality_.shadows) {
+        // Each body's shadow pressed flat on the ground along the key light. Written to depth just
+        // above the ground, so where shadows overlap the ground darkens once.
+        const eng::Mat4 flat = groundShadow();
+        glUniformMatrix4fv(flatten, 1, GL_FALSE, glm::value_ptr(flat));
+        glUniform1f(shadow, 0.38f);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-2.0f, -2.0f);
+        for (const eng::DrawUnit& u : list.units) {
+            Mesh& m = bodyMesh(u);
+            glBindVertexArray(m.vao);
+            glUniformMatrix4fv(bones, static_cast<GLsizei>(eng::kBoneCount), GL_FALSE,
+                               glm::value_ptr(u.bones[0]));
+            glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glEnable(GL_CULL_FACE);
+    }
+    const eng::Mat4 identity{1.0f};
+    glUniformMatrix4fv(flatten, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniform1f(shadow, 0.0f);
     for (const eng::DrawUnit& u : list.units) {
         Mesh& m = bodyMesh(u);
         glBindVertexArray(m.vao);
@@ -380,10 +419,12 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
 void GlRenderer::drawUnitExtras(const eng::DrawUnit& u) {
     const eng::Vec3 hips = eng::Vec3(u.bones[eng::boneIndex(eng::Bone::Hips)][3]);
     const float lying = std::clamp(1.0f - (hips.y - u.feet.y) / 0.6f, 0.0f, 1.0f);
-    // A soft shadow under the body, longer as it lies.
+    // Without the key light's shadows, a soft patch under the body, longer as it lies.
     const float w = 0.45f * u.look.bulk;
-    box(viewProj_, {0.5f * (hips.x + u.feet.x), 0.012f, u.feet.z},
-        {w * (1.2f + 2.4f * lying), 0.01f, w * 1.1f}, {0, 0, 0, 0.35f});
+    if (!quality_.shadows) {
+        box(viewProj_, {0.5f * (hips.x + u.feet.x), 0.012f, u.feet.z},
+            {w * (1.2f + 2.4f * lying), 0.01f, w * 1.1f}, {0, 0, 0, 0.35f});
+    }
     // A hurt enemy shows what it has left, above its head.
     if (u.health >= 0.0f && lying < 0.5f) {
         const float frac = u.health;
@@ -581,6 +622,23 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
             box(viewProj_, m.center + eng::Vec3{0, 0.06f, 0}, {m.size.y, m.size.x, m.size.z}, m.color);
         }
     }
+    flushBoxes();
+    if (quality_.shadows) {
+        // Crates and the street's props cast the key light's shadow too.
+        const eng::Mat4 flat = groundShadow();
+        for (const eng::DrawProp& m : list.props) {
+            if ((m.kind == eng::PropKind::Crate || m.kind == eng::PropKind::Box ||
+                 m.kind == eng::PropKind::Lamp) &&
+                m.center.y - m.size.y * 0.5f > -0.1f && m.size.y < 7.0f && m.size.x < 8.0f) {
+                drawBox(viewProj_, flat * glm::scale(glm::translate(eng::Mat4{1.0f}, m.center), m.size),
+                        {0, 0, 0, 0.38f});
+            }
+        }
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-2.0f, -2.0f);
+        flushBoxes();
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
     for (const eng::DrawUnit& u : list.units) {
         drawUnitExtras(u);
     }
@@ -753,7 +811,7 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
     const int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * rs)));
     const int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * rs)));
     if (own && !target(tw, th, samples)) {
-        quality_ = {1.0f, 0};
+        quality_ = {1.0f, 0, quality_.shadows};
     }
     const bool offscreen = own && fbo_ != 0;
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? fbo_ : 0);
@@ -816,19 +874,19 @@ void GlRenderer::dropTarget() {
 GlRenderer::Quality GlRenderer::automaticQuality(std::string_view renderer, const char* asked) {
     const std::string_view a = asked ? asked : "";
     if (a == "low") {
-        return {0.6f, 0};
+        return {0.6f, 0, false};
     }
     if (a == "medium") {
-        return {0.8f, 0};
+        return {0.8f, 0, true};
     }
     if (a == "high") {
-        return {1.0f, 4};
+        return {1.0f, 4, true};
     }
     // A software renderer keeps its frame rate with fewer street pixels; a GPU gets 4x MSAA.
     const bool software = renderer.find("llvmpipe") != std::string_view::npos ||
                           renderer.find("softpipe") != std::string_view::npos ||
                           renderer.find("Software") != std::string_view::npos;
-    return software ? Quality{0.75f, 0} : Quality{1.0f, 4};
+    return software ? Quality{0.75f, 0, true} : Quality{1.0f, 4, true};
 }
 
 bool GlRenderer::writePng(const std::filesystem::path& file, int width, int height) const {

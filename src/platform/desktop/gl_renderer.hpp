@@ -42,6 +42,8 @@ public:
     struct Quality {
         float scale = 1.0f;
         int msaa = 0;
+        // The key light's shadows of people and props on the ground (else a soft patch).
+        bool shadows = true;
     };
     static Quality automaticQuality(std::string_view renderer, const char* asked);
     const Quality& quality() const { return quality_; }
@@ -63,6 +65,7 @@ private:
     void sceneUniforms(unsigned program, const eng::DrawScene& scene);
     // Draws the boxes placed since the last flush, in the order they were placed.
     void flushBoxes();
+    static eng::Mat4 groundShadow();
     void glow(eng::Vec3 light);
     void crate(const eng::DrawProp& prop);
     void pieces(const eng::DrawProp& prop);
