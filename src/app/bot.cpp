@@ -99,32 +99,7 @@ void Bot::menus(eng::World& world) {
 }
 
 void Bot::fight(eng::World& world) {
-    auto* sm = world.findOfType<ScreenManager>();
-    if (sm && sm->showing(std::string(screens::LevelComplete))) {
-        releaseAll(world);
-        outcome_ = Outcome::Won;
-        return;
-    }
-    if (sm && sm->showing(std::string(screens::GameOver))) {
-        releaseAll(world);
-        outcome_ = Outcome::Lost;
-        return;
-    }
-    if (sm && sm->showing(std::string(screens::revivepanel))) {
-        releaseAll(world);
-        // Once revived, the panel fades out on its own: asking again would only start another ad.
-        const PlayerCombat* fallen = world.findOfType<PlayerCombat>();
-        if (fallen && !fallen->isDead) {
-            return;
-        }
-        if (frame_ - lastTouch_ > 60) {
-            if (goal_.watchReviveAds && !declined_) {
-                touch(world, "yeswantreward");
-            } else {
-                declined_ = true;
-                touch(world, "nodntwantreawd");
-            }
-        }
+    if (answerScreens(world)) {
         return;
     }
     PlayerCombat* me = world.findOfType<PlayerCombat>();
@@ -138,21 +113,71 @@ void Bot::fight(eng::World& world) {
     wasDead_ = me->isDead;
     releaseAll(world);
     const eng::Vec3 p = me->object().position();
+    if (unstick(world, *me, p)) {
+        return;
+    }
+    EnemyAI* target = nearestEnemy(world, p);
+    if (!target) {
+        // Nobody here: on to the next wave's area, towards screen right, down the middle.
+        hold(world, "Right", true);
+        if (std::fabs(p.z) > 1.0f) {
+            hold(world, p.z < 0.0f ? "Down" : "Up", true);
+        }
+        return;
+    }
+    engage(world, *me, *target, p);
+}
+
+// The end of the fight and the revive offer; whether a screen took the frame.
+bool Bot::answerScreens(eng::World& world) {
+    auto* sm = world.findOfType<ScreenManager>();
+    if (sm && sm->showing(std::string(screens::LevelComplete))) {
+        releaseAll(world);
+        outcome_ = Outcome::Won;
+        return true;
+    }
+    if (sm && sm->showing(std::string(screens::GameOver))) {
+        releaseAll(world);
+        outcome_ = Outcome::Lost;
+        return true;
+    }
+    if (sm && sm->showing(std::string(screens::revivepanel))) {
+        releaseAll(world);
+        // Once revived, the panel fades out on its own: asking again would only start another ad.
+        const PlayerCombat* fallen = world.findOfType<PlayerCombat>();
+        if (fallen && !fallen->isDead) {
+            return true;
+        }
+        if (frame_ - lastTouch_ > 60) {
+            if (goal_.watchReviveAds && !declined_) {
+                touch(world, "yeswantreward");
+            } else {
+                declined_ = true;
+                touch(world, "nodntwantreawd");
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+// Off the street or stuck against something: whether getting back took the frame.
+bool Bot::unstick(eng::World& world, PlayerCombat& me, const eng::Vec3& p) {
     // Thrown over the kerb or past the near wall, out of the crowd's reach: back to the street,
     // jumping over what is in the way.
     if (std::fabs(p.z) > 3.9f) {
         hold(world, p.z < 0.0f ? "Down" : "Up", true);
-        if (frame_ % 20 == 0 && me->isGrounded) {
+        if (frame_ % 20 == 0 && me.isGrounded) {
             hold(world, "Jump", true);
         }
-        return;
+        return true;
     }
     // Stuck against something (a crate, a wall)? Punch it and step aside.
     if (glm::distance(p, lastPos_) > 0.02f) {
         lastPos_ = p;
         stillSince_ = frame_;
     }
-    if (frame_ - stillSince_ > 45 && me->state() != UNITSTATE::DEFEND) {
+    if (frame_ - stillSince_ > 45 && me.state() != UNITSTATE::DEFEND) {
         hold(world, p.z < 0.0f ? "Down" : "Up", true);
         if (frame_ % 10 == 0) {
             hold(world, "Punch", true);
@@ -160,8 +185,12 @@ void Bot::fight(eng::World& world) {
         if (frame_ - stillSince_ > 90) {
             stillSince_ = frame_;
         }
-        return;
+        return true;
     }
+    return false;
+}
+
+EnemyAI* Bot::nearestEnemy(eng::World& world, const eng::Vec3& p) {
     EnemyAI* target = nullptr;
     float best = 1e9f;
     for (EnemyAI* e : world.service<EnemyManager>().activeEnemies()) {
@@ -174,24 +203,21 @@ void Bot::fight(eng::World& world) {
             target = e;
         }
     }
-    if (!target) {
-        // Nobody here: on to the next wave's area, towards screen right, down the middle.
-        hold(world, "Right", true);
-        if (std::fabs(p.z) > 1.0f) {
-            hold(world, p.z < 0.0f ? "Down" : "Up", true);
-        }
-        return;
-    }
-    const eng::Vec3 q = target->object().position();
+    return target;
+}
+
+// Towards the target, into reach and facing it, then the combination; a guard when hurt.
+void Bot::engage(eng::World& world, PlayerCombat& me, EnemyAI& target, const eng::Vec3& p) {
+    const eng::Vec3 q = target.object().position();
     const float dx = q.x - p.x; // world +X is screen left
     const float dz = q.z - p.z;
     const bool wantLeft = dx > 0.0f;
-    const bool facing = me->currentDirection == (wantLeft ? DIRECTION::Left : DIRECTION::Right);
+    const bool facing = me.currentDirection == (wantLeft ? DIRECTION::Left : DIRECTION::Right);
     const float ax = std::fabs(dx);
     // Guard when a nearby enemy in front swings and we are hurt.
-    const auto* hp = me->object().get<HealthSystem>();
+    const auto* hp = me.object().get<HealthSystem>();
     const bool hurt = hp && hp->CurrentHp * 2 < hp->MaxHp;
-    if (hurt && ax < 1.8f && target->state() == UNITSTATE::PUNCH && facing && frame_ % 3 != 0) {
+    if (hurt && ax < 1.8f && target.state() == UNITSTATE::PUNCH && facing && frame_ % 3 != 0) {
         hold(world, "Defend", true);
         return;
     }

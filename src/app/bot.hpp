@@ -10,6 +10,9 @@ class World;
 class Button;
 } // namespace eng
 
+class EnemyAI;
+class PlayerCombat;
+
 namespace app {
 
 // A player made of code: it reads the screen and plays through the same input as a person,
@@ -41,6 +44,11 @@ public:
 private:
     void menus(eng::World& world);
     void fight(eng::World& world);
+    // The steps of a fight frame.
+    bool answerScreens(eng::World& world);
+    bool unstick(eng::World& world, PlayerCombat& me, const eng::Vec3& p);
+    static EnemyAI* nearestEnemy(eng::World& world, const eng::Vec3& p);
+    void engage(eng::World& world, PlayerCombat& me, EnemyAI& target, const eng::Vec3& p);
     // Touches the front-most button with this operation: down this frame, up the next.
     bool touch(eng::World& world, const std::string& operation, const std::string& argument = {});
     void hold(eng::World& world, const char* action, bool down);

@@ -18,35 +18,20 @@ bool parseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
-} // namespace
+// Walks the arguments one option at a time; an option's value is the argument after it, unless
+// that is an option itself. Each step says whether it took the option; a step that knows the
+// option but not its value leaves the error said.
+class ArgReader {
+public:
+    ArgReader(const std::vector<std::string>& args, std::string& error) : args_(args), error_(error) {}
 
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
-    Options o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        auto number = [&](auto& out, long long lo, long long hi) {
-            std::string v;
-            if (!value(v)) {
-                return false;
-            }
-            long long n = 0;
-            if (!parseNumber(v, n) || n < lo || n > hi) {
-                error = a + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                        ", not '" + v + "'";
-                return false;
-            }
-            out = static_cast<std::remove_reference_t<decltype(out)>>(n);
-            return true;
-        };
-        std::string v;
+    bool more() const { return i_ < args_.size(); }
+    void next() { ++i_; }
+    const std::string& current() const { return args_[i_]; }
+    bool failed() const { return failed_; }
+
+    bool flag(Options& o) const {
+        const std::string& a = current();
         if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -57,92 +42,141 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.autoplay = true;
         } else if (a == "--unchecked") {
             o.unchecked = true;
-        } else if (a == "--script") {
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // The options that name a file or a directory; only the recording of sound may be empty.
+    bool path(Options& o) {
+        struct PathOption {
+            const char* name;
+            std::optional<std::string> Options::*field;
+            const char* what; // nullptr: an empty value is taken as it is
+        };
+        static constexpr PathOption kPaths[] = {
+            {"--script", &Options::script, "a script file"},
+            {"--data-dir", &Options::dataDir, "a directory"},
+            {"--record", &Options::record, "a file"},
+            {"--replay", &Options::replay, "a replay file"},
+            {"--screenshot", &Options::screenshot, "a file"},
+            {"--wav", &Options::wav, nullptr},
+        };
+        const std::string a = current();
+        for (const PathOption& p : kPaths) {
+            if (a != p.name) {
+                continue;
+            }
+            std::string v;
             if (!value(v)) {
-                return std::nullopt;
+                return false;
             }
-            if (v.empty()) {
-                error = "--script needs a script file, not an empty path";
-                return std::nullopt;
+            if (p.what && v.empty()) {
+                fail() = a + " needs " + p.what + ", not an empty path";
+                return false;
             }
-            o.script = v;
-        } else if (a == "--data-dir") {
+            o.*p.field = v;
+            return true;
+        }
+        return false;
+    }
+
+    bool numbers(Options& o) {
+        const std::string a = current();
+        if (a == "--seed") {
+            std::string v;
             if (!value(v)) {
-                return std::nullopt;
-            }
-            if (v.empty()) {
-                error = "--data-dir needs a directory, not an empty path";
-                return std::nullopt;
-            }
-            o.dataDir = v;
-        } else if (a == "--record") {
-            if (!value(v)) {
-                return std::nullopt;
-            }
-            if (v.empty()) {
-                error = "--record needs a file, not an empty path";
-                return std::nullopt;
-            }
-            o.record = v;
-        } else if (a == "--replay") {
-            if (!value(v)) {
-                return std::nullopt;
-            }
-            if (v.empty()) {
-                error = "--replay needs a replay file, not an empty path";
-                return std::nullopt;
-            }
-            o.replay = v;
-        } else if (a == "--screenshot") {
-            if (!value(v)) {
-                return std::nullopt;
-            }
-            if (v.empty()) {
-                error = "--screenshot needs a file, not an empty path";
-                return std::nullopt;
-            }
-            o.screenshot = v;
-        } else if (a == "--wav") {
-            if (!value(v)) {
-                return std::nullopt;
-            }
-            o.wav = v;
-        } else if (a == "--seed") {
-            if (!value(v)) {
-                return std::nullopt;
+                return false;
             }
             if (!parseNumber(v, o.seed)) {
-                error = "--seed takes a whole number from 0 to 18446744073709551615, not '" + v + "'";
-                return std::nullopt;
+                fail() = "--seed takes a whole number from 0 to 18446744073709551615, not '" + v + "'";
+                return false;
             }
             o.seedGiven = true;
-        } else if (a == "--level") {
-            if (!number(o.level, 1, static_cast<long long>(content::gameTables().levels.size()))) {
-                return std::nullopt;
-            }
-        } else if (a == "--fighter") {
-            if (!number(o.fighter, 0, static_cast<long long>(content::gameTables().fighters.size()) - 1)) {
-                return std::nullopt;
-            }
-        } else if (a == "--runs") {
-            if (!number(o.runs, 1, 1000)) {
-                return std::nullopt;
-            }
-        } else {
-            error = "unknown option '" + a + "'";
-            return std::nullopt;
+            return true;
         }
+        if (a == "--level") {
+            return number(o.level, 1, static_cast<long long>(content::gameTables().levels.size()));
+        }
+        if (a == "--fighter") {
+            return number(o.fighter, 0, static_cast<long long>(content::gameTables().fighters.size()) - 1);
+        }
+        if (a == "--runs") {
+            return number(o.runs, 1, 1000);
+        }
+        return false;
     }
+
+private:
+    bool value(std::string& out) {
+        const std::string& a = current();
+        if (i_ + 1 >= args_.size() || args_[i_ + 1].rfind("--", 0) == 0) {
+            fail() = a + " needs a value";
+            return false;
+        }
+        out = args_[++i_];
+        return true;
+    }
+
+    bool number(int& out, long long lo, long long hi) {
+        const std::string a = current();
+        std::string v;
+        if (!value(v)) {
+            return false;
+        }
+        long long n = 0;
+        if (!parseNumber(v, n) || n < lo || n > hi) {
+            fail() = a + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                     ", not '" + v + "'";
+            return false;
+        }
+        out = static_cast<int>(n);
+        return true;
+    }
+
+    std::string& fail() {
+        failed_ = true;
+        return error_;
+    }
+
+    const std::vector<std::string>& args_;
+    std::string& error_;
+    bool failed_ = false;
+    std::size_t i_ = 0;
+};
+
+// Options that do not go together.
+bool consistent(const Options& o, std::string& error) {
     if (o.record && o.replay) {
         error = "--record and --replay cannot be used together";
-        return std::nullopt;
+        return false;
     }
     if (o.unchecked && !o.replay) {
         error = "--unchecked goes with --replay";
-        return std::nullopt;
+        return false;
     }
     if (o.script && o.autoplay) {
         error = "--script and --autoplay cannot be used together";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    ArgReader reader(args, error);
+    for (; reader.more(); reader.next()) {
+        if (!reader.flag(o) && !reader.path(o) && !reader.numbers(o)) {
+            if (!reader.failed()) {
+                error = "unknown option '" + reader.current() + "'";
+            }
+            return std::nullopt;
+        }
+    }
+    if (!consistent(o, error)) {
         return std::nullopt;
     }
     return o;

@@ -357,9 +357,8 @@ std::string formatScale(double v) {
     return os.str();
 }
 
-} // namespace
-
-void addCoreCommands(ScenarioRunner& r) {
+// Booting, loading scenes and letting frames pass.
+void addSceneCommands(ScenarioRunner& r) {
     r.add("boot", 0, 0, [](ScenarioRunner& s, const Args&) {
         if (s.game().booted()) {
             return ScenarioRunner::error("the game is already running");
@@ -422,7 +421,10 @@ void addCoreCommands(ScenarioRunner& r) {
             s.frame();
         }
     });
+}
 
+// The store written and read.
+void addStoreCommands(ScenarioRunner& r) {
     r.add("store", 2, 2, [](ScenarioRunner& s, const Args& a) {
         const auto v = parseInteger(a[1]);
         if (!v || *v < INT32_MIN || *v > INT32_MAX) {
@@ -435,7 +437,10 @@ void addCoreCommands(ScenarioRunner& r) {
     r.add("expect store", 2, 2, [](ScenarioRunner& s, const Args& a) {
         return ScenarioRunner::expectEqual(a[1], std::to_string(s.game().store().read(a[0])));
     });
+}
 
+// What the scene, the log and the clock say.
+void addExpectCommands(ScenarioRunner& r) {
     r.add("expect scene", 1, 1, [](ScenarioRunner& s, const Args& a) {
         return ScenarioRunner::expectEqual(a[0], s.game().world().sceneName());
     });
@@ -470,7 +475,10 @@ void addCoreCommands(ScenarioRunner& r) {
         }
         return ScenarioRunner::fail("expected " + a[0] + ", got " + formatScale(got));
     });
+}
 
+// The dump itself and its scene, frame, time scale and store.
+void addCoreDumps(ScenarioRunner& r) {
     r.add("dump", 0, 0, [](ScenarioRunner& s, const Args&) {
         s.out() << s.dump().dump(2) << std::endl;
         return ScenarioRunner::done();
@@ -486,6 +494,15 @@ void addCoreCommands(ScenarioRunner& r) {
         }
         return j;
     });
+}
+
+} // namespace
+
+void addCoreCommands(ScenarioRunner& r) {
+    addSceneCommands(r);
+    addStoreCommands(r);
+    addExpectCommands(r);
+    addCoreDumps(r);
 }
 
 } // namespace app

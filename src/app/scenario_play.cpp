@@ -74,9 +74,8 @@ bool defeatCurrentWave(ScenarioRunner& s, WaveMechanics& waves, std::string& why
     return false;
 }
 
-} // namespace
-
-void addPlayCommands(ScenarioRunner& r) {
+// Buttons held, let go and tapped, as the player would.
+void addInputCommands(ScenarioRunner& r) {
     r.add("hold", 1, 1, [](ScenarioRunner& s, const Args& a) {
         if (!knownAction(a[0])) {
             return badAction(a[0]);
@@ -101,7 +100,10 @@ void addPlayCommands(ScenarioRunner& r) {
         s.frame();
         return ScenarioRunner::done();
     });
+}
 
+// The fight made short: waves defeated, the fighter hurt, the enemies stopped.
+void addFightCommands(ScenarioRunner& r) {
     r.add("defeat", 1, 1, [](ScenarioRunner& s, const Args& a) {
         if (a[0] != "all" && a[0] != "wave") {
             return ScenarioRunner::error("'defeat' takes all or wave, not '" + a[0] + "'");
@@ -175,7 +177,10 @@ void addPlayCommands(ScenarioRunner& r) {
         }
         return ScenarioRunner::done();
     });
+}
 
+// Which screen shows and which fighter plays.
+void addScreenCommands(ScenarioRunner& r) {
     r.add("expect screen", 1, 1, [](ScenarioRunner& s, const Args& a) {
         auto* sm = s.game().world().findOfType<ScreenManager>();
         if (!sm) {
@@ -215,7 +220,10 @@ void addPlayCommands(ScenarioRunner& r) {
         const std::string got = pc ? std::to_string(content::fighterIndexOf(pc->object())) : "none";
         return ScenarioRunner::expectEqual(a[0], got);
     });
+}
 
+// The analytics events sent so far.
+void addEventCommands(ScenarioRunner& r) {
     r.add("expect event", 1, 2, [](ScenarioRunner& s, const Args& a) {
         const std::size_t n = s.game().analytics().count(a[0]);
         if (a.size() > 1) {
@@ -235,7 +243,10 @@ void addPlayCommands(ScenarioRunner& r) {
         const std::size_t n = s.game().analytics().count(a[0]);
         return ScenarioRunner::expectEqual("0 times", std::to_string(n) + " times");
     });
+}
 
+// The dump's screens, events, fighter, enemies and music.
+void addPlayDumps(ScenarioRunner& r) {
     r.addDumpSection("screens", [&r] {
         nlohmann::json j = nlohmann::json::array();
         if (auto* sm = r.game().world().findOfType<ScreenManager>()) {
@@ -289,6 +300,16 @@ void addPlayCommands(ScenarioRunner& r) {
         }
         return {{"playing", src->playing()}, {"muted", src->mute()}, {"clip", src->clip}};
     });
+}
+
+} // namespace
+
+void addPlayCommands(ScenarioRunner& r) {
+    addInputCommands(r);
+    addFightCommands(r);
+    addScreenCommands(r);
+    addEventCommands(r);
+    addPlayDumps(r);
 }
 
 } // namespace app

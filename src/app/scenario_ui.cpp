@@ -67,9 +67,8 @@ Outcome expectObjectFlag(ScenarioRunner& s, const Args& a, const std::string& co
     return ScenarioRunner::expectEqual(boolText(*want), boolText(*got));
 }
 
-} // namespace
-
-void addUiCommands(ScenarioRunner& r) {
+// Buttons clicked, and what labels say.
+void addClickCommands(ScenarioRunner& r) {
     r.add("click", 1, 2, [](ScenarioRunner& s, const Args& a) {
         eng::World& w = s.game().world();
         std::optional<std::string> arg;
@@ -98,7 +97,10 @@ void addUiCommands(ScenarioRunner& r) {
         }
         return ScenarioRunner::expectEqual("\"" + a[1] + "\"", "\"" + label->text + "\"");
     });
+}
 
+// A named value of a widget or an object.
+void addValueCommands(ScenarioRunner& r) {
     r.add("expect value", 3, 3, [](ScenarioRunner& s, const Args& a) {
         eng::Object* o = objectNamed(s.game().world(), a[0]);
         if (!o) {
@@ -141,7 +143,10 @@ void addUiCommands(ScenarioRunner& r) {
         }
         return ScenarioRunner::fail("expected " + op + " " + a[2] + ", got " + number(*got));
     });
+}
 
+// Whether objects are active, buttons interactable, sound muted or paused.
+void addStateCommands(ScenarioRunner& r) {
     r.add("expect active", 2, 2, [](ScenarioRunner& s, const Args& a) {
         return expectObjectFlag(s, a, "expect active", [](eng::Object& o) -> std::optional<bool> {
             return o.activeInHierarchy() && !o.destroying();
@@ -169,7 +174,10 @@ void addUiCommands(ScenarioRunner& r) {
         }
         return ScenarioRunner::expectEqual(boolText(*want), boolText(s.game().world().audio().paused()));
     });
+}
 
+// The dump's labels: what each says, by its object's name.
+void addUiDumps(ScenarioRunner& r) {
     r.addDumpSection("labels", [&r] {
         nlohmann::json j = nlohmann::json::object();
         for (eng::Label* l : r.game().world().findAllOfType<eng::Label>()) {
@@ -177,6 +185,15 @@ void addUiCommands(ScenarioRunner& r) {
         }
         return j;
     });
+}
+
+} // namespace
+
+void addUiCommands(ScenarioRunner& r) {
+    addClickCommands(r);
+    addValueCommands(r);
+    addStateCommands(r);
+    addUiDumps(r);
 }
 
 } // namespace app

@@ -75,6 +75,13 @@ private:
     UnitAnimator* anim() const;
     eng::Object* target() const;
     void think();
+    // The steps of think (enemy_ai_think.cpp).
+    void standDown(UNITSTATE st, UnitAnimator* a);
+    bool guarding(double now, UnitAnimator* a);
+    bool rethink(double now, const eng::Vec3& me, const eng::Vec3& tp, float dx, UnitAnimator* a,
+                 bool& token);
+    eng::Vec3 goalFor(double now, const eng::Vec3& me, const eng::Vec3& tp, bool& token);
+    void walkTowards(const eng::Vec3& goal, const eng::Vec3& me, UnitAnimator* a);
     void strike(DamageObjectPtr a);
     eng::Routine attackRoutine(DamageObjectPtr a);
     eng::Routine recoverRoutine(double seconds);

@@ -146,21 +146,8 @@ void placeWeapon(eng::World& w, eng::Vec3 at, int level, bool bat) {
     pick.weapon = weapon;
 }
 
-} // namespace
-
-int enemiesInLevel(const eng::World& world, int level) {
-    const LevelRow* row = tablesOf(world).level(level);
-    return row ? row->facts.enemies : 0;
-}
-
-void buildLevel(eng::World& w, int level) {
-    static const LevelRow none;
-    const LevelRow* found = tablesOf(w).level(level);
-    const LevelRow& row = found ? *found : none;
-    const int total = row.facts.enemies;
-    const int waves = std::max(1, (total + 5) / 6);
-    const float streetEnd = -kWaveLength * static_cast<float>(waves);
-
+// The street and its walls and buildings, in the level's own colours.
+void buildStreet(eng::World& w, const LevelRow& row, float streetEnd) {
     // The street runs towards world -X, which is screen right.
     // Each level has its own colour of brick and asphalt, darker as the night goes on.
     const float dusk = row.street.dusk;
@@ -177,7 +164,9 @@ void buildLevel(eng::World& w, int level) {
         box(w, "building", {x, 5.0f, -8.0f}, {7.5f, 10.0f + 2.0f * std::sin(x), 3.0f},
             {brick.x * 0.8f, brick.y * 0.9f, brick.z, 1.0f});
     }
+}
 
+CameraFollow& buildCamera(eng::World& w, float streetEnd) {
     eng::Object& cam = w.create("Main Camera");
     cam.setTag("MainCamera");
     cam.setPosition({0.0f, 3.0f, 9.0f});
@@ -191,10 +180,10 @@ void buildLevel(eng::World& w, int level) {
     follow.viewAngle = -16.0f;
     cam.add<CameraShake>();
     cam.add<SlowMotionEffect>();
+    return follow;
+}
 
-    w.create("input").add<InputManager>();
-    w.create("levelinit").add<LevelInit>();
-
+void buildSounds(eng::World& w, int level) {
     eng::Object& sounds = w.create("sounds");
     auto& sp = sounds.add<SoundPlayer>();
     for (std::string_view n : kSoundNames) {
@@ -214,7 +203,9 @@ void buildLevel(eng::World& w, int level) {
     track.playOnStart = true;
     track.volume = 0.7f;
     addSoundCues(music);
+}
 
+void buildSpawn(eng::World& w) {
     eng::Object& spawn = w.create("spawnpoint");
     spawn.setPosition({2.0f, 0.0f, 0.0f});
     auto& sps = spawn.add<PlayerSpawnPoint>();
@@ -222,14 +213,17 @@ void buildLevel(eng::World& w, int level) {
     for (int i = 0; i < fighterCount(w); ++i) {
         sps.playersselect.push_back(fighterPrefab(i));
     }
+}
 
-    // Screens.
+// The HUD: the score, time and health, the counts and the touch controls.
+struct Hud {
+    eng::Object* hud;
+    eng::Object* touch;
+};
+
+Hud buildHud(eng::World& w, eng::Object& uiRoot, gameMangerScript& gm) {
     using namespace content::ui;
-    eng::Object& uiRoot = canvas(w, "UI");
-    uiRoot.setTag(std::string(tags::UI));
-    auto& sm = uiRoot.add<ScreenManager>();
-    auto& gm = uiRoot.add<gameMangerScript>();
-
+    using content::ui::box; // the widget, not the street's box
     eng::Object& hud = group(w, std::string(screens::HUD), uiRoot);
     // The HUD sits below the top banner strip.
     box(w, "hudbar", hud, {0.5f, 0.0f}, {0, 55}, {1280, 110}, {0, 0, 0, 0.35f})
@@ -270,12 +264,12 @@ void buildLevel(eng::World& w, int level) {
     hint.add<eng::Label>().text = "Take";
     hint.setActive(false);
     gm.punchfakebutton = hint.ref();
+    return {&hud, &touch};
+}
 
-    eng::Label& timeout =
-        label(w, "timeoutext", uiRoot, "Time is up!", {0.5f, 0.5f}, {0, -120}, 56, {1, 0.3f, 0.2f, 1});
-    timeout.object().setActive(false);
-    gm.timeoutext = &timeout;
-
+void buildPausePanel(eng::World& w, eng::Object& uiRoot, gameMangerScript& gm) {
+    using namespace content::ui;
+    using content::ui::box; // the widget, not the street's box
     eng::Object& pause = screenPanel(w, "gamepausepanel", uiRoot);
     label(w, "pausetitle", pause, "Paused", {0.5f, 0.0f}, {0, 120}, 56);
     eng::Label& pauCash = label(w, "pau_scoretext", pause, "$0", {0.5f, 0.0f}, {0, 200}, 32, kGold);
@@ -297,7 +291,11 @@ void buildLevel(eng::World& w, int level) {
            std::nullopt, {200, 64});
     pause.setActive(false);
     gm.gamepausepanel = pause.ref();
+}
 
+eng::Object& buildRevivePanel(eng::World& w, eng::Object& uiRoot) {
+    using namespace content::ui;
+    using content::ui::box; // the widget, not the street's box
     eng::Object& revive = screenPanel(w, "revivepanel", uiRoot, {0.05f, 0.05f, 0.1f, 1.0f});
     auto& offer = revive.add<rewardemanager>();
     label(w, "revivetitle", revive, "Knocked out!", {0.5f, 0.0f}, {0, 160}, 56);
@@ -309,7 +307,12 @@ void buildLevel(eng::World& w, int level) {
     button(w, "nobutton", revive, "No thanks", {0.5f, 1.0f}, {160, -200}, &offer, "nodntwantreawd")
         .object()
         .add<ownbuttonactivtive>();
+    return revive;
+}
 
+eng::Object& buildGameOver(eng::World& w, eng::Object& uiRoot, gameMangerScript& gm) {
+    using namespace content::ui;
+    using content::ui::box; // the widget, not the street's box
     eng::Object& over = screenPanel(w, "GameOver", uiRoot, {0.12f, 0.02f, 0.02f, 1.0f});
     label(w, "gameovertitle", over, "Game over", {0.5f, 0.0f}, {0, 160}, 64, kText, {600, 80});
     gm.over_reasontext = &label(w, "over_reasontext", over, "", {0.5f, 0.0f}, {0, 250}, 40,
@@ -323,7 +326,12 @@ void buildLevel(eng::World& w, int level) {
     button(w, "overrestartbutton", over, "Restart", {0.5f, 1.0f}, {160, -200}, &gm, "restartbutton")
         .object()
         .add<ownbuttonactivtive>();
+    return over;
+}
 
+eng::Object& buildLevelComplete(eng::World& w, eng::Object& uiRoot, gameMangerScript& gm, int level) {
+    using namespace content::ui;
+    using content::ui::box; // the widget, not the street's box
     eng::Object& done = screenPanel(w, "LevelComplete", uiRoot, {0.02f, 0.09f, 0.04f, 1.0f});
     label(w, "completetitle", done, "Level " + std::to_string(level) + " complete!", {0.5f, 0.0f}, {0, 120},
           56, kText, {900, 64});
@@ -359,6 +367,31 @@ void buildLevel(eng::World& w, int level) {
                                std::nullopt, {200, 64});
     next.object().add<ownbuttonactivtive>();
     gm.nextbutton = next.object().ref();
+    return done;
+}
+
+// The screens of the street: the HUD, the pause, revive, game-over and level-complete panels.
+void buildScreens(eng::World& w, int level) {
+    // Screens.
+    using namespace content::ui;
+    using content::ui::box; // the widget, not the street's box
+    eng::Object& uiRoot = canvas(w, "UI");
+    uiRoot.setTag(std::string(tags::UI));
+    auto& sm = uiRoot.add<ScreenManager>();
+    auto& gm = uiRoot.add<gameMangerScript>();
+
+    const Hud h = buildHud(w, uiRoot, gm);
+    eng::Object& hud = *h.hud;
+    eng::Object& touch = *h.touch;
+    eng::Label& timeout =
+        label(w, "timeoutext", uiRoot, "Time is up!", {0.5f, 0.5f}, {0, -120}, 56, {1, 0.3f, 0.2f, 1});
+    timeout.object().setActive(false);
+    gm.timeoutext = &timeout;
+
+    buildPausePanel(w, uiRoot, gm);
+    eng::Object& revive = buildRevivePanel(w, uiRoot);
+    eng::Object& over = buildGameOver(w, uiRoot, gm);
+    eng::Object& done = buildLevelComplete(w, uiRoot, gm, level);
 
     sm.UIMenus = {{std::string(screens::HUD), hud.ref(), true},
                   {std::string(screens::revivepanel), revive.ref(), false},
@@ -371,8 +404,10 @@ void buildLevel(eng::World& w, int level) {
         o->setActive(false);
     }
     w.create("revive").add<reviveofplayer>();
+}
 
-    // Weapons in the street, one of each kind of wear, and crates that break.
+// Weapons in the street, one of each kind of wear, and crates that break.
+void placeProps(eng::World& w, int level, float streetEnd) {
     placeWeapon(w, {-6.0f, 0.0f, 2.0f}, level, true);
     placeWeapon(w, {streetEnd * 0.5f, 0.0f, -2.0f}, level, false);
     for (int i = 0; i < 2 + level / 5; ++i) {
@@ -389,9 +424,11 @@ void buildLevel(eng::World& w, int level) {
         m.color = {0.55f, 0.38f, 0.2f, 1.0f};
         crate.add<Breakable>().pieces = piecesPrefab();
     }
-    w.create("levelcheck").add<analyticschecklist>().levelscheck = row.startEvent;
+}
 
-    // Waves.
+// The waves: an area each along the street and the enemies that wait in it.
+void buildWaves(eng::World& w, const LevelRow& row, int level, int waves, CameraFollow& follow) {
+    const int total = row.facts.enemies;
     eng::Object& wavesObj = w.create("wavesystem");
     auto& ws = wavesObj.add<EnemyWaveSystem>();
     for (int wave = 0; wave < waves; ++wave) {
@@ -418,6 +455,35 @@ void buildLevel(eng::World& w, int level) {
         }
         ws.EnemyWaves.push_back(std::move(ew));
     }
+}
+
+} // namespace
+
+int enemiesInLevel(const eng::World& world, int level) {
+    const LevelRow* row = tablesOf(world).level(level);
+    return row ? row->facts.enemies : 0;
+}
+
+void buildLevel(eng::World& w, int level) {
+    static const LevelRow none;
+    const LevelRow* found = tablesOf(w).level(level);
+    const LevelRow& row = found ? *found : none;
+    const int total = row.facts.enemies;
+    const int waves = std::max(1, (total + 5) / 6);
+    const float streetEnd = -kWaveLength * static_cast<float>(waves);
+
+    buildStreet(w, row, streetEnd);
+    CameraFollow& follow = buildCamera(w, streetEnd);
+    w.create("input").add<InputManager>();
+    w.create("levelinit").add<LevelInit>();
+
+    buildSounds(w, level);
+    buildSpawn(w);
+    buildScreens(w, level);
+    placeProps(w, level, streetEnd);
+    w.create("levelcheck").add<analyticschecklist>().levelscheck = row.startEvent;
+
+    buildWaves(w, row, level, waves, follow);
 }
 
 } // namespace content

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace content {
 
@@ -114,15 +115,9 @@ private:
     std::vector<float> mono_;
 };
 
-std::vector<float> make(std::string_view name) {
+// Blows, falls and steps: the fight's own sounds.
+std::optional<std::vector<float>> makeBlows(std::string_view name) {
     using Mode = Filter::Mode;
-    using eng::synth::Wave;
-    if (name == "click") {
-        Sketch s(0.06f);
-        s.tone(0.0f, 0.05f, 1800.0f, 0.008f, 0.5f);
-        s.burst(0.0f, 0.01f, 4000.0f, 0.002f, 0.4f, Mode::HighPass, 3);
-        return s.stereo();
-    }
     if (name == "hit") {
         // A light blow: the swing's air, then the smack of the contact.
         Sketch s(0.32f);
@@ -175,6 +170,11 @@ std::vector<float> make(std::string_view name) {
         s.burst(0.01f, 0.12f, 3000.0f, 0.03f, 0.15f, Mode::HighPass, 62);
         return s.stereo(0.2f);
     }
+    return std::nullopt;
+}
+
+// The fighter's and the enemies' voices.
+std::optional<std::vector<float>> makeVoices(std::string_view name) {
     if (name == "voice_hurt") {
         Sketch s(0.26f);
         s.voice(0.0f, 0.24f, 230.0f, 170.0f, 720.0f, 1200.0f, 0.55f);
@@ -200,6 +200,12 @@ std::vector<float> make(std::string_view name) {
         s.voice(0.0f, 0.6f, 145.0f, 70.0f, 520.0f, 880.0f, 0.6f);
         return s.stereo();
     }
+    return std::nullopt;
+}
+
+// Swings and things that break.
+std::optional<std::vector<float>> makeBreaking(std::string_view name) {
+    using Mode = Filter::Mode;
     if (name == "weapon_swing" || name == "whoosh") {
         const bool heavy = name == "weapon_swing";
         Sketch s(heavy ? 0.32f : 0.22f);
@@ -231,6 +237,19 @@ std::vector<float> make(std::string_view name) {
                     Mode::BandPass, 92 + static_cast<std::uint32_t>(i), 0.5f);
         }
         return s.stereo(0.45f);
+    }
+    return std::nullopt;
+}
+
+// The chimes of pickups, cash, ads and notices, and the revive.
+std::optional<std::vector<float>> makeChimes(std::string_view name) {
+    using Mode = Filter::Mode;
+    using eng::synth::Wave;
+    if (name == "click") {
+        Sketch s(0.06f);
+        s.tone(0.0f, 0.05f, 1800.0f, 0.008f, 0.5f);
+        s.burst(0.0f, 0.01f, 4000.0f, 0.002f, 0.4f, Mode::HighPass, 3);
+        return s.stereo();
     }
     if (name == "pickup") {
         Sketch s(0.32f);
@@ -278,6 +297,15 @@ std::vector<float> make(std::string_view name) {
         }
         s.burst(0.0f, 1.2f, 7000.0f, 0.5f, 0.12f, Mode::HighPass, 101);
         return s.stereo(0.6f);
+    }
+    return std::nullopt;
+}
+
+std::vector<float> make(std::string_view name) {
+    for (auto* family : {&makeBlows, &makeVoices, &makeBreaking, &makeChimes}) {
+        if (auto samples = family(name)) {
+            return std::move(*samples);
+        }
     }
     return {};
 }

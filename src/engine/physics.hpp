@@ -176,6 +176,11 @@ private:
     };
     void moveBody(Body& body, std::size_t firstMine, std::size_t endMine, float dt);
     Vec3 push(const ColliderShape& mine, const Entry& other) const;
+    // The steps of moveBody, in physics_solver.cpp with it.
+    Aabb sweptBox(std::size_t firstMine, std::size_t endMine, Vec3 motion, float& thinnest) const;
+    void shiftMine(std::size_t firstMine, std::size_t endMine, Vec3 d, Vec3& moved);
+    bool pushOut(Body& body, std::size_t firstMine, std::size_t endMine, Vec3& moved);
+    void probeGround(Body& body, std::size_t firstMine, std::size_t endMine) const;
 
     World& world_;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};

@@ -107,6 +107,24 @@ private:
     void setHealth(Health h, const std::string& why);
     bool waitFor(std::uint64_t seq, std::unique_lock<std::mutex>& lock);
 
+    // The steps of opening (store_open.cpp, store_file.cpp).
+    void say(const std::string& line) const;
+    void keepInMemory(Health h, const std::string& line);
+    Verdict readIfNotWritable(const std::filesystem::path& file, Verdict v);
+    void salvageFrom(const std::filesystem::path& file);
+    void startAfresh(const std::filesystem::path& file, bool damaged, const std::string& why);
+    std::size_t carryOver(const std::filesystem::path& aside);
+    void settle(const std::filesystem::path& file, Verdict v, const std::string& why);
+    void waitForFile(const std::filesystem::path& file, Verdict v, const std::string& why);
+    void readOnly(const std::filesystem::path& file, const std::string& why);
+    Verdict loadRows(std::string& why);
+
+    // The steps of the writer (store_writer.cpp).
+    void checkpoint(std::unique_lock<std::mutex>& lock);
+    Verdict attempt(const Batch& batch, std::string& why);
+    void noteFailure(Verdict v, const std::string& why);
+    void mergeWaiting();
+
     mutable std::mutex mutex_; // the values, the queue and the health
     std::unordered_map<std::string, std::int32_t, StringHash, std::equal_to<>> values_;
     std::deque<Batch> queue_;

@@ -239,6 +239,7 @@ private:
     }
     const std::vector<TypedEntry>& buildTyped(std::size_t slot, void* (*cast)(Component*)) const;
     // Objects by name and by tag, each list in creation order; the default tag is not kept.
+    static constexpr std::string_view kDefaultTag = "Untagged"; // not kept in the tag index
     using ObjectIndex = std::unordered_map<std::string, std::vector<Object*>, StringHash, std::equal_to<>>;
     static void indexAdd(ObjectIndex& index, const std::string& key, Object* o);
     static void indexRemove(ObjectIndex& index, const std::string& key, Object* o);

@@ -1,0 +1,223 @@
+#include "engine/object.hpp"
+#include "engine/physics.hpp"
+#include "engine/physics_geometry.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+// The solver: a body moved in small steps and pushed out of what it meets, and whether it stands.
+
+namespace eng {
+
+using namespace physics_geometry;
+
+namespace {
+
+constexpr float kSkin = 0.001f;
+constexpr float kGroundNormal = 0.7f;
+
+} // namespace
+
+// Its pushes are its hot path: built as one piece, so that no result goes through memory (the
+// steps below are in this file so that the attribute folds them in too).
+[[gnu::flatten]] void Physics::moveBody(Body& body, std::size_t firstMine, std::size_t endMine, float dt) {
+    Object& obj = body.object();
+    if (!body.kinematic && body.useGravity) {
+        body.velocity += gravity_ * dt;
+    }
+    const Vec3 motion = body.kinematic ? Vec3{0.0f} : body.velocity * dt;
+
+    float thinnest = 0.25f;
+    const Aabb swept = sweptBox(firstMine, endMine, motion, thinnest);
+    const int layer = obj.layer();
+    gatherCandidates(body, layer, swept);
+
+    // Small enough steps that the thinnest part of the body never jumps over a wall or floor.
+    thinnest = std::max(thinnest, 0.02f);
+    const float dist = glm::length(motion);
+    const int substeps = std::clamp(static_cast<int>(std::ceil(dist / (0.5f * thinnest))), 1, 64);
+    const Vec3 stepMotion = motion / static_cast<float>(substeps);
+    Vec3 moved{0.0f};
+    body.grounded_ = false;
+    for (int s = 0; s < substeps; ++s) {
+        shiftMine(firstMine, endMine, stepMotion, moved);
+        if (candidates_.empty()) {
+            continue;
+        }
+        bool pushed = true;
+        // A second pass only settles what the first pushed: after none, it would find none.
+        for (int pass = 0; pass < 2 && pushed; ++pass) {
+            pushed = pushOut(body, firstMine, endMine, moved);
+        }
+    }
+    if (moved != Vec3{0.0f}) {
+        obj.setPosition(obj.position() + moved);
+    }
+    drift_ = std::max(drift_, std::fabs(moved.x));
+    driftZ_ = std::max(driftZ_, std::fabs(moved.z));
+    // Resting contact: a body that stands keeps no downward speed, so it neither sinks nor bounces.
+    if (body.grounded_ && body.velocity.y < 0.0f) {
+        body.velocity.y = 0.0f;
+    }
+    if (!body.grounded_ && body.velocity.y <= 0.0f) {
+        probeGround(body, firstMine, endMine);
+    }
+}
+
+// Broad phase: what the body could touch anywhere along its way this step; and the thinnest
+// extent of its colliders, which starts at what the caller gives.
+Aabb Physics::sweptBox(std::size_t firstMine, std::size_t endMine, Vec3 motion, float& thinnest) const {
+    Aabb swept = entries_[firstMine].shape.box;
+    for (std::size_t m = firstMine; m < endMine; ++m) {
+        const Aabb& a = entries_[m].shape.box;
+        swept.min = glm::min(swept.min, glm::min(a.min, a.min + motion));
+        swept.max = glm::max(swept.max, glm::max(a.max, a.max + motion));
+        const Vec3 ext = a.max - a.min;
+        thinnest = std::min({thinnest, ext.x, ext.y, ext.z});
+    }
+    swept.min -= Vec3{0.05f};
+    swept.max += Vec3{0.05f};
+    return swept;
+}
+
+// The body's colliders go along with it.
+void Physics::shiftMine(std::size_t firstMine, std::size_t endMine, Vec3 d, Vec3& moved) {
+    moved += d;
+    for (std::size_t m = firstMine; m < endMine; ++m) {
+        entries_[m].shape.translate(d);
+    }
+}
+
+// One pass of pushes out of whatever the body's colliders overlap; whether anything pushed.
+bool Physics::pushOut(Body& body, std::size_t firstMine, std::size_t endMine, Vec3& moved) {
+    bool pushed = false;
+    for (std::size_t m = firstMine; m < endMine; ++m) {
+        const Aabb& mine = entries_[m].shape.box;
+        for (std::size_t k : candidates_) {
+            // Apart boxes never push (push says so first): spare the call.
+            if (!mine.overlaps(entries_[k].shape.box)) {
+                continue;
+            }
+            const Vec3 p = push(entries_[m].shape, entries_[k]);
+            if (p == Vec3{0.0f}) {
+                continue; // no push: its length would be 0
+            }
+            const float plen = glm::length(p);
+            if (plen <= 0.0f) {
+                continue;
+            }
+            shiftMine(firstMine, endMine, p, moved);
+            pushed = true;
+            const Vec3 n = p / plen;
+            const float into = glm::dot(body.velocity, n);
+            if (into < 0.0f) {
+                body.velocity -= n * into;
+            }
+            if (n.y > kGroundNormal) {
+                body.grounded_ = true;
+            }
+        }
+    }
+    return pushed;
+}
+
+// Standing still on a floor: probe a hair below so that a resting body reads as grounded.
+void Physics::probeGround(Body& body, std::size_t firstMine, std::size_t endMine) const {
+    for (std::size_t m = firstMine; m < endMine && !body.grounded_; ++m) {
+        const Aabb& a = entries_[m].shape.box;
+        Aabb probe{a.min - Vec3{0.0f, 2.0f * kSkin + 0.01f, 0.0f}, {a.max.x, a.min.y, a.max.z}};
+        probe.min.x += 0.01f;
+        probe.min.z += 0.01f;
+        probe.max.x -= 0.01f;
+        probe.max.z -= 0.01f;
+        for (std::size_t k : candidates_) {
+            if (!entries_[k].shape.capsule && entries_[k].shape.touches(probe)) {
+                body.grounded_ = true;
+                break;
+            }
+        }
+    }
+}
+
+Vec3 Physics::push(const ColliderShape& mine, const Entry& other) const {
+    const ColliderShape& os = other.shape;
+    if (!mine.box.overlaps(os.box)) {
+        return Vec3{0.0f};
+    }
+    if (mine.capsule && os.capsule) {
+        // Two units: apart in the ground plane only, so that nobody stands on a head.
+        const Vec3 a = 0.5f * (mine.bottom + mine.top);
+        const Vec3 b = 0.5f * (os.bottom + os.top);
+        Vec3 d{a.x - b.x, 0.0f, a.z - b.z};
+        const float r = mine.radius + os.radius;
+        const float len = glm::length(d);
+        if (len >= r) {
+            return Vec3{0.0f};
+        }
+        d = len > 1e-6f ? d / len : Vec3{1.0f, 0.0f, 0.0f};
+        // A moving other takes half of the push in its own step.
+        const float share = other.body && !other.body->kinematic ? 0.5f : 1.0f;
+        return d * (r - len) * share;
+    }
+    if (mine.capsule) {
+        Vec3 s;
+        Vec3 b;
+        segmentBoxClosest(mine.bottom, mine.top, os.box, s, b);
+        const float r = mine.radius;
+        const Vec3 d = s - b;
+        const float len = glm::length(d);
+        if (len >= r) {
+            return Vec3{0.0f};
+        }
+        if (len > 1e-6f) {
+            return d / len * (r - len + kSkin);
+        }
+        // The core is inside the box: leave by the shortest way.
+        const Aabb& ob = os.box;
+        const float up = ob.max.y - (mine.bottom.y - r);
+        const float down = (mine.top.y + r) - ob.min.y;
+        const float px = ob.max.x - (s.x - r);
+        const float nx = (s.x + r) - ob.min.x;
+        const float pz = ob.max.z - (s.z - r);
+        const float nz = (s.z + r) - ob.min.z;
+        const float best = std::min({up, down, px, nx, pz, nz});
+        if (best == up) {
+            return {0.0f, up + kSkin, 0.0f};
+        }
+        if (best == down) {
+            return {0.0f, -down - kSkin, 0.0f};
+        }
+        if (best == px) {
+            return {px + kSkin, 0.0f, 0.0f};
+        }
+        if (best == nx) {
+            return {-nx - kSkin, 0.0f, 0.0f};
+        }
+        if (best == pz) {
+            return {0.0f, 0.0f, pz + kSkin};
+        }
+        return {0.0f, 0.0f, -nz - kSkin};
+    }
+    // A box against anything: by bounds, along the axis of least overlap.
+    const Aabb& ob = os.box;
+    const Aabb& mb = mine.box;
+    float best = 1e30f;
+    Vec3 p{0.0f};
+    for (int axis = 0; axis < 3; ++axis) {
+        const float pos = ob.max[axis] - mb.min[axis];
+        const float neg = mb.max[axis] - ob.min[axis];
+        if (pos < best) {
+            best = pos;
+            p = Vec3{0.0f};
+            p[axis] = pos + kSkin;
+        }
+        if (neg < best) {
+            best = neg;
+            p = Vec3{0.0f};
+            p[axis] = -neg - kSkin;
+        }
+    }
+    return p;
+}
+
+} // namespace eng
