@@ -2,11 +2,15 @@
 #include "app/game_port.hpp"
 #include "brawler/level_init.hpp"
 #include "brawler/wave_mechanics.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/game_hooks.hpp"
 #include "platform/desktop/session.hpp"
 
 #include <SDL.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <epoxy/gl.h>
 #include <filesystem>
@@ -24,14 +28,45 @@ std::filesystem::path scratch() {
     return d;
 }
 
-// A frame of level 5 with its twenty enemies and the fighter at 1280 x 720, as the window plays
-// it: the game's frame, then the drawing, with the frame-rate limiter and the swap's wait off.
-void BM_RenderLevelFrame(benchmark::State& state) {
+// The game's side of the seam, with the people taken out of the frame when asked: the cost of
+// the units is the difference.
+class Hooks final : public eng::GameHooks {
+public:
+    Hooks(eng::World& world, bool drawUnits) : port_(world), units_(drawUnits) {}
+    void platformReady(const eng::PlatformServices& s) override { port_.platformReady(s); }
+    void keyPressed(eng::KeyCode k) override { port_.keyPressed(k); }
+    void touchBegan(int id, eng::Vec2 at) override { port_.touchBegan(id, at); }
+    void touchMoved(int id, eng::Vec2 at) override { port_.touchMoved(id, at); }
+    void touchEnded(int id, eng::Vec2 at) override { port_.touchEnded(id, at); }
+    void focusLost() override { port_.focusLost(); }
+    void focusGained() override { port_.focusGained(); }
+    void quitAsked() override { port_.quitAsked(); }
+    void windowResized(int w, int h) override { port_.windowResized(w, h); }
+    std::shared_ptr<const eng::SoundBank> soundBank(bool effects) override { return port_.soundBank(effects); }
+    void buildFrame(eng::DrawList& out, double fps) override {
+        port_.buildFrame(out, fps);
+        out.frameRateCap = 0; // no limiter: the cost of the frame itself
+        units += out.units.size();
+        if (!units_) {
+            out.units.clear();
+        }
+    }
+    std::size_t units = 0;
+
+private:
+    app::GamePort port_;
+    bool units_;
+};
+
+// Real frames of level 5 at 1280 x 720 with its twenty enemies and the fighter: the simulation
+// steps each frame, then the frame is drawn and finished; no frame-rate limit. Argument 1 draws
+// the people, 0 leaves them out.
+void BM_LevelFrame(benchmark::State& state) {
     app::GameConfig config;
     config.dataDir = scratch();
     app::Game game(config);
-    app::GamePort port(game.world());
-    desktop::Session window(port);
+    Hooks hooks(game.world(), state.range(0) != 0);
+    desktop::Session window(hooks);
     std::string why;
     if (!window.open(game.world(), true, false, why)) {
         state.SkipWithError(why.c_str());
@@ -50,15 +85,18 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     for (int i = 0; i < 60; ++i) {
         game.runFrame();
     }
-    // The level sets its frame-rate target on load; a benchmark wants every frame it can get.
-    LevelInit::current.framerate = 0;
+    // The enemies come at the fighter; the fighter stands, so the crowd stays on screen.
+    window.render(game.world(), 60.0);
+    hooks.units = 0;
     for (auto _ : state) {
         game.runFrame();
         window.render(game.world(), 60.0);
         glFinish();
     }
+    state.counters["units"] =
+        static_cast<double>(hooks.units) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
-BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // From a new process to its first presented frame of the splash, timed from outside: the game
 // is started with KESTRUNE_EXIT_ON_FIRST_FRAME, which ends it right after that frame. Needs a

@@ -4,8 +4,10 @@
 #include "brawler/health_system.hpp"
 #include "brawler/level_init.hpp"
 #include "brawler/screen_manager.hpp"
+#include "app/street_dressing.hpp"
 #include "brawler/unit.hpp"
 #include "content/clips.hpp"
+#include "content/districts.hpp"
 #include "content/looks.hpp"
 #include "content/model.hpp"
 #include "engine/animator.hpp"
@@ -15,8 +17,10 @@
 #include "engine/world.hpp"
 #include "services/ad_services.hpp"
 #include "services/platform_bridge.hpp"
+#include "level/level_play_manager.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
@@ -26,6 +30,9 @@ namespace app {
 
 namespace {
 
+// The street the menus are set in.
+constexpr int kMenuStreet = 10;
+
 bool under(const eng::Object* o, const eng::Object* ancestor) {
     for (; o; o = o->parent()) {
         if (o == ancestor) {
@@ -33,6 +40,26 @@ bool under(const eng::Object* o, const eng::Object* ancestor) {
         }
     }
     return false;
+}
+
+// The icon a button or label carries, by what it says.
+std::string iconFor(const std::string& text, const eng::Button* button) {
+    static const std::pair<const char*, const char*> icons[] = {
+        {"Settings", "gear"},   {"Store", "coins"}, {"Buy", "coins"},
+        {"Free cash", "coins"}, {"Share", "share"}, {"Music", "music"},
+        {"Sound", "sound"},     {"Play", "play"},   {"Select", "play"},
+    };
+    for (const auto& [word, icon] : icons) {
+        if (text.rfind(word, 0) == 0) {
+            return icon;
+        }
+    }
+    // A level that is not open yet shows a lock.
+    if (button && !button->interactable && !text.empty() &&
+        std::all_of(text.begin(), text.end(), ::isdigit)) {
+        return "lock";
+    }
+    return {};
 }
 
 float facingOf(UnitControl* control) {
@@ -61,7 +88,27 @@ void DrawListBuilder::build(eng::World& world, eng::DrawList& out, double fps) {
     realNow_ = out.realSeconds;
     out.frameRateCap = LevelInit::current.framerate;
     addCamera(world, out);
+    // A level's street is dressed by its district; the menus keep their plain backdrop.
+    street_ = world.findOfType<gameMangerScript>() != nullptr;
     addBodies(world, out);
+    if (street_) {
+        dressStreet(std::max(1, world.sceneIndex()), streetFrom_, streetTo_, out.camera.eye, out);
+    } else {
+        // The menus stand in front of a street at night, its ground under the showcase.
+        dressStreet(kMenuStreet, -14.0f, 14.0f, out.camera.eye, out);
+        const content::District& d = content::districtFor(kMenuStreet);
+        eng::DrawProp ground;
+        ground.center = {0.0f, -0.5f, -2.0f};
+        ground.size = {60.0f, 1.0f, 14.0f};
+        ground.color = {d.ground.x, d.ground.y, d.ground.z, 1.0f};
+        out.props.push_back(ground);
+        out.scene.rain = 0.0f;
+        // Hazed back, so the street sets a mood and the buttons stay the thing to read.
+        out.scene.fogStart = 7.0f;
+        out.scene.fogRange = 7.0f;
+        out.scene.fogMax = 0.72f;
+        out.scene.fog = d.skyBottom * 0.45f;
+    }
     addEffects(world, out);
     addCanvas(world, out);
     addOverlays(world, out, fps);
@@ -89,11 +136,27 @@ void DrawListBuilder::addBodies(eng::World& world, eng::DrawList& out) {
         eng::Object& o = m->object();
         if (m->kind == Model::Kind::Box) {
             eng::DrawProp p;
-            p.kind = o.name() == "crate" ? eng::PropKind::Crate : eng::PropKind::Box;
+            const std::string& name = o.name();
+            p.kind = name == "crate"    ? eng::PropKind::Crate
+                     : name == "pieces" ? eng::PropKind::Pieces
+                                        : eng::PropKind::Box;
             p.center = o.position();
             p.size = m->size;
             p.color = m->color;
             p.variant = m->variant;
+            if (street_) {
+                const content::District& d = content::districtFor(level);
+                if (name == "building") {
+                    continue; // the district's own facades stand there instead
+                }
+                if (name == "street") {
+                    p.color = {d.ground.x, d.ground.y, d.ground.z, 1.0f};
+                    streetFrom_ = p.center.x - p.size.x * 0.5f + 20.0f;
+                    streetTo_ = p.center.x + p.size.x * 0.5f - 20.0f;
+                } else if (name == "kerb" || name == "startwall" || name == "endwall") {
+                    p.color = {d.kerb.x, d.kerb.y, d.kerb.z, p.color.w};
+                }
+            }
             out.props.push_back(p);
             continue;
         }
@@ -178,6 +241,12 @@ void DrawListBuilder::pose(const eng::Object& animated, eng::DrawUnit& u,
     }
     const float time = static_cast<float>(u.clipTime);
     if (memo.clip != u.clip) {
+        if (!memo.clip.empty() && (u.clip == "KnockDown_Up" || u.clip == "KnockDown_Down")) {
+            moments_.push_back({eng::EffectKind::Ring, u.feet + eng::Vec3{0.0f, 1.1f, 0.0f}, realNow_});
+        }
+        if (memo.clip == "Death" && u.clip != "Death") {
+            moments_.push_back({eng::EffectKind::ReviveGlow, u.feet, realNow_});
+        }
         memo.fromClip = memo.clip;
         memo.fromTime = memo.time;
         memo.fromDuration = memo.duration;
@@ -226,6 +295,22 @@ void DrawListBuilder::addEffects(eng::World& world, eng::DrawList& out) {
     }
     // Only effects still alive are remembered, so an address used again starts afresh.
     effectBorn_ = std::move(seen);
+    // Rings and glows of the moments the picture marks, and a brief flash for a knockdown blow.
+    std::erase_if(moments_, [now](const Moment& m) { return now - m.born > 1.2 || now < m.born; });
+    for (const Moment& m : moments_) {
+        const float age = static_cast<float>(now - m.born);
+        out.effects.push_back({m.kind, m.at, age});
+        if (m.kind == eng::EffectKind::Ring) {
+            out.scene.flash = std::max(out.scene.flash, 0.45f * std::clamp(1.0f - age / 0.12f, 0.0f, 1.0f));
+        }
+    }
+    // Weapons on the ground glint now and then, so a player sees them.
+    for (const eng::DrawProp& p : out.props) {
+        if (p.kind == eng::PropKind::Weapon && p.heldBy < 0) {
+            const float phase = static_cast<float>(std::fmod(now + p.center.x * 0.37, 1.6));
+            out.effects.push_back({eng::EffectKind::Glint, p.center + eng::Vec3{0.0f, 0.25f, 0.0f}, phase});
+        }
+    }
 }
 
 void DrawListBuilder::addCanvas(eng::World& world, eng::DrawList& out) const {
@@ -260,8 +345,20 @@ void DrawListBuilder::addCanvas(eng::World& world, eng::DrawList& out) const {
                 // Vertical fills grow upwards from the bottom.
                 filled.min.y = r.max.y - (r.max.y - r.min.y) * img->fillAmount();
             }
+            if (out.ui.empty() && !button && r.min.x <= 0.0f && r.min.y <= 0.0f &&
+                r.max.x >= eng::kCanvasWidth && r.max.y >= eng::kCanvasHeight) {
+                // A screen's backdrop lets the street behind it show through.
+                c.w = std::min(c.w, 0.6f);
+            }
             if (c.w > 0.0f) {
-                out.fill(filled, c);
+                // Buttons stand up off the screen; big opaque backings are panels with depth.
+                const eng::Vec2 size = r.size();
+                const bool panel = !button && c.w > 0.8f && size.x > 400.0f && size.y > 300.0f &&
+                                   size.x < eng::kCanvasWidth - 1.0f;
+                out.fill(filled, c,
+                         button  ? eng::UiStyle::Button
+                         : panel ? eng::UiStyle::Panel
+                                 : eng::UiStyle::Flat);
                 out.ui.back().icon = img->sprite;
             }
             if (img->sprite == "level_highlight") {
@@ -276,6 +373,7 @@ void DrawListBuilder::addCanvas(eng::World& world, eng::DrawList& out) const {
                 c.w *= 0.5f;
             }
             out.write(l->text, r, l->size, c, l->align);
+            out.ui.back().icon = iconFor(l->text, button);
         }
     }
     // The keyboard's and the pad's focus: a white frame round the button.

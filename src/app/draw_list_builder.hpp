@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace eng {
 class Object;
@@ -49,6 +50,16 @@ private:
     // Each unit's clip as last drawn, by its animated object.
     std::map<const eng::Object*, ClipMemo> clips_;
     double realNow_ = 0.0;
+    // Moments the picture marks for a while (a knockdown's ring and flash, a revive's glow).
+    struct Moment {
+        eng::EffectKind kind;
+        eng::Vec3 at;
+        double born;
+    };
+    std::vector<Moment> moments_;
+    // The street's extent, from its ground box, when the frame shows a level.
+    bool street_ = false;
+    float streetFrom_ = 0.0f, streetTo_ = 0.0f;
 };
 
 } // namespace app

@@ -54,7 +54,7 @@ struct DrawUnit {
     BoneMatrices bones{};
 };
 
-enum class PropKind { Box, Crate, Weapon };
+enum class PropKind { Box, Crate, Weapon, Pieces, Facade, Window, Lamp, Glow, Skyline };
 
 struct DrawProp {
     PropKind kind = PropKind::Box;
@@ -64,9 +64,11 @@ struct DrawProp {
     int variant = 0;
     // For a weapon in a hand: the index of the unit holding it; -1 when it lies on the ground.
     int heldBy = -1;
+    // Light it gives off (signs, lit windows, lamp heads), added after shading.
+    Vec3 glow{0.0f};
 };
 
-enum class EffectKind { Spark, Guard, Dust };
+enum class EffectKind { Spark, Guard, Dust, Ring, Glint, ReviveGlow };
 
 struct DrawEffect {
     EffectKind kind = EffectKind::Spark;
@@ -77,6 +79,8 @@ struct DrawEffect {
 
 // The canvas, flattened: filled rectangles, frames and text, back to front, in canvas pixels.
 enum class UiShape { Fill, Frame, Text };
+// How a filled rectangle stands off the screen: flat, a raised button, a panel with depth.
+enum class UiStyle { Flat, Button, Panel };
 
 struct UiItem {
     UiShape shape = UiShape::Fill;
@@ -89,11 +93,30 @@ struct UiItem {
     float border = 4.0f;
     // A picture the platform may draw inside (an icon name); empty for none.
     std::string icon;
+    UiStyle style = UiStyle::Flat;
+};
+
+// The air and light of the place: a sky, fog, the key light and the ambient, rain, and a brief
+// flash over everything (the blow that knocks down).
+struct DrawScene {
+    bool sky = false;
+    Vec3 skyTop{0.1f, 0.11f, 0.16f};
+    Vec3 skyBottom{0.1f, 0.11f, 0.16f};
+    Vec3 fog{0.10f, 0.11f, 0.16f};
+    float fogStart = 14.0f;
+    float fogRange = 40.0f;
+    float fogMax = 0.6f;
+    Vec3 light{1.0f, 0.97f, 0.9f};
+    Vec3 ambient{0.55f, 0.55f, 0.58f};
+    float rain = 0.0f;
+    bool night = false;
+    float flash = 0.0f;
 };
 
 struct DrawList {
     Vec4 background{0.10f, 0.11f, 0.16f, 1.0f};
     DrawCamera camera;
+    DrawScene scene;
     std::vector<DrawUnit> units;
     std::vector<DrawProp> props;
     std::vector<DrawEffect> effects;
@@ -104,14 +127,14 @@ struct DrawList {
     double realSeconds = 0.0;
 
     void reset() { *this = DrawList{}; }
-    void fill(Rect r, Vec4 color) {
-        ui.push_back({UiShape::Fill, r, color, {}, 0.0f, TextAlign::Center, 0.0f, {}});
+    void fill(Rect r, Vec4 color, UiStyle style = UiStyle::Flat) {
+        ui.push_back({UiShape::Fill, r, color, {}, 0.0f, TextAlign::Center, 0.0f, {}, style});
     }
     void frame(Rect r, float border, Vec4 color) {
-        ui.push_back({UiShape::Frame, r, color, {}, 0.0f, TextAlign::Center, border, {}});
+        ui.push_back({UiShape::Frame, r, color, {}, 0.0f, TextAlign::Center, border, {}, UiStyle::Flat});
     }
     void write(std::string s, Rect r, float size, Vec4 color, TextAlign align = TextAlign::Center) {
-        ui.push_back({UiShape::Text, r, color, std::move(s), size, align, 0.0f, {}});
+        ui.push_back({UiShape::Text, r, color, std::move(s), size, align, 0.0f, {}, UiStyle::Flat});
     }
 };
 

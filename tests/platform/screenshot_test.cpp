@@ -1,10 +1,16 @@
 #include "app/game.hpp"
 #include "app/game_port.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/game_hooks.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
 #include "platform/desktop/session.hpp"
 #include "services/ad_services.hpp"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <unistd.h>
@@ -16,6 +22,35 @@ struct Picture {
     int h = 0;
     std::vector<unsigned char> px;
     // The mean brightness (0..255) and how much it varies over a region given in fractions.
+    // The mean colour over a region given in fractions.
+    std::array<double, 3> colour(double x0, double y0, double x1, double y1) const {
+        std::array<double, 3> sum{0, 0, 0};
+        int n = 0;
+        for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y) {
+            for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) {
+                const unsigned char* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+                for (int c = 0; c < 3; ++c) {
+                    sum[c] += p[c];
+                }
+                ++n;
+            }
+        }
+        for (double& v : sum) {
+            v /= std::max(1, n);
+        }
+        return sum;
+    }
+    // Which pixels of a region stand out from a background colour: a silhouette.
+    std::vector<bool> mask(double x0, double y0, double x1, double y1, std::array<int, 3> bg) const {
+        std::vector<bool> m;
+        for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y) {
+            for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) {
+                const unsigned char* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+                m.push_back(std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]) > 40);
+            }
+        }
+        return m;
+    }
     std::pair<double, double> region(double x0, double y0, double x1, double y1) const {
         double sum = 0;
         double sq = 0;
@@ -34,16 +69,44 @@ struct Picture {
     }
 };
 
+// The game's side of the seam with the backdrop left out, so that a person stands on the plain
+// clear colour and its outline can be read off the picture.
+class PlainHooks final : public eng::GameHooks {
+public:
+    explicit PlainHooks(eng::World& world) : port_(world) {}
+    void platformReady(const eng::PlatformServices& s) override { port_.platformReady(s); }
+    void keyPressed(eng::KeyCode k) override { port_.keyPressed(k); }
+    void touchBegan(int id, eng::Vec2 at) override { port_.touchBegan(id, at); }
+    void touchMoved(int id, eng::Vec2 at) override { port_.touchMoved(id, at); }
+    void touchEnded(int id, eng::Vec2 at) override { port_.touchEnded(id, at); }
+    void focusLost() override { port_.focusLost(); }
+    void focusGained() override { port_.focusGained(); }
+    void quitAsked() override { port_.quitAsked(); }
+    void windowResized(int w, int h) override { port_.windowResized(w, h); }
+    std::shared_ptr<const eng::SoundBank> soundBank(bool effects) override { return port_.soundBank(effects); }
+    void buildFrame(eng::DrawList& out, double fps) override {
+        port_.buildFrame(out, fps);
+        out.props.clear();
+        out.scene = eng::DrawScene{};
+        out.background = eng::DrawList{}.background;
+    }
+
+private:
+    app::GamePort port_;
+};
+
 // Renders the scene after `frames` frames offscreen (after a touch when `touched`) and reads the
 // picture back.
-std::optional<Picture> shoot(const char* scene, int frames, bool touched = false) {
+std::optional<Picture> shoot(const char* scene, int frames, bool touched = false,
+                             const std::function<void(app::Game&)>& before = {}, bool plain = false) {
     const auto dir = std::filesystem::temp_directory_path() / ("kestrune-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     app::GameConfig config;
     config.dataDir = dir;
     app::Game game(config);
     app::GamePort port(game.world());
-    desktop::Session window(port);
+    PlainHooks plainHooks(game.world());
+    desktop::Session window(plain ? static_cast<eng::GameHooks&>(plainHooks) : port);
     std::string why;
     if (!window.open(game.world(), true, false, why)) {
         ADD_FAILURE() << "no offscreen window: " << why;
@@ -52,6 +115,10 @@ std::optional<Picture> shoot(const char* scene, int frames, bool touched = false
     game.boot();
     game.runFrame();
     game.world().loadScene(scene);
+    if (before) {
+        game.runFrame();
+        before(game);
+    }
     for (int i = 0; i < frames; ++i) {
         game.runFrame();
     }
@@ -96,4 +163,64 @@ TEST(Screenshot, ALevelShowsTheStreetUnderItsHud) {
     EXPECT_GT(p->region(0.45, 0.01, 0.55, 0.1).second, 20.0); // the time, written on the bar
     EXPECT_GT(p->region(0.3, 0.6, 0.7, 0.9).first, 40.0);     // lit asphalt, not the clear colour
     EXPECT_GT(p->region(0.75, 0.65, 0.95, 0.95).first, 70.0);
+}
+
+TEST(Screenshot, EachDistrictLooksItsOwnAndItsHudStaysReadable) {
+    const char* levels[] = {"1", "5", "9", "13", "17"};
+    std::vector<std::array<double, 3>> looks;
+    for (const char* level : levels) {
+        auto p = shoot(level, 30);
+        ASSERT_TRUE(p);
+        // Not black, not flat: a lit street with something on it.
+        const auto [mean, spread] = p->region(0.0, 0.12, 1.0, 1.0);
+        EXPECT_GT(mean, 18.0) << "level " << level;
+        EXPECT_GT(spread, 10.0) << "level " << level;
+        // The time on the HUD bar reads over every street.
+        EXPECT_GT(p->region(0.45, 0.01, 0.55, 0.1).second, 20.0) << "level " << level;
+        looks.push_back(p->colour(0.0, 0.12, 1.0, 0.6));
+    }
+    for (std::size_t a = 0; a < looks.size(); ++a) {
+        for (std::size_t b = a + 1; b < looks.size(); ++b) {
+            double d = 0;
+            for (int c = 0; c < 3; ++c) {
+                d += std::abs(looks[a][c] - looks[b][c]);
+            }
+            EXPECT_GT(d, 12.0) << "levels " << levels[a] << " and " << levels[b] << " look alike";
+        }
+    }
+}
+
+TEST(Screenshot, EachFighterHasASilhouetteOfItsOwn) {
+    std::vector<std::vector<bool>> shapes;
+    for (int i = 0; i < 5; ++i) {
+        auto p = shoot(
+            "CharacterSelection", 40, false,
+            [i](app::Game& game) {
+                for (int k = 0; k < i; ++k) {
+                    if (eng::Button* next = game.world().ui().findButton("nextcharacter", std::nullopt)) {
+                        game.world().ui().queuePress(next);
+                    }
+                    game.runFrame();
+                }
+            },
+            true);
+        ASSERT_TRUE(p);
+        // The fighter stands in the middle, over the plain backdrop.
+        auto m = p->mask(0.4, 0.33, 0.6, 0.64, {25, 28, 41});
+        const auto filled = std::count(m.begin(), m.end(), true);
+        EXPECT_GT(filled, static_cast<long>(m.size() / 20)) << "fighter " << i << " is not on screen";
+        shapes.push_back(std::move(m));
+    }
+    for (std::size_t a = 0; a < shapes.size(); ++a) {
+        for (std::size_t b = a + 1; b < shapes.size(); ++b) {
+            std::size_t differ = 0;
+            std::size_t any = 0;
+            for (std::size_t k = 0; k < shapes[a].size(); ++k) {
+                differ += shapes[a][k] != shapes[b][k];
+                any += shapes[a][k] || shapes[b][k];
+            }
+            EXPECT_GT(static_cast<double>(differ) / static_cast<double>(std::max<std::size_t>(1, any)), 0.15)
+                << "fighters " << a << " and " << b << " have the same outline";
+        }
+    }
 }

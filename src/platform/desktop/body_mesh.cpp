@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
 
 namespace desktop {
@@ -12,15 +13,29 @@ using eng::Bone;
 using eng::Vec3;
 
 constexpr float kPi = 3.14159265f;
-constexpr int kAround = 12;
-constexpr int kRings = 8;
+constexpr int kAround = 8;
+constexpr int kRings = 6;
 
 struct Builder {
-    std::vector<BodyVertex>& out;
+    BodyMesh& out;
+
+    std::uint32_t next() const { return static_cast<std::uint32_t>(out.vertices.size()); }
+    // Triangles over a grid of rows x cols vertices laid out from `base`.
+    void grid(std::uint32_t base, int rows, int cols) {
+        for (int j = 0; j + 1 < rows; ++j) {
+            for (int i = 0; i + 1 < cols; ++i) {
+                const std::uint32_t a = base + static_cast<std::uint32_t>(j * cols + i);
+                const std::uint32_t b = a + 1;
+                const std::uint32_t c = a + static_cast<std::uint32_t>(cols);
+                const std::uint32_t d = c + 1;
+                out.indices.insert(out.indices.end(), {a, d, b, a, c, d});
+            }
+        }
+    }
 
     void vertex(Vec3 p, Vec3 n, Vec3 c, Bone b) {
         n = glm::normalize(n);
-        out.push_back(
+        out.vertices.push_back(
             {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.x, c.y, c.z}, static_cast<float>(eng::boneIndex(b))});
     }
 
@@ -35,18 +50,15 @@ struct Builder {
             p = center + u * r;
             n = u / r;
         };
-        for (int j = 0; j < rings; ++j) {
-            for (int i = 0; i < around; ++i) {
-                Vec3 p[4], n[4];
-                at(i, j, p[0], n[0]);
-                at(i + 1, j, p[1], n[1]);
-                at(i + 1, j + 1, p[2], n[2]);
-                at(i, j + 1, p[3], n[3]);
-                for (int k : {0, 2, 1, 0, 3, 2}) {
-                    vertex(p[k], n[k], color, b);
-                }
+        const std::uint32_t base = next();
+        for (int j = 0; j <= rings; ++j) {
+            for (int i = 0; i <= around; ++i) {
+                Vec3 p, n;
+                at(i, j, p, n);
+                vertex(p, n, color, b);
             }
         }
+        grid(base, rings + 1, around + 1);
     }
 
     // A capsule from a to b (in the bone's frame), radius ra at a and rb at b.
@@ -57,7 +69,7 @@ struct Builder {
         const Vec3 up = glm::cross(side, axis);
         const float len = glm::length(b - a);
         // Rings along the axis: a hemisphere at each end and the shaft between.
-        const int cap = 3;
+        const int cap = 2;
         std::vector<std::pair<float, float>> rings; // (distance along the axis, radius)
         for (int k = cap; k >= 0; --k) {
             const float t = 0.5f * kPi * static_cast<float>(k) / cap;
@@ -84,18 +96,15 @@ struct Builder {
                 n = d <= 0.0f ? -axis : axis;
             }
         };
-        for (std::size_t j = 0; j + 1 < rings.size(); ++j) {
-            for (int i = 0; i < kAround; ++i) {
-                Vec3 p[4], n[4];
-                at(j, i, p[0], n[0]);
-                at(j, i + 1, p[1], n[1]);
-                at(j + 1, i + 1, p[2], n[2]);
-                at(j + 1, i, p[3], n[3]);
-                for (int k : {0, 1, 2, 0, 2, 3}) {
-                    vertex(p[k], n[k], color, bone);
-                }
+        const std::uint32_t base = next();
+        for (std::size_t j = 0; j < rings.size(); ++j) {
+            for (int i = 0; i <= kAround; ++i) {
+                Vec3 p, n;
+                at(j, i, p, n);
+                vertex(p, n, color, bone);
             }
         }
+        grid(base, static_cast<int>(rings.size()), kAround + 1);
     }
 };
 
@@ -107,7 +116,7 @@ void head(Builder& g, const eng::BodyLook& l, const eng::BodyFrame& f) {
     const float r = f.radius[eng::boneIndex(Bone::Head)];
     const Vec3 c{0.0f, r * 0.95f, 0.0f};
     const Bone H = Bone::Head;
-    g.ellipsoid(H, c, {r * 0.98f, r * 1.08f, r * 0.92f}, l.skin, -1.0f, 16, 10);
+    g.ellipsoid(H, c, {r * 0.98f, r * 1.08f, r * 0.92f}, l.skin, -1.0f, 12, 8);
     // The jaw, a little forward and down.
     g.ellipsoid(H, c + Vec3{r * 0.18f, -r * 0.45f, 0.0f}, {r * 0.75f, r * 0.55f, r * 0.7f}, l.skin);
     const Vec3 white{0.9f, 0.9f, 0.88f};
@@ -189,9 +198,10 @@ void head(Builder& g, const eng::BodyLook& l, const eng::BodyFrame& f) {
 
 } // namespace
 
-std::vector<BodyVertex> buildBodyMesh(const eng::BodyLook& l) {
-    std::vector<BodyVertex> out;
-    out.reserve(24000);
+BodyMesh buildBodyMesh(const eng::BodyLook& l) {
+    BodyMesh out;
+    out.vertices.reserve(6000);
+    out.indices.reserve(30000);
     Builder g{out};
     const eng::BodyFrame f = eng::bodyFrame(l);
     auto len = [&](Bone b) { return f.length[eng::boneIndex(b)]; };

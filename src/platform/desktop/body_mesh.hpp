@@ -2,6 +2,7 @@
 
 #include "engine/body.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace desktop {
@@ -16,6 +17,11 @@ struct BodyVertex {
 
 // A smooth, rounded body for a look: capsule limbs, an ellipsoid torso, fists, feet, and a head
 // with eyes, brows, nose, mouth, ears, hair and headgear, each part riding one bone.
-std::vector<BodyVertex> buildBodyMesh(const eng::BodyLook& look);
+struct BodyMesh {
+    std::vector<BodyVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+BodyMesh buildBodyMesh(const eng::BodyLook& look);
 
 } // namespace desktop

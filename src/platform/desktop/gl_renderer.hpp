@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/draw_list.hpp"
 #include "engine/math.hpp"
 
 #include <cstdint>
@@ -7,11 +8,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
 struct DrawList;
+struct DrawProp;
+struct DrawScene;
 struct DrawUnit;
+struct UiItem;
 } // namespace eng
 
 namespace desktop {
@@ -32,6 +37,17 @@ public:
     void render(const eng::DrawList& list, int width, int height);
     // The canvas rectangle inside the drawable, for mapping the mouse to the canvas.
     eng::Vec2 toCanvas(eng::Vec2 pixel) const;
+    // How many street pixels a frame draws (a fraction of the window's) and its multisampling.
+    // Chosen from the GL renderer at start, or by KESTRUNE_QUALITY=low|medium|high.
+    struct Quality {
+        float scale = 1.0f;
+        int msaa = 0;
+        // The key light's shadows of people and props on the ground (else a soft patch).
+        bool shadows = true;
+    };
+    static Quality automaticQuality(std::string_view renderer, const char* asked);
+    const Quality& quality() const { return quality_; }
+    void setQuality(Quality q) { quality_ = q; }
     bool writePng(const std::filesystem::path& file, int width, int height) const;
 
 private:
@@ -39,12 +55,27 @@ private:
     struct Mesh {
         unsigned vao = 0;
         unsigned vbo = 0;
+        unsigned ibo = 0;
         int count = 0;
     };
     Mesh& bodyMesh(const eng::DrawUnit& unit);
     void drawBodies(const eng::DrawList& list);
     void drawUnitExtras(const eng::DrawUnit& unit);
     void drawBox(const eng::Mat4& viewProj, const eng::Mat4& model, eng::Vec4 color);
+    void sceneUniforms(unsigned program, const eng::DrawScene& scene);
+    // Draws the boxes placed since the last flush, in the order they were placed.
+    void flushBoxes();
+    static eng::Mat4 groundShadow();
+    void glow(eng::Vec3 light);
+    void crate(const eng::DrawProp& prop);
+    void pieces(const eng::DrawProp& prop);
+    void drawEffects(const eng::DrawList& list);
+    void drawRain(const eng::DrawList& list);
+    void drawSky(const eng::DrawList& list);
+    void fillStyled(const eng::UiItem& item);
+    bool target(int width, int height, int samples);
+    void dropTarget();
+    void icon(const eng::UiItem& item);
     void drawUi(const eng::DrawList& list);
     void box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw = 0.0f,
              float roll = 0.0f, eng::Vec3 pivot = eng::Vec3{0.0f});
@@ -70,6 +101,22 @@ private:
     eng::Vec2 offset_{0.0f};
     eng::Mat4 viewProj_{1.0f};
     std::unique_ptr<TextCache> text_;
+    std::unique_ptr<TextCache> titles_;
+    std::map<std::string, unsigned> icons_;
+    std::vector<float> cube_;
+    std::vector<float> batch_;
+    eng::Vec3 glow_{0.0f};
+    eng::Vec3 eye_{0.0f};
+    eng::DrawScene scene_;
+    Quality quality_;
+    // The body builder winds its triangles clockwise as seen through the mirrored view.
+    unsigned cullFace_ = 0x0404; // GL_FRONT
+    unsigned fbo_ = 0;
+    unsigned fboColor_ = 0;
+    unsigned fboDepth_ = 0;
+    int targetW_ = -1;
+    int targetH_ = -1;
+    int targetSamples_ = -1;
 };
 
 } // namespace desktop
