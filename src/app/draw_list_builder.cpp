@@ -1,10 +1,10 @@
 #include "app/draw_list_builder.hpp"
 
+#include "app/street_dressing.hpp"
 #include "brawler/camera_shake.hpp"
 #include "brawler/health_system.hpp"
 #include "brawler/level_init.hpp"
 #include "brawler/screen_manager.hpp"
-#include "app/street_dressing.hpp"
 #include "brawler/unit.hpp"
 #include "content/clips.hpp"
 #include "content/districts.hpp"
@@ -15,9 +15,9 @@
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
+#include "level/level_play_manager.hpp"
 #include "services/ad_services.hpp"
 #include "services/platform_bridge.hpp"
-#include "level/level_play_manager.hpp"
 
 #include <algorithm>
 #include <cctype>

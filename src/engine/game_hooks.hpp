@@ -10,7 +10,7 @@
 namespace eng {
 
 struct DrawList;
-struct SoundBank;
+class SoundBank;
 
 // What a platform with a window may do for the game.
 struct PlatformServices {

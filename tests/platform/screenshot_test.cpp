@@ -83,7 +83,9 @@ public:
     void focusGained() override { port_.focusGained(); }
     void quitAsked() override { port_.quitAsked(); }
     void windowResized(int w, int h) override { port_.windowResized(w, h); }
-    std::shared_ptr<const eng::SoundBank> soundBank(bool effects) override { return port_.soundBank(effects); }
+    std::shared_ptr<const eng::SoundBank> soundBank(bool effects) override {
+        return port_.soundBank(effects);
+    }
     void buildFrame(eng::DrawList& out, double fps) override {
         port_.buildFrame(out, fps);
         out.props.clear();

@@ -18,8 +18,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stb_image_write.h>
-#include <unistd.h>
 #include <string_view>
+#include <unistd.h>
 
 namespace desktop {
 
