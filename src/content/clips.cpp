@@ -110,9 +110,8 @@ std::vector<Key> attack(const PoseParams& s, const PoseParams& chamber, const Po
     return {{0.0f, s}, {0.55f, chamber}, {1.0f, blow}, {1.3f, blow}, {2.0f, s}};
 }
 
-std::vector<Key> attackKeys(std::string_view clip, const PoseParams& s) {
-    PoseParams c = s;
-    PoseParams b = s;
+// The hands' blows, chambered in c and landing in b; false for a kick.
+bool handBlow(std::string_view clip, PoseParams& c, PoseParams& b) {
     if (clip == "Punch1") { // the lead hand's jab
         c.elbowL = 2.4f;
         c.twist = 0.45f;
@@ -169,7 +168,15 @@ std::vector<Key> attackKeys(std::string_view clip, const PoseParams& s) {
         b.twist = -0.45f;
         b.lean = 0.2f;
         b.hipR = -0.3f;
-    } else if (clip == "Kick2") { // the rear roundhouse
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The feet's blows, chambered in c and landing in b.
+void footBlow(std::string_view clip, PoseParams& c, PoseParams& b) {
+    if (clip == "Kick2") { // the rear roundhouse
         c.hipR = 1.0f;
         c.kneeR = 1.9f;
         c.twist = -0.5f;
@@ -203,10 +210,19 @@ std::vector<Key> attackKeys(std::string_view clip, const PoseParams& s) {
         b.kneeL = 0.08f;
         b.lean = -0.25f;
     }
+}
+
+std::vector<Key> attackKeys(std::string_view clip, const PoseParams& s) {
+    PoseParams c = s;
+    PoseParams b = s;
+    if (!handBlow(clip, c, b)) {
+        footBlow(clip, c, b);
+    }
     return attack(s, c, b);
 }
 
-std::vector<Key> stateKeys(std::string_view clip, const eng::BodyLook& look, const PoseParams& s) {
+// Walking, running, guarding and jumping; empty for other clips.
+std::vector<Key> moveKeys(std::string_view clip, const PoseParams& s) {
     if (clip == "Walk" || clip == "Run") {
         const bool run = clip == "Run";
         const float stride = run ? 0.75f : 0.45f;
@@ -258,6 +274,11 @@ std::vector<Key> stateKeys(std::string_view clip, const eng::BodyLook& look, con
         tuck.shoulderL = tuck.shoulderR = 1.0f;
         return {{0.0f, crouch}, {0.3f, tuck}, {0.8f, tuck}, {1.0f, s}};
     }
+    return {};
+}
+
+// Taking blows, falling, lying and getting up; empty for other clips.
+std::vector<Key> hurtKeys(std::string_view clip, const PoseParams& s) {
     if (clip == "Hit1" || clip == "Hit2") {
         PoseParams h = s;
         if (clip == "Hit1") { // the head snaps back
@@ -322,6 +343,16 @@ std::vector<Key> stateKeys(std::string_view clip, const eng::BodyLook& look, con
         sit.shoulderL = sit.shoulderR = 0.6f;
         sit.spreadL = sit.spreadR = 0.3f;
         return {{0.0f, lying()}, {0.45f, sit}, {1.0f, s}};
+    }
+    return {};
+}
+
+std::vector<Key> stateKeys(std::string_view clip, const eng::BodyLook& look, const PoseParams& s) {
+    if (auto keys = moveKeys(clip, s); !keys.empty()) {
+        return keys;
+    }
+    if (auto keys = hurtKeys(clip, s); !keys.empty()) {
+        return keys;
     }
     if (clip == "Pickup") {
         PoseParams down = s;

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstddef>
+
+// The renderer's shaders.
+namespace desktop::shaders {
+
+// Floats of one box vertex: position, normal, colour (with alpha), glow.
+inline constexpr std::size_t kBoxVertexFloats = 13;
+
+// Boxes of the street, props and effects: placed on the CPU and drawn in a few batches, each
+// vertex with its own colour and glow.
+inline constexpr const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec3 aGlow;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+out vec3 vGlow;
+void main() {
+    vWorld = aPos;
+    vNormal = aNormal;
+    vColor = aColor;
+    vGlow = aGlow;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+})";
+
+inline constexpr const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+in vec3 vGlow;
+uniform vec3 uEye;
+uniform vec3 uLight;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec3 uFog; // start, range, most
+out vec4 frag;
+void main() {
+    vec3 l = normalize(vec3(-0.35, 0.8, 0.6));
+    float diffuse = max(dot(normalize(vNormal), l), 0.0);
+    vec3 c = vColor.rgb * (uAmbient + 0.65 * diffuse * uLight) + vGlow;
+    float fog = clamp((length(vWorld - uEye) - uFog.x) / uFog.y, 0.0, uFog.z);
+    frag = vec4(mix(c, uFogColor, fog), vColor.a);
+})";
+
+// People: skinned on the GPU, one bone a vertex; lit in linear light with a key, a sky-and-ground
+// ambient and a rim that keeps the outline readable on any street, then put back to sRGB.
+inline constexpr const char* kSkinVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in float aBone;
+uniform mat4 uViewProj;
+uniform mat4 uBones[17];
+uniform mat4 uFlatten; // the key light's shadow onto the ground; identity for the body itself
+out vec3 vNormal;
+out vec3 vWorld;
+out vec3 vColor;
+void main() {
+    mat4 b = uBones[int(aBone + 0.5)];
+    vec4 w = uFlatten * (b * vec4(aPos, 1.0));
+    vWorld = w.xyz;
+    vNormal = mat3(b) * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+})";
+
+inline constexpr const char* kSkinFs = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec3 vColor;
+uniform vec3 uEye;
+uniform float uFlash;
+uniform vec3 uLight;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+uniform float uShadow;
+out vec4 frag;
+void main() {
+    if (uShadow > 0.0) {
+        frag = vec4(0.0, 0.0, 0.0, uShadow);
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uEye - vWorld);
+    vec3 l = normalize(vec3(-0.35, 0.8, 0.6));
+    float ndl = max(dot(n, l), 0.0);
+    // A soft two-tone step: stylised, not flat.
+    float key = smoothstep(0.0, 0.35, ndl) * 0.75 + ndl * 0.35;
+    vec3 ambient = mix(vec3(0.10, 0.09, 0.08), vec3(0.22, 0.25, 0.32), n.y * 0.5 + 0.5) * (uAmbient / 0.55);
+    vec3 c = vColor * (ambient + vec3(1.0, 0.95, 0.86) * uLight * key);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    c += vec3(0.55, 0.62, 0.8) * rim * 0.55;
+    c = mix(c, vec3(1.0, 0.95, 0.85), uFlash * 0.45);
+    c = c / (c + vec3(0.85)) * 1.6;
+    float fog = clamp((length(vWorld - uEye) - uFog.x) / uFog.y, 0.0, uFog.z);
+    vec3 outc = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
+    frag = vec4(mix(outc, uFogColor, fog), 1.0);
+})";
+
+inline constexpr const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+uniform vec2 uScreen;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+})";
+
+inline constexpr const char* kUiFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+out vec4 frag;
+void main() { frag = texture(uTex, vUv) * uColor; })";
+
+} // namespace desktop::shaders
