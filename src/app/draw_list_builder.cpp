@@ -15,6 +15,8 @@
 #include "engine/world.hpp"
 #include "services/AdServices.hpp"
 #include "services/Bridge.hpp"
+#include "state/keys.hpp"
+#include "state/player_settings.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +28,12 @@ namespace app {
 
 namespace {
 
+constexpr float kLargeHudText = 1.3f;
+
 bool under(const eng::Object* o, const eng::Object* ancestor) {
+    if (!ancestor) {
+        return false;
+    }
     for (; o; o = o->parent()) {
         if (o == ancestor) {
             return true;
@@ -65,6 +72,24 @@ void DrawListBuilder::build(eng::World& world, eng::DrawList& out, double fps) {
     addEffects(world, out);
     addCanvas(world, out);
     addOverlays(world, out, fps);
+    applyComfort(world, out);
+}
+
+void DrawListBuilder::applyComfort(eng::World& world, eng::DrawList& out) const {
+    const PlayerSettings& settings = world.service<PlayerSettings>();
+    const int cap = settings.display().frameRateCap;
+    out.frameRateCap = out.frameRateCap > 0 ? std::min(out.frameRateCap, cap) : cap;
+    if (settings.reduceFlashing()) {
+        out.reduceFlashing = true;
+        for (eng::DrawUnit& u : out.units) {
+            u.hitFlash = 0.0f;
+        }
+        for (eng::DrawEffect& e : out.effects) {
+            if (e.kind == eng::EffectKind::Spark) {
+                e.strength = 0.4f;
+            }
+        }
+    }
 }
 
 void DrawListBuilder::addCamera(eng::World& world, eng::DrawList& out) const {
@@ -233,6 +258,9 @@ void DrawListBuilder::addCanvas(eng::World& world, eng::DrawList& out) const {
     if (auto* sm = world.findOfType<ScreenManager>()) {
         touchControls = sm->touchControls.get();
     }
+    // The HUD's text, larger for who asked for it.
+    const bool largeHud = world.service<PlayerSettings>().largeHudText();
+    const eng::Object* hud = largeHud ? world.findByName(screens::HUD) : nullptr;
     const std::vector<eng::Touch>& touches = world.input().touches();
     auto pressedAt = [&](const eng::Rect& r) {
         return std::any_of(touches.begin(), touches.end(), [&](const eng::Touch& t) {
@@ -275,7 +303,8 @@ void DrawListBuilder::addCanvas(eng::World& world, eng::DrawList& out) const {
             if (button && !button->interactable) {
                 c.w *= 0.5f;
             }
-            out.write(l->text, r, l->size, c, l->align);
+            const float size = largeHud && under(&o, hud) ? l->size * kLargeHudText : l->size;
+            out.write(l->text, r, size, c, l->align);
         }
     }
     // The keyboard's and the pad's focus: a white frame round the button.

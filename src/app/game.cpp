@@ -4,6 +4,7 @@
 #include "services/AdServices.hpp"
 #include "content/sound_bank.hpp"
 #include "engine/wav_audio.hpp"
+#include "state/player_settings.hpp"
 #include "services/Analytics.hpp"
 #include "services/AnalyticsInitializationProcess.hpp"
 #include "services/run_services.hpp"
@@ -53,6 +54,8 @@ Game::Game(GameConfig config, std::shared_ptr<const content::Tables> tables)
             rec->forwardTo(std::move(wav));
         }
     }
+    // The player's settings are read at start-up, so the volumes hold from the first sound on.
+    world_->service<PlayerSettings>();
 }
 
 Game::~Game() {
