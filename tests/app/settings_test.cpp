@@ -444,7 +444,11 @@ TEST_F(Settings, TheMusicSliderIsHeardAtOnceInTheRenderedMix) {
         }
         run("scene MainMenu\nseconds 1\nclick seetingsbutton\nclick openmoresettings\n" + clicks +
             "mark " + tag + "\nseconds 3\n" + "repeat 5\nclick musicvolumedown\nend\nmark " + tag +
-            "-zero\nseconds 2\n");
+            "-zero\nseconds 2\n" +
+            // Then clicks at full effects, the effects turned off, and the same clicks again.
+            "mark " + tag + "-clicks\nrepeat 3\nclick musicvolumedown\nseconds 0.3\nend\n" +
+            "repeat 10\nclick effectsvolumedown\nend\nseconds 0.5\nmark " + tag +
+            "-fxzero\nrepeat 3\nclick musicvolumedown\nseconds 0.3\nend\n");
         close();
         std::string error;
         auto w = eng::readWav(wav, error);
@@ -462,4 +466,66 @@ TEST_F(Settings, TheMusicSliderIsHeardAtOnceInTheRenderedMix) {
     EXPECT_NEAR(loud - measure::rmsDb(half, from, to), 6.02, 0.3);
     // At 0 % the music is gone with the switch still on (the clicks aside, heard at their volume).
     EXPECT_LT(measure::rmsDb(half, marks_.at("half-zero") + 0.2, marks_.at("half-zero") + 2.0), -80.0);
+    // The effects' slider: the clicks are heard at 100 % and not at all at 0 %.
+    EXPECT_GT(measure::rmsDb(half, marks_.at("half-clicks"), marks_.at("half-clicks") + 0.9), -60.0);
+    EXPECT_LT(measure::rmsDb(half, marks_.at("half-fxzero"), marks_.at("half-fxzero") + 0.9), -80.0);
+}
+
+TEST_F(Settings, TheKeyboardAndPadFocusReachesEveryControlOfEveryPanel) {
+    // Every button of a panel is found by arrow presses from where the focus first shows up.
+    const auto reachable = [&](const std::string& open, const std::string& close) {
+        const auto from = [&](const std::vector<K>& path) -> eng::Button* {
+            // Closed, the focus goes to what lies beneath; opened again, it starts afresh.
+            run("click " + close + "\n");
+            port_->keyPressed(K::Down);
+            run("click " + open + "\nframes 1\n");
+            port_->keyPressed(K::Down);
+            for (const K k : path) {
+                port_->keyPressed(k);
+            }
+            return world().ui().focused();
+        };
+        run("click " + open + "\n");
+        std::map<eng::Button*, std::vector<K>> found;
+        std::vector<std::vector<K>> todo{{}};
+        found[from({})] = {};
+        while (!todo.empty()) {
+            const std::vector<K> path = todo.back();
+            todo.pop_back();
+            for (const K k : {K::Up, K::Down, K::Left, K::Right}) {
+                std::vector<K> next = path;
+                next.push_back(k);
+                if (eng::Button* b = from(next); b && !found.contains(b)) {
+                    found[b] = next;
+                    todo.push_back(next);
+                }
+            }
+        }
+        std::size_t missing = 0;
+        for (eng::Button* b : world().ui().reachableButtons()) {
+            if (!found.contains(b)) {
+                ADD_FAILURE() << b->object().name() << " is out of the focus's reach";
+                ++missing;
+            }
+        }
+        return found.size() - (found.contains(nullptr) ? 1 : 0) + missing;
+    };
+    run("scene MainMenu\n");
+    EXPECT_EQ(reachable("seetingsbutton", "applyetingsbutton"), 5u); // music, sound, controls, done, more
+    EXPECT_EQ(reachable("openmoresettings", "closemoresettings"), 15u);
+    run("click closemoresettings\n");
+    EXPECT_EQ(reachable("opencontrols", "closecontrols"), 2 * kBindableActions + 2);
+    // The pad presses what the focus is on: a key button waits, and wants a key, not a pad button.
+    run("click closecontrols\nclick opencontrols\nframes 1\n");
+    port_->keyPressed(K::Down);
+    ASSERT_NE(world().ui().focused(), nullptr);
+    const std::string first = world().ui().focused()->object().name();
+    port_->keyPressed(K::PadA);
+    run("frames 1\n");
+    ASSERT_TRUE(settings().listening()) << first;
+    const bool pad = settings().listening()->padButton;
+    EXPECT_EQ(pad, first.starts_with("padbuttons")) << first;
+    port_->keyPressed(pad ? K::Q : K::PadRightStick);
+    EXPECT_EQ(toast(), pad ? "Press a button on the pad" : "Press a key on the keyboard");
+    EXPECT_FALSE(settings().listening());
 }
