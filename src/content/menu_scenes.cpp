@@ -67,8 +67,8 @@ eng::Label& settingRow(eng::World& w, eng::Object& box, SettingsMenu& sm, int ro
     const float y = 100.0f + 44.0f * static_cast<float>(row);
     label(w, field + "name", box, name, {0.5f, 0.0f}, {-165, y}, 24, kText, {300, 40});
     if (up.empty()) {
-        eng::Button& b = button(w, field, box, "", {0.5f, 0.0f}, {165, y}, &sm, down, std::nullopt,
-                                {206, 40}, kSmallButton);
+        eng::Button& b = button(w, field, box, "", {0.5f, 0.0f}, {165, y}, &sm, down, std::nullopt, {206, 40},
+                                kSmallButton);
         b.object().get<eng::Label>()->size = 22.0f;
         return *b.object().get<eng::Label>();
     }
@@ -79,8 +79,9 @@ eng::Label& settingRow(eng::World& w, eng::Object& box, SettingsMenu& sm, int ro
 }
 
 // The two panels beyond the switches, over the settings panel.
-void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings) {
+void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Label& hint) {
     auto& sm = c.add<SettingsMenu>();
+    sm.controlshint = &hint;
     button(w, "controlsbutton", settings, "Controls", {0.5f, 1.0f}, {-215, -60}, &sm, "opencontrols",
            std::nullopt, {180, 64});
     button(w, "moresettingsbutton", settings, "More", {0.5f, 1.0f}, {215, -60}, &sm, "openmoresettings",
@@ -88,8 +89,8 @@ void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings) {
 
     eng::Object& more = dialog(w, "moresettingspanel", c, {680, 600});
     label(w, "moresettingstitle", more, "More settings", {0.5f, 0.0f}, {0, 40}, 40, kText, {500, 56});
-    sm.musicvolumetext = &settingRow(w, more, sm, 0, "Music volume", "musicvolumetext", "musicvolumedown",
-                                     "musicvolumeup");
+    sm.musicvolumetext =
+        &settingRow(w, more, sm, 0, "Music volume", "musicvolumetext", "musicvolumedown", "musicvolumeup");
     sm.effectsvolumetext = &settingRow(w, more, sm, 1, "Effects volume", "effectsvolumetext",
                                        "effectsvolumedown", "effectsvolumeup");
     sm.touchsizetext =
@@ -163,7 +164,7 @@ void buildMainMenu(eng::World& w) {
         ->catchesTouches = false;
     label(w, "menutitle", c, std::string(config::gameName), {0.5f, 0.0f}, {0, 112}, 72, kGold, {560, 100});
     mm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
-    label(w, "controlshint", c,
+    eng::Label& hint = label(w, "controlshint", c,
           "Arrows move  \u00b7  J punch  \u00b7  K kick  \u00b7  L guard  \u00b7  Space jump  \u00b7  Shift "
           "run",
           {0.5f, 0.0f}, {0, 190}, 20, {0.8f, 0.82f, 0.9f, 1.0f}, {1000, 32});
@@ -209,7 +210,7 @@ void buildMainMenu(eng::World& w) {
     button(w, "applybutton", settings, "Done", {0.5f, 1.0f}, {0, -60}, &mm, "applyetingsbutton");
     settings.parent()->setActive(false);
     mm.setttingpanel = settings.parent()->ref();
-    moreSettings(w, c, settings);
+    moreSettings(w, c, settings, hint);
 
     eng::Object& store = dialog(w, "storepanel", c, {640, 420});
     label(w, "storetitle", store, "Store", {0.5f, 0.0f}, {0, 50}, 44);

@@ -4,6 +4,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "level/buttonssoundsclip.hpp"
+#include "state/keys.hpp"
 #include "state/player_settings.hpp"
 
 #include <charconv>
@@ -30,10 +31,14 @@ std::string onOff(bool on) {
 
 const char* qualityName(eng::PictureQuality q) {
     switch (q) {
-    case eng::PictureQuality::Low: return "Low";
-    case eng::PictureQuality::Medium: return "Medium";
-    case eng::PictureQuality::High: return "High";
-    case eng::PictureQuality::Automatic: break;
+    case eng::PictureQuality::Low:
+        return "Low";
+    case eng::PictureQuality::Medium:
+        return "Medium";
+    case eng::PictureQuality::High:
+        return "High";
+    case eng::PictureQuality::Automatic:
+        break;
     }
     return "Automatic";
 }
@@ -191,7 +196,33 @@ void SettingsMenu::resetbindings() {
     settingsOf(world()).resetBindings();
 }
 
+void SettingsMenu::tellKeys() {
+    eng::Label* hint = controlshint.get();
+    if (!hint) {
+        return;
+    }
+    const PlayerSettings& s = settingsOf(world());
+    bool defaults = true;
+    for (std::size_t i = 0; i < kBindableActions; ++i) {
+        defaults = defaults && s.key(i) == bindableActions()[i].defaultKey;
+    }
+    if (defaults) {
+        return; // the line as the menu was built says it
+    }
+    const auto k = [&](std::string_view action) { return keyName(s.key(action)); };
+    const bool arrows = s.key(actions::Left) == eng::KeyCode::Left &&
+                        s.key(actions::Right) == eng::KeyCode::Right &&
+                        s.key(actions::Up) == eng::KeyCode::Up && s.key(actions::Down) == eng::KeyCode::Down;
+    const std::string walk =
+        arrows ? "Arrows"
+               : k(actions::Left) + "/" + k(actions::Right) + "/" + k(actions::Up) + "/" + k(actions::Down);
+    hint->text = walk + " move  \u00b7  " + k(actions::Punch) + " punch  \u00b7  " + k(actions::Kick) +
+                 " kick  \u00b7  " + k(actions::Defend) + " guard  \u00b7  " + k(actions::Jump) +
+                 " jump  \u00b7  " + k(actions::Run) + " run";
+}
+
 void SettingsMenu::onFrame() {
+    tellKeys();
     const PlayerSettings& s = settingsOf(world());
     setText(musicvolumetext, percent(s.musicVolume()));
     setText(effectsvolumetext, percent(s.effectsVolume()));

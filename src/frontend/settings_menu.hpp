@@ -31,6 +31,8 @@ public:
     // The labels of the binding buttons, one an action, in the settings' order of actions.
     std::vector<eng::Ref<eng::Label>> keybuttons;
     std::vector<eng::Ref<eng::Label>> padbuttons;
+    // The main menu's line of keys, told again once the player binds other keys.
+    eng::Ref<eng::Label> controlshint;
 
     void openmoresettings();
     void closemoresettings();
@@ -62,5 +64,6 @@ protected:
 
 private:
     void listenFor(const std::string& action, bool padButton);
+    void tellKeys();
     void show(const eng::ObjectRef& panel, bool on);
 };

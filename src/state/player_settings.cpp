@@ -66,38 +66,70 @@ std::string keyName(eng::KeyCode key) {
         return "F" + std::to_string(c - 57);
     }
     switch (key) {
-    case K::Digit0: return "0";
-    case K::Return: return "Enter";
-    case K::Escape: return "Esc";
-    case K::Backspace: return "Backspace";
-    case K::Tab: return "Tab";
-    case K::Space: return "Space";
-    case K::Right: return "Right arrow";
-    case K::Left: return "Left arrow";
-    case K::Down: return "Down arrow";
-    case K::Up: return "Up arrow";
-    case K::LeftCtrl: return "Left Ctrl";
-    case K::LeftShift: return "Left Shift";
-    case K::LeftAlt: return "Left Alt";
-    case K::RightCtrl: return "Right Ctrl";
-    case K::RightShift: return "Right Shift";
-    case K::RightAlt: return "Right Alt";
-    case K::PadA: return "Pad A";
-    case K::PadB: return "Pad B";
-    case K::PadX: return "Pad X";
-    case K::PadY: return "Pad Y";
-    case K::PadBack: return "Pad Back";
-    case K::PadGuide: return "Pad Guide";
-    case K::PadStart: return "Pad Start";
-    case K::PadLeftStick: return "Left stick";
-    case K::PadRightStick: return "Right stick";
-    case K::PadLeftShoulder: return "Pad LB";
-    case K::PadRightShoulder: return "Pad RB";
-    case K::PadUp: return "Pad up";
-    case K::PadDown: return "Pad down";
-    case K::PadLeft: return "Pad left";
-    case K::PadRight: return "Pad right";
-    default: return "key " + std::to_string(c);
+    case K::Digit0:
+        return "0";
+    case K::Return:
+        return "Enter";
+    case K::Escape:
+        return "Esc";
+    case K::Backspace:
+        return "Backspace";
+    case K::Tab:
+        return "Tab";
+    case K::Space:
+        return "Space";
+    case K::Right:
+        return "Right arrow";
+    case K::Left:
+        return "Left arrow";
+    case K::Down:
+        return "Down arrow";
+    case K::Up:
+        return "Up arrow";
+    case K::LeftCtrl:
+        return "Left Ctrl";
+    case K::LeftShift:
+        return "Left Shift";
+    case K::LeftAlt:
+        return "Left Alt";
+    case K::RightCtrl:
+        return "Right Ctrl";
+    case K::RightShift:
+        return "Right Shift";
+    case K::RightAlt:
+        return "Right Alt";
+    case K::PadA:
+        return "Pad A";
+    case K::PadB:
+        return "Pad B";
+    case K::PadX:
+        return "Pad X";
+    case K::PadY:
+        return "Pad Y";
+    case K::PadBack:
+        return "Pad Back";
+    case K::PadGuide:
+        return "Pad Guide";
+    case K::PadStart:
+        return "Pad Start";
+    case K::PadLeftStick:
+        return "Left stick";
+    case K::PadRightStick:
+        return "Right stick";
+    case K::PadLeftShoulder:
+        return "Pad LB";
+    case K::PadRightShoulder:
+        return "Pad RB";
+    case K::PadUp:
+        return "Pad up";
+    case K::PadDown:
+        return "Pad down";
+    case K::PadLeft:
+        return "Pad left";
+    case K::PadRight:
+        return "Pad right";
+    default:
+        return "key " + std::to_string(c);
     }
 }
 
@@ -148,9 +180,8 @@ void PlayerSettings::load() {
             }
             const std::int32_t v = store.read(key);
             if (!(padButton ? isPadButton(v) : isKeyboardKey(v))) {
-                world_.log().error("Setting " + std::string(key) + " = " + std::to_string(v) +
-                                   " names no " + (padButton ? "pad button" : "key") + "; using " +
-                                   keyName(codes[i]));
+                world_.log().error("Setting " + std::string(key) + " = " + std::to_string(v) + " names no " +
+                                   (padButton ? "pad button" : "key") + "; using " + keyName(codes[i]));
                 continue;
             }
             codes[i] = static_cast<eng::KeyCode>(v);

@@ -141,11 +141,16 @@ TEST_F(Settings, AFreshInstallHasTheDefaultsAndWritesNothingUntilThePlayerChange
     EXPECT_FALSE(s.reduceShake());
     EXPECT_FALSE(s.largeHudText());
     const std::map<std::string_view, std::pair<K, K>> defaults{
-        {actions::Left, {K::Left, K::PadLeft}},       {actions::Right, {K::Right, K::PadRight}},
-        {actions::Up, {K::Up, K::PadUp}},             {actions::Down, {K::Down, K::PadDown}},
-        {actions::Run, {K::LeftShift, K::PadLeftShoulder}}, {actions::Punch, {K::J, K::PadX}},
-        {actions::Kick, {K::K, K::PadY}},             {actions::Defend, {K::L, K::PadRightShoulder}},
-        {actions::Jump, {K::Space, K::PadA}},         {actions::Pause, {K::Escape, K::PadStart}},
+        {actions::Left, {K::Left, K::PadLeft}},
+        {actions::Right, {K::Right, K::PadRight}},
+        {actions::Up, {K::Up, K::PadUp}},
+        {actions::Down, {K::Down, K::PadDown}},
+        {actions::Run, {K::LeftShift, K::PadLeftShoulder}},
+        {actions::Punch, {K::J, K::PadX}},
+        {actions::Kick, {K::K, K::PadY}},
+        {actions::Defend, {K::L, K::PadRightShoulder}},
+        {actions::Jump, {K::Space, K::PadA}},
+        {actions::Pause, {K::Escape, K::PadStart}},
     };
     ASSERT_EQ(defaults.size(), kBindableActions);
     for (const auto& [action, codes] : defaults) {
@@ -177,8 +182,8 @@ TEST_F(Settings, ABadStoredValueFallsBackToItsDefaultWithOneLogLine) {
         {keys::opt_touchopacity, 0, [](const PlayerSettings& s) { return s.touchOpacity(); }, 100},
         {keys::opt_framecap, 45, [](const PlayerSettings& s) { return s.display().frameRateCap; }, 60},
         {keys::opt_framecap, 30, [](const PlayerSettings& s) { return s.display().frameRateCap; }, 30},
-        {keys::opt_quality, 7,
-         [](const PlayerSettings& s) { return static_cast<int>(s.display().quality); }, 0},
+        {keys::opt_quality, 7, [](const PlayerSettings& s) { return static_cast<int>(s.display().quality); },
+         0},
         {keys::opt_reduceshake, 2, [](const PlayerSettings& s) { return s.reduceShake() ? 1 : 0; }, 0},
         // A key code no key has, a pad button where a key belongs, a key where a pad button does.
         {keys::opt_key_Punch, 9999,
@@ -262,6 +267,8 @@ expect active moresettingspanel false
 TEST_F(Settings, AReboundKeyPunchesInTheStreetAndTheOldOneNoLonger) {
     run("scene MainMenu\nclick seetingsbutton\nclick opencontrols\nclick bindkey 5\nframes 1\n"
         "expect text keybuttons5 \"Press a key...\"\n");
+    const auto hint = [&] { return world().findAnyByName("controlshint")->get<eng::Label>()->text; };
+    const std::string before = hint();
     port_->keyPressed(K::P);
     EXPECT_EQ(toast(), "Punch: P");
     EXPECT_EQ(world().store().read(keys::opt_key_Punch), static_cast<std::int32_t>(K::P));
@@ -270,6 +277,10 @@ TEST_F(Settings, AReboundKeyPunchesInTheStreetAndTheOldOneNoLonger) {
     port_->keyPressed(K::Q);
     run("click bindpad 9\n");
     port_->keyPressed(K::PadBack);
+    // The main menu's line of keys tells the new one.
+    run("frames 1\n");
+    EXPECT_NE(hint().find("P punch"), std::string::npos) << hint();
+    EXPECT_EQ(before.find("P punch"), std::string::npos) << before;
     run("frames 1\nexpect text keybuttons5 P\nexpect text padbuttons9 \"Pad Back\"\n"
         "click closecontrols\nclick applyetingsbutton\nscene 1\nenemies off\nseconds 2\n");
     ASSERT_EQ(fighterState(), UNITSTATE::IDLE);
@@ -442,8 +453,8 @@ TEST_F(Settings, TheMusicSliderIsHeardAtOnceInTheRenderedMix) {
         for (int i = 0; i < 5; ++i) {
             clicks += "click " + press + "\n";
         }
-        run("scene MainMenu\nseconds 1\nclick seetingsbutton\nclick openmoresettings\n" + clicks +
-            "mark " + tag + "\nseconds 3\n" + "repeat 5\nclick musicvolumedown\nend\nmark " + tag +
+        run("scene MainMenu\nseconds 1\nclick seetingsbutton\nclick openmoresettings\n" + clicks + "mark " +
+            tag + "\nseconds 3\n" + "repeat 5\nclick musicvolumedown\nend\nmark " + tag +
             "-zero\nseconds 2\n" +
             // Then clicks at full effects, the effects turned off, and the same clicks again.
             "mark " + tag + "-clicks\nrepeat 3\nclick musicvolumedown\nseconds 0.3\nend\n" +
