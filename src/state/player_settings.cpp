@@ -279,7 +279,10 @@ PlayerSettings::BindResult PlayerSettings::bind(std::size_t action, bool padButt
     }
     const auto v = static_cast<std::int32_t>(code);
     if (!(padButton ? isPadButton(v) : isKeyboardKey(v))) {
-        return {false, padButton ? "Press a button on the pad" : "Press a key on the keyboard"};
+        if (padButton ? isKeyboardKey(v) : isPadButton(v)) {
+            return {false, padButton ? "Press a button on the pad" : "Press a key on the keyboard"};
+        }
+        return {false, "That key cannot be bound; try another"};
     }
     auto& codes = padButton ? pads_ : keys_;
     for (std::size_t i = 0; i < codes.size(); ++i) {

@@ -316,6 +316,8 @@ TEST_F(Settings, AKeyBoundTwiceIsRefusedWithAClearMessageAndNothingChanges) {
         {actions::Punch, true, K::PadA, "Pad A is already used for Jump"},
         {actions::Punch, true, K::Space, "Press a button on the pad"},
         {actions::Punch, false, K::PadB, "Press a key on the keyboard"},
+        {actions::Punch, false, static_cast<K>(88), "That key cannot be bound; try another"},
+        {actions::Punch, true, static_cast<K>(2000), "That key cannot be bound; try another"},
     };
     for (const Case& c : cases) {
         const PlayerSettings::BindResult r = settings().bind(index(c.action), c.pad, c.code);
