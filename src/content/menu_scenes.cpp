@@ -128,8 +128,8 @@ void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Lab
         p.object().get<eng::Label>()->size = 20.0f;
         sm.padbuttons.emplace_back(p.object().get<eng::Label>());
     }
-    button(w, "resetbindings", controls, "Reset to defaults", {0.5f, 1.0f}, {-130, -45}, &sm, "resetbindings",
-           std::nullopt, {260, 54});
+    button(w, "resetbindings", controls, "Reset to defaults", {0.5f, 1.0f}, {-140, -45}, &sm, "resetbindings",
+           std::nullopt, {290, 54});
     button(w, "closecontrols", controls, "Done", {0.5f, 1.0f}, {150, -45}, &sm, "closecontrols", std::nullopt,
            {200, 54});
     controls.parent()->setActive(false);
