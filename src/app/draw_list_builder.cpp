@@ -18,6 +18,8 @@
 #include "level/level_play_manager.hpp"
 #include "services/ad_services.hpp"
 #include "services/platform_bridge.hpp"
+#include "state/keys.hpp"
+#include "state/player_settings.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -32,8 +34,12 @@ namespace {
 
 // The street the menus are set in.
 constexpr int kMenuStreet = 10;
+constexpr float kLargeHudText = 1.3f;
 
 bool under(const eng::Object* o, const eng::Object* ancestor) {
+    if (!ancestor) {
+        return false;
+    }
     for (; o; o = o->parent()) {
         if (o == ancestor) {
             return true;
@@ -112,6 +118,24 @@ void DrawListBuilder::build(eng::World& world, eng::DrawList& out, double fps) {
     addEffects(world, out);
     addCanvas(world, out);
     addOverlays(world, out, fps);
+    applyComfort(world, out);
+}
+
+void DrawListBuilder::applyComfort(eng::World& world, eng::DrawList& out) const {
+    const PlayerSettings& settings = world.service<PlayerSettings>();
+    const int cap = settings.display().frameRateCap;
+    out.frameRateCap = out.frameRateCap > 0 ? std::min(out.frameRateCap, cap) : cap;
+    if (settings.reduceFlashing()) {
+        out.reduceFlashing = true;
+        for (eng::DrawUnit& u : out.units) {
+            u.hitFlash = 0.0f;
+        }
+        for (eng::DrawEffect& e : out.effects) {
+            if (e.kind == eng::EffectKind::Spark) {
+                e.strength = 0.4f;
+            }
+        }
+    }
 }
 
 void DrawListBuilder::addCamera(eng::World& world, eng::DrawList& out) const {
@@ -318,6 +342,9 @@ void DrawListBuilder::addCanvas(eng::World& world, eng::DrawList& out) const {
     if (auto* sm = world.findOfType<ScreenManager>()) {
         touchControls = sm->touchControls.get();
     }
+    // The HUD's text, larger for who asked for it.
+    const bool largeHud = world.service<PlayerSettings>().largeHudText();
+    const eng::Object* hud = largeHud ? world.findByName(screens::HUD) : nullptr;
     const std::vector<eng::Touch>& touches = world.input().touches();
     auto pressedAt = [&](const eng::Rect& r) {
         return std::any_of(touches.begin(), touches.end(), [&](const eng::Touch& t) {
@@ -372,7 +399,8 @@ void DrawListBuilder::addCanvas(eng::World& world, eng::DrawList& out) const {
             if (button && !button->interactable) {
                 c.w *= 0.5f;
             }
-            out.write(l->text, r, l->size, c, l->align);
+            const float size = largeHud && under(&o, hud) ? l->size * kLargeHudText : l->size;
+            out.write(l->text, r, size, c, l->align);
             out.ui.back().icon = iconFor(l->text, button);
         }
     }

@@ -42,6 +42,8 @@ private:
     void addEffects(eng::World& world, eng::DrawList& out);
     void addCanvas(eng::World& world, eng::DrawList& out) const;
     void addOverlays(eng::World& world, eng::DrawList& out, double fps);
+    // The player's comfort and display settings: no flashes, softer sparks, the frame-rate cap.
+    void applyComfort(eng::World& world, eng::DrawList& out) const;
 
     AdOverlay ad_;
     bool touchControlsShown_ = false;

@@ -7,6 +7,7 @@
 #include "services/analytics_log.hpp"
 #include "services/analytics_startup.hpp"
 #include "services/platform_bridge.hpp"
+#include "state/player_settings.hpp"
 #include "services/run_services.hpp"
 
 #include <cstdio>
@@ -52,6 +53,8 @@ Game::Game(GameConfig config, std::shared_ptr<const content::Tables> tables)
             rec->forwardTo(std::move(wav));
         }
     }
+    // The player's settings are read at start-up, so the volumes hold from the first sound on.
+    world_->service<PlayerSettings>();
 }
 
 Game::~Game() {

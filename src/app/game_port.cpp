@@ -10,6 +10,8 @@
 #include "level/level_wave_system.hpp"
 #include "services/ad_services.hpp"
 #include "services/platform_bridge.hpp"
+#include "state/keys.hpp"
+#include "state/player_settings.hpp"
 
 #include <cmath>
 
@@ -111,18 +113,37 @@ void GamePort::moveFocus(eng::KeyCode key) {
     }
 }
 
+bool GamePort::bindKey(eng::KeyCode key) {
+    PlayerSettings& settings = world_.service<PlayerSettings>();
+    if (!settings.listening()) {
+        return false;
+    }
+    const PlayerSettings::BindResult r = settings.takeKey(key);
+    Bridge& bridge = Bridge::of(world_);
+    bridge.toast = r.message;
+    bridge.toastUntil = world_.clock().realSeconds() + (r.ok ? 2.0 : 3.5);
+    world_.log().info("Binding: " + r.message);
+    return true;
+}
+
 void GamePort::keyPressed(eng::KeyCode key) {
     // Keys and the pad put the touch controls away until the next touch.
     builder_.setTouchControlsShown(false);
     if (builder_.adOverlay().key(world_, key)) {
         return;
     }
-    if (key == eng::KeyCode::Escape || key == eng::KeyCode::PadB) {
+    if (bindKey(key)) {
+        return;
+    }
+    const PlayerSettings& settings = world_.service<PlayerSettings>();
+    const bool pauseKey = key == settings.key(actions::Pause) || key == settings.pad(actions::Pause);
+    // Esc and the pad's B always close the pause panel, and so does the key that pauses.
+    if (key == settings.key(actions::Pause) || key == eng::KeyCode::Escape || key == eng::KeyCode::PadB) {
         if (resumeLevel()) {
             return;
         }
     }
-    if (key == eng::KeyCode::Escape || key == eng::KeyCode::PadStart) {
+    if (pauseKey) {
         pauseLevel();
     }
     if (menuFocus()) {
@@ -201,6 +222,10 @@ void GamePort::buildFrame(eng::DrawList& out, double fps) {
         }
     }
     builder_.build(world_, out, fps);
+}
+
+eng::DisplaySettings GamePort::displaySettings() const {
+    return world_.service<PlayerSettings>().display();
 }
 
 std::shared_ptr<const eng::SoundBank> GamePort::soundBank(bool effects) {

@@ -26,6 +26,7 @@ public:
     void quitAsked() override;
     void windowResized(int width, int height) override;
     void buildFrame(eng::DrawList& out, double fps) override;
+    eng::DisplaySettings displaySettings() const override;
 
     // While a session is recorded a full-screen ad ends on its own rather than by a click.
     void setAdsCloseThemselves(bool on) { builder_.adOverlay().setClosesItself(on); }
@@ -41,6 +42,8 @@ private:
     // Esc or the pad's B on the pause panel: resumes once its Resume button may be pressed.
     bool resumeLevel();
     bool menuFocus() const;
+    // The controls panel waits for a key to bind: this one is it.
+    bool bindKey(eng::KeyCode key);
     void moveFocus(eng::KeyCode key);
 
     eng::World& world_;

@@ -3,6 +3,7 @@
 #include "engine/object.hpp"
 #include "engine/random.hpp"
 #include "engine/world.hpp"
+#include "state/player_settings.hpp"
 
 #include <algorithm>
 
@@ -21,6 +22,8 @@ void CameraShake::onFrame() {
                                        static_cast<float>(eng::kTicksPerSecond));
     const float amp = intensity_ * strength * (left_ / std::max(duration, 1e-3f));
     offset_ = {world().random().range(-amp, amp), world().random().range(-amp, amp), 0.0f};
+    // The comfort switch calms the jolt; the same draws are made, so the run stays the same run.
+    offset_ *= world().service<PlayerSettings>().shakeScale();
 }
 
 void CameraShake::ShakeMainCamera(eng::World& world, float intensity) {

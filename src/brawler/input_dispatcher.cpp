@@ -4,6 +4,7 @@
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "state/keys.hpp"
+#include "state/player_settings.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,62 @@ void InputManager::useDefaultBindings() {
     };
 }
 
+void InputManager::usePlayerBindings() {
+    useDefaultBindings();
+    const PlayerSettings& settings = world().service<PlayerSettings>();
+    std::vector<InputControl> keys, pads;
+    for (std::size_t i = 0; i < kBindableActions; ++i) {
+        const BindableAction& a = bindableActions()[i];
+        if (a.action == actions::Pause) {
+            continue; // pausing is the level's, not a fighter's action
+        }
+        keys.push_back({std::string(a.action), INPUTTYPE::KEYBOARD, settings.key(i)});
+        pads.push_back({std::string(a.action), INPUTTYPE::JOYPAD, settings.pad(i)});
+    }
+    // The defaults' second keys (the letters beside the arrows) stay while nothing else uses them.
+    for (const InputControl& c : keyBinds) {
+        const auto i = bindableIndex(c.Action);
+        const bool primary = i && bindableActions()[*i].defaultKey == c.key;
+        bool bound = false;
+        for (std::size_t j = 0; j < kBindableActions; ++j) {
+            bound = bound || settings.key(j) == c.key;
+        }
+        if (!primary && !bound) {
+            keys.push_back(c);
+        }
+    }
+    keyBinds = std::move(keys);
+    joypadBinds = std::move(pads);
+}
+
+void InputManager::fitTouchControls() {
+    const PlayerSettings& settings = world().service<PlayerSettings>();
+    const float scale = static_cast<float>(settings.touchSize()) / 100.0f;
+    const float alpha = static_cast<float>(settings.touchOpacity()) / 100.0f;
+    if (scale == 1.0f && alpha == 1.0f) {
+        return;
+    }
+    for (eng::Object* o : world().objects()) {
+        if (!o->get<TouchControl>()) {
+            continue;
+        }
+        if (auto* w = o->get<eng::Widget>()) {
+            // Grown or shrunk from the screen's corner, so the cluster keeps its shape and its gaps.
+            w->offsetMin *= scale;
+            w->offsetMax *= scale;
+        }
+        if (auto* tc = o->get<TouchControl>(); tc->stick) {
+            tc->stickRadius *= scale;
+        }
+        if (auto* img = o->get<eng::Image>()) {
+            img->color.w *= alpha;
+        }
+        if (auto* l = o->get<eng::Label>()) {
+            l->color.w *= alpha;
+        }
+    }
+}
+
 void InputManager::collectActions() {
     actions_.clear();
     for (std::string_view a : {actions::Punch, actions::Kick, actions::Defend, actions::Jump, actions::Run,
@@ -97,9 +154,13 @@ void InputManager::collectActions() {
 
 void InputManager::onCreate() {
     if (keyBinds.empty() && joypadBinds.empty()) {
-        useDefaultBindings();
+        usePlayerBindings();
     }
     collectActions();
+}
+
+void InputManager::onStart() {
+    fitTouchControls();
 }
 
 void InputManager::onEnable() {

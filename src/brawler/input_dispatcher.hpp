@@ -63,15 +63,21 @@ public:
     const std::vector<std::string>& actions() const { return actions_; }
     // Default bindings for keyboard and gamepad.
     void useDefaultBindings();
+    // The bindings the player chose in the settings: one key and one pad button an action, and
+    // the letter keys beside the arrows for walking while no action takes them.
+    void usePlayerBindings();
 
 protected:
     void onCreate() override;
     void onEnable() override;
+    void onStart() override;
     void onDisable() override;
 
 private:
     void dispatch();
     void collectActions();
+    // The on-screen controls as large and as opaque as the player asked.
+    void fitTouchControls();
 
     eng::HookId hook_;
     bool hooked_ = false;

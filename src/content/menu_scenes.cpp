@@ -18,7 +18,9 @@
 #include "frontend/splash_screen.hpp"
 #include "level/menu_scene_keeper.hpp"
 #include "services/service_config.hpp"
+#include "frontend/settings_menu.hpp"
 #include "state/keys.hpp"
+#include "state/player_settings.hpp"
 
 #include <cstdio>
 
@@ -56,6 +58,84 @@ eng::Object& showcase(eng::World& w, const std::string& name, int fighter, eng::
     return o;
 }
 
+const eng::Vec4 kSmallButton{0.25f, 0.27f, 0.35f, 1.0f};
+
+// A row of the "More settings" panel: its name on the left, then either a value between a
+// minus and a plus button, or one button that shows the value and changes it.
+eng::Label& settingRow(eng::World& w, eng::Object& box, SettingsMenu& sm, int row, const std::string& name,
+                       const std::string& field, const std::string& down, const std::string& up) {
+    const float y = 100.0f + 44.0f * static_cast<float>(row);
+    label(w, field + "name", box, name, {0.5f, 0.0f}, {-165, y}, 24, kText, {300, 40});
+    if (up.empty()) {
+        eng::Button& b = button(w, field, box, "", {0.5f, 0.0f}, {165, y}, &sm, down, std::nullopt, {206, 40},
+                                kSmallButton);
+        b.object().get<eng::Label>()->size = 22.0f;
+        return *b.object().get<eng::Label>();
+    }
+    button(w, down, box, "-", {0.5f, 0.0f}, {90, y}, &sm, down, std::nullopt, {56, 40}, kSmallButton);
+    eng::Label& value = label(w, field, box, "", {0.5f, 0.0f}, {165, y}, 22, kGold, {90, 40});
+    button(w, up, box, "+", {0.5f, 0.0f}, {240, y}, &sm, up, std::nullopt, {56, 40}, kSmallButton);
+    return value;
+}
+
+// The two panels beyond the switches, over the settings panel.
+void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Label& hint) {
+    auto& sm = c.add<SettingsMenu>();
+    sm.controlshint = &hint;
+    button(w, "controlsbutton", settings, "Controls", {0.5f, 1.0f}, {-215, -60}, &sm, "opencontrols",
+           std::nullopt, {180, 64});
+    button(w, "moresettingsbutton", settings, "More", {0.5f, 1.0f}, {215, -60}, &sm, "openmoresettings",
+           std::nullopt, {180, 64});
+
+    eng::Object& more = dialog(w, "moresettingspanel", c, {680, 600});
+    label(w, "moresettingstitle", more, "More settings", {0.5f, 0.0f}, {0, 40}, 40, kText, {500, 56});
+    sm.musicvolumetext =
+        &settingRow(w, more, sm, 0, "Music volume", "musicvolumetext", "musicvolumedown", "musicvolumeup");
+    sm.effectsvolumetext = &settingRow(w, more, sm, 1, "Effects volume", "effectsvolumetext",
+                                       "effectsvolumedown", "effectsvolumeup");
+    sm.touchsizetext =
+        &settingRow(w, more, sm, 2, "Touch buttons size", "touchsizetext", "touchsizedown", "touchsizeup");
+    sm.touchopacitytext = &settingRow(w, more, sm, 3, "Touch buttons opacity", "touchopacitytext",
+                                      "touchopacitydown", "touchopacityup");
+    sm.fullscreenbutton = &settingRow(w, more, sm, 4, "Window", "fullscreenbutton", "togglefullscreen", "");
+    sm.qualitybutton = &settingRow(w, more, sm, 5, "Picture quality", "qualitybutton", "nextquality", "");
+    sm.frameratebutton = &settingRow(w, more, sm, 6, "Frame rate", "frameratebutton", "toggleframerate", "");
+    sm.reduceflashingbutton =
+        &settingRow(w, more, sm, 7, "Reduce flashing", "reduceflashingbutton", "togglereduceflashing", "");
+    sm.reduceshakebutton =
+        &settingRow(w, more, sm, 8, "Reduce camera shake", "reduceshakebutton", "togglereduceshake", "");
+    sm.hudtextbutton = &settingRow(w, more, sm, 9, "HUD text", "hudtextbutton", "togglehudtext", "");
+    button(w, "closemoresettings", more, "Done", {0.5f, 1.0f}, {0, -45}, &sm, "closemoresettings",
+           std::nullopt, {200, 54});
+    more.parent()->setActive(false);
+    sm.moresettingspanel = more.parent()->ref();
+
+    eng::Object& controls = dialog(w, "controlspanel", c, {680, 600});
+    label(w, "controlstitle", controls, "Controls", {0.5f, 0.0f}, {0, 40}, 40, kText, {500, 56});
+    label(w, "keyboardheading", controls, "Keyboard", {0.5f, 0.0f}, {40, 88}, 22, kGold, {190, 30});
+    label(w, "padheading", controls, "Pad", {0.5f, 0.0f}, {240, 88}, 22, kGold, {170, 30});
+    for (std::size_t i = 0; i < kBindableActions; ++i) {
+        const float y = 125.0f + 40.0f * static_cast<float>(i);
+        const std::string n = std::to_string(i);
+        label(w, "actionname" + n, controls, std::string(bindableActions()[i].shown), {0.5f, 0.0f}, {-200, y},
+              22, kText, {230, 36});
+        eng::Button& k = button(w, "keybuttons" + n, controls, "", {0.5f, 0.0f}, {40, y}, &sm, "bindkey", n,
+                                {190, 34}, kSmallButton);
+        k.object().get<eng::Label>()->size = 20.0f;
+        sm.keybuttons.emplace_back(k.object().get<eng::Label>());
+        eng::Button& p = button(w, "padbuttons" + n, controls, "", {0.5f, 0.0f}, {240, y}, &sm, "bindpad", n,
+                                {170, 34}, kSmallButton);
+        p.object().get<eng::Label>()->size = 20.0f;
+        sm.padbuttons.emplace_back(p.object().get<eng::Label>());
+    }
+    button(w, "resetbindings", controls, "Reset to defaults", {0.5f, 1.0f}, {-140, -45}, &sm, "resetbindings",
+           std::nullopt, {290, 54});
+    button(w, "closecontrols", controls, "Done", {0.5f, 1.0f}, {150, -45}, &sm, "closecontrols", std::nullopt,
+           {200, 54});
+    controls.parent()->setActive(false);
+    sm.controlspanel = controls.parent()->ref();
+}
+
 } // namespace
 
 void buildSplash(eng::World& w) {
@@ -84,7 +164,7 @@ void buildMainMenu(eng::World& w) {
         ->catchesTouches = false;
     label(w, "menutitle", c, std::string(config::gameName), {0.5f, 0.0f}, {0, 112}, 72, kGold, {560, 100});
     mm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
-    label(w, "controlshint", c,
+    eng::Label& hint = label(w, "controlshint", c,
           "Arrows move  \u00b7  J punch  \u00b7  K kick  \u00b7  L guard  \u00b7  Space jump  \u00b7  Shift "
           "run",
           {0.5f, 0.0f}, {0, 190}, 20, {0.8f, 0.82f, 0.9f, 1.0f}, {1000, 32});
@@ -130,6 +210,7 @@ void buildMainMenu(eng::World& w) {
     button(w, "applybutton", settings, "Done", {0.5f, 1.0f}, {0, -60}, &mm, "applyetingsbutton");
     settings.parent()->setActive(false);
     mm.setttingpanel = settings.parent()->ref();
+    moreSettings(w, c, settings, hint);
 
     eng::Object& store = dialog(w, "storepanel", c, {640, 420});
     label(w, "storetitle", store, "Store", {0.5f, 0.0f}, {0, 50}, 44);

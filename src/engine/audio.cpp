@@ -30,6 +30,21 @@ void RecordingAudio::update(const AudioSource& source) {
     }
 }
 
+void RecordingAudio::setVolumes(float effects, float music) {
+    effects_ = effects;
+    music_ = music;
+    if (next_) {
+        next_->setVolumes(effects, music);
+    }
+}
+
+void RecordingAudio::forwardTo(std::unique_ptr<AudioBackend> next) {
+    next_ = std::move(next);
+    if (next_) {
+        next_->setVolumes(effects_, music_);
+    }
+}
+
 void RecordingAudio::setPaused(bool paused) {
     if (next_) {
         next_->setPaused(paused);
@@ -90,6 +105,15 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     recording_ = dynamic_cast<RecordingAudio*>(backend.get());
     backend_ = std::move(backend);
     backend_->setPaused(paused_);
+    backend_->setVolumes(effects_, music_);
+}
+
+void Audio::setVolumes(float effects, float music) {
+    // NaN reads as silent, as a fill amount does.
+    const auto clamp01 = [](float v) { return v != v ? 0.0f : std::clamp(v, 0.0f, 1.0f); };
+    effects_ = clamp01(effects);
+    music_ = clamp01(music);
+    backend_->setVolumes(effects_, music_);
 }
 
 void AudioSource::play() {

@@ -29,6 +29,9 @@ public:
     virtual void forget(const AudioSource& /*source*/) {}
     // The run is over: anything written out is completed.
     virtual void finish() {}
+    // The player's volumes, 0..1, for the effects and for the music; the mutes and the pause
+    // silence whatever these say.
+    virtual void setVolumes(float /*effects*/, float /*music*/) {}
 };
 
 struct PlayRecord {
@@ -54,6 +57,7 @@ public:
     void setPaused(bool paused) override;
     void forget(const AudioSource& source) override;
     void finish() override;
+    void setVolumes(float effects, float music) override;
 
     // The latest plays, oldest first (at most `window()` of them).
     const std::deque<PlayRecord>& played() const { return played_; }
@@ -63,7 +67,7 @@ public:
     void setWindow(std::size_t window);
     void clear();
 
-    void forwardTo(std::unique_ptr<AudioBackend> next) { next_ = std::move(next); }
+    void forwardTo(std::unique_ptr<AudioBackend> next);
     AudioBackend* forwarded() { return next_.get(); }
 
 private:
@@ -72,6 +76,7 @@ private:
     std::deque<PlayRecord> played_;
     std::map<std::string, std::size_t> counts_;
     std::unique_ptr<AudioBackend> next_;
+    float effects_ = 1.0f, music_ = 1.0f;
 };
 
 class Audio {
@@ -83,6 +88,10 @@ public:
     // The global pause: every source holds still, then goes on where it was.
     bool paused() const { return paused_; }
     void setPaused(bool paused);
+    // The player's volumes, 0..1 (clamped), kept across a change of back end.
+    void setVolumes(float effects, float music);
+    float effectsVolume() const { return effects_; }
+    float musicVolume() const { return music_; }
 
     // Clip lengths in seconds, for whether a source is still playing (1 s when unknown).
     void setClipLength(const std::string& clip, double seconds) { lengths_[clip] = seconds; }
@@ -98,6 +107,7 @@ public:
 private:
     World& world_;
     bool paused_ = false;
+    float effects_ = 1.0f, music_ = 1.0f;
     std::map<std::string, double> lengths_;
     std::unique_ptr<AudioBackend> backend_;
     RecordingAudio* recording_ = nullptr;

@@ -75,6 +75,8 @@ struct DrawEffect {
     Vec3 at{0.0f};
     // Seconds since it appeared, in real time (effects never steer the game's clock).
     float age = 0.0f;
+    // How bright and large to draw it, 0..1: the comfort setting against flashing softens sparks.
+    float strength = 1.0f;
 };
 
 // The canvas, flattened: filled rectangles, frames and text, back to front, in canvas pixels.
@@ -123,6 +125,8 @@ struct DrawList {
     std::vector<UiItem> ui;
     // Frames a second the game wants at most (0: as many as the display gives).
     int frameRateCap = 0;
+    // The player asked for no flashes: nothing on screen may flash (units' hitFlash is 0 already).
+    bool reduceFlashing = false;
     // Seconds of real time, for what moves on its own on screen (idle breathing).
     double realSeconds = 0.0;
 

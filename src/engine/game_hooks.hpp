@@ -12,6 +12,18 @@ namespace eng {
 struct DrawList;
 class SoundBank;
 
+// The picture-quality preset the player chose; automatic lets the platform pick by how fast
+// frames come.
+enum class PictureQuality : int { Automatic = 0, Low = 1, Medium = 2, High = 3 };
+
+// How the player wants the game shown; the platform reads it each frame and follows changes.
+struct DisplaySettings {
+    bool fullscreen = false;
+    PictureQuality quality = PictureQuality::Automatic;
+    // Frames a second at most: 30 or 60.
+    int frameRateCap = 60;
+};
+
 // What a platform with a window may do for the game.
 struct PlatformServices {
     std::function<void(const std::string&)> setClipboard;
@@ -38,6 +50,8 @@ public:
     // The game's sounds for the platform's mixer; without `effects`, only what start-up needs at
     // once (the music), the rest being asked for again, from another thread, with `effects`.
     virtual std::shared_ptr<const SoundBank> soundBank(bool effects) = 0;
+    // The player's display settings (window or full screen, picture quality, frame-rate cap).
+    virtual DisplaySettings displaySettings() const { return {}; }
 };
 
 } // namespace eng

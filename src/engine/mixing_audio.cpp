@@ -35,6 +35,10 @@ void MixingAudio::setPaused(bool paused) {
     mixer_->setPaused(paused);
 }
 
+void MixingAudio::setVolumes(float effects, float music) {
+    mixer_->setVolumes(effects, music);
+}
+
 void MixingAudio::forget(const AudioSource& source) {
     auto it = ids_.find(&source);
     if (it != ids_.end()) {

@@ -18,6 +18,7 @@ public:
     void update(const AudioSource& source) override;
     void setPaused(bool paused) override;
     void forget(const AudioSource& source) override;
+    void setVolumes(float effects, float music) override;
 
     Mixer& mixer() { return *mixer_; }
 

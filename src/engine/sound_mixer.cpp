@@ -132,6 +132,14 @@ void Mixer::setPaused(bool paused) {
     post(std::move(c));
 }
 
+void Mixer::setVolumes(float effects, float music) {
+    Command c;
+    c.kind = Command::Kind::Volumes;
+    c.effects = effects;
+    c.volume = music;
+    post(std::move(c));
+}
+
 void Mixer::start(Command& c) {
     const SoundDef& def = *c.def;
     auto last = lastStart_.find(c.clip);
@@ -224,6 +232,10 @@ void Mixer::apply(Command& c) {
     case Command::Kind::Pause:
         paused_ = c.paused;
         break;
+    case Command::Kind::Volumes:
+        fxWant_ = std::clamp(c.effects, 0.0f, 1.0f);
+        musicWant_ = std::clamp(c.volume, 0.0f, 1.0f);
+        break;
     }
 }
 
@@ -312,8 +324,12 @@ void Mixer::render(float* out, int frames) {
             }
             const float want = 1.0f - duckDepth_;
             duckGain_ += (want - duckGain_) * (want < duckGain_ ? kDuckAttack : kDuckRelease);
-            float l = (fx_[2 * f] + music_[2 * f] * duckGain_) * kMaster;
-            float r = (fx_[2 * f + 1] + music_[2 * f + 1] * duckGain_) * kMaster;
+            fxGain_ += (fxWant_ - fxGain_) * kGainGlide;
+            musicGain_ += (musicWant_ - musicGain_) * kGainGlide;
+            const float fxG = fxGain_;
+            const float musicG = duckGain_ * musicGain_;
+            float l = (fx_[2 * f] * fxG + music_[2 * f] * musicG) * kMaster;
+            float r = (fx_[2 * f + 1] * fxG + music_[2 * f + 1] * musicG) * kMaster;
             limiter_.process(l, r);
             o[2 * f] = l;
             o[2 * f + 1] = r;

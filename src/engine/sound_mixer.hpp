@@ -85,6 +85,9 @@ public:
     void set(SourceId source, float volume, bool muted, bool loop);
     void forget(SourceId source);
     void setPaused(bool paused);
+    // The player's volumes of the effects and of the music, 0..1; a change glides in over a few
+    // milliseconds rather than clicking.
+    void setVolumes(float effects, float music);
 
     // Applies the waiting commands, then writes `frames` stereo frames (interleaved) to `out`.
     void render(float* out, int frames);
@@ -103,7 +106,7 @@ public:
 
 private:
     struct Command {
-        enum class Kind : std::uint8_t { Play, Stop, Set, Forget, Pause } kind = Kind::Play;
+        enum class Kind : std::uint8_t { Play, Stop, Set, Forget, Pause, Volumes } kind = Kind::Play;
         SourceId source = 0;
         const SoundDef* def = nullptr;
         std::string clip;
@@ -113,6 +116,7 @@ private:
         bool muted = false;
         bool oneShot = false;
         bool paused = false;
+        float effects = 1.0f;
     };
     struct Voice {
         SourceId source = 0;
@@ -152,6 +156,9 @@ private:
     float duckDepth_ = 0.0f;
     std::uint64_t duckUntil_ = 0;
     float duckGain_ = 1.0f;
+    // The player's volumes: wanted, and as they glide there.
+    float fxWant_ = 1.0f, musicWant_ = 1.0f;
+    float fxGain_ = 1.0f, musicGain_ = 1.0f;
     Limiter limiter_;
     float peak_ = 0.0f;
 

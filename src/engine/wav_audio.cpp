@@ -59,6 +59,13 @@ void WavAudio::update(const AudioSource& source) {
     }
 }
 
+void WavAudio::setVolumes(float effects, float music) {
+    if (!finished_) {
+        catchUp();
+        mixing_.setVolumes(effects, music);
+    }
+}
+
 void WavAudio::setPaused(bool paused) {
     if (!finished_) {
         catchUp();

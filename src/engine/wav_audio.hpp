@@ -24,6 +24,7 @@ public:
     void update(const AudioSource& source) override;
     void setPaused(bool paused) override;
     void forget(const AudioSource& source) override;
+    void setVolumes(float effects, float music) override;
     // Renders up to the present and closes the file; later changes are ignored.
     void finish() override;
 

@@ -18,6 +18,39 @@ inline constexpr std::string_view fiif = "fiif";
 // Settings: 1 = off.
 inline constexpr std::string_view on_mus_but = "on_mus_but";
 inline constexpr std::string_view on_sou_but = "on_sou_but";
+// Settings beside the two switches, absent until the player changes them (the defaults hold).
+// Volumes and the touch controls' size and opacity in percent; switches 1 = on; bindings as key
+// codes (eng::KeyCode).
+inline constexpr std::string_view opt_musicvolume = "opt_musicvolume";
+inline constexpr std::string_view opt_effectsvolume = "opt_effectsvolume";
+inline constexpr std::string_view opt_touchsize = "opt_touchsize";
+inline constexpr std::string_view opt_touchopacity = "opt_touchopacity";
+inline constexpr std::string_view opt_fullscreen = "opt_fullscreen";
+inline constexpr std::string_view opt_quality = "opt_quality";
+inline constexpr std::string_view opt_framecap = "opt_framecap";
+inline constexpr std::string_view opt_reduceflashing = "opt_reduceflashing";
+inline constexpr std::string_view opt_reduceshake = "opt_reduceshake";
+inline constexpr std::string_view opt_largehudtext = "opt_largehudtext";
+inline constexpr std::string_view opt_key_Left = "opt_key_Left";
+inline constexpr std::string_view opt_key_Right = "opt_key_Right";
+inline constexpr std::string_view opt_key_Up = "opt_key_Up";
+inline constexpr std::string_view opt_key_Down = "opt_key_Down";
+inline constexpr std::string_view opt_key_Run = "opt_key_Run";
+inline constexpr std::string_view opt_key_Punch = "opt_key_Punch";
+inline constexpr std::string_view opt_key_Kick = "opt_key_Kick";
+inline constexpr std::string_view opt_key_Defend = "opt_key_Defend";
+inline constexpr std::string_view opt_key_Jump = "opt_key_Jump";
+inline constexpr std::string_view opt_key_Pause = "opt_key_Pause";
+inline constexpr std::string_view opt_pad_Left = "opt_pad_Left";
+inline constexpr std::string_view opt_pad_Right = "opt_pad_Right";
+inline constexpr std::string_view opt_pad_Up = "opt_pad_Up";
+inline constexpr std::string_view opt_pad_Down = "opt_pad_Down";
+inline constexpr std::string_view opt_pad_Run = "opt_pad_Run";
+inline constexpr std::string_view opt_pad_Punch = "opt_pad_Punch";
+inline constexpr std::string_view opt_pad_Kick = "opt_pad_Kick";
+inline constexpr std::string_view opt_pad_Defend = "opt_pad_Defend";
+inline constexpr std::string_view opt_pad_Jump = "opt_pad_Jump";
+inline constexpr std::string_view opt_pad_Pause = "opt_pad_Pause";
 // One-shot flags.
 inline constexpr std::string_view setingopen = "setingopen";
 inline constexpr std::string_view storeopen = "storeopen";
@@ -59,6 +92,40 @@ inline constexpr std::string_view all[] = {
     resumecoroutine,
     noreawrdofhealth,
     duetotime,
+};
+
+// The settings' own keys, beside the progress.
+inline constexpr std::string_view settings[] = {
+    opt_musicvolume,
+    opt_effectsvolume,
+    opt_touchsize,
+    opt_touchopacity,
+    opt_fullscreen,
+    opt_quality,
+    opt_framecap,
+    opt_reduceflashing,
+    opt_reduceshake,
+    opt_largehudtext,
+    opt_key_Left,
+    opt_key_Right,
+    opt_key_Up,
+    opt_key_Down,
+    opt_key_Run,
+    opt_key_Punch,
+    opt_key_Kick,
+    opt_key_Defend,
+    opt_key_Jump,
+    opt_key_Pause,
+    opt_pad_Left,
+    opt_pad_Right,
+    opt_pad_Up,
+    opt_pad_Down,
+    opt_pad_Run,
+    opt_pad_Punch,
+    opt_pad_Kick,
+    opt_pad_Defend,
+    opt_pad_Jump,
+    opt_pad_Pause,
 };
 } // namespace keys
 
@@ -140,4 +207,6 @@ inline constexpr std::string_view Right = "Right";
 inline constexpr std::string_view Up = "Up";
 inline constexpr std::string_view Down = "Down";
 inline constexpr std::string_view WeaponAttack = "WeaponAttack";
+// Not a dispatcher action: the key that pauses a level, bound in the settings like the others.
+inline constexpr std::string_view Pause = "Pause";
 } // namespace actions

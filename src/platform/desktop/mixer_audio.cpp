@@ -105,6 +105,10 @@ void MixerAudio::setPaused(bool paused) {
     mixing_.setPaused(paused);
 }
 
+void MixerAudio::setVolumes(float effects, float music) {
+    mixing_.setVolumes(effects, music);
+}
+
 void MixerAudio::forget(const eng::AudioSource& source) {
     mixing_.forget(source);
 }

@@ -28,6 +28,7 @@ public:
     void update(const eng::AudioSource& source) override;
     void setPaused(bool paused) override;
     void forget(const eng::AudioSource& source) override;
+    void setVolumes(float effects, float music) override;
 
     // Clip lengths, for the engine's idea of whether a source still plays.
     std::map<std::string, double> lengths() const;

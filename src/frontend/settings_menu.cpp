@@ -1,0 +1,275 @@
+#include "frontend/settings_menu.hpp"
+
+#include "engine/object.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "level/click_sound.hpp"
+#include "state/keys.hpp"
+#include "state/player_settings.hpp"
+
+#include <charconv>
+
+namespace {
+
+PlayerSettings& settingsOf(eng::World& w) {
+    return w.service<PlayerSettings>();
+}
+
+void setText(const eng::Ref<eng::Label>& label, const std::string& text) {
+    if (eng::Label* l = label.get()) {
+        l->text = text;
+    }
+}
+
+std::string percent(int v) {
+    return std::to_string(v) + " %";
+}
+
+std::string onOff(bool on) {
+    return on ? "ON" : "OFF";
+}
+
+const char* qualityName(eng::PictureQuality q) {
+    switch (q) {
+    case eng::PictureQuality::Low:
+        return "Low";
+    case eng::PictureQuality::Medium:
+        return "Medium";
+    case eng::PictureQuality::High:
+        return "High";
+    case eng::PictureQuality::Automatic:
+        break;
+    }
+    return "Automatic";
+}
+
+// The action's index from a button's argument; none for anything else.
+std::optional<std::size_t> actionIndex(const std::string& arg) {
+    std::size_t i = 0;
+    const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), i);
+    if (ec != std::errc{} || end != arg.data() + arg.size() || i >= kBindableActions) {
+        return std::nullopt;
+    }
+    return i;
+}
+
+} // namespace
+
+void SettingsMenu::show(const eng::ObjectRef& panel, bool on) {
+    if (eng::Object* o = panel.get()) {
+        o->setActive(on);
+    }
+}
+
+void SettingsMenu::openmoresettings() {
+    buttonssoundsclip::click();
+    show(moresettingspanel, true);
+}
+
+void SettingsMenu::closemoresettings() {
+    buttonssoundsclip::click();
+    show(moresettingspanel, false);
+}
+
+void SettingsMenu::opencontrols() {
+    buttonssoundsclip::click();
+    show(controlspanel, true);
+}
+
+void SettingsMenu::closecontrols() {
+    buttonssoundsclip::click();
+    settingsOf(world()).stopListening();
+    show(controlspanel, false);
+}
+
+void SettingsMenu::musicvolumedown() {
+    buttonssoundsclip::click();
+    PlayerSettings& s = settingsOf(world());
+    s.setMusicVolume(s.musicVolume() - PlayerSettings::kVolumeStep);
+}
+
+void SettingsMenu::musicvolumeup() {
+    buttonssoundsclip::click();
+    PlayerSettings& s = settingsOf(world());
+    s.setMusicVolume(s.musicVolume() + PlayerSettings::kVolumeStep);
+}
+
+void SettingsMenu::effectsvolumedown() {
+    PlayerSettings& s = settingsOf(world());
+    s.setEffectsVolume(s.effectsVolume() - PlayerSettings::kVolumeStep);
+    // The click after the change: the player hears the new loudness of the effects.
+    buttonssoundsclip::click();
+}
+
+void SettingsMenu::effectsvolumeup() {
+    PlayerSettings& s = settingsOf(world());
+    s.setEffectsVolume(s.effectsVolume() + PlayerSettings::kVolumeStep);
+    buttonssoundsclip::click();
+}
+
+void SettingsMenu::touchsizedown() {
+    buttonssoundsclip::click();
+    PlayerSettings& s = settingsOf(world());
+    s.setTouchSize(s.touchSize() - PlayerSettings::kTouchStep);
+}
+
+void SettingsMenu::touchsizeup() {
+    buttonssoundsclip::click();
+    PlayerSettings& s = settingsOf(world());
+    s.setTouchSize(s.touchSize() + PlayerSettings::kTouchStep);
+}
+
+void SettingsMenu::touchopacitydown() {
+    buttonssoundsclip::click();
+    PlayerSettings& s = settingsOf(world());
+    s.setTouchOpacity(s.touchOpacity() - PlayerSettings::kTouchStep);
+}
+
+void SettingsMenu::touchopacityup() {
+    buttonssoundsclip::click();
+    PlayerSettings& s = settingsOf(world());
+    s.setTouchOpacity(s.touchOpacity() + PlayerSettings::kTouchStep);
+}
+
+void SettingsMenu::togglefullscreen() {
+    buttonssoundsclip::click();
+    PlayerSettings& s = settingsOf(world());
+    s.setFullscreen(!s.display().fullscreen);
+}
+
+void SettingsMenu::nextquality() {
+    buttonssoundsclip::click();
+    PlayerSettings& s = settingsOf(world());
+    s.setQuality(static_cast<eng::PictureQuality>((static_cast<int>(s.display().quality) + 1) % 4));
+}
+
+void SettingsMenu::toggleframerate() {
+    buttonssoundsclip::click();
+    PlayerSettings& s = settingsOf(world());
+    s.setFrameRateCap(s.display().frameRateCap == 60 ? 30 : 60);
+}
+
+void SettingsMenu::togglereduceflashing() {
+    buttonssoundsclip::click();
+    PlayerSettings& s = settingsOf(world());
+    s.setReduceFlashing(!s.reduceFlashing());
+}
+
+void SettingsMenu::togglereduceshake() {
+    buttonssoundsclip::click();
+    PlayerSettings& s = settingsOf(world());
+    s.setReduceShake(!s.reduceShake());
+}
+
+void SettingsMenu::togglehudtext() {
+    buttonssoundsclip::click();
+    PlayerSettings& s = settingsOf(world());
+    s.setLargeHudText(!s.largeHudText());
+}
+
+void SettingsMenu::listenFor(const std::string& action, bool padButton) {
+    buttonssoundsclip::click();
+    const auto i = actionIndex(action);
+    if (!i) {
+        world().log().error("SettingsMenu: no action " + action + " to bind");
+        return;
+    }
+    PlayerSettings& s = settingsOf(world());
+    const auto& l = s.listening();
+    if (l && l->action == *i && l->padButton == padButton) {
+        s.stopListening(); // pressed again: the binding stays as it was
+    } else {
+        s.listen(*i, padButton);
+    }
+}
+
+void SettingsMenu::bindkey(std::string action) {
+    listenFor(action, false);
+}
+
+void SettingsMenu::bindpad(std::string action) {
+    listenFor(action, true);
+}
+
+void SettingsMenu::resetbindings() {
+    buttonssoundsclip::click();
+    settingsOf(world()).resetBindings();
+}
+
+void SettingsMenu::tellKeys() {
+    eng::Label* hint = controlshint.get();
+    if (!hint) {
+        return;
+    }
+    const PlayerSettings& s = settingsOf(world());
+    bool defaults = true;
+    for (std::size_t i = 0; i < kBindableActions; ++i) {
+        defaults = defaults && s.key(i) == bindableActions()[i].defaultKey;
+    }
+    if (defaults) {
+        return; // the line as the menu was built says it
+    }
+    const auto k = [&](std::string_view action) { return keyName(s.key(action)); };
+    const bool arrows = s.key(actions::Left) == eng::KeyCode::Left &&
+                        s.key(actions::Right) == eng::KeyCode::Right &&
+                        s.key(actions::Up) == eng::KeyCode::Up && s.key(actions::Down) == eng::KeyCode::Down;
+    const std::string walk =
+        arrows ? "Arrows"
+               : k(actions::Left) + "/" + k(actions::Right) + "/" + k(actions::Up) + "/" + k(actions::Down);
+    hint->text = walk + " move  \u00b7  " + k(actions::Punch) + " punch  \u00b7  " + k(actions::Kick) +
+                 " kick  \u00b7  " + k(actions::Defend) + " guard  \u00b7  " + k(actions::Jump) +
+                 " jump  \u00b7  " + k(actions::Run) + " run";
+}
+
+void SettingsMenu::onFrame() {
+    tellKeys();
+    const PlayerSettings& s = settingsOf(world());
+    setText(musicvolumetext, percent(s.musicVolume()));
+    setText(effectsvolumetext, percent(s.effectsVolume()));
+    setText(touchsizetext, percent(s.touchSize()));
+    setText(touchopacitytext, percent(s.touchOpacity()));
+    setText(fullscreenbutton, s.display().fullscreen ? "Full screen" : "Windowed");
+    setText(qualitybutton, qualityName(s.display().quality));
+    setText(frameratebutton, std::to_string(s.display().frameRateCap) + " fps");
+    setText(reduceflashingbutton, onOff(s.reduceFlashing()));
+    setText(reduceshakebutton, onOff(s.reduceShake()));
+    setText(hudtextbutton, s.largeHudText() ? "Large" : "Normal");
+    const auto& l = s.listening();
+    for (std::size_t i = 0; i < kBindableActions; ++i) {
+        const bool waitKey = l && l->action == i && !l->padButton;
+        const bool waitPad = l && l->action == i && l->padButton;
+        if (i < keybuttons.size()) {
+            setText(keybuttons[i], waitKey ? "Press a key..." : keyName(s.key(i)));
+        }
+        if (i < padbuttons.size()) {
+            setText(padbuttons[i], waitPad ? "Press a button..." : keyName(s.pad(i)));
+        }
+    }
+}
+
+const eng::MethodTable* SettingsMenu::methods() const {
+    static const eng::MethodTable t = eng::Methods<SettingsMenu>()
+                                          .on("openmoresettings", &SettingsMenu::openmoresettings)
+                                          .on("closemoresettings", &SettingsMenu::closemoresettings)
+                                          .on("opencontrols", &SettingsMenu::opencontrols)
+                                          .on("closecontrols", &SettingsMenu::closecontrols)
+                                          .on("musicvolumedown", &SettingsMenu::musicvolumedown)
+                                          .on("musicvolumeup", &SettingsMenu::musicvolumeup)
+                                          .on("effectsvolumedown", &SettingsMenu::effectsvolumedown)
+                                          .on("effectsvolumeup", &SettingsMenu::effectsvolumeup)
+                                          .on("touchsizedown", &SettingsMenu::touchsizedown)
+                                          .on("touchsizeup", &SettingsMenu::touchsizeup)
+                                          .on("touchopacitydown", &SettingsMenu::touchopacitydown)
+                                          .on("touchopacityup", &SettingsMenu::touchopacityup)
+                                          .on("togglefullscreen", &SettingsMenu::togglefullscreen)
+                                          .on("nextquality", &SettingsMenu::nextquality)
+                                          .on("toggleframerate", &SettingsMenu::toggleframerate)
+                                          .on("togglereduceflashing", &SettingsMenu::togglereduceflashing)
+                                          .on("togglereduceshake", &SettingsMenu::togglereduceshake)
+                                          .on("togglehudtext", &SettingsMenu::togglehudtext)
+                                          .on("bindkey", &SettingsMenu::bindkey)
+                                          .on("bindpad", &SettingsMenu::bindpad)
+                                          .on("resetbindings", &SettingsMenu::resetbindings)
+                                          .build();
+    return &t;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/ref.hpp"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+class Label;
+}
+
+// The settings beyond the music and sound switches, in two panels opened from the settings
+// panel: "More settings" (volumes, touch controls, display, comfort) and "Controls" (a key and a
+// pad button for every action). Each button writes its setting at once; the labels follow every
+// frame. The panels are modal over the settings panel, which stays open beneath them.
+class SettingsMenu final : public eng::Component {
+public:
+    eng::ObjectRef moresettingspanel;
+    eng::ObjectRef controlspanel;
+    eng::Ref<eng::Label> musicvolumetext;
+    eng::Ref<eng::Label> effectsvolumetext;
+    eng::Ref<eng::Label> touchsizetext;
+    eng::Ref<eng::Label> touchopacitytext;
+    eng::Ref<eng::Label> fullscreenbutton;
+    eng::Ref<eng::Label> qualitybutton;
+    eng::Ref<eng::Label> frameratebutton;
+    eng::Ref<eng::Label> reduceflashingbutton;
+    eng::Ref<eng::Label> reduceshakebutton;
+    eng::Ref<eng::Label> hudtextbutton;
+    // The labels of the binding buttons, one an action, in the settings' order of actions.
+    std::vector<eng::Ref<eng::Label>> keybuttons;
+    std::vector<eng::Ref<eng::Label>> padbuttons;
+    // The main menu's line of keys, told again once the player binds other keys.
+    eng::Ref<eng::Label> controlshint;
+
+    void openmoresettings();
+    void closemoresettings();
+    void opencontrols();
+    void closecontrols();
+    void musicvolumedown();
+    void musicvolumeup();
+    void effectsvolumedown();
+    void effectsvolumeup();
+    void touchsizedown();
+    void touchsizeup();
+    void touchopacitydown();
+    void touchopacityup();
+    void togglefullscreen();
+    void nextquality();
+    void toggleframerate();
+    void togglereduceflashing();
+    void togglereduceshake();
+    void togglehudtext();
+    // The argument is the action's index in the settings' list of actions.
+    void bindkey(std::string action);
+    void bindpad(std::string action);
+    void resetbindings();
+
+    const eng::MethodTable* methods() const override;
+
+protected:
+    void onFrame() override;
+
+private:
+    void listenFor(const std::string& action, bool padButton);
+    void tellKeys();
+    void show(const eng::ObjectRef& panel, bool on);
+};
