@@ -104,53 +104,14 @@ void UnitMovement::onFrame() {
         return;
     }
     const double now = clock().gameSeconds();
-    UNITSTATE st = state();
-
-    // Landing after a jump or an attack in the air.
-    if ((st == UNITSTATE::JUMPING || st == UNITSTATE::JUMPKICK) && onGround && now - airSince_ > 0.1) {
-        setState(UNITSTATE::LAND);
-        jumpInProgress_ = false;
-        airborne_ = false;
-        landedAt_ = now;
-        if (anim) {
-            anim->SetAnimatorBool(std::string(anim::JumpKickActive), false);
-        }
-        control->SetVelocity({0.0f, control->velocityTarget().y, 0.0f});
-        st = UNITSTATE::LAND;
-    }
-    if (st == UNITSTATE::LAND && now - landedAt_ >= landRecoveryTime) {
-        setState(UNITSTATE::IDLE);
-        st = UNITSTATE::IDLE;
-    }
+    const UNITSTATE st = settleLanding(state(), now, onGround, anim, *control);
 
     if (isDead_) {
         return;
     }
     eng::Vec3 v = control->velocityTarget();
     if (st == UNITSTATE::IDLE || st == UNITSTATE::WALK || st == UNITSTATE::RUN) {
-        const bool moving = input_ != eng::Vec2{0.0f};
-        const bool running = moving && (doubleTap_ || world().service<InputEvents>().runKeyDown);
-        if (moving) {
-            const float speed = running ? runSpeed : walkSpeed;
-            // Screen right is world -X; up on the screen is away from the camera, world -Z.
-            v.x = -input_.x * speed;
-            v.z = -input_.y * depthSpeed;
-            setState(running ? UNITSTATE::RUN : UNITSTATE::WALK);
-            if (input_.x != 0.0f) {
-                currentDirection_ = input_.x > 0.0f ? DIRECTION::Right : DIRECTION::Left;
-                control->TurnToDir(currentDirection_);
-            }
-        } else {
-            v.x = 0.0f;
-            v.z = 0.0f;
-            if (st != UNITSTATE::IDLE) {
-                setState(UNITSTATE::IDLE);
-            }
-        }
-        if (anim) {
-            anim->SetAnimatorBool(std::string(anim::Run), moving && running);
-            anim->SetAnimatorBool("Walk", moving && !running);
-        }
+        walk(st, v, anim, *control);
     } else if (st == UNITSTATE::JUMPING) {
         // A little steering in the air, along the street and in depth (over a kerb).
         if (input_.x != 0.0f) {
@@ -166,7 +127,60 @@ void UnitMovement::onFrame() {
         return; // attacks, hits and knockdowns set their own velocities
     }
 
-    // Stay inside the area of the wave being fought.
+    keepInArea(v);
+    control->SetVelocity(v);
+}
+
+// Landing after a jump or an attack in the air, and getting up from it; the state after.
+UNITSTATE UnitMovement::settleLanding(UNITSTATE st, double now, bool onGround, UnitAnimator* anim,
+                                      UnitControl& control) {
+    if ((st == UNITSTATE::JUMPING || st == UNITSTATE::JUMPKICK) && onGround && now - airSince_ > 0.1) {
+        setState(UNITSTATE::LAND);
+        jumpInProgress_ = false;
+        airborne_ = false;
+        landedAt_ = now;
+        if (anim) {
+            anim->SetAnimatorBool(std::string(anim::JumpKickActive), false);
+        }
+        control.SetVelocity({0.0f, control.velocityTarget().y, 0.0f});
+        st = UNITSTATE::LAND;
+    }
+    if (st == UNITSTATE::LAND && now - landedAt_ >= landRecoveryTime) {
+        setState(UNITSTATE::IDLE);
+        st = UNITSTATE::IDLE;
+    }
+    return st;
+}
+
+// Walking and running on the ground, or standing, by the input.
+void UnitMovement::walk(UNITSTATE st, eng::Vec3& v, UnitAnimator* anim, UnitControl& control) {
+    const bool moving = input_ != eng::Vec2{0.0f};
+    const bool running = moving && (doubleTap_ || world().service<InputEvents>().runKeyDown);
+    if (moving) {
+        const float speed = running ? runSpeed : walkSpeed;
+        // Screen right is world -X; up on the screen is away from the camera, world -Z.
+        v.x = -input_.x * speed;
+        v.z = -input_.y * depthSpeed;
+        setState(running ? UNITSTATE::RUN : UNITSTATE::WALK);
+        if (input_.x != 0.0f) {
+            currentDirection_ = input_.x > 0.0f ? DIRECTION::Right : DIRECTION::Left;
+            control.TurnToDir(currentDirection_);
+        }
+    } else {
+        v.x = 0.0f;
+        v.z = 0.0f;
+        if (st != UNITSTATE::IDLE) {
+            setState(UNITSTATE::IDLE);
+        }
+    }
+    if (anim) {
+        anim->SetAnimatorBool(std::string(anim::Run), moving && running);
+        anim->SetAnimatorBool("Walk", moving && !running);
+    }
+}
+
+// Stay inside the area of the wave being fought.
+void UnitMovement::keepInArea(eng::Vec3& v) const {
     if (auto area = world().service<FightArea>().bounds()) {
         const eng::Vec3 p = object().position();
         const float m = areaMargin;
@@ -177,7 +191,6 @@ void UnitMovement::onFrame() {
             v.z = 0.0f;
         }
     }
-    control->SetVelocity(v);
 }
 
 const eng::MethodTable* UnitMovement::methods() const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class UnitAnimator;
+class UnitControl;
 
 // The fighter's walking, running, jumping and landing, from the input dispatcher's events.
 // Velocities go through the unit's controller; only the free states are driven here.
@@ -43,6 +44,11 @@ private:
     bool grounded() const;
     UNITSTATE state() const;
     void setState(UNITSTATE s);
+    // The steps of a frame.
+    UNITSTATE settleLanding(UNITSTATE st, double now, bool onGround, UnitAnimator* anim,
+                            UnitControl& control);
+    void walk(UNITSTATE st, eng::Vec3& v, UnitAnimator* anim, UnitControl& control);
+    void keepInArea(eng::Vec3& v) const;
 
     std::uint64_t directionSub_ = 0;
     std::uint64_t actionSub_ = 0;

@@ -19,10 +19,26 @@ void FighterAttacks::OnInputEvent(const std::string& action, BUTTONSTATE buttonS
     if (!pc.in(pc.AttackStates, st) || pc.isDead) {
         return;
     }
-    const bool press = buttonState == BUTTONSTATE::PRESS;
-    const bool punch = action == actions::Punch;
-    const bool kick = action == actions::Kick;
-    const bool grounded = pc.isGrounded;
+    const Press in{st, buttonState == BUTTONSTATE::PRESS, action == actions::Punch, action == actions::Kick,
+                   pc.isGrounded};
+    if (situationalAttack(in)) {
+        return;
+    }
+    if (pc.resetComboChainOnChangeCombo && action != pc.lastAttackInput) {
+        pc.attackNum = -1;
+    }
+    comboAttack(in);
+}
+
+// The attacks the moment calls for: on the run, with an item or weapon at hand, on a lying
+// enemy. Whether one of them took the press.
+bool FighterAttacks::situationalAttack(const Press& in) {
+    PlayerCombat& pc = core();
+    const UNITSTATE st = in.state;
+    const bool press = in.press;
+    const bool punch = in.punch;
+    const bool kick = in.kick;
+    const bool grounded = in.grounded;
 
     if (punch && press && st == UNITSTATE::RUN && grounded) {
         if (UnitAnimator* a = pc.animator.get()) {
@@ -31,7 +47,7 @@ void FighterAttacks::OnInputEvent(const std::string& action, BUTTONSTATE buttonS
         if (pc.configured(pc.RunningPunch)) {
             doAttack(pc.RunningPunch, UNITSTATE::ATTACK, "Punch");
         }
-        return;
+        return true;
     }
     if (kick && press && st == UNITSTATE::RUN && grounded) {
         if (UnitAnimator* a = pc.animator.get()) {
@@ -40,31 +56,40 @@ void FighterAttacks::OnInputEvent(const std::string& action, BUTTONSTATE buttonS
         if (pc.configured(pc.RunningKick)) {
             doAttack(pc.RunningKick, UNITSTATE::ATTACK, "Kick");
         }
-        return;
+        return true;
     }
     if (punch && press && pc.itemInRange && grounded && !pc.currentWeapon) {
         pc.interactWithItem();
-        return;
+        return true;
     }
     if (punch && press && grounded && pc.currentWeapon) {
         pc.useCurrentWeapon();
-        return;
+        return true;
     }
     if (punch && press && st != UNITSTATE::PUNCH && grounded && NearbyEnemyDown()) {
         if (pc.configured(pc.GroundPunchData)) {
             doAttack(pc.GroundPunchData, UNITSTATE::GROUNDPUNCH, "Punch");
         }
-        return;
+        return true;
     }
     if (kick && press && st != UNITSTATE::KICK && grounded && NearbyEnemyDown()) {
         if (pc.configured(pc.GroundKickData)) {
             doAttack(pc.GroundKickData, UNITSTATE::GROUNDKICK, "Kick");
         }
-        return;
+        return true;
     }
-    if (pc.resetComboChainOnChangeCombo && action != pc.lastAttackInput) {
-        pc.attackNum = -1;
-    }
+    return false;
+}
+
+// The punch and kick combos, and the kick in the air.
+void FighterAttacks::comboAttack(const Press& in) {
+    PlayerCombat& pc = core();
+    const UNITSTATE st = in.state;
+    const bool press = in.press;
+    const bool punch = in.punch;
+    const bool kick = in.kick;
+    const bool grounded = in.grounded;
+
     const double now = clock().gameSeconds();
     auto continues = [&](const std::vector<DamageObjectPtr>& combo, bool buffered) {
         return pc.lastAttack &&

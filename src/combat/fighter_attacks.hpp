@@ -17,4 +17,16 @@ public:
     void CheckForHit();
 
     const eng::MethodTable* methods() const override;
+
+private:
+    // One button event as the attack rules read it.
+    struct Press {
+        UNITSTATE state;
+        bool press;
+        bool punch;
+        bool kick;
+        bool grounded;
+    };
+    bool situationalAttack(const Press& in);
+    void comboAttack(const Press& in);
 };
