@@ -95,7 +95,7 @@ void FighterAttacks::OnInputEvent(const std::string& action, BUTTONSTATE buttonS
     if ((punch || kick) && press && !grounded) {
         if (pc.configured(pc.JumpKickData)) {
             doAttack(pc.JumpKickData, UNITSTATE::JUMPKICK, "Kick");
-            pc.startRoutine("JumpKickInProgress", JumpKickInProgress());
+            pc.startRoutine(PlayerCombat::kJumpKickInProgress);
         }
         return;
     }
@@ -139,7 +139,7 @@ void FighterAttacks::doAttack(const DamageObjectPtr& damageObject, UNITSTATE st,
         }
     }
     if (st != UNITSTATE::JUMPKICK) {
-        pc.invoke("Ready", damageObject->duration);
+        pc.invoke(PlayerCombat::kReady, damageObject->duration);
     }
 }
 
