@@ -43,7 +43,7 @@ bool GamePort::levelPausable(eng::World& world) {
         return false;
     }
     const eng::Object* panel = gm->gamepausepanel.get();
-    return panel && !panel->activeSelf() && !gm->routineRunning("pausethegame") &&
+    return panel && !panel->activeSelf() && !gm->routineRunning(gameMangerScript::kPausethegame) &&
            world.ui().findButton(kPause, std::nullopt) != nullptr;
 }
 

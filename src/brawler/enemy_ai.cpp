@@ -132,7 +132,7 @@ void EnemyAI::strike(DamageObjectPtr a) {
     if (!a) {
         return;
     }
-    startRoutine("attack", attackRoutine(std::move(a)));
+    startRoutine(std::string(kAttack), attackRoutine(std::move(a)));
 }
 
 eng::Routine EnemyAI::attackRoutine(DamageObjectPtr a) {
@@ -250,7 +250,7 @@ void EnemyAI::Hit(DamageObjectPtr d) {
         SoundPlayer::PlaySFXAtPosition(world(), defendSFX, object().position() + eng::Vec3{0.0f, 1.0f, 0.0f});
         return;
     }
-    stopRoutine("attack");
+    stopRoutine(kAttack);
     giveUpToken();
     if (a) {
         a->SetAnimatorBool(std::string(anim::Defend), false);
@@ -270,7 +270,7 @@ void EnemyAI::Hit(DamageObjectPtr d) {
             Death();
         } else {
             stopAllRoutines();
-            startRoutine("groundhit", groundHitRoutine());
+            startRoutine(kGroundHit);
         }
         return;
     }
@@ -283,7 +283,7 @@ void EnemyAI::Hit(DamageObjectPtr d) {
             a->ShowHeavyHitEffect();
         }
         stopAllRoutines();
-        startRoutine("knockdown",
+        startRoutine(std::string(kKnockdown),
                      knockdownRoutine(d->inflictor, d->knockBackForce > 0.0f ? d->knockBackForce : 3.0f));
         return;
     }
@@ -295,7 +295,7 @@ void EnemyAI::Hit(DamageObjectPtr d) {
         a->AddForce(-(0.3f + d->knockBackForce * 0.25f));
     }
     SoundPlayer::PlaySFXAtPosition(world(), hitVoiceSFX, object().position() + eng::Vec3{0.0f, 1.0f, 0.0f});
-    startRoutine("recover", recoverRoutine(hitRecoveryTime));
+    startRoutine(std::string(kRecover), recoverRoutine(hitRecoveryTime));
 }
 
 void EnemyAI::Death() {

@@ -87,6 +87,11 @@ private:
     eng::Routine recoverRoutine(double seconds);
     eng::Routine knockdownRoutine(eng::ObjectRef from, float force);
     eng::Routine groundHitRoutine();
+    // The routines by the names they run under; those that take arguments keep just the name.
+    static constexpr std::string_view kAttack = "attack";
+    static constexpr std::string_view kRecover = "recover";
+    static constexpr std::string_view kKnockdown = "knockdown";
+    static constexpr eng::RoutineOp<EnemyAI> kGroundHit{"groundhit", &EnemyAI::groundHitRoutine};
     bool facesObject(const eng::Object& o) const;
     void hold(UnitAnimator* a);
     std::optional<eng::Aabb> walkable(const eng::Vec3& fighter) const;

@@ -25,7 +25,7 @@ void ScreenFader::onCreate() {
 
 void ScreenFader::Fade(FadeKind kind, float duration, float delay) {
     // Each call runs its own fade; one already running is left to finish.
-    startRoutine("fade", fade(kind, duration, delay));
+    startRoutine(std::string(kFade), fade(kind, duration, delay));
 }
 
 eng::Routine ScreenFader::fade(FadeKind kind, float duration, float delay) {

@@ -16,11 +16,12 @@ public:
     void Fade(FadeKind kind, float duration, float delay);
     eng::Image* image() const;
     float alpha() const;
-    bool fading() const { return routineRunning("fade"); }
+    bool fading() const { return routineRunning(kFade); }
 
 protected:
     void onCreate() override;
 
 private:
     eng::Routine fade(FadeKind kind, float duration, float delay);
+    static constexpr std::string_view kFade = "fade";
 };

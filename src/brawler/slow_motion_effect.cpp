@@ -6,8 +6,8 @@
 #include <cmath>
 
 void SlowMotionEffect::StartSlowMotionEffect(float realSeconds) {
-    stopRoutine("slow");
-    startRoutine("slow", slow(realSeconds));
+    stopRoutine(kSlow);
+    startRoutine(std::string(kSlow), slow(realSeconds));
 }
 
 eng::Routine SlowMotionEffect::slow(float realSeconds) {

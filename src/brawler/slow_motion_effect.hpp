@@ -18,4 +18,5 @@ public:
 
 private:
     eng::Routine slow(float realSeconds);
+    static constexpr std::string_view kSlow = "slow";
 };

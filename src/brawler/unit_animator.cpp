@@ -65,7 +65,7 @@ void UnitAnimator::ShowDustEffect() {
 }
 
 void UnitAnimator::AddForce(float strength) {
-    startRoutine("AddForce", push(strength));
+    startRoutine(std::string(kAddForce), push(strength));
 }
 
 eng::Routine UnitAnimator::push(float strength) {

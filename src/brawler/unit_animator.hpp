@@ -38,7 +38,7 @@ public:
     void AddForce(float strength);
     void StopAllRoutines() { stopAllRoutines(); }
     // Whether a push is moving the unit: what holds a unit still every frame leaves it alone.
-    bool pushing() const { return routineRunning("AddForce"); }
+    bool pushing() const { return routineRunning(kAddForce); }
 
     void AnimHit();
     void AnimReady();
@@ -49,4 +49,5 @@ private:
     void flash(double seconds);
     double flashUntil_ = 0.0;
     eng::Routine push(float strength);
+    static constexpr std::string_view kAddForce = "AddForce";
 };

@@ -120,7 +120,7 @@ void FighterAttacks::comboAttack(const Press& in) {
     if ((punch || kick) && press && !grounded) {
         if (pc.configured(pc.JumpKickData)) {
             doAttack(pc.JumpKickData, UNITSTATE::JUMPKICK, "Kick");
-            pc.startRoutine("JumpKickInProgress", JumpKickInProgress());
+            pc.startRoutine(PlayerCombat::kJumpKickInProgress);
         }
         return;
     }
@@ -164,7 +164,7 @@ void FighterAttacks::doAttack(const DamageObjectPtr& damageObject, UNITSTATE st,
         }
     }
     if (st != UNITSTATE::JUMPKICK) {
-        pc.invoke("Ready", damageObject->duration);
+        pc.invoke(PlayerCombat::kReady, damageObject->duration);
     }
 }
 

@@ -364,10 +364,13 @@ eng::Routine PlayerCombat::levelfailedbytime() {
 // The operations the roles schedule here by name; the messages go to the roles themselves.
 const eng::MethodTable* PlayerCombat::methods() const {
     static const eng::MethodTable t = eng::Methods<PlayerCombat>()
-                                          .on(std::string(messages::Ready), &PlayerCombat::Ready)
+                                          .on(kReady)
                                           .on("interactWithItem", &PlayerCombat::interactWithItem)
-                                          .on("pickupItem", &PlayerCombat::pickupItem)
+                                          .on(kPickupItem)
                                           .on("useCurrentWeapon", &PlayerCombat::useCurrentWeapon)
+                                          .routine(kJumpKickInProgress)
+                                          .routine(kLevelfailed)
+                                          .routine(kLevelfailedbytime)
                                           .build();
     return &t;
 }

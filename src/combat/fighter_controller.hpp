@@ -7,6 +7,7 @@
 #include "engine/physics.hpp"
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
+#include "state/keys.hpp"
 #include "state/records.hpp"
 
 #include <cstdint>
@@ -134,6 +135,18 @@ public:
     bool inGrace() const;
     eng::Routine levelfailed();
     eng::Routine levelfailedbytime();
+
+    // The operations the roles start and schedule here, each declared once; the routines that
+    // take arguments keep just their names.
+    static constexpr eng::DelayedOp<PlayerCombat> kReady{messages::Ready, &PlayerCombat::Ready};
+    static constexpr eng::DelayedOp<PlayerCombat> kPickupItem{"pickupItem", &PlayerCombat::pickupItem};
+    static constexpr eng::RoutineOp<PlayerCombat> kJumpKickInProgress{"JumpKickInProgress",
+                                                                      &PlayerCombat::JumpKickInProgress};
+    static constexpr eng::RoutineOp<PlayerCombat> kLevelfailed{"levelfailed", &PlayerCombat::levelfailed};
+    static constexpr eng::RoutineOp<PlayerCombat> kLevelfailedbytime{"levelfailedbytime",
+                                                                     &PlayerCombat::levelfailedbytime};
+    static constexpr std::string_view kKnockDownSequence = "KnockDownSequence";
+    static constexpr std::string_view kDestroyCurrentWeapon = "destroyCurrentWeapon";
 
     UNITSTATE state() const;
     // The hit box of an attack for a facing: its centre and half extents.

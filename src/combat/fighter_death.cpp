@@ -32,7 +32,7 @@ void FighterDeath::Death() {
         a->SetAnimatorBool(std::string(anim::Death), true);
     }
     world().service<EnemyManager>().PlayerHasDied();
-    pc.startRoutine("levelfailed", levelfailed());
+    pc.startRoutine(PlayerCombat::kLevelfailed);
     log().info("deathison");
 }
 
@@ -44,7 +44,7 @@ void FighterDeath::Deathbytime() {
     pc.cancelInvokes();
     pc.stop();
     world().service<EnemyManager>().PlayerHasDied();
-    pc.startRoutine("levelfailedbytime", levelfailedbytime());
+    pc.startRoutine(PlayerCombat::kLevelfailedbytime);
     log().info("deathbytime");
 }
 

@@ -76,14 +76,14 @@ void FighterHits::Hit(DamageObjectPtr d) {
         }
         pc.play(d->hitSFX, above);
         pc.play(pc.hitVoiceSFX, above);
-        pc.invoke("Ready", pc.hitRecoveryTime);
+        pc.invoke(PlayerCombat::kReady, pc.hitRecoveryTime);
     } else {
         pc.hitKnockDownCount = 0;
         if (a) {
             a->ShowHeavyHitEffect();
         }
-        pc.stopRoutine("KnockDownSequence");
-        pc.startRoutine("KnockDownSequence", KnockDownSequence(d->inflictor));
+        pc.stopRoutine(PlayerCombat::kKnockDownSequence);
+        pc.startRoutine(std::string(PlayerCombat::kKnockDownSequence), KnockDownSequence(d->inflictor));
         pc.play(d->hitSFX, above);
         pc.play(pc.knockdownVoiceSFX, above);
     }

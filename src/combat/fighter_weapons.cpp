@@ -29,8 +29,8 @@ void FighterWeapons::interactWithItem() {
     }
     pc.setState(UNITSTATE::PICKUPITEM);
     pc.stop();
-    pc.invoke("Ready", 0.3);
-    pc.invoke("pickupItem", 0.2);
+    pc.invoke(PlayerCombat::kReady, 0.3);
+    pc.invoke(PlayerCombat::kPickupItem, 0.2);
 }
 
 void FighterWeapons::pickupItem() {
@@ -83,14 +83,14 @@ void FighterWeapons::useCurrentWeapon() {
     if (!weapon->useSound.empty()) {
         SoundPlayer::PlaySFX(world(), weapon->useSound);
     }
-    pc.invoke("Ready", duration);
+    pc.invoke(PlayerCombat::kReady, duration);
     if (weapon->degenerateType == DEGENERATETYPE::DEGENERATEONUSE) {
         weapon->useWeapon();
         if (weapon->timesToUse() == 0) {
-            pc.startRoutine("destroyCurrentWeapon", destroyCurrentWeapon(duration));
+            pc.startRoutine(std::string(PlayerCombat::kDestroyCurrentWeapon), destroyCurrentWeapon(duration));
         }
     } else if (weapon->timesToUse() == 1) {
-        pc.startRoutine("destroyCurrentWeapon", destroyCurrentWeapon(duration));
+        pc.startRoutine(std::string(PlayerCombat::kDestroyCurrentWeapon), destroyCurrentWeapon(duration));
     }
 }
 

@@ -187,7 +187,7 @@ void UICharSelection::buybut() {
         // The cash and the ownership go together: one transaction, so a crash keeps both or neither.
         s.write({{keys::score, cash - cost}, {tables.fighter(k).purchaseKey, 1}});
         setActive(partilcesffects, true);
-        invoke("closeparicle", 1.0);
+        invoke(kCloseparicle, 1.0);
     } else {
         Analytics::log(world(), tables.fighter(k).purchaseClick);
         const std::string name = static_cast<std::size_t>(k) < characternames.size()
@@ -206,7 +206,7 @@ void UICharSelection::selectcharbut() {
     buttonssoundsclip::click();
     Analytics::log(world(), gameTables(world()).fighter(cs).selected);
     store().write(keys::players, cs);
-    startRoutine("levelslectionbut", levelslectionbut());
+    startRoutine(kLevelslectionbut);
 }
 
 eng::Routine UICharSelection::leave(const char* scene) {
@@ -229,19 +229,19 @@ eng::Routine UICharSelection::backtomainmenu() {
 
 void UICharSelection::backbutton() {
     buttonssoundsclip::click();
-    startRoutine("backtomainmenu", backtomainmenu());
+    startRoutine(kBacktomainmenu);
 }
 
 void UICharSelection::settingbutton() {
     buttonssoundsclip::click();
     store().write({{keys::setingopen, 1}, {keys::setingcloseandbacktocharter, 1}});
-    startRoutine("backtomainmenu", backtomainmenu());
+    startRoutine(kBacktomainmenu);
 }
 
 void UICharSelection::store1button() {
     buttonssoundsclip::click();
     store().write({{keys::storeopen, 1}, {keys::backtocharacter, 1}});
-    startRoutine("backtomainmenu", backtomainmenu());
+    startRoutine(kBacktomainmenu);
 }
 
 void UICharSelection::SelectPlayer(const eng::PrefabRef& fighter) {
@@ -279,9 +279,9 @@ const eng::MethodTable* UICharSelection::methods() const {
                                           .on("backbutton", &UICharSelection::backbutton)
                                           .on("settingbutton", &UICharSelection::settingbutton)
                                           .on("store1button", &UICharSelection::store1button)
-                                          .on("closeparicle", &UICharSelection::closeparicle)
-                                          .routine("levelslectionbut", &UICharSelection::levelslectionbut)
-                                          .routine("backtomainmenu", &UICharSelection::backtomainmenu)
+                                          .on(kCloseparicle)
+                                          .routine(kLevelslectionbut)
+                                          .routine(kBacktomainmenu)
                                           .build();
     return &t;
 }

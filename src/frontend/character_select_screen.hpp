@@ -49,6 +49,12 @@ public:
 
     eng::Routine levelslectionbut();
     eng::Routine backtomainmenu();
+    static constexpr eng::DelayedOp<UICharSelection> kCloseparicle{"closeparicle",
+                                                                   &UICharSelection::closeparicle};
+    static constexpr eng::RoutineOp<UICharSelection> kLevelslectionbut{"levelslectionbut",
+                                                                       &UICharSelection::levelslectionbut};
+    static constexpr eng::RoutineOp<UICharSelection> kBacktomainmenu{"backtomainmenu",
+                                                                     &UICharSelection::backtomainmenu};
     const eng::MethodTable* methods() const override;
 
 protected:

@@ -101,7 +101,7 @@ void levelManager::levelbuttonscen(std::string lev) {
     }
     lll = *n;
     store().write(keys::fiif, *n);
-    startRoutine("levelsselce", levelsselce(lev));
+    startRoutine(std::string(kLevelsselce), levelsselce(lev));
 }
 
 eng::Routine levelManager::fadeAndLoad(std::string scene, double wait) {
@@ -131,19 +131,19 @@ void levelManager::analyticslevels(std::string levenum) {
 
 void levelManager::backbutton() {
     buttonssoundsclip::click();
-    startRoutine("backtocahracmenu", backtocahracmenu());
+    startRoutine(kBacktocahracmenu);
 }
 
 void levelManager::settingbutton() {
     buttonssoundsclip::click();
     store().write({{keys::setingopen, 1}, {keys::backtolevels, 1}});
-    startRoutine("backtomainmenu", backtomainmenu());
+    startRoutine(kBacktomainmenu);
 }
 
 void levelManager::store2button() {
     buttonssoundsclip::click();
     store().write({{keys::storeopen, 1}, {keys::fromstoretolevels, 1}});
-    startRoutine("backtomainmenu", backtomainmenu());
+    startRoutine(kBacktomainmenu);
 }
 
 void levelManager::lockedlevel(std::string lev) {
@@ -163,6 +163,8 @@ const eng::MethodTable* levelManager::methods() const {
                                           .on("settingbutton", &levelManager::settingbutton)
                                           .on("store2button", &levelManager::store2button)
                                           .on("lockedlevel", &levelManager::lockedlevel)
+                                          .routine(kBacktocahracmenu)
+                                          .routine(kBacktomainmenu)
                                           .build();
     return &t;
 }

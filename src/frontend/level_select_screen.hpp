@@ -41,6 +41,11 @@ public:
     eng::Routine levelsselce(std::string lev);
     eng::Routine backtocahracmenu();
     eng::Routine backtomainmenu();
+    static constexpr std::string_view kLevelsselce = "levelsselce";
+    static constexpr eng::RoutineOp<levelManager> kBacktocahracmenu{"backtocahracmenu",
+                                                                    &levelManager::backtocahracmenu};
+    static constexpr eng::RoutineOp<levelManager> kBacktomainmenu{"backtomainmenu",
+                                                                  &levelManager::backtomainmenu};
     const eng::MethodTable* methods() const override;
 
 protected:

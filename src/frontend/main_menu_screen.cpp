@@ -110,7 +110,7 @@ void mainmenumanager::applyetingsbutton() {
     } else if (s.read(keys::backtolevels) == 1) {
         s.write(keys::backtolevels, 0);
         show(char_tovan, false);
-        startRoutine("levelsload", levelsload());
+        startRoutine(kLevelsload);
     } else {
         show(char_tovan, true);
     }
@@ -133,7 +133,7 @@ void mainmenumanager::closestorebutton() {
     } else if (s.read(keys::fromstoretolevels) == 1) {
         s.write(keys::fromstoretolevels, 0);
         show(char_tovan, false);
-        startRoutine("levelsload", levelsload());
+        startRoutine(kLevelsload);
     } else {
         show(char_tovan, true);
         show(storepanel, false);
@@ -162,7 +162,7 @@ void mainmenumanager::leaveFade() {
 
 void mainmenumanager::loadcharacterscen() {
     buttonssoundsclip::click();
-    startRoutine("charslection", charslection());
+    startRoutine(kCharslection);
 }
 
 eng::Routine mainmenumanager::charslection() {
@@ -282,8 +282,8 @@ const eng::MethodTable* mainmenumanager::methods() const {
                                           .on("ads1", &mainmenumanager::ads1)
                                           .on("ads2", &mainmenumanager::ads2)
                                           .on("sharebutton", &mainmenumanager::sharebutton)
-                                          .routine("charslection", &mainmenumanager::charslection)
-                                          .routine("levelsload", &mainmenumanager::levelsload)
+                                          .routine(kCharslection)
+                                          .routine(kLevelsload)
                                           .build();
     return &t;
 }

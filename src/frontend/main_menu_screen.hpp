@@ -51,6 +51,9 @@ public:
 
     eng::Routine charslection();
     eng::Routine levelsload();
+    static constexpr eng::RoutineOp<mainmenumanager> kCharslection{"charslection",
+                                                                   &mainmenumanager::charslection};
+    static constexpr eng::RoutineOp<mainmenumanager> kLevelsload{"levelsload", &mainmenumanager::levelsload};
     const eng::MethodTable* methods() const override;
 
 protected:

@@ -10,9 +10,9 @@ void myuifader::Fade(FADE fadeDir, float fadeDuration, float StartDelay) {
         return;
     }
     if (fadeDir == FADE::FadeOut) {
-        startRoutine("fade", fade(0.0f, 1.0f, fadeDuration, StartDelay, false));
+        startRoutine(std::string(kFade), fade(0.0f, 1.0f, fadeDuration, StartDelay, false));
     } else if (fadeDir == FADE::FadeIn) {
-        startRoutine("fade", fade(1.0f, 0.0f, fadeDuration, StartDelay, true));
+        startRoutine(std::string(kFade), fade(1.0f, 0.0f, fadeDuration, StartDelay, true));
     }
 }
 
@@ -63,7 +63,7 @@ void loadingbarcontrol::onStart() {
     if (eng::Image* i = loadingimage.get()) {
         i->setFillAmount(0.0f);
     }
-    startRoutine("com", com());
+    startRoutine(kCom);
 }
 
 eng::Routine loadingbarcontrol::com() {

@@ -23,6 +23,7 @@ public:
 
 private:
     eng::Routine fade(float From, float To, float Duration, float StartDelay, bool DisableOnFinish);
+    static constexpr std::string_view kFade = "fade";
 };
 
 // Turns a showcase model about the vertical axis while a finger drags across the screen.
@@ -39,6 +40,7 @@ class loadingbarcontrol final : public eng::Component {
 public:
     eng::Ref<eng::Image> loadingimage;
     eng::Routine com();
+    static constexpr eng::RoutineOp<loadingbarcontrol> kCom{"com", &loadingbarcontrol::com};
 
 protected:
     void onStart() override;

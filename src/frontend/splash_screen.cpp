@@ -8,9 +8,9 @@
 #include "state/keys.hpp"
 
 void splashmanager::onStart() {
-    startRoutine("startscen", startscen());
-    invoke("callads", 5.0);
-    invoke("loadinterads", 6.0);
+    startRoutine(kStartscen);
+    invoke(kCallads, 5.0);
+    invoke(kLoadinterads, 6.0);
 }
 
 eng::Routine splashmanager::startscen() {
@@ -37,10 +37,7 @@ void splashmanager::loadinterads() {
 }
 
 const eng::MethodTable* splashmanager::methods() const {
-    static const eng::MethodTable t = eng::Methods<splashmanager>()
-                                          .on("callads", &splashmanager::callads)
-                                          .on("loadinterads", &splashmanager::loadinterads)
-                                          .routine("startscen", &splashmanager::startscen)
-                                          .build();
+    static const eng::MethodTable t =
+        eng::Methods<splashmanager>().on(kCallads).on(kLoadinterads).routine(kStartscen).build();
     return &t;
 }

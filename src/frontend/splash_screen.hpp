@@ -15,6 +15,10 @@ public:
     void callads();
     void loadinterads();
     eng::Routine startscen();
+    static constexpr eng::DelayedOp<splashmanager> kCallads{"callads", &splashmanager::callads};
+    static constexpr eng::DelayedOp<splashmanager> kLoadinterads{"loadinterads",
+                                                                 &splashmanager::loadinterads};
+    static constexpr eng::RoutineOp<splashmanager> kStartscen{"startscen", &splashmanager::startscen};
     const eng::MethodTable* methods() const override;
 
 protected:

@@ -21,7 +21,7 @@ void ownbuttonactivtive::onCreate() {
 void ownbuttonactivtive::onEnable() {
     ownbut = object().get<eng::Button>();
     setInteractable(false);
-    startRoutine("reveal", reveal());
+    startRoutine(kReveal);
 }
 
 void ownbuttonactivtive::onStart() {

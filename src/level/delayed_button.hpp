@@ -23,6 +23,7 @@ protected:
 private:
     void setInteractable(bool on);
     eng::Routine reveal();
+    static constexpr eng::RoutineOp<ownbuttonactivtive> kReveal{"reveal", &ownbuttonactivtive::reveal};
 };
 
 // The pause panel's button: usable after 2 s, and then the game freezes.

@@ -45,7 +45,7 @@ void gameMangerScript::startCountdown() {
     if (coutt.value != 0) {
         stopRoutine(coutt);
     }
-    coutt = startRoutine("coutdowntime", coutdowntime());
+    coutt = startRoutine(kCoutdowntime);
 }
 
 eng::Routine gameMangerScript::coutdowntime() {
@@ -93,7 +93,7 @@ bool gameMangerScript::freezeWanted() const {
 
 void gameMangerScript::cancelPause() {
     pausing_ = false;
-    stopRoutine("pausethegame");
+    stopRoutine(kPausethegame);
     if (eng::Object* p = gamepausepanel.get()) {
         p->setActive(false);
     }
@@ -172,7 +172,7 @@ void gameMangerScript::gamepausebutton() {
     buttonssoundsclip::click();
     Analytics::log(world(), events::Gamepause_click);
     stopRoutine(coutt);
-    startRoutine("pausethegame", pausethegame());
+    startRoutine(kPausethegame);
 }
 
 eng::Routine gameMangerScript::pausethegame() {
@@ -248,7 +248,7 @@ void gameMangerScript::gotohome() {
     buttonssoundsclip::click();
     bannersDown();
     Analytics::log(world(), events::Homebtn_click);
-    startRoutine("backtomainmenu", backtomainmenu());
+    startRoutine(kBacktomainmenu);
 }
 
 void gameMangerScript::restartbutton() {
@@ -265,7 +265,7 @@ void gameMangerScript::nextlevel() {
     world().setTimeScale(1.0f);
     buttonssoundsclip::click();
     bannersDown();
-    startRoutine("nextlevelslectin", nextlevelslectin());
+    startRoutine(kNextlevelslectin);
 }
 
 void gameMangerScript::doublereawds() {
@@ -304,10 +304,10 @@ const eng::MethodTable* gameMangerScript::methods() const {
             .on("doublereawds", &gameMangerScript::doublereawds)
             .on(std::string(messages::fakepunchactive), &gameMangerScript::fakepunchactive)
             .on(std::string(messages::fakepunchdeeeactive), &gameMangerScript::fakepunchdeeeactive)
-            .routine("coutdowntime", &gameMangerScript::coutdowntime)
-            .routine("pausethegame", &gameMangerScript::pausethegame)
-            .routine("backtomainmenu", &gameMangerScript::backtomainmenu)
-            .routine("nextlevelslectin", &gameMangerScript::nextlevelslectin)
+            .routine(kCoutdowntime)
+            .routine(kPausethegame)
+            .routine(kBacktomainmenu)
+            .routine(kNextlevelslectin)
             .build();
     return &t;
 }

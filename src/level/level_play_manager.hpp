@@ -64,6 +64,14 @@ public:
     eng::Routine pausethegame();
     eng::Routine backtomainmenu();
     eng::Routine nextlevelslectin();
+    static constexpr eng::RoutineOp<gameMangerScript> kCoutdowntime{"coutdowntime",
+                                                                    &gameMangerScript::coutdowntime};
+    static constexpr eng::RoutineOp<gameMangerScript> kPausethegame{"pausethegame",
+                                                                    &gameMangerScript::pausethegame};
+    static constexpr eng::RoutineOp<gameMangerScript> kBacktomainmenu{"backtomainmenu",
+                                                                      &gameMangerScript::backtomainmenu};
+    static constexpr eng::RoutineOp<gameMangerScript> kNextlevelslectin{"nextlevelslectin",
+                                                                        &gameMangerScript::nextlevelslectin};
 
     const eng::MethodTable* methods() const override;
 

@@ -43,7 +43,7 @@ void EnemyWaveSystem::onFightArea(eng::BoxCollider* area) {
 }
 
 void EnemyWaveSystem::onAllWavesComplete() {
-    startRoutine("LevelComplete", LevelComplete());
+    startRoutine(kLevelComplete);
 }
 
 eng::Routine EnemyWaveSystem::LevelComplete() {
@@ -101,7 +101,6 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
 }
 
 const eng::MethodTable* EnemyWaveSystem::methods() const {
-    static const eng::MethodTable t =
-        eng::Methods<EnemyWaveSystem>().routine("LevelComplete", &EnemyWaveSystem::LevelComplete).build();
+    static const eng::MethodTable t = eng::Methods<EnemyWaveSystem>().routine(kLevelComplete).build();
     return &t;
 }

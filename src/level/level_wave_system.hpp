@@ -26,6 +26,8 @@ public:
     // The cash a completion of this level pays.
 
     eng::Routine LevelComplete();
+    static constexpr eng::RoutineOp<EnemyWaveSystem> kLevelComplete{"LevelComplete",
+                                                                    &EnemyWaveSystem::LevelComplete};
     const eng::MethodTable* methods() const override;
 
 protected:

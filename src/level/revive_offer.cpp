@@ -26,11 +26,11 @@ void reviveofplayer::onFrame() {
             ads->DestroyBanner1Ad();
             ads->DestroyInterstitialAd();
         }
-        startRoutine("backtoplaymode", backtoplaymode());
+        startRoutine(kBacktoplaymode);
         world().send(playerofmine.get(), messages::Revive);
     } else if (s.read(keys::noreawrdofhealth) == 1) {
         s.write(keys::noreawrdofhealth, 0);
-        startRoutine("gameover", gameover());
+        startRoutine(kGameover);
     }
 }
 
@@ -83,9 +83,7 @@ eng::Routine reviveofplayer::gameover() {
 }
 
 const eng::MethodTable* reviveofplayer::methods() const {
-    static const eng::MethodTable t = eng::Methods<reviveofplayer>()
-                                          .routine("backtoplaymode", &reviveofplayer::backtoplaymode)
-                                          .routine("gameover", &reviveofplayer::gameover)
-                                          .build();
+    static const eng::MethodTable t =
+        eng::Methods<reviveofplayer>().routine(kBacktoplaymode).routine(kGameover).build();
     return &t;
 }

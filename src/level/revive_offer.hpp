@@ -11,6 +11,9 @@ public:
 
     eng::Routine backtoplaymode();
     eng::Routine gameover();
+    static constexpr eng::RoutineOp<reviveofplayer> kBacktoplaymode{"backtoplaymode",
+                                                                    &reviveofplayer::backtoplaymode};
+    static constexpr eng::RoutineOp<reviveofplayer> kGameover{"gameover", &reviveofplayer::gameover};
     const eng::MethodTable* methods() const override;
 
 protected:
