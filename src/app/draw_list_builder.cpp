@@ -6,6 +6,7 @@
 #include "brawler/level_init.hpp"
 #include "brawler/screen_manager.hpp"
 #include "brawler/unit.hpp"
+#include "brawler/unit_animator.hpp"
 #include "content/clips.hpp"
 #include "content/districts.hpp"
 #include "content/looks.hpp"
@@ -75,7 +76,15 @@ float facingOf(UnitControl* control) {
 
 // The hit-flash hook: how brightly a unit shows a blow it just took. The fight code does not
 // expose a hit-flash state yet, so this reads the hurt clip's first moments.
-float hitFlashOf(const eng::Animator* an) {
+// How bright a unit flashes from the blow it just took: the unit animator keeps the flash in
+// real time (so it never waits on the game's clock); a unit without one flashes for the first
+// moments of its hurt clips.
+float hitFlashOf(const eng::Object& body, const eng::Animator* an, double realNow) {
+    if (const auto* ua = body.get<UnitAnimator>()) {
+        const double left = ua->flashUntil() - realNow;
+        return left > 0.0 ? static_cast<float>(std::min(1.0, left / std::max(0.01, double{ua->flashTime})))
+                          : 0.0f;
+    }
     if (!an) {
         return 0.0f;
     }
@@ -220,7 +229,7 @@ void DrawListBuilder::addBodies(eng::World& world, eng::DrawList& out) {
                     }
                 }
             }
-            u.hitFlash = hitFlashOf(an);
+            u.hitFlash = hitFlashOf(o, an, realNow_);
         }
         pose(o, u, memos);
         if (m->kind == Model::Kind::Enemy) {

@@ -151,7 +151,8 @@ bool GlRenderer::init(std::string& why) {
     // A pairing from the system's fonts: a bold sans for everything that is read at a glance, a
     // bold serif for titles.
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    quality_ = automaticQuality(name ? name : "", std::getenv("KESTRUNE_QUALITY"));
+    rendererName_ = name ? name : "";
+    quality_ = automaticQuality(rendererName_, std::getenv("KESTRUNE_QUALITY"));
     text_ = std::make_unique<TextCache>("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     titles_ = std::make_unique<TextCache>("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf");
     return true;

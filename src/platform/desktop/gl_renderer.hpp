@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/draw_list.hpp"
+#include "engine/game_hooks.hpp"
 #include "engine/math.hpp"
 
 #include <cstdint>
@@ -48,6 +49,8 @@ public:
     static Quality automaticQuality(std::string_view renderer, const char* asked);
     const Quality& quality() const { return quality_; }
     void setQuality(Quality q) { quality_ = q; }
+    // The player's preset; automatic picks by the GL renderer (or KESTRUNE_QUALITY).
+    void choose(eng::PictureQuality preset);
     bool writePng(const std::filesystem::path& file, int width, int height) const;
 
 private:
@@ -109,6 +112,7 @@ private:
     eng::Vec3 eye_{0.0f};
     eng::DrawScene scene_;
     Quality quality_;
+    std::string rendererName_;
     // The body builder winds its triangles clockwise as seen through the mirrored view.
     unsigned cullFace_ = 0x0404; // GL_FRONT
     unsigned fbo_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/desktop/gl_renderer.hpp"
 
+#include <cstdlib>
 #include <epoxy/gl.h>
 #include <string_view>
 
@@ -60,6 +61,23 @@ GlRenderer::Quality GlRenderer::automaticQuality(std::string_view renderer, cons
                           renderer.find("softpipe") != std::string_view::npos ||
                           renderer.find("Software") != std::string_view::npos;
     return software ? Quality{0.75f, 0, true} : Quality{1.0f, 4, true};
+}
+
+void GlRenderer::choose(eng::PictureQuality preset) {
+    switch (preset) {
+    case eng::PictureQuality::Low:
+        quality_ = automaticQuality(rendererName_, "low");
+        break;
+    case eng::PictureQuality::Medium:
+        quality_ = automaticQuality(rendererName_, "medium");
+        break;
+    case eng::PictureQuality::High:
+        quality_ = automaticQuality(rendererName_, "high");
+        break;
+    case eng::PictureQuality::Automatic:
+        quality_ = automaticQuality(rendererName_, std::getenv("KESTRUNE_QUALITY"));
+        break;
+    }
 }
 
 } // namespace desktop

@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -37,6 +38,7 @@ Session::~Session() {
 }
 
 bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& why) {
+    offscreen_ = offscreen;
     if (offscreen) {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
@@ -200,7 +202,24 @@ bool Session::pump(eng::World& world) {
     return !world.quitRequested();
 }
 
+void Session::follow(const eng::DisplaySettings& wanted) {
+    if (applied_ && applied_->fullscreen == wanted.fullscreen && applied_->quality == wanted.quality) {
+        return;
+    }
+    // A picture for a screenshot stays in its hidden window at the size it was made.
+    if (!offscreen_ && (!applied_ || applied_->fullscreen != wanted.fullscreen)) {
+        fullscreen_ = wanted.fullscreen;
+        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    if (!applied_ || applied_->quality != wanted.quality) {
+        renderer_->choose(wanted.quality);
+    }
+    applied_ = wanted;
+}
+
 void Session::render(eng::World& world, double fps) {
+    const eng::DisplaySettings display = game_.displaySettings();
+    follow(display);
     int dw = 1280;
     int dh = 720;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
@@ -222,8 +241,12 @@ void Session::render(eng::World& world, double fps) {
         glFinish();
         std::_Exit(0);
     }
-    // The level's frame-rate target, for displays whose swap does not wait for them.
-    const int target = list_->frameRateCap;
+    // The level's frame-rate target, for displays whose swap does not wait for them, and never
+    // above the player's cap; a list with no target (the benchmarks) runs unlimited.
+    int target = list_->frameRateCap;
+    if (target > 0 && display.frameRateCap > 0) {
+        target = std::min(target, display.frameRateCap);
+    }
     if (target > 0) {
         const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(1.0 / target));

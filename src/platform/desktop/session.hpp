@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/game_hooks.hpp"
 #include "engine/time.hpp"
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -47,6 +49,11 @@ private:
     std::filesystem::path shotDir_;
     bool wantShot_ = false;
     bool fullscreen_ = false;
+    bool offscreen_ = false;
+    // The player's display settings as last applied, so that a change is followed once and F11
+    // still switches in between.
+    std::optional<eng::DisplaySettings> applied_;
+    void follow(const eng::DisplaySettings& wanted);
     std::chrono::steady_clock::time_point lastSwap_{};
 };
 
