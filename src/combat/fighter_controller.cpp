@@ -1,6 +1,7 @@
 #include "combat/fighter_controller.hpp"
 
 #include "brawler/enemy_roster.hpp"
+#include "brawler/fight_area.hpp"
 #include "brawler/health_system.hpp"
 #include "brawler/input_dispatcher.hpp"
 #include "brawler/sound_player.hpp"
@@ -124,11 +125,17 @@ void PlayerCombat::Defend(bool defend) {
 }
 
 void PlayerCombat::onPhysicsStep() {
+    eng::Body* b = rb.get();
     if (updateVelocity) {
-        if (eng::Body* b = rb.get()) {
+        if (b) {
             b->velocity = fixedVelocity;
         }
         updateVelocity = false;
+    }
+    // Whatever set it, the step may not carry the fighter out of the fight (and the camera's view).
+    if (b) {
+        b->velocity = world().service<FightArea>().keepInside(
+            object().position(), b->velocity, static_cast<float>(eng::ticksToSeconds(eng::kPhysicsStep)));
     }
 }
 
