@@ -332,7 +332,8 @@ void EnemyAI::strike(DamageObjectPtr a) {
 
 DamageObjectPtr EnemyAI::swing(const DamageObjectPtr& a) {
     // The chance is rolled only by the kinds that have one, so the others' draws stay as they were.
-    const bool chance = kind.guardBreakChance > 0.0f && world().random().range(0.0f, 1.0f) < kind.guardBreakChance;
+    const bool chance =
+        kind.guardBreakChance > 0.0f && world().random().range(0.0f, 1.0f) < kind.guardBreakChance;
     if (a->DefenceOverride || (!chance && blockedInARow_ < guardBreakAfter)) {
         return a;
     }

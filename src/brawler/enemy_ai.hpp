@@ -19,10 +19,10 @@ struct EnemyKind {
     std::int32_t health = 60;
     std::int32_t damage = 8;
     float walkSpeed = 1.8f;
-    float attackInterval = 1.6f; // seconds between attacks, before aggression
-    float aggression = 0.5f;     // 0..1: shorter waits, closer stand-off
-    float defendChance = 0.0f;   // chance to raise the guard when the fighter is close
-    float reach = 1.3f;          // distance from the fighter at which it strikes
+    float attackInterval = 1.6f;   // seconds between attacks, before aggression
+    float aggression = 0.5f;       // 0..1: shorter waits, closer stand-off
+    float defendChance = 0.0f;     // chance to raise the guard when the fighter is close
+    float reach = 1.3f;            // distance from the fighter at which it strikes
     float guardBreakChance = 0.0f; // chance that a blow cannot be blocked
 };
 

@@ -147,7 +147,10 @@ void PlayerCombat::onAfterFrame() {
         if (engineAnimator && engineAnimator->applyRootMotion && child.parent() &&
             offset != eng::Vec3{0.0f}) {
             child.setLocalPosition(eng::Vec3{0.0f});
-            object().setPosition(object().position() + offset * -sign(currentDirection));
+            // A clip's own travel keeps to the fight area too: a step of one second moves by it.
+            const eng::Vec3 p = object().position();
+            object().setPosition(
+                p + world().service<FightArea>().keepInside(p, offset * -sign(currentDirection), 1.0f));
         }
     }
     HealthSystem* h = healthSystem11.get();

@@ -117,8 +117,8 @@ TEST(FightScenario, ARevivedFighterWalksAwayUnharmed) {
 
 TEST(FightScenario, BlowsNeverCarryTheFighterOrTheCrowdOutOfTheFight) {
     // Walked up to the first area's far edge, then beaten by the crowd from one side, blows that
-    // slide the guard back and throw it down: no push or slide takes anyone past the edge (the area runs from x -10 to 4, and units
-    // keep half a metre in).
+    // slide the guard back and throw it down: no push or slide takes anyone past the edge (the area runs from
+    // x -10 to 4, and units keep half a metre in).
     const ScriptRun r = run(R"(
 scene 1
 enemies off
@@ -133,7 +133,8 @@ end
 )");
     ASSERT_EQ(r.status, 0) << r.out;
     ASSERT_EQ(r.dumps.size(), 24u);
-    EXPECT_LT(r.dumps.back()["fighter"]["health"], r.dumps.back()["fighter"]["maxhealth"]) << "no blow landed";
+    EXPECT_LT(r.dumps.back()["fighter"]["health"], r.dumps.back()["fighter"]["maxhealth"])
+        << "no blow landed";
     float nearest = 0.0f;
     for (const auto& d : r.dumps) {
         const float x = d["fighter"]["x"].get<float>();
