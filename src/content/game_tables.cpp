@@ -178,8 +178,8 @@ const std::vector<FighterRow> kFighters = {
 // reach, guard break}; the kick knocks down; colour, bulk, height. A thug is slow to strike and never
 // guards, a brawler quick and eager, a bruiser slow with a long reach, a ready guard and now and
 // then a blow no guard stops, the boss all of it. Every kind breaks a guard that blocked it a few
-// times in a row.
-// clang-format off: one kind a line
+// times in a row. One kind a line:
+// clang-format off
 const std::vector<EnemyKindRow> kEnemyKinds = {
     {{"thug", 12, 1, 1.8f, 1.8f, 0.4f, 0.0f, 1.2f, 0.0f}, false, {0.55f, 0.5f, 0.45f, 1.0f}, 1.0f, 1.0f},
     {{"brawler", 18, 2, 2.4f, 1.3f, 0.65f, 0.15f, 1.25f, 0.0f}, false, {0.7f, 0.25f, 0.2f, 1.0f}, 1.0f, 1.0f},
