@@ -132,10 +132,12 @@ void PlayerCombat::onPhysicsStep() {
         }
         updateVelocity = false;
     }
-    // Whatever set it, the step may not carry the fighter out of the fight (and the camera's view).
+    // Whatever set it (a walk, a blow's push, a knockdown's slide), the step may not carry the
+    // fighter out of the fight and the camera's view, nor into a corner the crowd cannot come round.
     if (b) {
         b->velocity = world().service<FightArea>().keepInside(
-            object().position(), b->velocity, static_cast<float>(eng::ticksToSeconds(eng::kPhysicsStep)));
+            object().position(), b->velocity, static_cast<float>(eng::ticksToSeconds(eng::kPhysicsStep)),
+            FightArea::kFighterMargin);
     }
 }
 
@@ -149,8 +151,9 @@ void PlayerCombat::onAfterFrame() {
             child.setLocalPosition(eng::Vec3{0.0f});
             // A clip's own travel keeps to the fight area too: a step of one second moves by it.
             const eng::Vec3 p = object().position();
-            object().setPosition(
-                p + world().service<FightArea>().keepInside(p, offset * -sign(currentDirection), 1.0f));
+            object().setPosition(p +
+                                 world().service<FightArea>().keepInside(p, offset * -sign(currentDirection),
+                                                                         1.0f, FightArea::kFighterMargin));
         }
     }
     HealthSystem* h = healthSystem11.get();

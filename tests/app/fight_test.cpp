@@ -117,8 +117,9 @@ TEST(FightScenario, ARevivedFighterWalksAwayUnharmed) {
 
 TEST(FightScenario, BlowsNeverCarryTheFighterOrTheCrowdOutOfTheFight) {
     // Walked up to the first area's far edge, then beaten by the crowd from one side, blows that
-    // slide the guard back and throw it down: no push or slide takes anyone past the edge (the area runs from
-    // x -10 to 4, and units keep half a metre in).
+    // slide the guard back and throw it down. The area runs from x -10 to 4: enemies keep half a
+    // metre in, the fighter 2.1 m (room for an attacker beyond it); it starts at 2, just outside,
+    // and may only come in.
     const ScriptRun r = run(R"(
 scene 1
 enemies off
@@ -139,8 +140,8 @@ end
     for (const auto& d : r.dumps) {
         const float x = d["fighter"]["x"].get<float>();
         nearest = std::min(nearest, x);
-        EXPECT_GE(x, -9.5f - 0.01f);
-        EXPECT_LE(x, 3.5f + 0.01f);
+        EXPECT_GE(x, -7.9f - 0.01f);
+        EXPECT_LE(x, 2.0f + 0.01f);
         for (const auto& e : d["enemies"]) {
             // The fighter walking up shoved one a little past the line: it comes no further out.
             EXPECT_GE(e["x"].get<float>(), -10.25f) << e;
@@ -148,7 +149,27 @@ end
             EXPECT_LE(std::fabs(e["z"].get<float>()), 4.0f) << e;
         }
     }
-    EXPECT_LT(nearest, -9.0f) << "the blows never met the fighter at the edge";
+    EXPECT_LT(nearest, -7.5f) << "the blows never met the fighter at the edge";
+}
+
+TEST(FightScenario, AfterTenSecondsTheCrowdStandsOnBothSidesOfAFighterThatTakesTheBlows) {
+    // The fighter does not fight back, so every blow drives it; the crowd still comes round.
+    for (const int level : {1, 5, 10}) {
+        const ScriptRun r =
+            run("store levelunlock 9\nscene " + std::to_string(level) + "\nseconds 10\ndump\n");
+        ASSERT_EQ(r.status, 0) << r.out;
+        ASSERT_EQ(r.dumps.size(), 1u);
+        const float me = r.dumps[0]["fighter"]["x"].get<float>();
+        int left = 0;
+        int right = 0;
+        for (const auto& e : r.dumps[0]["enemies"]) {
+            left += e["x"].get<float>() > me ? 1 : 0;
+            right += e["x"].get<float>() < me ? 1 : 0;
+        }
+        EXPECT_GE(left, 1) << "level " << level << ": " << r.dumps[0]["enemies"];
+        EXPECT_GE(right, 1) << "level " << level << ": " << r.dumps[0]["enemies"];
+        EXPECT_LT(r.dumps[0]["fighter"]["health"], r.dumps[0]["fighter"]["maxhealth"]) << level;
+    }
 }
 
 TEST(FightScenario, AGuardHeldStillInTheTenthStreetIsBrokenAndTheFighterShowsAsDead) {
