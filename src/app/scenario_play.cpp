@@ -270,7 +270,8 @@ void addPlayDumps(ScenarioRunner& r) {
         return {{"x", p.x},
                 {"y", p.y},
                 {"z", p.z},
-                {"state", toString(pc->state())},
+                // Its death leaves the state as it was: a fighter that is down reads as dead.
+                {"state", toString(pc->isDead ? UNITSTATE::DEATH : pc->state())},
                 {"health", hp ? hp->CurrentHp : 0},
                 {"maxhealth", hp ? hp->MaxHp : 0},
                 {"grounded", pc->IsGrounded()}};

@@ -87,11 +87,17 @@ eng::Vec3 EnemyAI::velocityTarget() const {
 }
 
 void EnemyAI::onPhysicsStep() {
+    auto* body = object().get<eng::Body>();
     if (updateVelocity_) {
-        if (auto* body = object().get<eng::Body>()) {
+        if (body) {
             body->velocity = fixedVelocity_;
         }
         updateVelocity_ = false;
+    }
+    // Blows and knockdowns slide an enemy no further out of the fight than it stands.
+    if (body) {
+        body->velocity = world().service<FightArea>().keepInside(
+            object().position(), body->velocity, static_cast<float>(eng::ticksToSeconds(eng::kPhysicsStep)));
     }
 }
 
@@ -135,7 +141,20 @@ void EnemyAI::strike(DamageObjectPtr a) {
     startRoutine(std::string(kAttack), attackRoutine(std::move(a)));
 }
 
+DamageObjectPtr EnemyAI::swing(const DamageObjectPtr& a) {
+    // The chance is rolled only by the kinds that have one, so the others' draws stay as they were.
+    const bool chance =
+        kind.guardBreakChance > 0.0f && world().random().range(0.0f, 1.0f) < kind.guardBreakChance;
+    if (a->DefenceOverride || (!chance && blockedInARow_ < guardBreakAfter)) {
+        return a;
+    }
+    auto breaker = std::make_shared<DamageObject>(*a);
+    breaker->DefenceOverride = true;
+    return breaker;
+}
+
 eng::Routine EnemyAI::attackRoutine(DamageObjectPtr a) {
+    a = swing(a);
     setState(UNITSTATE::PUNCH);
     a->inflictor = object().ref();
     if (auto* an = anim()) {
@@ -153,7 +172,14 @@ eng::Routine EnemyAI::attackRoutine(DamageObjectPtr a) {
     const auto hits = world().physics().overlapBox(center, half, eng::Physics::mask({layers::Player}));
     for (eng::Collider* c : hits) {
         if (Damageable* d = damageableOf(c->object()); d && &c->object() != &object()) {
+            const auto guarding = [&c] {
+                const auto* us = c->object().get<UnitState>();
+                return us && us->currentState == UNITSTATE::DEFEND;
+            };
+            const bool guarded = guarding();
             d->Hit(a);
+            // Still guarding after the blow: it was blocked.
+            blockedInARow_ = guarded && guarding() ? blockedInARow_ + (blockedInARow_ < guardBreakAfter) : 0;
             break; // one blow per swing, however many colliders the fighter has
         }
     }

@@ -19,10 +19,11 @@ struct EnemyKind {
     std::int32_t health = 60;
     std::int32_t damage = 8;
     float walkSpeed = 1.8f;
-    float attackInterval = 1.6f; // seconds between attacks, before aggression
-    float aggression = 0.5f;     // 0..1: shorter waits, closer stand-off
-    float defendChance = 0.0f;   // chance to raise the guard when the fighter is close
-    float reach = 1.3f;          // distance from the fighter at which it strikes
+    float attackInterval = 1.6f;   // seconds between attacks, before aggression
+    float aggression = 0.5f;       // 0..1: shorter waits, closer stand-off
+    float defendChance = 0.0f;     // chance to raise the guard when the fighter is close
+    float reach = 1.3f;            // distance from the fighter at which it strikes
+    float guardBreakChance = 0.0f; // chance that a blow cannot be blocked
 };
 
 // An enemy: walks up to the fighter inside the fight area, keeps its distance while others
@@ -40,6 +41,8 @@ public:
     float standUpTime = 0.8f;
     float knockdownUpForce = 5.0f;
     float hitZRange = 1.0f;
+    // Blocked blows in a row after which the next one goes through the guard, whatever the kind.
+    int guardBreakAfter = 3;
     std::string hitVoiceSFX;
     std::string deathSFX;
     std::string defendSFX;
@@ -84,6 +87,8 @@ private:
     void walkTowards(const eng::Vec3& goal, const eng::Vec3& me, UnitAnimator* a);
     void strike(DamageObjectPtr a);
     eng::Routine attackRoutine(DamageObjectPtr a);
+    // The blow as swung: a guard-breaking copy now and then, so that a raised guard is no wall.
+    DamageObjectPtr swing(const DamageObjectPtr& a);
     eng::Routine recoverRoutine(double seconds);
     eng::Routine knockdownRoutine(eng::ObjectRef from, float force);
     eng::Routine groundHitRoutine();
@@ -104,6 +109,7 @@ private:
     eng::Vec3 fixedVelocity_{0.0f};
     bool updateVelocity_ = false;
     double nextAttackAt_ = 0.0;
+    int blockedInARow_ = 0;
     double guardUntil_ = 0.0;
     double rethinkAt_ = 0.0;
     double tokenAgainAt_ = 0.0;

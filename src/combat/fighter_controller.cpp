@@ -1,6 +1,7 @@
 #include "combat/fighter_controller.hpp"
 
 #include "brawler/enemy_roster.hpp"
+#include "brawler/fight_area.hpp"
 #include "brawler/health_system.hpp"
 #include "brawler/input_dispatcher.hpp"
 #include "brawler/sound_player.hpp"
@@ -124,11 +125,19 @@ void PlayerCombat::Defend(bool defend) {
 }
 
 void PlayerCombat::onPhysicsStep() {
+    eng::Body* b = rb.get();
     if (updateVelocity) {
-        if (eng::Body* b = rb.get()) {
+        if (b) {
             b->velocity = fixedVelocity;
         }
         updateVelocity = false;
+    }
+    // Whatever set it (a walk, a blow's push, a knockdown's slide), the step may not carry the
+    // fighter out of the fight and the camera's view, nor into a corner the crowd cannot come round.
+    if (b) {
+        b->velocity = world().service<FightArea>().keepInside(
+            object().position(), b->velocity, static_cast<float>(eng::ticksToSeconds(eng::kPhysicsStep)),
+            FightArea::kFighterMargin);
     }
 }
 
@@ -140,7 +149,11 @@ void PlayerCombat::onAfterFrame() {
         if (engineAnimator && engineAnimator->applyRootMotion && child.parent() &&
             offset != eng::Vec3{0.0f}) {
             child.setLocalPosition(eng::Vec3{0.0f});
-            object().setPosition(object().position() + offset * -sign(currentDirection));
+            // A clip's own travel keeps to the fight area too: a step of one second moves by it.
+            const eng::Vec3 p = object().position();
+            object().setPosition(p +
+                                 world().service<FightArea>().keepInside(p, offset * -sign(currentDirection),
+                                                                         1.0f, FightArea::kFighterMargin));
         }
     }
     HealthSystem* h = healthSystem11.get();

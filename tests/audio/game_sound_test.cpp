@@ -160,7 +160,7 @@ tap Kick
 seconds 0.6
 end
 seconds 0.5
-damage player 10 knockdown
+damage player 3 knockdown
 seconds 3
 defeat all
 until screen LevelComplete 15

@@ -441,3 +441,35 @@ TEST(EnemyAI, ATokenHolderThatCannotReachItsSpotGivesTheTurnAway) {
     EXPECT_LE(longest, 130) << "held a turn it could not use for " << longest << " frames";
     EXPECT_GE(strikes, 3);
 }
+
+TEST(FightArea, NoStepCarriesAUnitFurtherOutThanItStands) {
+    Arena a;
+    const float dt = 0.1f;
+    // Before there is an area, nothing is cut.
+    EXPECT_EQ(a.world.service<FightArea>().keepInside({40, 0, 0}, {9, 1, 9}, dt), (eng::Vec3{9, 1, 9}));
+    // The area runs from x -5 to 5 and z -4 to 4; enemies keep 0.5 in, the fighter 2.1 along x.
+    fightArea(a, {0, 1, 0}, {10, 2, 8});
+    const FightArea& area = a.world.service<FightArea>();
+    struct Case {
+        eng::Vec3 at;
+        eng::Vec3 v;
+        float margin;
+        eng::Vec3 want;
+    };
+    const Case cases[] = {
+        {{4.4f, 0, 0}, {10, 2, 0}, FightArea::kMargin, {1, 2, 0}},          // up to the line, not past it
+        {{4.4f, 0, 0}, {-10, 0, 0}, FightArea::kMargin, {-10, 0, 0}},       // inwards: free
+        {{-4.4f, 0, 0}, {-10, 0, 0}, FightArea::kMargin, {-1, 0, 0}},       // the other end
+        {{6, 0, 0}, {3, 0, 0}, FightArea::kMargin, {0, 0, 0}},              // outside: no further out
+        {{6, 0, 0}, {-3, 0, 0}, FightArea::kMargin, {-3, 0, 0}},            // but in
+        {{2.8f, 0, 0}, {10, 0, 0}, FightArea::kFighterMargin, {1, 0, 0}},   // the fighter keeps 2.1 in
+        {{2.8f, 0, 3.4f}, {0, 0, 5}, FightArea::kFighterMargin, {0, 0, 1}}, // in depth only 0.5
+        {{0, 0, -3.4f}, {0, 0, -5}, FightArea::kMargin, {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        const eng::Vec3 got = area.keepInside(c.at, c.v, dt, c.margin);
+        EXPECT_NEAR(got.x, c.want.x, 1e-4f) << c.at.x << " " << c.v.x;
+        EXPECT_NEAR(got.y, c.want.y, 1e-4f);
+        EXPECT_NEAR(got.z, c.want.z, 1e-4f) << c.at.z << " " << c.v.z;
+    }
+}
