@@ -95,7 +95,57 @@ float hitFlashOf(const eng::Object& body, const eng::Animator* an, double realNo
     return 0.0f;
 }
 
+// The clip a unit plays, how far in, and when its blow lands, from its animator.
+void readClip(const eng::Object& o, eng::DrawUnit& u, double realNow) {
+    auto* an = o.get<eng::Animator>();
+    if (!an) {
+        return;
+    }
+    u.clip = an->state();
+    u.clipTime = an->stateTime();
+    if (an->graph) {
+        if (const eng::AnimState* s = an->graph->find(u.clip)) {
+            u.clipDuration = s->duration;
+            u.clipLoops = s->loop;
+            for (const eng::AnimEvent& e : s->events) {
+                if (e.message == "AnimHit") {
+                    u.clipImpact = e.time;
+                    break;
+                }
+            }
+        }
+    }
+    u.hitFlash = hitFlashOf(o, an, realNow);
+}
+
 } // namespace
+
+void DrawListBuilder::addBox(const Model& m, int level, eng::DrawList& out) {
+    const eng::Object& o = m.object();
+    eng::DrawProp p;
+    const std::string& name = o.name();
+    p.kind = name == "crate"    ? eng::PropKind::Crate
+             : name == "pieces" ? eng::PropKind::Pieces
+                                : eng::PropKind::Box;
+    p.center = o.position();
+    p.size = m.size;
+    p.color = m.color;
+    p.variant = m.variant;
+    if (street_) {
+        const content::District& d = content::districtFor(level);
+        if (name == "building") {
+            return; // the district's own facades stand there instead
+        }
+        if (name == "street") {
+            p.color = {d.ground.x, d.ground.y, d.ground.z, 1.0f};
+            streetFrom_ = p.center.x - p.size.x * 0.5f + 20.0f;
+            streetTo_ = p.center.x + p.size.x * 0.5f - 20.0f;
+        } else if (name == "kerb" || name == "startwall" || name == "endwall") {
+            p.color = {d.kerb.x, d.kerb.y, d.kerb.z, p.color.w};
+        }
+    }
+    out.props.push_back(p);
+}
 
 void DrawListBuilder::build(eng::World& world, eng::DrawList& out, double fps) {
     out.reset();
@@ -168,29 +218,7 @@ void DrawListBuilder::addBodies(eng::World& world, eng::DrawList& out) {
     for (Model* m : world.findAllOfType<Model>()) {
         eng::Object& o = m->object();
         if (m->kind == Model::Kind::Box) {
-            eng::DrawProp p;
-            const std::string& name = o.name();
-            p.kind = name == "crate"    ? eng::PropKind::Crate
-                     : name == "pieces" ? eng::PropKind::Pieces
-                                        : eng::PropKind::Box;
-            p.center = o.position();
-            p.size = m->size;
-            p.color = m->color;
-            p.variant = m->variant;
-            if (street_) {
-                const content::District& d = content::districtFor(level);
-                if (name == "building") {
-                    continue; // the district's own facades stand there instead
-                }
-                if (name == "street") {
-                    p.color = {d.ground.x, d.ground.y, d.ground.z, 1.0f};
-                    streetFrom_ = p.center.x - p.size.x * 0.5f + 20.0f;
-                    streetTo_ = p.center.x + p.size.x * 0.5f - 20.0f;
-                } else if (name == "kerb" || name == "startwall" || name == "endwall") {
-                    p.color = {d.kerb.x, d.kerb.y, d.kerb.z, p.color.w};
-                }
-            }
-            out.props.push_back(p);
+            addBox(*m, level, out);
             continue;
         }
         if (m->kind == Model::Kind::Weapon) {
@@ -214,23 +242,7 @@ void DrawListBuilder::addBodies(eng::World& world, eng::DrawList& out) {
         u.size = m->size;
         u.color = m->color;
         u.clipTime = world.clock().realSeconds();
-        if (auto* an = o.get<eng::Animator>()) {
-            u.clip = an->state();
-            u.clipTime = an->stateTime();
-            if (an->graph) {
-                if (const eng::AnimState* s = an->graph->find(u.clip)) {
-                    u.clipDuration = s->duration;
-                    u.clipLoops = s->loop;
-                    for (const eng::AnimEvent& e : s->events) {
-                        if (e.message == "AnimHit") {
-                            u.clipImpact = e.time;
-                            break;
-                        }
-                    }
-                }
-            }
-            u.hitFlash = hitFlashOf(o, an, realNow_);
-        }
+        readClip(o, u, realNow_);
         pose(o, u, memos);
         if (m->kind == Model::Kind::Enemy) {
             if (auto* hp = unitObj->get<HealthSystem>();

@@ -12,6 +12,7 @@ namespace eng {
 class Object;
 class World;
 } // namespace eng
+class Model;
 
 namespace app {
 
@@ -37,6 +38,7 @@ private:
         bool fromLoops = true;
     };
     void addBodies(eng::World& world, eng::DrawList& out);
+    void addBox(const Model& m, int level, eng::DrawList& out);
     void pose(const eng::Object& animated, eng::DrawUnit& unit,
               std::map<const eng::Object*, ClipMemo>& memos);
     void addEffects(eng::World& world, eng::DrawList& out);

@@ -102,15 +102,6 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
 bool Session::pump(eng::World& world) {
     eng::Input& in = world.input();
     SDL_Event e;
-    int ww = 1280;
-    int wh = 720;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    int dw = ww;
-    int dh = wh;
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    const float sx = static_cast<float>(dw) / static_cast<float>(std::max(1, ww));
-    const float sy = static_cast<float>(dh) / static_cast<float>(std::max(1, wh));
-    auto canvasAt = [&](float x, float y) { return renderer_->toCanvas({x * sx, y * sy}); };
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:
@@ -126,80 +117,114 @@ bool Session::pump(eng::World& world) {
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.repeat) {
-                break;
-            }
-            if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
-                fullscreen_ = !fullscreen_;
-                SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            } else if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
-                wantShot_ = true;
-            }
-            // Our key codes are the platform's scancodes.
-            in.setKey(static_cast<eng::KeyCode>(e.key.keysym.scancode), true);
-            game_.keyPressed(static_cast<eng::KeyCode>(e.key.keysym.scancode));
-            break;
         case SDL_KEYUP:
-            in.setKey(static_cast<eng::KeyCode>(e.key.keysym.scancode), false);
+            keyEvent(in, e);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                game_.touchBegan(0, canvasAt(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            }
-            break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK)) {
-                game_.touchMoved(0, canvasAt(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-            }
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                game_.touchEnded(0, canvasAt(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            }
-            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
-            const eng::Vec2 p = renderer_->toCanvas(
-                {e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)});
-            if (e.type == SDL_FINGERDOWN) {
-                game_.touchBegan(id, p);
-            } else if (e.type == SDL_FINGERMOTION) {
-                game_.touchMoved(id, p);
-            } else {
-                game_.touchEnded(id, p);
-            }
+        case SDL_FINGERUP:
+            pointerEvent(e);
             break;
-        }
         case SDL_CONTROLLERDEVICEADDED:
-            SDL_GameControllerOpen(e.cdevice.which);
-            break;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            // The pad buttons keep the platform's order from PadA on.
-            const auto key =
-                static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::PadA) + e.cbutton.button);
-            in.setKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);
-            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
-                game_.keyPressed(key);
-            }
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            padEvent(in, e);
             break;
-        }
-        case SDL_CONTROLLERAXISMOTION: {
-            const float v = static_cast<float>(e.caxis.value) / 32767.0f;
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                in.setAxis("LeftX", v);
-            } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-                in.setAxis("LeftY", v);
-            }
-            break;
-        }
         default:
             break;
         }
     }
     return !world.quitRequested();
+}
+
+void Session::keyEvent(eng::Input& in, const SDL_Event& e) {
+    // Our key codes are the platform's scancodes.
+    const auto key = static_cast<eng::KeyCode>(e.key.keysym.scancode);
+    if (e.type == SDL_KEYUP) {
+        in.setKey(key, false);
+        return;
+    }
+    if (e.key.repeat) {
+        return;
+    }
+    if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+        fullscreen_ = !fullscreen_;
+        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    } else if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
+        wantShot_ = true;
+    }
+    in.setKey(key, true);
+    game_.keyPressed(key);
+}
+
+void Session::pointerEvent(const SDL_Event& e) {
+    int ww = 1280;
+    int wh = 720;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    int dw = ww;
+    int dh = wh;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    // Mouse positions come in window points, the canvas is laid over drawable pixels.
+    const float sx = static_cast<float>(dw) / static_cast<float>(std::max(1, ww));
+    const float sy = static_cast<float>(dh) / static_cast<float>(std::max(1, wh));
+    auto canvasAt = [&](Sint32 x, Sint32 y) {
+        return renderer_->toCanvas({static_cast<float>(x) * sx, static_cast<float>(y) * sy});
+    };
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+            game_.touchBegan(0, canvasAt(e.button.x, e.button.y));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK)) {
+            game_.touchMoved(0, canvasAt(e.motion.x, e.motion.y));
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+            game_.touchEnded(0, canvasAt(e.button.x, e.button.y));
+        }
+        break;
+    default: {
+        // A finger: touch 0 is the mouse, so fingers count from 1.
+        const int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
+        const eng::Vec2 p =
+            renderer_->toCanvas({e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)});
+        if (e.type == SDL_FINGERDOWN) {
+            game_.touchBegan(id, p);
+        } else if (e.type == SDL_FINGERMOTION) {
+            game_.touchMoved(id, p);
+        } else {
+            game_.touchEnded(id, p);
+        }
+        break;
+    }
+    }
+}
+
+void Session::padEvent(eng::Input& in, const SDL_Event& e) {
+    if (e.type == SDL_CONTROLLERDEVICEADDED) {
+        SDL_GameControllerOpen(e.cdevice.which);
+    } else if (e.type == SDL_CONTROLLERAXISMOTION) {
+        const float v = static_cast<float>(e.caxis.value) / 32767.0f;
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+            in.setAxis("LeftX", v);
+        } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+            in.setAxis("LeftY", v);
+        }
+    } else {
+        // The pad buttons keep the platform's order from PadA on.
+        const auto key = static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::PadA) + e.cbutton.button);
+        in.setKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+            game_.keyPressed(key);
+        }
+    }
 }
 
 void Session::follow(const eng::DisplaySettings& wanted) {

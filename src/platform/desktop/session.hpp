@@ -10,7 +10,9 @@
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
 namespace eng {
+class Input;
 class GameHooks;
 class World;
 struct DrawList;
@@ -54,6 +56,9 @@ private:
     // still switches in between.
     std::optional<eng::DisplaySettings> applied_;
     void follow(const eng::DisplaySettings& wanted);
+    void keyEvent(eng::Input& in, const SDL_Event& e);
+    void pointerEvent(const SDL_Event& e);
+    void padEvent(eng::Input& in, const SDL_Event& e);
     std::chrono::steady_clock::time_point lastSwap_{};
 };
 
