@@ -7,8 +7,8 @@
 #include "services/analytics_log.hpp"
 #include "services/analytics_startup.hpp"
 #include "services/platform_bridge.hpp"
-#include "state/player_settings.hpp"
 #include "services/run_services.hpp"
+#include "state/player_settings.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -15,10 +15,10 @@
 #include "frontend/level_select_screen.hpp"
 #include "frontend/main_menu_screen.hpp"
 #include "frontend/menu_fader.hpp"
+#include "frontend/settings_menu.hpp"
 #include "frontend/splash_screen.hpp"
 #include "level/menu_scene_keeper.hpp"
 #include "services/service_config.hpp"
-#include "frontend/settings_menu.hpp"
 #include "state/keys.hpp"
 #include "state/player_settings.hpp"
 
@@ -164,10 +164,11 @@ void buildMainMenu(eng::World& w) {
         ->catchesTouches = false;
     label(w, "menutitle", c, std::string(config::gameName), {0.5f, 0.0f}, {0, 112}, 72, kGold, {560, 100});
     mm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
-    eng::Label& hint = label(w, "controlshint", c,
-          "Arrows move  \u00b7  J punch  \u00b7  K kick  \u00b7  L guard  \u00b7  Space jump  \u00b7  Shift "
-          "run",
-          {0.5f, 0.0f}, {0, 190}, 20, {0.8f, 0.82f, 0.9f, 1.0f}, {1000, 32});
+    eng::Label& hint = label(
+        w, "controlshint", c,
+        "Arrows move  \u00b7  J punch  \u00b7  K kick  \u00b7  L guard  \u00b7  Space jump  \u00b7  Shift "
+        "run",
+        {0.5f, 0.0f}, {0, 190}, 20, {0.8f, 0.82f, 0.9f, 1.0f}, {1000, 32});
     button(w, "playbutton", c, "Play", {0.5f, 1.0f}, {0, -150}, &mm, "loadcharacterscen", std::nullopt,
            {300, 84});
     button(w, "settingsbutton", c, "Settings", {0.0f, 0.0f}, {160, 330}, &mm, "seetingsbutton");

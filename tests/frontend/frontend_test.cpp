@@ -425,7 +425,8 @@ TEST(layout, NoTitleLabelOrButtonOfAnyScreenLiesUnderABannerAtAnyWindowShape) {
     }
     w.loadScene("MainMenu");
     frames(w, 2);
-    for (const char* panel : {"setttingpanel", "moresettingspanel", "controlspanel", "storepanel", "quitpanel"}) {
+    for (const char* panel :
+         {"setttingpanel", "moresettingspanel", "controlspanel", "storepanel", "quitpanel"}) {
         show(panel, true);
         frames(w, 1);
         found += clashes(w, panel);
