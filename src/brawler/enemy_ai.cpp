@@ -16,8 +16,12 @@
 #include <cmath>
 
 UNITSTATE EnemyAI::state() const {
-    auto* us = object().get<UnitState>();
-    return us ? us->currentState : UNITSTATE::IDLE;
+    // Asked for every enemy by every other many times a frame; a unit's state lives on its object
+    // as long as the enemy does, so once found it is kept.
+    if (!unitState_) {
+        unitState_ = object().get<UnitState>();
+    }
+    return unitState_ ? unitState_->currentState : UNITSTATE::IDLE;
 }
 
 void EnemyAI::setState(UNITSTATE s) {

@@ -74,6 +74,7 @@ protected:
     void onPhysicsStep() override;
 
 private:
+    mutable UnitState* unitState_ = nullptr;
     void setState(UNITSTATE s);
     UnitAnimator* anim() const;
     eng::Object* target() const;

@@ -7,13 +7,22 @@
 #include <algorithm>
 #include <cmath>
 
-std::vector<EnemyAI*> EnemyManager::activeEnemies() const {
-    std::vector<EnemyAI*> out;
+namespace {
+constexpr float kTurn = 6.2831853f;
+}
+
+template <class F>
+void EnemyManager::forEachActive(F&& f) const {
     for (const auto& r : enemies_) {
         if (EnemyAI* e = r.get(); e && e->activeAndEnabled() && !e->dead()) {
-            out.push_back(e);
+            f(e);
         }
     }
+}
+
+std::vector<EnemyAI*> EnemyManager::activeEnemies() const {
+    std::vector<EnemyAI*> out;
+    forEachActive([&out](EnemyAI* e) { out.push_back(e); });
     return out;
 }
 
@@ -112,56 +121,71 @@ eng::Vec3 EnemyManager::waitSpot(const EnemyAI* e, eng::Vec3 fighter) const {
     const float grace = inGrace() ? 1.4f : 1.0f;
     const float rx = waitRadiusX * grace;
     const float rz = waitRadiusZ * grace;
-    struct Waiting {
-        const EnemyAI* e;
-        float angle;
-    };
-    std::vector<Waiting> ring;
-    for (EnemyAI* o : activeEnemies()) {
+    scratch_.clear();
+    forEachActive([&](EnemyAI* o) {
         if (o == e || !hasToken(o)) {
             const eng::Vec3 p = o->object().position();
-            ring.push_back({o, std::atan2((p.z - fighter.z) / rz, (p.x - fighter.x) / rx)});
+            scratch_.push_back({o, p.x, p.z});
         }
-    }
-    std::sort(ring.begin(), ring.end(), [](const Waiting& a, const Waiting& b) {
-        return a.angle < b.angle ||
-               (a.angle == b.angle && a.e->object().creationOrder() < b.e->object().creationOrder());
     });
-    const auto n = static_cast<float>(ring.size());
-    if (ring.empty()) {
+    if (scratch_.empty()) {
         return fighter;
     }
-    // Evenly spaced places in the order they stand, turned to sit nearest where they are now,
-    // then a little ahead, so that the crowd keeps circling.
-    constexpr float kTurn = 6.2831853f;
-    float s = 0.0f;
-    float c = 0.0f;
-    std::size_t mine = 0;
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        const float off = ring[k].angle - kTurn * static_cast<float>(k) / n;
-        s += std::sin(off);
-        c += std::cos(off);
-        if (ring[k].e == e) {
-            mine = k;
+    if (scratch_ != ringIn_ || fighter != ringFighter_ || rx != ringRx_ || rz != ringRz_) {
+        struct Waiting {
+            const EnemyAI* e;
+            float angle;
+        };
+        std::vector<Waiting> ring;
+        ring.reserve(scratch_.size());
+        for (const RingInput& in : scratch_) {
+            ring.push_back({in.e, std::atan2((in.z - fighter.z) / rz, (in.x - fighter.x) / rx)});
         }
+        std::sort(ring.begin(), ring.end(), [](const Waiting& a, const Waiting& b) {
+            return a.angle < b.angle ||
+                   (a.angle == b.angle && a.e->object().creationOrder() < b.e->object().creationOrder());
+        });
+        // Evenly spaced places in the order they stand, turned to sit nearest where they are now,
+        // then a little ahead, so that the crowd keeps circling.
+        const auto n = static_cast<float>(ring.size());
+        float s = 0.0f;
+        float c = 0.0f;
+        ringOrder_.clear();
+        for (std::size_t k = 0; k < ring.size(); ++k) {
+            const float off = ring[k].angle - kTurn * static_cast<float>(k) / n;
+            s += std::sin(off);
+            c += std::cos(off);
+            ringOrder_.push_back(ring[k].e);
+        }
+        ringBase_ = std::atan2(s, c) + 0.35f;
+        ringIn_ = scratch_;
+        ringFighter_ = fighter;
+        ringRx_ = rx;
+        ringRz_ = rz;
     }
-    const float base = std::atan2(s, c) + 0.35f;
-    const float angle = base + kTurn * static_cast<float>(mine) / n;
+    const auto n = static_cast<float>(ringOrder_.size());
+    const auto at = std::find(ringOrder_.begin(), ringOrder_.end(), e);
+    const std::size_t mine = at == ringOrder_.end() ? 0 : static_cast<std::size_t>(at - ringOrder_.begin());
+    const float angle = ringBase_ + kTurn * static_cast<float>(mine) / n;
     return {fighter.x + std::cos(angle) * rx, fighter.y, fighter.z + std::sin(angle) * rz};
 }
 
 eng::Vec3 EnemyManager::separation(const EnemyAI* e) const {
     eng::Vec3 push{0.0f};
     const eng::Vec3 me = e->object().position();
-    for (EnemyAI* o : activeEnemies()) {
+    forEachActive([&](EnemyAI* o) {
         if (o == e) {
-            continue;
+            return;
         }
         eng::Vec3 d = me - o->object().position();
         d.y = 0.0f;
+        // Far enough on either axis is far enough: no root to take.
+        if (std::fabs(d.x) >= personalSpace || std::fabs(d.z) >= personalSpace) {
+            return;
+        }
         const float dist = glm::length(d);
         if (dist >= personalSpace) {
-            continue;
+            return;
         }
         // Two in one place part along a fixed direction of their own rather than not at all.
         const eng::Vec3 away =
@@ -169,7 +193,7 @@ eng::Vec3 EnemyManager::separation(const EnemyAI* e) const {
                          : eng::Vec3{e->object().creationOrder() < o->object().creationOrder() ? 1.0f : -1.0f,
                                      0.0f, 0.0f};
         push += away * (1.5f * (personalSpace - dist) / personalSpace);
-    }
+    });
     return push;
 }
 

@@ -56,6 +56,10 @@ public:
     float personalSpace = 1.0f;
 
 private:
+    // The active enemies in order, as activeEnemies() lists them, without making the list.
+    template <class F>
+    void forEachActive(F&& f) const;
+
     eng::World& world_;
     std::vector<eng::Ref<EnemyAI>> enemies_;
     std::vector<eng::Ref<EnemyAI>> attackers_;
@@ -64,4 +68,21 @@ private:
     bool playerDead_ = false;
     double graceUntil_ = -1.0;
     float graceLength_ = 0.0f;
+
+    // The ring of the last waitSpot: every waiting enemy asks within one frame with the same
+    // crowd in the same places, so the angles and their order are worked out once for all of
+    // them (the same sums in the same order, so the places are exactly those of a fresh count).
+    struct RingInput {
+        const EnemyAI* e;
+        float x;
+        float z;
+        bool operator==(const RingInput&) const = default;
+    };
+    mutable std::vector<RingInput> ringIn_;
+    mutable eng::Vec3 ringFighter_{0.0f};
+    mutable float ringRx_ = 0.0f;
+    mutable float ringRz_ = 0.0f;
+    mutable std::vector<const EnemyAI*> ringOrder_;
+    mutable float ringBase_ = 0.0f;
+    mutable std::vector<RingInput> scratch_;
 };
