@@ -26,7 +26,9 @@ add_compile_options(-pthread)
 # Warnings of clang 14 that the native gcc build does not give, on code outside the platform
 # (after the common warnings, which would turn them back on).
 target_compile_options(kestrune_warnings INTERFACE -Wno-deprecated-experimental-coroutine
-    -Wno-unused-private-field -Wno-mismatched-tags)
+    -Wno-unused-private-field -Wno-mismatched-tags
+    # The page's JavaScript written inside the platform's C++ names its arguments $0, $1.
+    -Wno-dollar-in-identifier-extension)
 add_link_options(-pthread)
 
 add_library(kestrune_kv_file STATIC

@@ -1,0 +1,102 @@
+// The game in a browser page: the game's run as on the desktop, drawn on the page's canvas by the
+// web platform, its progress in a folder the page keeps in the browser's storage.
+#include "app/game.hpp"
+#include "app/game_port.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/store.hpp"
+#include "platform/web/kv_file_hook.hpp"
+#include "platform/web/web_session.hpp"
+#include "services/AdServices.hpp"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+struct Page {
+    std::unique_ptr<app::Game> game;
+    std::unique_ptr<app::GamePort> port;
+    std::unique_ptr<web::Session> session;
+    double last = 0.0;
+    double fps = 60.0;
+    long frames = 0;
+    std::string frameJson;
+};
+
+Page page;
+
+void frame() {
+    const double now = emscripten_get_now() / 1000.0;
+    const double seconds = std::clamp(now - page.last, 0.0, 0.25);
+    page.last = now;
+    page.session->pump();
+    page.game->runFrame(std::max<eng::Ticks>(1, eng::secondsToTicks(seconds)));
+    page.fps = seconds > 0.0 ? page.fps * 0.95 + (1.0 / seconds) * 0.05 : page.fps;
+    page.session->render(page.fps);
+    if (++page.frames == 1) {
+        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+// What the last frame showed, for the page's tests and tools: the canvas items and the units.
+EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
+    if (!page.session) {
+        return "{}";
+    }
+    const eng::DrawList& list = page.session->lastFrame();
+    nlohmann::json ui = nlohmann::json::array();
+    for (const eng::UiItem& item : list.ui) {
+        ui.push_back({{"shape", static_cast<int>(item.shape)},
+                      {"text", item.text},
+                      {"icon", item.icon},
+                      {"rect", {item.rect.min.x, item.rect.min.y, item.rect.max.x, item.rect.max.y}}});
+    }
+    nlohmann::json units = nlohmann::json::array();
+    for (const eng::DrawUnit& u : list.units) {
+        units.push_back({{"body", static_cast<int>(u.body)}, {"health", u.health}, {"clip", u.clip}});
+    }
+    page.frameJson = nlohmann::json{{"frames", page.frames}, {"fps", page.fps}, {"ui", ui}, {"units", units}}
+                         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return page.frameJson.c_str();
+}
+
+// A saved value, for the page's tests.
+EMSCRIPTEN_KEEPALIVE int kestrune_store_read(const char* key) {
+    return page.game && key ? page.game->store().read(key) : 0;
+}
+
+} // extern "C"
+
+int main() {
+    // After each committed transaction the page copies the progress folder to its storage.
+    web::setKvFileCommitHook([](const std::string&) {
+        MAIN_THREAD_ASYNC_EM_ASM({ if (Module.saveProgress) Module.saveProgress(); });
+    });
+    app::GameConfig config;
+    config.dataDir = "/progress";
+    config.seed = static_cast<std::uint64_t>(emscripten_get_now()) | 1u;
+    config.echoLog = true; // the log and the analytics lines go to the browser's console
+    page.game = std::make_unique<app::Game>(config);
+    page.game->ads().configure(AdServices::Mode::Play);
+    page.port = std::make_unique<app::GamePort>(page.game->world());
+    page.session = std::make_unique<web::Session>(*page.port);
+    std::string why;
+    if (!page.session->open(page.game->world(), "#canvas", why)) {
+        std::fprintf(stderr, "kestrune: %s\n", why.c_str());
+        EM_ASM({ if (Module.onFailure) Module.onFailure(UTF8ToString($0)); }, why.c_str());
+        return 1;
+    }
+    page.game->boot();
+    page.last = emscripten_get_now() / 1000.0;
+    emscripten_set_main_loop(frame, 0, 1);
+    return 0;
+}
