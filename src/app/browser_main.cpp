@@ -4,6 +4,8 @@
 #include "app/game_port.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/store.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
 #include "platform/web/kv_file_hook.hpp"
 #include "platform/web/web_session.hpp"
 #include "services/AdServices.hpp"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -69,9 +72,34 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
     return page.frameJson.c_str();
 }
 
-// A saved value, for the page's tests.
-EMSCRIPTEN_KEEPALIVE int kestrune_store_read(const char* key) {
-    return page.game && key ? page.game->store().read(key) : 0;
+// The saved progress, for the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* kestrune_store_json() {
+    nlohmann::json all = nlohmann::json::object();
+    if (page.game) {
+        for (const auto& [k, v] : page.game->store().snapshot()) {
+            all[k] = v;
+        }
+    }
+    page.frameJson = all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return page.frameJson.c_str();
+}
+
+// Where a button bound to this operation (and argument, when not empty) lies on the game's
+// canvas, for the page's tests to touch it as a player would; empty when none can be pressed.
+EMSCRIPTEN_KEEPALIVE const char* kestrune_button_rect(const char* operation, const char* argument) {
+    page.frameJson = "[]";
+    if (page.game && operation) {
+        std::optional<std::string> arg;
+        if (argument && *argument) {
+            arg = argument;
+        }
+        if (const eng::Button* b = page.game->world().ui().findButton(operation, arg)) {
+            const eng::Widget* w = b->object().get<eng::Widget>();
+            const eng::Rect r = w ? w->rect() : eng::Rect{};
+            page.frameJson = nlohmann::json{r.min.x, r.min.y, r.max.x, r.max.y}.dump();
+        }
+    }
+    return page.frameJson.c_str();
 }
 
 } // extern "C"
