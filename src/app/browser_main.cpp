@@ -2,6 +2,7 @@
 // web platform, its progress in a folder the page keeps in the browser's storage.
 #include "app/game.hpp"
 #include "app/game_port.hpp"
+#include "brawler/WaveMechanics.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/store.hpp"
 #include "engine/ui.hpp"
@@ -100,6 +101,35 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_button_rect(const char* operation, con
         }
     }
     return page.frameJson.c_str();
+}
+
+// Opens a scene of the build list by name, as the scenario language's `scene` does: for the
+// page's figures (a crowded street without playing up to it). False for an unknown name.
+EMSCRIPTEN_KEEPALIVE int kestrune_load_scene(const char* name) {
+    if (!page.game || !name) {
+        return 0;
+    }
+    eng::World& w = page.game->world();
+    for (const eng::SceneDef& d : w.buildList()) {
+        if (d.name == name) {
+            w.loadScene(name);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Every wave of the street on screen at once (twenty enemies on street 5), as the desktop's
+// render figure does.
+EMSCRIPTEN_KEEPALIVE int kestrune_start_all_waves() {
+    auto* waves = page.game ? page.game->world().findOfType<WaveMechanics>() : nullptr;
+    if (!waves) {
+        return 0;
+    }
+    for (int i = 0; i < static_cast<int>(waves->EnemyWaves.size()); ++i) {
+        waves->StartWave(i);
+    }
+    return 1;
 }
 
 } // extern "C"

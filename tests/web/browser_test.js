@@ -50,8 +50,14 @@ async function store(page) {
   return JSON.parse(await page.evaluate(() => Module.ccall("kestrune_store_json", "string", [], [])));
 }
 
-async function open(browser) {
+async function open(browser, refuseStorage = false) {
   const page = await browser.newPage();
+  if (refuseStorage) {
+    // As a private window that keeps nothing: the browser's storage throws when asked for.
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, "indexedDB", { get() { throw new Error("refused"); } });
+    });
+  }
   await page.setViewport({ width: 1280, height: 720, hasTouch: true });
   page.on("pageerror", (e) => console.log("page error:", e.message));
   await page.goto(url);
@@ -133,6 +139,19 @@ async function main() {
       for (const [k, v] of Object.entries(kept)) {
         assert.strictEqual(back[k], v, `${k} was ${v} before the reload, ${back[k]} after`);
       }
+    });
+
+    await check("refused storage: a clear message, and play goes on in memory", async () => {
+      const p = await open(browser, true);
+      const note = await p.evaluate(() => {
+        const n = document.getElementById("note");
+        return n.style.display === "block" ? n.textContent : "";
+      });
+      assert.match(note, /does not let the game save/);
+      const before = (await b.frame(p)).frames;
+      await sleep(500);
+      assert.ok((await b.frame(p)).frames > before, "the game stopped");
+      await p.close();
     });
   } finally {
     await browser.close();
