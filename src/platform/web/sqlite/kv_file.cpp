@@ -333,6 +333,16 @@ int sqlite3_open_v2(const char* filename, sqlite3** out, int flags, const char* 
         }
         return db->fail(err == EACCES ? SQLITE_PERM : SQLITE_CANTOPEN, "unable to open database file");
     }
+    if (!db->readOnly) {
+        // A file that cannot be opened for writing is read as it is, as the database library
+        // falls back to reading (whatever access() says for a privileged user).
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+        } else if (errno == EACCES || errno == EROFS || errno == EPERM) {
+            db->readOnly = true;
+        }
+    }
     if (auto t = parse(text)) {
         db->table = std::move(*t);
     } else {
@@ -370,7 +380,9 @@ int sqlite3_exec(sqlite3* db, const char* sql, int (*)(void*, int, char**, char*
         constexpr std::string_view setId = "PRAGMA application_id=";
         if (db->damaged) {
             rc = db->fail(SQLITE_NOTADB, "file is not a database");
-        } else if (one == "PRAGMA journal_mode=WAL" || one == "PRAGMA synchronous=NORMAL") {
+        } else if (one == "PRAGMA journal_mode=WAL") {
+            rc = db->readOnly ? db->fail(SQLITE_READONLY, "attempt to write a readonly database") : db->ok();
+        } else if (one == "PRAGMA synchronous=NORMAL") {
             rc = db->ok();
         } else if (one == "BEGIN IMMEDIATE") {
             if (db->pending) {
@@ -464,7 +476,8 @@ int sqlite3_step(sqlite3_stmt* q) {
             }
             break;
         case Kind::JournalMode:
-            q->rows.push_back({"wal"});
+            // Every commit replaces the file whole; a file we may not write cannot change mode.
+            q->rows.push_back({db->readOnly ? "delete" : "wal"});
             break;
         case Kind::Rows:
             for (const auto& [k, v] : t.rows) {
