@@ -126,6 +126,13 @@ async function main() {
       assert.ok(landed, "no enemy was hurt by the punches");
     });
 
+    await check("the game's mix reaches the browser's audio once the player touched", async () => {
+      const a = await page.evaluate(() => ({ state: Module.kestruneAudio && Module.kestruneAudio.ctx.state,
+                                             queued: Module.kestruneAudio ? Module.kestruneAudio.next : 0 }));
+      assert.strictEqual(a.state, "running");
+      assert.ok(a.queued > 1, `only ${a.queued} s of sound were queued`);
+    });
+
     await check("progress survives a reload", async () => {
       const kept = await store(page);
       assert.ok(Object.keys(kept).length > 0, "nothing was saved");

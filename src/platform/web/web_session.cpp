@@ -4,6 +4,9 @@
 #include "engine/game_hooks.hpp"
 #include "engine/input.hpp"
 #include "engine/world.hpp"
+#include "engine/audio.hpp"
+#include "engine/sound_mixer.hpp"
+#include "platform/web/web_audio.hpp"
 #include "platform/web/webgl_renderer.hpp"
 
 #include <emscripten/emscripten.h>
@@ -143,6 +146,22 @@ bool Session::open(eng::World& world, const std::string& canvas, std::string& wh
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onFocus);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
 
+    // The game's links open in a new tab, never in place of the game; only web addresses.
+    world.setAddressOpener([](const std::string& address) {
+        if (address.rfind("https://", 0) != 0 && address.rfind("http://", 0) != 0) {
+            return false;
+        }
+        return MAIN_THREAD_EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener") ? 1 : 0; },
+                                      address.c_str()) != 0;
+    });
+    if (auto bank = game_.soundBank(false)) {
+        auto audio = std::make_unique<WebAudio>(bank);
+        for (const auto& [name, seconds] : bank->lengths()) {
+            world.audio().setClipLength(name, seconds);
+        }
+        audio_ = audio.get();
+        world.audio().setBackend(std::move(audio));
+    }
     eng::PlatformServices services;
     // Share: the browser's own share sheet where it has one (phones), else the clipboard.
     services.setClipboard = [](const std::string& text) {
@@ -256,6 +275,18 @@ void Session::pump() {
 void Session::render(double fps) {
     game_.buildFrame(*list_, fps);
     renderer_->render(*list_, width_, height_);
+    if (audio_) {
+        if (++frames_ == 2) {
+            // The effects, after the first frame is on screen (the music came at once).
+            if (auto full = game_.soundBank(true)) {
+                for (const auto& [name, seconds] : full->lengths()) {
+                    world_->audio().setClipLength(name, seconds);
+                }
+                audio_->mixer().setBank(full);
+            }
+        }
+        audio_->feed();
+    }
 }
 
 } // namespace web

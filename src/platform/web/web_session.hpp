@@ -14,6 +14,7 @@ struct DrawList;
 
 namespace web {
 
+class WebAudio;
 class WebGlRenderer;
 
 // The page's canvas: a WebGL 2 context, the browser's keyboard, touches, mouse and gamepads
@@ -50,6 +51,8 @@ private:
     int height_ = 0;
     double pixelRatio_ = 1.0;
     unsigned pads_ = 0; // buttons held last frame, one bit each
+    WebAudio* audio_ = nullptr; // owned by the world's audio
+    long frames_ = 0;
 };
 
 // The engine's key for a browser key code ("KeyA", "ArrowLeft", "Enter"), None for the others.

@@ -18,6 +18,7 @@ add_custom_command(
     DEPENDS ${KESTRUNE_SHADERS}/box.vert ${KESTRUNE_SHADERS}/box.frag ${KESTRUNE_SHADERS}/ui.vert
         ${KESTRUNE_SHADERS}/ui.frag ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/embed_shaders.cmake)
 add_library(kestrune_web
+    platform/web/web_audio.cpp
     platform/web/web_session.cpp
     platform/web/webgl_renderer.cpp
     ${CMAKE_CURRENT_BINARY_DIR}/web-gen/platform/web/shader_sources.hpp
