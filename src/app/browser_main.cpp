@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <nlohmann/json.hpp>
@@ -30,9 +32,31 @@ struct Page {
     double fps = 60.0;
     long frames = 0;
     std::string frameJson;
+    std::uintmax_t analyticsShown = 0; // bytes of analytics.jsonl already on the console
 };
 
 Page page;
+
+// The analytics lines, as the game appends them to its folder, go to the browser's console too.
+void showAnalytics() {
+    const std::filesystem::path file = page.game->dataDir() / "analytics.jsonl";
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size <= page.analyticsShown) {
+        return;
+    }
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(page.analyticsShown));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (in.eof()) {
+            break; // a line still being written: shown once it is whole
+        }
+        page.analyticsShown += line.size() + 1;
+        std::printf("analytics: %s\n", line.c_str());
+    }
+    std::fflush(stdout);
+}
 
 void frame() {
     const double now = emscripten_get_now() / 1000.0;
@@ -42,6 +66,9 @@ void frame() {
     page.game->runFrame(std::max<eng::Ticks>(1, eng::secondsToTicks(seconds)));
     page.fps = seconds > 0.0 ? page.fps * 0.95 + (1.0 / seconds) * 0.05 : page.fps;
     page.session->render(page.fps);
+    if (page.frames % 15 == 0) {
+        showAnalytics();
+    }
     if (++page.frames == 1) {
         EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
     }

@@ -6,6 +6,7 @@ const b = require("./browser.js");
 
 const port = 8600 + (process.pid % 300);
 const url = `http://127.0.0.1:${port}/index.html`;
+const consoleLines = [];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The game's canvas point (1280 x 720, letterboxed) in the page's CSS pixels.
@@ -60,6 +61,7 @@ async function open(browser, refuseStorage = false) {
   }
   await page.setViewport({ width: 1280, height: 720, hasTouch: true });
   page.on("pageerror", (e) => console.log("page error:", e.message));
+  page.on("console", (m) => consoleLines.push(m.text()));
   await page.goto(url);
   await page.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
   return page;
@@ -99,6 +101,19 @@ async function main() {
     // The menus by touch: to the characters, the free one, the first street.
     await tapButton(page, "loadcharacterscen");
     await tapButton(page, "selectcharbut");
+    await check("analytics as on the desktop: the console and the kept folder", async () => {
+      const event = "00210_character1_selected";
+      const read = () => page.evaluate(() => {
+        try { return FS.readFile("/progress/analytics.jsonl", { encoding: "utf8" }); } catch (e) { return ""; }
+      });
+      let kept = await read();
+      for (let i = 0; i < 30 && !(kept.includes(event) && consoleLines.some((l) => l.includes(event))); i++) {
+        await sleep(100);
+        kept = await read();
+      }
+      assert.ok(kept.includes(event), `analytics.jsonl lacks ${event}: ${kept.slice(0, 300)}`);
+      assert.ok(consoleLines.some((l) => l.includes(event)), `the console never showed ${event}`);
+    });
     await tapButton(page, "levelbuttonscen", "1");
     await waitButton(page, "gamepausebutton");
 

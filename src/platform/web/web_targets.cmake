@@ -34,5 +34,5 @@ target_link_options(kestrune_page PRIVATE ${KESTRUNE_WEB_LINK} -sENVIRONMENT=web
     -sMAX_WEBGL_VERSION=2 -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
     -sOFFSCREEN_FRAMEBUFFER=0 --embed-file ${KESTRUNE_WEB_FONT}@/font.ttf)
 set_target_properties(kestrune_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KESTRUNE_PAGE} OUTPUT_NAME kestrune SUFFIX .js)
-add_custom_command(TARGET kestrune_page POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page/index.html ${KESTRUNE_PAGE}/index.html)
+# Copied again whenever it changes (the configure step watches it).
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page/index.html ${KESTRUNE_PAGE}/index.html COPYONLY)
