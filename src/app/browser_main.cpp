@@ -93,7 +93,8 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
     }
     nlohmann::json units = nlohmann::json::array();
     for (const eng::DrawUnit& u : list.units) {
-        units.push_back({{"body", static_cast<int>(u.body)}, {"health", u.health}, {"clip", u.clip}});
+        units.push_back(
+            {{"body", static_cast<int>(u.body)}, {"health", u.health}, {"clip", u.clip}, {"x", u.feet.x}});
     }
     page.frameJson = nlohmann::json{{"frames", page.frames}, {"fps", page.fps}, {"ui", ui}, {"units", units}}
                          .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -117,6 +117,21 @@ async function main() {
     await tapButton(page, "levelbuttonscen", "1");
     await waitButton(page, "gamepausebutton");
 
+    await check("the keyboard walks the fighter", async () => {
+      // At the street's start, before anyone reaches the fighter: it stands, then walks right
+      // (the world's -X) while the arrow key is held.
+      const fighterX = async () => (await b.frame(page)).units.find((u) => u.body === 0).x;
+      const x0 = await fighterX();
+      await sleep(400);
+      const x1 = await fighterX();
+      await page.keyboard.down("ArrowRight");
+      await sleep(600);
+      const x2 = await fighterX();
+      await page.keyboard.up("ArrowRight");
+      assert.ok(Math.abs(x1 - x0) < 0.05, `the fighter moved by itself: ${x0} -> ${x1}`);
+      assert.ok(x2 < x1 - 0.3, `the fighter did not walk right: ${x1} -> ${x2}`);
+    });
+
     await check("the HUD's numbers count", async () => {
       const numbers = async () => (await b.frame(page)).ui.filter((u) => u.shape === 2 && /^\d+$/.test(u.text))
         .map((u) => `${u.rect[0]},${u.rect[1]}=${u.text}`).sort().join(" ");
