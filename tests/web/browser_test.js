@@ -132,6 +132,37 @@ async function main() {
       assert.ok(x2 < x1 - 0.3, `the fighter did not walk right: ${x1} -> ${x2}`);
     });
 
+    await check("two fingers at once: the stick walks while Punch strikes", async () => {
+      const cdp = await page.target().createCDPSession();
+      const at = async (x, y, id) => ({ ...(await toPage(page, x, y)), id });
+      const send = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+      const fighter = async () => (await b.frame(page)).units.find((u) => u.body === 0);
+      const x0 = (await fighter()).x;
+      // The stick's centre, then pushed right; it stays held while the other finger punches.
+      const stick = [150, 570];
+      await send("touchStart", [await at(stick[0], stick[1], 1)]);
+      await sleep(100);
+      await send("touchMove", [await at(stick[0] + 90, stick[1], 1)]);
+      await sleep(300);
+      const punch = (await b.frame(page)).ui.find((u) => u.text === "Punch");
+      assert.ok(punch, "no Punch button on screen");
+      const p = await at((punch.rect[0] + punch.rect[2]) / 2, (punch.rect[1] + punch.rect[3]) / 2, 2);
+      const held = await at(stick[0] + 90, stick[1], 1);
+      await send("touchStart", [held, p]);
+      const clips = new Set();
+      for (let i = 0; i < 8; i++) {
+        await sleep(40);
+        clips.add((await fighter()).clip);
+      }
+      await send("touchEnd", [held]);
+      await sleep(200);
+      const x1 = (await fighter()).x;
+      await send("touchEnd", []);
+      await cdp.detach();
+      assert.ok([...clips].some((c) => /Punch/.test(c)), `no punch while walking: ${[...clips].join(", ")}`);
+      assert.ok(x1 < x0 - 0.3, `the stick did not walk the fighter right: ${x0} -> ${x1}`);
+    });
+
     await check("the HUD's numbers count", async () => {
       const numbers = async () => (await b.frame(page)).ui.filter((u) => u.shape === 2 && /^\d+$/.test(u.text))
         .map((u) => `${u.rect[0]},${u.rect[1]}=${u.text}`).sort().join(" ");
