@@ -6,7 +6,10 @@
 #include "app/replay.hpp"
 #include "app/scenario.hpp"
 #include "app/stop_signal.hpp"
+#ifndef __EMSCRIPTEN__
+// Under node the web build has no window: replays, scripts and the bot only.
 #include "platform/desktop/session.hpp"
+#endif
 #include "platform/headless/headless_loop.hpp"
 #include "services/ad_services.hpp"
 
@@ -25,11 +28,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 bool hasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wl && *wl);
 }
+#endif
 
 int runScript(const app::Options& o) {
     std::string why;
@@ -67,6 +72,13 @@ int runScript(const app::Options& o) {
     app::addUiCommands(runner);
     app::addPlayCommands(runner);
     app::addAdCommands(runner);
+#ifdef __EMSCRIPTEN__
+    if (o.screenshot) {
+        std::fprintf(stderr, "kestrune: no screenshots from this build\n");
+        return 2;
+    }
+    return runner.run(*script);
+#else
     app::GamePort port(game.world());
     std::unique_ptr<desktop::Session> window;
     if (o.screenshot) {
@@ -87,7 +99,10 @@ int runScript(const app::Options& o) {
         std::printf("screenshot %s\n", o.screenshot->c_str());
     }
     return status;
+#endif
 }
+
+#ifndef __EMSCRIPTEN__
 
 // The game in a window: measured frames, the player's input, sound.
 int runWindow(const app::Options& o) {
@@ -147,6 +162,7 @@ int runWindow(const app::Options& o) {
     game.world().quit();
     return app::exitStatus(0);
 }
+#endif
 
 } // namespace
 
@@ -178,6 +194,7 @@ int main(int argc, char** argv) {
     if (o.autoplay) {
         return app::exitStatus(app::runAutoplay(o, std::cout));
     }
+#ifndef __EMSCRIPTEN__
     if (!o.headless && !o.autoplay && hasDisplay()) {
         const int status = runWindow(o);
         if (status >= 0) {
@@ -187,5 +204,6 @@ int main(int argc, char** argv) {
     } else if (!o.headless) {
         std::puts("kestrune: no display found; the bot plays level 1 with fighter 0, headless");
     }
+#endif
     return app::exitStatus(app::runAutoplay(o, std::cout));
 }

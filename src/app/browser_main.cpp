@@ -1,0 +1,188 @@
+// The game in a browser page: the game's run as on the desktop, drawn on the page's canvas by the
+// web platform, its progress in a folder the page keeps in the browser's storage.
+#include "app/game.hpp"
+#include "app/game_port.hpp"
+#include "brawler/WaveMechanics.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/store.hpp"
+#include "engine/ui.hpp"
+#include "engine/world.hpp"
+#include "platform/web/kv_file_hook.hpp"
+#include "platform/web/web_session.hpp"
+#include "services/AdServices.hpp"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+struct Page {
+    std::unique_ptr<app::Game> game;
+    std::unique_ptr<app::GamePort> port;
+    std::unique_ptr<web::Session> session;
+    double last = 0.0;
+    double fps = 60.0;
+    long frames = 0;
+    std::string frameJson;
+    std::uintmax_t analyticsShown = 0; // bytes of analytics.jsonl already on the console
+};
+
+Page page;
+
+// The analytics lines, as the game appends them to its folder, go to the browser's console too.
+void showAnalytics() {
+    const std::filesystem::path file = page.game->dataDir() / "analytics.jsonl";
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size <= page.analyticsShown) {
+        return;
+    }
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(page.analyticsShown));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (in.eof()) {
+            break; // a line still being written: shown once it is whole
+        }
+        page.analyticsShown += line.size() + 1;
+        std::printf("analytics: %s\n", line.c_str());
+    }
+    std::fflush(stdout);
+}
+
+void frame() {
+    const double now = emscripten_get_now() / 1000.0;
+    const double seconds = std::clamp(now - page.last, 0.0, 0.25);
+    page.last = now;
+    page.session->pump();
+    page.game->runFrame(std::max<eng::Ticks>(1, eng::secondsToTicks(seconds)));
+    page.fps = seconds > 0.0 ? page.fps * 0.95 + (1.0 / seconds) * 0.05 : page.fps;
+    page.session->render(page.fps);
+    if (page.frames % 15 == 0) {
+        showAnalytics();
+    }
+    if (++page.frames == 1) {
+        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+// What the last frame showed, for the page's tests and tools: the canvas items and the units.
+EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
+    if (!page.session) {
+        return "{}";
+    }
+    const eng::DrawList& list = page.session->lastFrame();
+    nlohmann::json ui = nlohmann::json::array();
+    for (const eng::UiItem& item : list.ui) {
+        ui.push_back({{"shape", static_cast<int>(item.shape)},
+                      {"text", item.text},
+                      {"icon", item.icon},
+                      {"rect", {item.rect.min.x, item.rect.min.y, item.rect.max.x, item.rect.max.y}}});
+    }
+    nlohmann::json units = nlohmann::json::array();
+    for (const eng::DrawUnit& u : list.units) {
+        units.push_back(
+            {{"body", static_cast<int>(u.body)}, {"health", u.health}, {"clip", u.clip}, {"x", u.feet.x}});
+    }
+    page.frameJson = nlohmann::json{{"frames", page.frames}, {"fps", page.fps}, {"ui", ui}, {"units", units}}
+                         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return page.frameJson.c_str();
+}
+
+// The saved progress, for the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* kestrune_store_json() {
+    nlohmann::json all = nlohmann::json::object();
+    if (page.game) {
+        for (const auto& [k, v] : page.game->store().snapshot()) {
+            all[k] = v;
+        }
+    }
+    page.frameJson = all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return page.frameJson.c_str();
+}
+
+// Where a button bound to this operation (and argument, when not empty) lies on the game's
+// canvas, for the page's tests to touch it as a player would; empty when none can be pressed.
+EMSCRIPTEN_KEEPALIVE const char* kestrune_button_rect(const char* operation, const char* argument) {
+    page.frameJson = "[]";
+    if (page.game && operation) {
+        std::optional<std::string> arg;
+        if (argument && *argument) {
+            arg = argument;
+        }
+        if (const eng::Button* b = page.game->world().ui().findButton(operation, arg)) {
+            const eng::Widget* w = b->object().get<eng::Widget>();
+            const eng::Rect r = w ? w->rect() : eng::Rect{};
+            page.frameJson = nlohmann::json{r.min.x, r.min.y, r.max.x, r.max.y}.dump();
+        }
+    }
+    return page.frameJson.c_str();
+}
+
+// Opens a scene of the build list by name, as the scenario language's `scene` does: for the
+// page's figures (a crowded street without playing up to it). False for an unknown name.
+EMSCRIPTEN_KEEPALIVE int kestrune_load_scene(const char* name) {
+    if (!page.game || !name) {
+        return 0;
+    }
+    eng::World& w = page.game->world();
+    for (const eng::SceneDef& d : w.buildList()) {
+        if (d.name == name) {
+            w.loadScene(name);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Every wave of the street on screen at once (twenty enemies on street 5), as the desktop's
+// render figure does.
+EMSCRIPTEN_KEEPALIVE int kestrune_start_all_waves() {
+    auto* waves = page.game ? page.game->world().findOfType<WaveMechanics>() : nullptr;
+    if (!waves) {
+        return 0;
+    }
+    for (int i = 0; i < static_cast<int>(waves->EnemyWaves.size()); ++i) {
+        waves->StartWave(i);
+    }
+    return 1;
+}
+
+} // extern "C"
+
+int main() {
+    // After each committed transaction the page copies the progress folder to its storage.
+    web::setKvFileCommitHook([](const std::string&) {
+        MAIN_THREAD_ASYNC_EM_ASM({ if (Module.saveProgress) Module.saveProgress(); });
+    });
+    app::GameConfig config;
+    config.dataDir = "/progress";
+    config.seed = static_cast<std::uint64_t>(emscripten_get_now()) | 1u;
+    config.echoLog = true; // the log and the analytics lines go to the browser's console
+    page.game = std::make_unique<app::Game>(config);
+    page.game->ads().configure(AdServices::Mode::Play);
+    page.port = std::make_unique<app::GamePort>(page.game->world());
+    page.session = std::make_unique<web::Session>(*page.port);
+    std::string why;
+    if (!page.session->open(page.game->world(), "#canvas", why)) {
+        std::fprintf(stderr, "kestrune: %s\n", why.c_str());
+        EM_ASM({ if (Module.onFailure) Module.onFailure(UTF8ToString($0)); }, why.c_str());
+        return 1;
+    }
+    page.game->boot();
+    page.last = emscripten_get_now() / 1000.0;
+    emscripten_set_main_loop(frame, 0, 1);
+    return 0;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/keycode.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace eng {
+class GameHooks;
+class World;
+struct DrawList;
+} // namespace eng
+
+namespace web {
+
+class WebAudio;
+class WebGlRenderer;
+
+// The page's canvas: a WebGL 2 context, the browser's keyboard, touches, mouse and gamepads
+// turned into the engine's input, and the canvas kept at the window's size. As on the desktop,
+// what the input means and what a frame shows is the game's, through its hooks.
+class Session {
+public:
+    explicit Session(eng::GameHooks& game);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Takes the canvas (a CSS selector); false with a reason when WebGL 2 is not to be had.
+    bool open(eng::World& world, const std::string& canvas, std::string& why);
+    // Follows the window's size and reads the gamepads, once a frame before the game's.
+    void pump();
+    void render(double fps);
+    const eng::DrawList& lastFrame() const { return *list_; }
+
+    // Used by the browser's callbacks.
+    void key(std::string_view code, bool down);
+    void touch(int id, float x, float y, int phase);
+    void focus(bool gained);
+
+private:
+    void followSize();
+
+    eng::GameHooks& game_;
+    eng::World* world_ = nullptr;
+    std::string canvas_;
+    std::unique_ptr<eng::DrawList> list_;
+    std::unique_ptr<WebGlRenderer> renderer_;
+    int width_ = 0;
+    int height_ = 0;
+    double pixelRatio_ = 1.0;
+    unsigned pads_ = 0; // buttons held last frame, one bit each
+    WebAudio* audio_ = nullptr; // owned by the world's audio
+    long frames_ = 0;
+};
+
+// The engine's key for a browser key code ("KeyA", "ArrowLeft", "Enter"), None for the others.
+eng::KeyCode keyForCode(std::string_view code);
+
+} // namespace web

@@ -1,0 +1,234 @@
+// The web build in headless chromium, played as a player would: the first frame is drawn, the
+// HUD's numbers count, a touch on Punch lands a blow, and the progress made survives a reload.
+"use strict";
+const assert = require("assert");
+const b = require("./browser.js");
+
+const port = 8600 + (process.pid % 300);
+const url = `http://127.0.0.1:${port}/index.html`;
+const consoleLines = [];
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The game's canvas point (1280 x 720, letterboxed) in the page's CSS pixels.
+async function toPage(page, x, y) {
+  const { w, h } = await page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
+  const s = Math.min(w / 1280, h / 720);
+  return { x: (w - 1280 * s) / 2 + x * s, y: (h - 720 * s) / 2 + y * s };
+}
+
+async function touch(page, x, y, holdMs = 60) {
+  const p = await toPage(page, x, y);
+  await page.touchscreen.touchStart(p.x, p.y);
+  await sleep(holdMs);
+  await page.touchscreen.touchEnd();
+}
+
+// A full-screen test ad shows a Close button once its countdown ends: a player touches it.
+async function closeAd(page) {
+  const close = (await b.frame(page)).ui.find((u) => u.shape === 2 && u.text === "Close");
+  if (close) await touch(page, (close.rect[0] + close.rect[2]) / 2, (close.rect[1] + close.rect[3]) / 2);
+}
+
+async function waitButton(page, operation, argument = "", timeoutMs = 20000) {
+  const until = Date.now() + timeoutMs;
+  while (Date.now() < until) {
+    await closeAd(page);
+    const r = JSON.parse(await page.evaluate((o, a) => Module.ccall("kestrune_button_rect", "string",
+      ["string", "string"], [o, a]), operation, argument));
+    if (r.length === 4) return r;
+    await sleep(100);
+  }
+  throw new Error(`no button for ${operation} ${argument}`);
+}
+
+async function tapButton(page, operation, argument = "") {
+  const r = await waitButton(page, operation, argument);
+  await touch(page, (r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+  await sleep(300);
+}
+
+async function store(page) {
+  return JSON.parse(await page.evaluate(() => Module.ccall("kestrune_store_json", "string", [], [])));
+}
+
+async function open(browser, refuseStorage = false) {
+  const page = await browser.newPage();
+  if (refuseStorage) {
+    // As a private window that keeps nothing: the browser's storage throws when asked for.
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, "indexedDB", { get() { throw new Error("refused"); } });
+    });
+  }
+  await page.setViewport({ width: 1280, height: 720, hasTouch: true });
+  page.on("pageerror", (e) => console.log("page error:", e.message));
+  page.on("console", (m) => consoleLines.push(m.text()));
+  await page.goto(url);
+  await page.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
+  return page;
+}
+
+// A screenshot that is not one colour: something was drawn.
+async function distinctColours(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const probe = document.createElement("canvas");
+    probe.width = 64; probe.height = 36;
+    const g = probe.getContext("2d");
+    g.drawImage(c, 0, 0, 64, 36);
+    const px = g.getImageData(0, 0, 64, 36).data;
+    const seen = new Set();
+    for (let i = 0; i < px.length; i += 4) seen.add((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | px[i + 2] >> 3);
+    return seen.size;
+  });
+}
+
+async function main() {
+  const server = await b.serve(port);
+  const browser = await b.launch(b.freshProfile());
+  const results = [];
+  const check = async (name, f) => {
+    await f();
+    results.push(name);
+    console.log("ok   " + name);
+  };
+  try {
+    let page = await open(browser);
+    await check("the first frame is drawn", async () => {
+      await sleep(500);
+      assert.ok((await distinctColours(page)) >= 3, "the canvas shows a single colour");
+    });
+
+    // The menus by touch: to the characters, the free one, the first street.
+    await tapButton(page, "loadcharacterscen");
+    await tapButton(page, "selectcharbut");
+    await check("analytics as on the desktop: the console and the kept folder", async () => {
+      const event = "00210_character1_selected";
+      const read = () => page.evaluate(() => {
+        try { return FS.readFile("/progress/analytics.jsonl", { encoding: "utf8" }); } catch (e) { return ""; }
+      });
+      let kept = await read();
+      for (let i = 0; i < 30 && !(kept.includes(event) && consoleLines.some((l) => l.includes(event))); i++) {
+        await sleep(100);
+        kept = await read();
+      }
+      assert.ok(kept.includes(event), `analytics.jsonl lacks ${event}: ${kept.slice(0, 300)}`);
+      assert.ok(consoleLines.some((l) => l.includes(event)), `the console never showed ${event}`);
+    });
+    await tapButton(page, "levelbuttonscen", "1");
+    await waitButton(page, "gamepausebutton");
+
+    await check("the keyboard walks the fighter", async () => {
+      // At the street's start, before anyone reaches the fighter: it stands, then walks right
+      // (the world's -X) while the arrow key is held.
+      const fighterX = async () => (await b.frame(page)).units.find((u) => u.body === 0).x;
+      const x0 = await fighterX();
+      await sleep(400);
+      const x1 = await fighterX();
+      await page.keyboard.down("ArrowRight");
+      await sleep(600);
+      const x2 = await fighterX();
+      await page.keyboard.up("ArrowRight");
+      assert.ok(Math.abs(x1 - x0) < 0.05, `the fighter moved by itself: ${x0} -> ${x1}`);
+      assert.ok(x2 < x1 - 0.3, `the fighter did not walk right: ${x1} -> ${x2}`);
+    });
+
+    await check("two fingers at once: the stick walks while Punch strikes", async () => {
+      const cdp = await page.target().createCDPSession();
+      const at = async (x, y, id) => ({ ...(await toPage(page, x, y)), id });
+      const send = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+      const fighter = async () => (await b.frame(page)).units.find((u) => u.body === 0);
+      const x0 = (await fighter()).x;
+      // The stick's centre, then pushed right; it stays held while the other finger punches.
+      const stick = [150, 570];
+      await send("touchStart", [await at(stick[0], stick[1], 1)]);
+      await sleep(100);
+      await send("touchMove", [await at(stick[0] + 90, stick[1], 1)]);
+      await sleep(300);
+      const punch = (await b.frame(page)).ui.find((u) => u.text === "Punch");
+      assert.ok(punch, "no Punch button on screen");
+      const p = await at((punch.rect[0] + punch.rect[2]) / 2, (punch.rect[1] + punch.rect[3]) / 2, 2);
+      const held = await at(stick[0] + 90, stick[1], 1);
+      await send("touchStart", [held, p]);
+      const clips = new Set();
+      for (let i = 0; i < 8; i++) {
+        await sleep(40);
+        clips.add((await fighter()).clip);
+      }
+      await send("touchEnd", [held]);
+      await sleep(200);
+      const x1 = (await fighter()).x;
+      await send("touchEnd", []);
+      await cdp.detach();
+      assert.ok([...clips].some((c) => /Punch/.test(c)), `no punch while walking: ${[...clips].join(", ")}`);
+      assert.ok(x1 < x0 - 0.3, `the stick did not walk the fighter right: ${x0} -> ${x1}`);
+    });
+
+    await check("the HUD's numbers count", async () => {
+      const numbers = async () => (await b.frame(page)).ui.filter((u) => u.shape === 2 && /^\d+$/.test(u.text))
+        .map((u) => `${u.rect[0]},${u.rect[1]}=${u.text}`).sort().join(" ");
+      const before = await numbers();
+      await sleep(2500);
+      const after = await numbers();
+      assert.ok(before.length > 0, "no numbers on the HUD");
+      assert.notStrictEqual(after, before, `the HUD stood still: ${before}`);
+    });
+
+    await check("a touch on Punch lands a blow", async () => {
+      const punch = (await b.frame(page)).ui.find((u) => u.text === "Punch");
+      const at = punch ? [(punch.rect[0] + punch.rect[2]) / 2, (punch.rect[1] + punch.rect[3]) / 2] : [1020, 630];
+      const hurt = async () => (await b.frame(page)).units.some((u) => u.body === 1 && u.health >= 0 && u.health < 0.999);
+      const until = Date.now() + 25000;
+      let landed = false;
+      while (!landed && Date.now() < until) {
+        await touch(page, at[0], at[1], 80);
+        await sleep(120);
+        landed = await hurt();
+      }
+      assert.ok(landed, "no enemy was hurt by the punches");
+    });
+
+    await check("the game's mix reaches the browser's audio once the player touched", async () => {
+      const a = await page.evaluate(() => ({ state: Module.kestruneAudio && Module.kestruneAudio.ctx.state,
+                                             queued: Module.kestruneAudio ? Module.kestruneAudio.next : 0 }));
+      assert.strictEqual(a.state, "running");
+      assert.ok(a.queued > 1, `only ${a.queued} s of sound were queued`);
+    });
+
+    await check("progress survives a reload", async () => {
+      const kept = await store(page);
+      assert.ok(Object.keys(kept).length > 0, "nothing was saved");
+      // The copy to the browser's storage follows each commit: wait until it is done.
+      await page.waitForFunction(() => Module.storage === "kept" && !Module.saving && Module.saves > 0,
+                                 { timeout: 10000 });
+      await page.close();
+      page = await open(browser);
+      await sleep(500);
+      const back = await store(page);
+      for (const [k, v] of Object.entries(kept)) {
+        assert.strictEqual(back[k], v, `${k} was ${v} before the reload, ${back[k]} after`);
+      }
+    });
+
+    await check("refused storage: a clear message, and play goes on in memory", async () => {
+      const p = await open(browser, true);
+      const note = await p.evaluate(() => {
+        const n = document.getElementById("note");
+        return n.style.display === "block" ? n.textContent : "";
+      });
+      assert.match(note, /does not let the game save/);
+      const before = (await b.frame(p)).frames;
+      await sleep(500);
+      assert.ok((await b.frame(p)).frames > before, "the game stopped");
+      await p.close();
+    });
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  console.log(`${results.length} passed, 0 failed`);
+}
+
+main().catch((e) => {
+  console.log("FAIL " + (e && e.message ? e.message : e));
+  process.exit(1);
+});

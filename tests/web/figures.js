@@ -1,0 +1,71 @@
+// The web build's figures (bench/web.md): the page's download, compressed; the time from
+// navigation to the first frame in headless chromium with software GL; the frame rate of a
+// crowded street. Not a test: timings depend on the machine.
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const zlib = require("zlib");
+const b = require("./browser.js");
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const port = 8900 + (process.pid % 90);
+
+async function main() {
+  let raw = 0, gz = 0, br = 0;
+  for (const f of fs.readdirSync(b.pageDir)) {
+    const data = fs.readFileSync(path.join(b.pageDir, f));
+    raw += data.length;
+    gz += zlib.gzipSync(data, { level: 9 }).length;
+    br += zlib.brotliCompressSync(data).length;
+  }
+  console.log(`page: ${(raw / 1e6).toFixed(2)} MB, ${(gz / 1e6).toFixed(2)} MB gzip, ${(br / 1e6).toFixed(2)} MB brotli`);
+
+  const server = await b.serve(port);
+  try {
+    const firsts = [];
+    for (let i = 0; i < 5; i++) {
+      const browser = await b.launch(b.freshProfile());
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1280, height: 720 });
+      await page.goto(`http://127.0.0.1:${port}/index.html`);
+      await page.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
+      // From the navigation's start, not the script's: the page and its download count too.
+      firsts.push(await page.evaluate(() => kestruneStart + Module.firstFrameMs));
+      await browser.close();
+    }
+    firsts.sort((a, c) => a - c);
+    console.log(`first frame: median ${firsts[2].toFixed(0)} ms after navigation (of ${firsts.map((x) => x.toFixed(0)).join(", ")})`);
+
+    const browser = await b.launch(b.freshProfile());
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 720 });
+    await page.goto(`http://127.0.0.1:${port}/index.html`);
+    await page.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
+    for (const scene of process.argv.slice(2).length ? process.argv.slice(2) : ["5"]) {
+      await page.evaluate((s) => Module.ccall("kestrune_load_scene", "number", ["string"], [s]), scene);
+      await sleep(500);
+      await page.evaluate(() => Module.ccall("kestrune_start_all_waves", "number", [], []));
+      let most = 0, frames0 = 0, t0 = 0, fps = 0;
+      const until = Date.now() + 40000;
+      while (Date.now() < until) {
+        const f = await b.frame(page);
+        const units = f.units.length;
+        if (units >= 20 && !t0) { t0 = Date.now(); frames0 = f.frames; }
+        most = Math.max(most, units);
+        if (t0 && Date.now() - t0 > 5000) {
+          fps = (f.frames - frames0) / ((Date.now() - t0) / 1000);
+          break;
+        }
+        await sleep(250);
+      }
+      if (process.env.KESTRUNE_SHOT) await page.screenshot({ path: process.env.KESTRUNE_SHOT });
+      console.log(`street ${scene}: at most ${most} units on screen; ` +
+                  (fps ? `${fps.toFixed(1)} frames a second over 5 s with twenty or more` : "never twenty at once"));
+    }
+    await browser.close();
+  } finally {
+    server.kill();
+  }
+}
+
+main().catch((e) => { console.log("figures: " + e.message); process.exit(1); });
