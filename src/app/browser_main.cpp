@@ -2,14 +2,14 @@
 // web platform, its progress in a folder the page keeps in the browser's storage.
 #include "app/game.hpp"
 #include "app/game_port.hpp"
-#include "brawler/WaveMechanics.hpp"
+#include "brawler/wave_mechanics.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/store.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "platform/web/kv_file_hook.hpp"
 #include "platform/web/web_session.hpp"
-#include "services/AdServices.hpp"
+#include "services/ad_services.hpp"
 
 #include <emscripten/emscripten.h>
 
