@@ -11,15 +11,14 @@
 #include "platform/web/web_session.hpp"
 #include "services/ad_services.hpp"
 
-#include <emscripten/emscripten.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <emscripten/emscripten.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace {
@@ -70,7 +69,10 @@ void frame() {
         showAnalytics();
     }
     if (++page.frames == 1) {
-        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        EM_ASM({
+            if (Module.onFirstFrame)
+                Module.onFirstFrame();
+        });
     }
 }
 
@@ -96,8 +98,9 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
         units.push_back(
             {{"body", static_cast<int>(u.body)}, {"health", u.health}, {"clip", u.clip}, {"x", u.feet.x}});
     }
-    page.frameJson = nlohmann::json{{"frames", page.frames}, {"fps", page.fps}, {"ui", ui}, {"units", units}}
-                         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    page.frameJson =
+        nlohmann::json{{"frames", page.frames}, {"fps", page.fps}, {"ui", ui}, {"units", units}}.dump(
+            -1, ' ', false, nlohmann::json::error_handler_t::replace);
     return page.frameJson.c_str();
 }
 
@@ -165,7 +168,10 @@ EMSCRIPTEN_KEEPALIVE int kestrune_start_all_waves() {
 int main() {
     // After each committed transaction the page copies the progress folder to its storage.
     web::setKvFileCommitHook([](const std::string&) {
-        MAIN_THREAD_ASYNC_EM_ASM({ if (Module.saveProgress) Module.saveProgress(); });
+        MAIN_THREAD_ASYNC_EM_ASM({
+            if (Module.saveProgress)
+                Module.saveProgress();
+        });
     });
     app::GameConfig config;
     config.dataDir = "/progress";
@@ -178,7 +184,12 @@ int main() {
     std::string why;
     if (!page.session->open(page.game->world(), "#canvas", why)) {
         std::fprintf(stderr, "kestrune: %s\n", why.c_str());
-        EM_ASM({ if (Module.onFailure) Module.onFailure(UTF8ToString($0)); }, why.c_str());
+        EM_ASM(
+            {
+                if (Module.onFailure)
+                    Module.onFailure(UTF8ToString($0));
+            },
+            why.c_str());
         return 1;
     }
     page.game->boot();

@@ -7,7 +7,9 @@ namespace {
 std::atomic<CommitHook> hook{nullptr};
 }
 
-void setKvFileCommitHook(CommitHook h) { hook.store(h); }
+void setKvFileCommitHook(CommitHook h) {
+    hook.store(h);
+}
 
 void kvFileCommitted(const std::string& path) {
     if (const CommitHook h = hook.load()) {

@@ -1,9 +1,8 @@
 #include "platform/web/web_audio.hpp"
 
-#include <emscripten/emscripten.h>
-
 #include <algorithm>
 #include <cmath>
+#include <emscripten/emscripten.h>
 
 namespace web {
 
@@ -13,11 +12,19 @@ constexpr double kAhead = 0.12; // seconds queued ahead of the speaker
 
 EM_JS(void, kestrune_audio_open, (int rate), {
     const Ctx = window.AudioContext || window.webkitAudioContext;
-    if (!Ctx) return;
+    if (!Ctx)
+        return;
     let ctx = null;
-    try { ctx = new Ctx({sampleRate: rate}); } catch (e) { ctx = new Ctx(); }
-    Module.kestruneAudio = {ctx: ctx, next: 0};
-    const wake = function() { if (ctx.state !== "running") ctx.resume(); };
+    try {
+        ctx = new Ctx({sampleRate : rate});
+    } catch (e) {
+        ctx = new Ctx();
+    }
+    Module.kestruneAudio = {ctx : ctx, next : 0};
+    const wake = function() {
+        if (ctx.state != = "running")
+            ctx.resume();
+    };
     window.addEventListener("pointerdown", wake, true);
     window.addEventListener("touchstart", wake, true);
     window.addEventListener("keydown", wake, true);
@@ -26,7 +33,8 @@ EM_JS(void, kestrune_audio_open, (int rate), {
 // How many seconds the page still has queued; negative when it has no running audio.
 EM_JS(double, kestrune_audio_queued, (), {
     const a = Module.kestruneAudio;
-    if (!a || a.ctx.state !== "running") return -1;
+    if (!a || a.ctx.state != = "running")
+        return -1;
     return Math.max(0, a.next - a.ctx.currentTime);
 });
 

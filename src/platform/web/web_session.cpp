@@ -1,20 +1,19 @@
 #include "platform/web/web_session.hpp"
 
+#include "engine/audio.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/game_hooks.hpp"
 #include "engine/input.hpp"
-#include "engine/world.hpp"
-#include "engine/audio.hpp"
 #include "engine/sound_mixer.hpp"
+#include "engine/world.hpp"
 #include "platform/web/web_audio.hpp"
 #include "platform/web/webgl_renderer.hpp"
-
-#include <emscripten/emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 #include <utility>
 
 namespace web {
@@ -36,17 +35,26 @@ eng::KeyCode keyForCode(std::string_view code) {
             }
             n = n * 10 + (c - '0');
         }
-        return n >= 1 && n <= 12 ? static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + n - 1) : KeyCode::None;
+        return n >= 1 && n <= 12 ? static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + n - 1)
+                                 : KeyCode::None;
     }
     static const std::pair<std::string_view, KeyCode> named[] = {
-        {"Enter", KeyCode::Return},         {"NumpadEnter", static_cast<KeyCode>(88)},
-        {"Escape", KeyCode::Escape},        {"Backspace", KeyCode::Backspace},
-        {"Tab", KeyCode::Tab},              {"Space", KeyCode::Space},
-        {"ArrowRight", KeyCode::Right},     {"ArrowLeft", KeyCode::Left},
-        {"ArrowDown", KeyCode::Down},       {"ArrowUp", KeyCode::Up},
-        {"ControlLeft", KeyCode::LeftCtrl}, {"ShiftLeft", KeyCode::LeftShift},
-        {"AltLeft", KeyCode::LeftAlt},      {"ControlRight", KeyCode::RightCtrl},
-        {"ShiftRight", KeyCode::RightShift}, {"AltRight", KeyCode::RightAlt},
+        {"Enter", KeyCode::Return},
+        {"NumpadEnter", static_cast<KeyCode>(88)},
+        {"Escape", KeyCode::Escape},
+        {"Backspace", KeyCode::Backspace},
+        {"Tab", KeyCode::Tab},
+        {"Space", KeyCode::Space},
+        {"ArrowRight", KeyCode::Right},
+        {"ArrowLeft", KeyCode::Left},
+        {"ArrowDown", KeyCode::Down},
+        {"ArrowUp", KeyCode::Up},
+        {"ControlLeft", KeyCode::LeftCtrl},
+        {"ShiftLeft", KeyCode::LeftShift},
+        {"AltLeft", KeyCode::LeftAlt},
+        {"ControlRight", KeyCode::RightCtrl},
+        {"ShiftRight", KeyCode::RightShift},
+        {"AltRight", KeyCode::RightAlt},
     };
     for (const auto& [name, key] : named) {
         if (code == name) {
@@ -212,8 +220,8 @@ void Session::touch(int id, float x, float y, int phase) {
     if (!renderer_) {
         return;
     }
-    const eng::Vec2 p = renderer_->toCanvas(
-        {x * static_cast<float>(pixelRatio_), y * static_cast<float>(pixelRatio_)});
+    const eng::Vec2 p =
+        renderer_->toCanvas({x * static_cast<float>(pixelRatio_), y * static_cast<float>(pixelRatio_)});
     if (phase == 0) {
         game_.touchBegan(id, p);
     } else if (phase == 1) {
@@ -260,7 +268,8 @@ void Session::pump() {
         const bool now = (held >> b) & 1u;
         const bool before = (pads_ >> b) & 1u;
         if (now != before) {
-            const auto k = static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::PadA) + static_cast<int>(b));
+            const auto k =
+                static_cast<eng::KeyCode>(static_cast<int>(eng::KeyCode::PadA) + static_cast<int>(b));
             world_->input().setKey(k, now);
             if (now) {
                 game_.keyPressed(k);

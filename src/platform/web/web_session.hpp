@@ -50,7 +50,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     double pixelRatio_ = 1.0;
-    unsigned pads_ = 0; // buttons held last frame, one bit each
+    unsigned pads_ = 0;         // buttons held last frame, one bit each
     WebAudio* audio_ = nullptr; // owned by the world's audio
     long frames_ = 0;
 };

@@ -72,8 +72,8 @@ std::vector<float> cube() {
         const glm::vec3 a = std::abs(normal.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
         const glm::vec3 b = glm::cross(normal, a);
         const glm::vec3 c = normal * 0.5f;
-        const glm::vec3 corners[4] = {c - a * 0.5f - b * 0.5f, c + a * 0.5f - b * 0.5f, c + a * 0.5f + b * 0.5f,
-                                      c - a * 0.5f + b * 0.5f};
+        const glm::vec3 corners[4] = {c - a * 0.5f - b * 0.5f, c + a * 0.5f - b * 0.5f,
+                                      c + a * 0.5f + b * 0.5f, c - a * 0.5f + b * 0.5f};
         for (int i : {0, 1, 2, 0, 2, 3}) {
             out.insert(out.end(), {corners[i].x, corners[i].y, corners[i].z, normal.x, normal.y, normal.z});
         }
@@ -91,13 +91,15 @@ public:
 
     bool load(const std::string& file, std::string& why) {
         std::ifstream in(file, std::ios::binary);
-        const std::vector<unsigned char> font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<unsigned char> font((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
         if (font.empty()) {
             why = "no font at " + file;
             return false;
         }
         std::vector<unsigned char> pixels(kSize * kSize);
-        if (stbtt_BakeFontBitmap(font.data(), 0, kBakePx, pixels.data(), kSize, kSize, 32, 95, chars_.data()) <= 0) {
+        if (stbtt_BakeFontBitmap(font.data(), 0, kBakePx, pixels.data(), kSize, kSize, 32, 95,
+                                 chars_.data()) <= 0) {
             why = "the font does not fit its atlas";
             return false;
         }
@@ -163,11 +165,13 @@ bool WebGlRenderer::init(const std::string& fontFile, std::string& why) {
     glBindVertexArray(boxVao_);
     glGenBuffers(1, &boxVbo_);
     glBindBuffer(GL_ARRAY_BUFFER, boxVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.size() * sizeof(float)), c.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.size() * sizeof(float)), c.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
 
     glGenVertexArrays(1, &uiVao_);
     glBindVertexArray(uiVao_);
@@ -176,9 +180,11 @@ bool WebGlRenderer::init(const std::string& fontFile, std::string& why) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(2 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(4 * sizeof(float)));
     glBindVertexArray(0);
 
     glyphs_ = std::make_unique<GlyphAtlas>();
@@ -196,7 +202,8 @@ eng::Vec2 WebGlRenderer::toCanvas(eng::Vec2 pixel) const {
 void WebGlRenderer::render(const eng::DrawList& list, int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
-    scale_ = std::min(static_cast<float>(width_) / eng::kCanvasWidth, static_cast<float>(height_) / eng::kCanvasHeight);
+    scale_ = std::min(static_cast<float>(width_) / eng::kCanvasWidth,
+                      static_cast<float>(height_) / eng::kCanvasHeight);
     offset_ = {(static_cast<float>(width_) - eng::kCanvasWidth * scale_) * 0.5f,
                (static_cast<float>(height_) - eng::kCanvasHeight * scale_) * 0.5f};
     glViewport(0, 0, width_, height_);
@@ -251,7 +258,8 @@ void WebGlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
         const bool striking = u.clipImpact >= 0.0f && u.clipTime <= u.clipImpact + 0.15;
         const float lean = striking ? 0.12f : 0.0f;
         const eng::Vec3 ahead{u.facing * lean, 0.0f, 0.0f};
-        box(u.feet + eng::Vec3{0.0f, h * 0.24f, 0.0f}, {w * 0.8f, h * 0.48f, 0.26f}, tint(u.look.bottom), yaw);
+        box(u.feet + eng::Vec3{0.0f, h * 0.24f, 0.0f}, {w * 0.8f, h * 0.48f, 0.26f}, tint(u.look.bottom),
+            yaw);
         box(u.feet + ahead + eng::Vec3{0.0f, h * 0.62f, 0.0f}, {w, h * 0.30f, 0.3f}, tint(u.look.top), yaw);
         box(u.feet + ahead * 1.5f + eng::Vec3{0.0f, h * 0.87f, 0.0f}, eng::Vec3{0.22f * u.look.head},
             tint(u.look.skin), yaw);
@@ -294,8 +302,7 @@ void WebGlRenderer::text(const eng::UiItem& item) {
     float x = item.align == eng::TextAlign::Left    ? item.rect.min.x
               : item.align == eng::TextAlign::Right ? item.rect.max.x - w
                                                     : item.rect.center().x - w * 0.5f;
-    const float baseline =
-        item.rect.center().y + (glyphs_->ascent() + glyphs_->descent()) * 0.5f * s;
+    const float baseline = item.rect.center().y + (glyphs_->ascent() + glyphs_->descent()) * 0.5f * s;
     constexpr float inv = 1.0f / static_cast<float>(GlyphAtlas::kSize);
     for (unsigned char ch : item.text) {
         if (ch >= 0x80 && ch < 0xC0) {
@@ -343,7 +350,8 @@ void WebGlRenderer::drawUi(const eng::DrawList& list) {
     glBindTexture(GL_TEXTURE_2D, glyphs_ ? glyphs_->texture() : 0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_.size() * sizeof(UiVertex)), ui_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_.size() * sizeof(UiVertex)), ui_.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui_.size()));
     glBindVertexArray(0);
 }

@@ -2,6 +2,7 @@
 // line, the table's mark and the rows, one "key<TAB>value" a line with the key's tab, newline and
 // percent signs percent-encoded. A commit writes a new file beside the old one and renames it over,
 // so a commit is whole or absent; the page then copies the folder to the browser's storage.
+#include "platform/web/kv_file_hook.hpp"
 #include "sqlite3.h"
 
 #include <cerrno>
@@ -17,8 +18,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-#include "platform/web/kv_file_hook.hpp"
 
 namespace {
 
@@ -168,7 +167,8 @@ int writeAll(const std::string& path, const std::string& text) {
     const std::string tmp = path + ".new";
     const int fd = ::open(tmp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
-        return errno == ENOSPC ? SQLITE_FULL : (errno == EACCES || errno == EROFS ? SQLITE_READONLY : SQLITE_IOERR);
+        return errno == ENOSPC ? SQLITE_FULL
+                               : (errno == EACCES || errno == EROFS ? SQLITE_READONLY : SQLITE_IOERR);
     }
     std::size_t done = 0;
     int rc = SQLITE_OK;
@@ -270,7 +270,8 @@ struct sqlite3 {
         return ok();
     }
     // A change outside a transaction commits at once, as in autocommit mode.
-    template <class F> int change(F f) {
+    template <class F>
+    int change(F f) {
         if (pending) {
             f(*pending);
             return ok();
@@ -356,13 +357,27 @@ int sqlite3_close(sqlite3* db) {
     return SQLITE_OK;
 }
 
-int sqlite3_db_config(sqlite3*, int, ...) { return SQLITE_OK; }
-int sqlite3_busy_timeout(sqlite3*, int) { return SQLITE_OK; }
-void sqlite3_free(void* p) { std::free(p); }
-const char* sqlite3_errmsg(sqlite3* db) { return db ? db->errmsg.c_str() : "out of memory"; }
-int sqlite3_extended_errcode(sqlite3* db) { return db ? db->errcode : SQLITE_NOMEM; }
-int sqlite3_get_autocommit(sqlite3* db) { return db && db->pending ? 0 : 1; }
-int sqlite3_wal_checkpoint_v2(sqlite3*, const char*, int, int*, int*) { return SQLITE_OK; }
+int sqlite3_db_config(sqlite3*, int, ...) {
+    return SQLITE_OK;
+}
+int sqlite3_busy_timeout(sqlite3*, int) {
+    return SQLITE_OK;
+}
+void sqlite3_free(void* p) {
+    std::free(p);
+}
+const char* sqlite3_errmsg(sqlite3* db) {
+    return db ? db->errmsg.c_str() : "out of memory";
+}
+int sqlite3_extended_errcode(sqlite3* db) {
+    return db ? db->errcode : SQLITE_NOMEM;
+}
+int sqlite3_get_autocommit(sqlite3* db) {
+    return db && db->pending ? 0 : 1;
+}
+int sqlite3_wal_checkpoint_v2(sqlite3*, const char*, int, int*, int*) {
+    return SQLITE_OK;
+}
 
 int sqlite3_exec(sqlite3* db, const char* sql, int (*)(void*, int, char**, char**), void*, char** errmsg) {
     if (errmsg) {
@@ -410,7 +425,8 @@ int sqlite3_exec(sqlite3* db, const char* sql, int (*)(void*, int, char**, char*
             const auto id = parseInt(std::string_view(one).substr(setId.size()));
             rc = id ? db->change([&](Table& t) { t.applicationId = *id; })
                     : db->fail(SQLITE_ERROR, "bad application id");
-        } else if (one.rfind("CREATE TABLE IF NOT EXISTS progress(key TEXT PRIMARY KEY, value INTEGER", 0) == 0) {
+        } else if (one.rfind("CREATE TABLE IF NOT EXISTS progress(key TEXT PRIMARY KEY, value INTEGER", 0) ==
+                   0) {
             rc = db->change([](Table& t) { t.exists = true; });
         } else {
             rc = db->fail(SQLITE_ERROR, "not understood here: " + one);
@@ -427,7 +443,8 @@ int sqlite3_prepare_v2(sqlite3* db, const char* sql, int bytes, sqlite3_stmt** o
     if (tail) {
         *tail = nullptr;
     }
-    const std::string text = squeeze(bytes < 0 ? std::string_view(sql) : std::string_view(sql, static_cast<std::size_t>(bytes)));
+    const std::string text =
+        squeeze(bytes < 0 ? std::string_view(sql) : std::string_view(sql, static_cast<std::size_t>(bytes)));
     const auto kind = kindOf(text);
     if (!kind) {
         return db->fail(SQLITE_ERROR, "not understood here: " + text);
