@@ -69,10 +69,10 @@ void frame() {
         showAnalytics();
     }
     if (++page.frames == 1) {
-        EM_ASM({
-            if (Module.onFirstFrame)
-                Module.onFirstFrame();
-        });
+        // JavaScript inside: laid out by hand.
+        // clang-format off
+        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        // clang-format on
     }
 }
 
@@ -168,10 +168,10 @@ EMSCRIPTEN_KEEPALIVE int kestrune_start_all_waves() {
 int main() {
     // After each committed transaction the page copies the progress folder to its storage.
     web::setKvFileCommitHook([](const std::string&) {
-        MAIN_THREAD_ASYNC_EM_ASM({
-            if (Module.saveProgress)
-                Module.saveProgress();
-        });
+        // JavaScript inside: laid out by hand.
+        // clang-format off
+        MAIN_THREAD_ASYNC_EM_ASM({ if (Module.saveProgress) Module.saveProgress(); });
+        // clang-format on
     });
     app::GameConfig config;
     config.dataDir = "/progress";
@@ -184,12 +184,10 @@ int main() {
     std::string why;
     if (!page.session->open(page.game->world(), "#canvas", why)) {
         std::fprintf(stderr, "kestrune: %s\n", why.c_str());
-        EM_ASM(
-            {
-                if (Module.onFailure)
-                    Module.onFailure(UTF8ToString($0));
-            },
-            why.c_str());
+        // JavaScript inside: laid out by hand.
+        // clang-format off
+        EM_ASM({ if (Module.onFailure) Module.onFailure(UTF8ToString($0)); }, why.c_str());
+        // clang-format on
         return 1;
     }
     page.game->boot();

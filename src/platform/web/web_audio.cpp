@@ -10,34 +10,33 @@ namespace {
 constexpr int kBlockFrames = 1024;
 constexpr double kAhead = 0.12; // seconds queued ahead of the speaker
 
+// JavaScript inside: laid out by hand.
+// clang-format off
 EM_JS(void, kestrune_audio_open, (int rate), {
     const Ctx = window.AudioContext || window.webkitAudioContext;
-    if (!Ctx)
-        return;
+    if (!Ctx) return;
     let ctx = null;
-    try {
-        ctx = new Ctx({sampleRate : rate});
-    } catch (e) {
-        ctx = new Ctx();
-    }
-    Module.kestruneAudio = {ctx : ctx, next : 0};
-    const wake = function() {
-        if (ctx.state != = "running")
-            ctx.resume();
-    };
+    try { ctx = new Ctx({sampleRate: rate}); } catch (e) { ctx = new Ctx(); }
+    Module.kestruneAudio = {ctx: ctx, next: 0};
+    const wake = function() { if (ctx.state !== "running") ctx.resume(); };
     window.addEventListener("pointerdown", wake, true);
     window.addEventListener("touchstart", wake, true);
     window.addEventListener("keydown", wake, true);
 });
+// clang-format on
 
 // How many seconds the page still has queued; negative when it has no running audio.
+// JavaScript inside: laid out by hand.
+// clang-format off
 EM_JS(double, kestrune_audio_queued, (), {
     const a = Module.kestruneAudio;
-    if (!a || a.ctx.state != = "running")
-        return -1;
+    if (!a || a.ctx.state !== "running") return -1;
     return Math.max(0, a.next - a.ctx.currentTime);
 });
+// clang-format on
 
+// JavaScript inside: laid out by hand.
+// clang-format off
 EM_JS(void, kestrune_audio_push, (const float* samples, int n, int rate), {
     const a = Module.kestruneAudio;
     const buf = a.ctx.createBuffer(2, n, rate);
@@ -55,6 +54,7 @@ EM_JS(void, kestrune_audio_push, (const float* samples, int n, int rate), {
     node.start(a.next);
     a.next += n / rate;
 });
+// clang-format on
 
 } // namespace
 

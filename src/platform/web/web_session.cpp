@@ -159,8 +159,11 @@ bool Session::open(eng::World& world, const std::string& canvas, std::string& wh
         if (address.rfind("https://", 0) != 0 && address.rfind("http://", 0) != 0) {
             return false;
         }
+        // JavaScript inside: laid out by hand.
+        // clang-format off
         return MAIN_THREAD_EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener") ? 1 : 0; },
                                       address.c_str()) != 0;
+        // clang-format on
     });
     if (auto bank = game_.soundBank(false)) {
         auto audio = std::make_unique<WebAudio>(bank);
@@ -173,6 +176,8 @@ bool Session::open(eng::World& world, const std::string& canvas, std::string& wh
     eng::PlatformServices services;
     // Share: the browser's own share sheet where it has one (phones), else the clipboard.
     services.setClipboard = [](const std::string& text) {
+        // JavaScript inside: laid out by hand.
+        // clang-format off
         MAIN_THREAD_EM_ASM(
             {
                 const text = UTF8ToString($0);
@@ -183,6 +188,7 @@ bool Session::open(eng::World& world, const std::string& canvas, std::string& wh
                 }
             },
             text.c_str());
+        // clang-format on
     };
     game_.platformReady(services);
     followSize();
