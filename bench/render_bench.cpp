@@ -30,23 +30,11 @@ std::filesystem::path scratch() {
 
 // The game's side of the seam, with the people taken out of the frame when asked: the cost of
 // the units is the difference.
-class Hooks final : public eng::GameHooks {
+class Hooks final : public app::GamePort {
 public:
-    Hooks(eng::World& world, bool drawUnits) : port_(world), units_(drawUnits) {}
-    void platformReady(const eng::PlatformServices& s) override { port_.platformReady(s); }
-    void keyPressed(eng::KeyCode k) override { port_.keyPressed(k); }
-    void touchBegan(int id, eng::Vec2 at) override { port_.touchBegan(id, at); }
-    void touchMoved(int id, eng::Vec2 at) override { port_.touchMoved(id, at); }
-    void touchEnded(int id, eng::Vec2 at) override { port_.touchEnded(id, at); }
-    void focusLost() override { port_.focusLost(); }
-    void focusGained() override { port_.focusGained(); }
-    void quitAsked() override { port_.quitAsked(); }
-    void windowResized(int w, int h) override { port_.windowResized(w, h); }
-    std::shared_ptr<const eng::SoundBank> soundBank(bool effects) override {
-        return port_.soundBank(effects);
-    }
+    Hooks(eng::World& world, bool drawUnits) : app::GamePort(world), units_(drawUnits) {}
     void buildFrame(eng::DrawList& out, double fps) override {
-        port_.buildFrame(out, fps);
+        app::GamePort::buildFrame(out, fps);
         out.frameRateCap = 0; // no limiter: the cost of the frame itself
         units += out.units.size();
         if (!units_) {
@@ -56,7 +44,6 @@ public:
     std::size_t units = 0;
 
 private:
-    app::GamePort port_;
     bool units_;
 };
 

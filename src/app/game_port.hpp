@@ -11,7 +11,7 @@ namespace app {
 
 // The game behind the platform seam: what a key, a touch or the window's focus means here (the
 // pause rule, menu focus, the test ad), and the draw list of each frame.
-class GamePort final : public eng::GameHooks {
+class GamePort : public eng::GameHooks {
 public:
     explicit GamePort(eng::World& world) : world_(world) {}
 

@@ -71,30 +71,15 @@ struct Picture {
 
 // The game's side of the seam with the backdrop left out, so that a person stands on the plain
 // clear colour and its outline can be read off the picture.
-class PlainHooks final : public eng::GameHooks {
+class PlainHooks final : public app::GamePort {
 public:
-    explicit PlainHooks(eng::World& world) : port_(world) {}
-    void platformReady(const eng::PlatformServices& s) override { port_.platformReady(s); }
-    void keyPressed(eng::KeyCode k) override { port_.keyPressed(k); }
-    void touchBegan(int id, eng::Vec2 at) override { port_.touchBegan(id, at); }
-    void touchMoved(int id, eng::Vec2 at) override { port_.touchMoved(id, at); }
-    void touchEnded(int id, eng::Vec2 at) override { port_.touchEnded(id, at); }
-    void focusLost() override { port_.focusLost(); }
-    void focusGained() override { port_.focusGained(); }
-    void quitAsked() override { port_.quitAsked(); }
-    void windowResized(int w, int h) override { port_.windowResized(w, h); }
-    std::shared_ptr<const eng::SoundBank> soundBank(bool effects) override {
-        return port_.soundBank(effects);
-    }
+    using app::GamePort::GamePort;
     void buildFrame(eng::DrawList& out, double fps) override {
-        port_.buildFrame(out, fps);
+        app::GamePort::buildFrame(out, fps);
         out.props.clear();
         out.scene = eng::DrawScene{};
         out.background = eng::DrawList{}.background;
     }
-
-private:
-    app::GamePort port_;
 };
 
 // Renders the scene after `frames` frames offscreen (after a touch when `touched`) and reads the
