@@ -281,10 +281,10 @@ void buildPausePanel(eng::World& w, eng::Object& uiRoot, gameMangerScript& gm) {
     label(w, "pausetimelabel", pause, "Time left", {0.5f, 0.0f}, {120, 260}, 24, kText, {220, 32});
     gm.pau_timeremainnig =
         &label(w, "pau_timeremainnig", pause, "0", {0.5f, 0.0f}, {120, 300}, 32, kText, {220, 40});
-    button(w, "resumebutton", pause, "Resume", {0.5f, 1.0f}, {-230, -160}, &gm, "ungamepausebutton",
-           std::nullopt, {200, 64})
-        .object()
-        .add<forjustpausebutton>();
+    eng::Button& resume = button(w, "resumebutton", pause, "Resume", {0.5f, 1.0f}, {-230, -160}, &gm,
+                                 "ungamepausebutton", std::nullopt, {200, 64});
+    resume.preferredFocus = true;
+    resume.object().add<forjustpausebutton>();
     button(w, "pausehomebutton", pause, "Home", {0.5f, 1.0f}, {0, -160}, &gm, "gotohome", std::nullopt,
            {200, 64});
     button(w, "pauserestartbutton", pause, "Restart", {0.5f, 1.0f}, {230, -160}, &gm, "restartbutton",

@@ -170,7 +170,8 @@ void buildMainMenu(eng::World& w) {
         "run",
         {0.5f, 0.0f}, {0, 190}, 20, {0.8f, 0.82f, 0.9f, 1.0f}, {1000, 32});
     button(w, "playbutton", c, "Play", {0.5f, 1.0f}, {0, -150}, &mm, "loadcharacterscen", std::nullopt,
-           {300, 84});
+           {300, 84})
+        .preferredFocus = true;
     button(w, "settingsbutton", c, "Settings", {0.0f, 0.0f}, {160, 330}, &mm, "seetingsbutton");
     button(w, "storebutton", c, "Store", {0.0f, 0.0f}, {160, 410}, &mm, "storebutton");
     button(w, "quitbutton", c, "Quit", {1.0f, 1.0f}, {-160, -80}, &mm, "quitsbutton");
@@ -258,14 +259,15 @@ void buildCharacterSelection(eng::World& w) {
     label(w, "damagelabel", c, "Damage", {1.0f, 0.5f}, {-260, 40}, 28, kText, {140, 36});
     cs.damageshowtext = &label(w, "damageshowtext", c, std::to_string(first.damage), {1.0f, 0.5f}, {-130, 40},
                                32, kText, {100, 40});
-    cs.slectbutton = button(w, "slectbutton", c, "Select", {0.5f, 1.0f}, {0, -140}, &cs, "selectcharbut",
-                            std::nullopt, {280, 80})
-                         .object()
-                         .ref();
-    cs.buybutton = button(w, "buybutton", c, "Buy", {0.5f, 1.0f}, {0, -140}, &cs, "buybut", std::nullopt,
-                          {280, 80}, {0.2f, 0.55f, 0.25f, 1.0f})
-                       .object()
-                       .ref();
+    eng::Button& select = button(w, "slectbutton", c, "Select", {0.5f, 1.0f}, {0, -140}, &cs, "selectcharbut",
+                                 std::nullopt, {280, 80});
+    select.preferredFocus = true;
+    cs.slectbutton = select.object().ref();
+    // Select and Buy share a place: whichever the shown fighter needs is the one the focus takes.
+    eng::Button& buy = button(w, "buybutton", c, "Buy", {0.5f, 1.0f}, {0, -140}, &cs, "buybut", std::nullopt,
+                              {280, 80}, {0.2f, 0.55f, 0.25f, 1.0f});
+    buy.preferredFocus = true;
+    cs.buybutton = buy.object().ref();
     cs.nextchar =
         button(w, "nextchar", c, ">", {1.0f, 0.5f}, {-380, 120}, &cs, "nextcharacter", std::nullopt, {90, 90})
             .object()

@@ -221,13 +221,18 @@ void Ui::moveFocus(Vec2 direction) {
     }
     Button* from = focused();
     if (!from || !focusShown_) {
-        // The first press shows the focus: on the button nearest the top left, or kept.
+        // The first press shows the focus: on the screen's own button, else the one nearest the
+        // top left, or kept.
         if (!from) {
-            from = *std::min_element(reach.begin(), reach.end(), [](Button* a, Button* b) {
-                const Vec2 pa = a->object().get<Widget>()->rect().center();
-                const Vec2 pb = b->object().get<Widget>()->rect().center();
-                return pa.y + pa.x * 0.25f < pb.y + pb.x * 0.25f;
-            });
+            const auto preferred =
+                std::find_if(reach.begin(), reach.end(), [](const Button* b) { return b->preferredFocus; });
+            from = preferred != reach.end()
+                       ? *preferred
+                       : *std::min_element(reach.begin(), reach.end(), [](Button* a, Button* b) {
+                             const Vec2 pa = a->object().get<Widget>()->rect().center();
+                             const Vec2 pb = b->object().get<Widget>()->rect().center();
+                             return pa.y + pa.x * 0.25f < pb.y + pb.x * 0.25f;
+                         });
         }
         focus_ = from;
         focusShown_ = true;

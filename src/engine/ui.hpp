@@ -105,6 +105,9 @@ struct Binding {
 class Button final : public Component {
 public:
     bool interactable = true;
+    // The button a screen is for (Play, Select, Resume): the keyboard's and the pad's focus
+    // starts on it, so that Enter does what the screen is there for.
+    bool preferredFocus = false;
     std::vector<Binding> bindings;
     // For template code that reacts to its own buttons without a named operation.
     std::vector<std::function<void()>> listeners;

@@ -13,6 +13,7 @@
 #include "services/analytics_log.hpp"
 #include "state/keys.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -66,6 +67,13 @@ void levelManager::onStart() {
         }
         if (eng::Button* b = unlokbut[static_cast<std::size_t>(i)].get()) {
             b->interactable = true;
+        }
+    }
+    // The keyboard's and the pad's focus starts on the newest street open: the one to play.
+    const auto newest = static_cast<std::size_t>(std::max(0, s.read(keys::levelunlock)));
+    for (std::size_t i = 0; i < unlokbut.size(); ++i) {
+        if (eng::Button* b = unlokbut[i].get()) {
+            b->preferredFocus = i == std::min(newest, unlokbut.size() - 1);
         }
     }
     // A lock shows on every button that stayed shut.

@@ -309,3 +309,25 @@ TEST(Ui, TheFocusMovesBetweenReachableButtonsAndPressesThem) {
     w.ui().moveFocus({1, 0});
     EXPECT_EQ(w.ui().focused(), &right);
 }
+
+TEST(Ui, TheFocusFirstTakesTheScreensOwnButtonWhereThereIsOne) {
+    World w;
+    Object& canvas = w.create("canvas");
+    canvas.add<Canvas>();
+    auto button = [&](const char* name, Vec2 at) -> Button& {
+        Object& o = w.create(name, &canvas);
+        o.add<Widget>().place({0.0f, 0.0f}, at, {100, 50});
+        return o.add<Button>();
+    };
+    button("corner", {100, 100});
+    Button& play = button("play", {600, 600});
+    play.preferredFocus = true;
+    w.runFrame();
+    w.ui().pressFocused(); // the first press only shows where the focus is
+    EXPECT_EQ(w.ui().focused(), &play);
+    // Out of reach, it gives the first focus back to the top-left rule.
+    play.object().setActive(false);
+    w.runFrame();
+    w.ui().moveFocus({0, 1});
+    EXPECT_EQ(w.ui().focused()->object().name(), "corner");
+}
