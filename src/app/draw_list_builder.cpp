@@ -77,22 +77,15 @@ float facingOf(UnitControl* control) {
 // The hit-flash hook: how brightly a unit shows a blow it just took. The fight code does not
 // expose a hit-flash state yet, so this reads the hurt clip's first moments.
 // How bright a unit flashes from the blow it just took: the unit animator keeps the flash in
-// real time (so it never waits on the game's clock); a unit without one flashes for the first
-// moments of its hurt clips.
-float hitFlashOf(const eng::Object& body, const eng::Animator* an, double realNow) {
-    if (const auto* ua = body.get<UnitAnimator>()) {
-        const double left = ua->flashUntil() - realNow;
-        return left > 0.0 ? static_cast<float>(std::min(1.0, left / std::max(0.01, double{ua->flashTime})))
-                          : 0.0f;
-    }
-    if (!an) {
+// real time, so it never waits on the game's clock.
+float hitFlashOf(const eng::Object& body, double realNow) {
+    const auto* ua = body.get<UnitAnimator>();
+    if (!ua) {
         return 0.0f;
     }
-    const std::string& s = an->state();
-    if (s == "Hit1" || s == "Hit2" || s == "KnockDown_Up" || s == "KnockDown_Down" || s == "GroundHit") {
-        return std::clamp(1.0f - static_cast<float>(an->stateTime()) / 0.15f, 0.0f, 1.0f);
-    }
-    return 0.0f;
+    const double left = ua->flashUntil() - realNow;
+    return left > 0.0 ? static_cast<float>(std::min(1.0, left / std::max(0.01, double{ua->flashTime})))
+                      : 0.0f;
 }
 
 // The clip a unit plays, how far in, and when its blow lands, from its animator.
@@ -115,7 +108,7 @@ void readClip(const eng::Object& o, eng::DrawUnit& u, double realNow) {
             }
         }
     }
-    u.hitFlash = hitFlashOf(o, an, realNow);
+    u.hitFlash = hitFlashOf(o, realNow);
 }
 
 } // namespace

@@ -243,8 +243,7 @@ void Session::follow(const eng::DisplaySettings& wanted) {
 }
 
 void Session::render(eng::World& world, double fps) {
-    const eng::DisplaySettings display = game_.displaySettings();
-    follow(display);
+    follow(game_.displaySettings());
     int dw = 1280;
     int dh = 720;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
@@ -266,12 +265,9 @@ void Session::render(eng::World& world, double fps) {
         glFinish();
         std::_Exit(0);
     }
-    // The level's frame-rate target, for displays whose swap does not wait for them, and never
-    // above the player's cap; a list with no target (the benchmarks) runs unlimited.
-    int target = list_->frameRateCap;
-    if (target > 0 && display.frameRateCap > 0) {
-        target = std::min(target, display.frameRateCap);
-    }
+    // The frame-rate target the game asks for (the level's, within the player's cap), for
+    // displays whose swap does not wait for them; a list with no target runs unlimited.
+    const int target = list_->frameRateCap;
     if (target > 0) {
         const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(1.0 / target));
