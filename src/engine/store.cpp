@@ -120,10 +120,12 @@ bool Store::commit(const std::pair<std::string_view, std::int32_t>* values, std:
 }
 
 bool Store::waitFor(std::uint64_t seq, std::unique_lock<std::mutex>& lock) {
-    const std::uint64_t failuresBefore = failures_;
+    // Only a try begun after this call answers it: one already on its way when the caller made
+    // room on the disk may still fail, and the next one, made at once, is the one that counts.
+    const std::uint64_t begunBefore = attempts_;
     hurry_ = true;
     wake_.notify_one();
-    progress_.wait(lock, [&] { return durable_ >= seq || failures_ != failuresBefore || !writable_; });
+    progress_.wait(lock, [&] { return durable_ >= seq || lastFailed_ > begunBefore || !writable_; });
     return durable_ >= seq;
 }
 

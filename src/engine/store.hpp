@@ -130,7 +130,8 @@ private:
     std::deque<Batch> queue_;
     std::uint64_t queued_ = 0;      // the last write queued
     std::uint64_t durable_ = 0;     // the last write acknowledged
-    std::uint64_t failures_ = 0;    // failed attempts so far
+    std::uint64_t attempts_ = 0;    // attempts begun so far, numbered from 1
+    std::uint64_t lastFailed_ = 0;  // the number of the latest attempt that failed
     std::uint64_t checkpoints_ = 0; // asked for
     std::uint64_t checkpointed_ = 0;
     bool fold_ = false;  // the writer's: fold the log in before the next try

@@ -69,6 +69,7 @@ void Store::writerLoop() {
         }
         hurry_ = false;
         const Batch batch = queue_.front();
+        const std::uint64_t number = ++attempts_;
         lock.unlock();
         std::string why;
         const Verdict v = attempt(batch, why);
@@ -80,7 +81,7 @@ void Store::writerLoop() {
             backoff = 0ms;
             setHealth(Health::Saving, why);
         } else {
-            ++failures_;
+            lastFailed_ = number;
             noteFailure(v, why);
             backoff = std::clamp(backoff * 2, 50ms, 2000ms);
             if (stop_) {
