@@ -59,7 +59,12 @@ void Input::touchMove(int id, Vec2 position) {
 
 void Input::touchEnd(int id) {
     for (Touch& t : touches_) {
-        if (t.id == id) {
+        if (t.id != id) {
+            continue;
+        }
+        if (t.phase == TouchPhase::Began) {
+            t.endsNextFrame = true;
+        } else {
             t.phase = TouchPhase::Ended;
         }
     }
@@ -87,7 +92,8 @@ void Input::endFrame() {
     before_ = down_;
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : touches_) {
-        t.phase = TouchPhase::Stationary;
+        t.phase = t.endsNextFrame ? TouchPhase::Ended : TouchPhase::Stationary;
+        t.endsNextFrame = false;
         t.delta = Vec2{0.0f};
     }
 }

@@ -22,6 +22,9 @@ struct Touch {
     Vec2 position{0.0f};
     Vec2 delta{0.0f}; // movement this frame
     TouchPhase phase = TouchPhase::Began;
+    // Lifted in the frame it went down: it stays down for that frame and ends in the next, so a
+    // quick tap (a mouse click, a light touch) is seen going down and coming up like a slow one.
+    bool endsNextFrame = false;
 };
 
 // What the player is doing this frame. The platform, a script or the bot writes it at the start

@@ -184,6 +184,36 @@ TEST(Animator, EventsFireAtTheirTimesAndHoldAtTimeScaleZero) {
     EXPECT_EQ(a.state(), "Idle");
 }
 
+TEST(Ui, ATapDownAndUpBetweenTwoFramesStillPresses) {
+    World w;
+    Object& canvas = w.create("canvas");
+    canvas.add<Canvas>();
+    Object& target = w.create("target");
+    auto& p = target.add<Probe>();
+    Object& bo = w.create("button", &canvas);
+    bo.add<Widget>().place({0.5f, 0.5f}, {0, 0}, {200, 100});
+    bo.add<Button>().bind(&p, "Ping");
+    w.runFrame();
+
+    // A mouse click often arrives as its down and its up in one batch of events.
+    w.input().touchBegin(1, {640, 360});
+    w.input().touchEnd(1);
+    ASSERT_NE(w.input().touch(1), nullptr);
+    EXPECT_EQ(w.input().touch(1)->phase, TouchPhase::Began);
+    w.runFrame();
+    ASSERT_NE(w.input().touch(1), nullptr);
+    EXPECT_EQ(w.input().touch(1)->phase, TouchPhase::Ended);
+    w.runFrame();
+    EXPECT_EQ(p.calls, 1);
+    EXPECT_EQ(w.input().touch(1), nullptr);
+    // The same quick tap off the button presses nothing.
+    w.input().touchBegin(1, {10, 10});
+    w.input().touchEnd(1);
+    w.runFrame();
+    w.runFrame();
+    EXPECT_EQ(p.calls, 1);
+}
+
 TEST(Ui, HiddenOrCoveredButtonsTakeNoTouch) {
     World w;
     Object& canvas = w.create("canvas");
