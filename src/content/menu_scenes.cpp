@@ -10,6 +10,7 @@
 #include "content/units.hpp"
 #include "engine/audio.hpp"
 #include "engine/object.hpp"
+#include "engine/store.hpp"
 #include "engine/world.hpp"
 #include "frontend/character_select_screen.hpp"
 #include "frontend/level_select_screen.hpp"
@@ -56,6 +57,13 @@ eng::Object& showcase(eng::World& w, const std::string& name, int fighter, eng::
     model.setParent(&o);
     model.setLocalPosition(eng::Vec3{0.0f});
     return o;
+}
+
+// The fighter the player last picked, to be the one the menus show; the first for a stored value
+// that names no fighter.
+int chosenFighter(eng::World& w) {
+    const std::int32_t picked = w.store().read(keys::players);
+    return picked >= 0 && picked < fighterCount(w) ? picked : 0;
 }
 
 const eng::Vec4 kSmallButton{0.25f, 0.27f, 0.35f, 1.0f};
@@ -234,7 +242,7 @@ void buildMainMenu(eng::World& w) {
     mm.quitpanel = quit.parent()->ref();
 
     mm.fader = &screenFader(w, c);
-    eng::Object& show = showcase(w, "char_tovan", 0, {0.0f, 0.0f, 0.0f});
+    eng::Object& show = showcase(w, "char_tovan", chosenFighter(w), {0.0f, 0.0f, 0.0f});
     show.add<objectrotate>();
     mm.char_tovan = show.ref();
 }
@@ -276,7 +284,10 @@ void buildCharacterSelection(eng::World& w) {
         button(w, "backchar", c, "<", {0.0f, 0.5f}, {380, 120}, &cs, "beckcharacter", std::nullopt, {90, 90})
             .object()
             .ref();
-    cs.backchar->setActive(false); // the screen arrives at its first fighters with nothing to the left
+    // The screen opens on the fighter last picked: its arrows point only where there are others.
+    const int opensOn = chosenFighter(w);
+    cs.nextchar->setActive(opensOn < fighterCount(w) - 1);
+    cs.backchar->setActive(opensOn > 0);
     button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 160}, &cs, "backbutton", std::nullopt, {180, 56});
     button(w, "settingbutton", c, "Settings", {1.0f, 0.0f}, {-140, 50}, &cs, "settingbutton", std::nullopt,
            {180, 56});

@@ -65,7 +65,11 @@ std::string script(const Fighter& f) {
          "\nuntil scene LevelSelection 3\n"
          // Reopening the screen shows the chosen fighter first; the level gives the player that one.
          "scene CharacterSelection\nexpect active characters" +
-         s(f.index) + " true\nscene 1\nexpect fighter " + s(f.index) + "\n";
+         s(f.index) + " true\n" +
+         // ...with arrows only towards the other fighters, and the main menu shows it off.
+         "expect active nextchar " + (f.index < 4 ? "true" : "false") + "\nexpect active backchar " +
+         (f.index > 0 ? "true" : "false") + "\nscene MainMenu\nexpect active model:fighter" + s(f.index) +
+         " true\nscene 1\nexpect fighter " + s(f.index) + "\n";
     return t;
 }
 
