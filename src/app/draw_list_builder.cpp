@@ -69,6 +69,30 @@ std::string iconFor(const std::string& text, const eng::Button* button) {
     return {};
 }
 
+// A message goes low on the screen, where a phone shows one, but never over a button the player
+// may want next (the Buy it is about, Done, Play): then a little lower, or at the top.
+eng::Rect toastPlace(const eng::Ui& ui) {
+    const float w = eng::kCanvasWidth;
+    const float h = eng::kCanvasHeight;
+    const eng::Rect places[] = {
+        {{240, h - 150}, {w - 240, h - 100}},
+        {{240, h - 64}, {w - 240, h - 16}},
+        {{300, 140}, {w - 300, 186}},
+        {{240, h * 0.5f - 25}, {w - 240, h * 0.5f + 25}},
+    };
+    const auto buttons = ui.reachableButtons();
+    for (const eng::Rect& place : places) {
+        const bool free = std::none_of(buttons.begin(), buttons.end(), [&](const eng::Button* b) {
+            const auto* widget = b->object().get<eng::Widget>();
+            return widget && widget->rect().overlaps(place);
+        });
+        if (free) {
+            return place;
+        }
+    }
+    return places[0];
+}
+
 float facingOf(UnitControl* control) {
     const float f = control ? sign(control->facing()) : -1.0f;
     return f == 0.0f ? -1.0f : f;
@@ -452,8 +476,7 @@ void DrawListBuilder::addOverlays(eng::World& world, eng::DrawList& out, double 
     ad_.draw(world, out);
     const Bridge& bridge = Bridge::of(world);
     if (!bridge.toast.empty() && world.clock().realSeconds() < bridge.toastUntil) {
-        const eng::Rect r{{240, eng::kCanvasHeight - 150},
-                          {eng::kCanvasWidth - 240, eng::kCanvasHeight - 100}};
+        const eng::Rect r = toastPlace(world.ui());
         out.fill(r, {0.1f, 0.1f, 0.1f, 0.85f});
         out.write(bridge.toast, r, 22, {1, 1, 1, 1});
     }

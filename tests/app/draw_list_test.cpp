@@ -224,3 +224,19 @@ TEST_F(Seam, APunchDrawnOnItsHitFrameIsAtFullReach) {
 }
 
 } // namespace
+
+TEST_F(Seam, AMessageNeverCoversTheButtonItIsAbout) {
+    // A short purse is told beside Buy, not over it, so the player can read it and still press.
+    run("store score 0\nscene CharacterSelection\nframes 2\nclick nextcharacter\nframes 1\nclick buybut\nframes 1\n");
+    const eng::DrawList& f = frame();
+    const auto message = std::find_if(f.ui.begin(), f.ui.end(), [](const eng::UiItem& i) {
+        return i.shape == eng::UiShape::Text && i.text.rfind("You need $400 more", 0) == 0;
+    });
+    ASSERT_NE(message, f.ui.end());
+    const eng::Button* buy = game_->world().ui().findButton("buybut", std::nullopt);
+    ASSERT_NE(buy, nullptr);
+    EXPECT_FALSE(message->rect.overlaps(buy->object().get<eng::Widget>()->rect()));
+    for (const eng::Button* b : game_->world().ui().reachableButtons()) {
+        EXPECT_FALSE(message->rect.overlaps(b->object().get<eng::Widget>()->rect())) << b->object().name();
+    }
+}
