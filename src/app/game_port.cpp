@@ -75,6 +75,25 @@ bool GamePort::menuFocus() const {
     return true;
 }
 
+bool GamePort::menuTakesKeys() {
+    // Long enough for a burst of blows to end, short enough not to keep a player waiting.
+    constexpr double kPanelSettles = 0.8;
+    const double now = world_.clock().realSeconds();
+    if (!menuFocus()) {
+        fightOnScreen_ = true;
+        return false;
+    }
+    if (fightOnScreen_) {
+        if (world_.ui().reachableButtons().empty()) {
+            return false; // the panel's buttons are not alive yet: the moment starts when they are
+        }
+        fightOnScreen_ = false;
+        menuKeysFrom_ = askedForPanel_ ? now : now + kPanelSettles;
+        askedForPanel_ = false;
+    }
+    return now >= menuKeysFrom_;
+}
+
 void GamePort::moveFocus(eng::KeyCode key) {
     using K = eng::KeyCode;
     eng::Ui& ui = world_.ui();
@@ -144,9 +163,10 @@ void GamePort::keyPressed(eng::KeyCode key) {
         }
     }
     if (pauseKey) {
+        askedForPanel_ = askedForPanel_ || levelPausable(world_);
         pauseLevel();
     }
-    if (menuFocus()) {
+    if (menuTakesKeys()) {
         moveFocus(key);
     }
 }
@@ -221,6 +241,8 @@ void GamePort::buildFrame(eng::DrawList& out, double fps) {
             builder_.setTouchControlsShown(false);
         }
     }
+    // The moment a panel replaces the fight is seen here, in the frame it happens.
+    menuTakesKeys();
     builder_.build(world_, out, fps);
 }
 

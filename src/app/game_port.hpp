@@ -42,6 +42,10 @@ private:
     // Esc or the pad's B on the pause panel: resumes once its Resume button may be pressed.
     bool resumeLevel();
     bool menuFocus() const;
+    // Whether the keys may work the menu now: not while a fight is on screen, nor for a moment
+    // after a panel came up over it by itself (a fighter knocked out, a street cleared), when
+    // the player's fingers are still on the fighting keys. Watches for that change each call.
+    bool menuTakesKeys();
     // The controls panel waits for a key to bind: this one is it.
     bool bindKey(eng::KeyCode key);
     void moveFocus(eng::KeyCode key);
@@ -51,6 +55,9 @@ private:
     bool pausedForFocus_ = false;
     int pausedScene_ = -1;
     bool mouseDown_ = false;
+    bool fightOnScreen_ = false;
+    double menuKeysFrom_ = 0.0;  // real seconds
+    bool askedForPanel_ = false; // the pause key: the panel that comes is one the player asked for
 };
 
 } // namespace app

@@ -227,7 +227,8 @@ TEST_F(Seam, APunchDrawnOnItsHitFrameIsAtFullReach) {
 
 TEST_F(Seam, AMessageNeverCoversTheButtonItIsAbout) {
     // A short purse is told beside Buy, not over it, so the player can read it and still press.
-    run("store score 0\nscene CharacterSelection\nframes 2\nclick nextcharacter\nframes 1\nclick buybut\nframes 1\n");
+    run("store score 0\nscene CharacterSelection\nframes 2\nclick nextcharacter\nframes 1\nclick "
+        "buybut\nframes 1\n");
     const eng::DrawList& f = frame();
     const auto message = std::find_if(f.ui.begin(), f.ui.end(), [](const eng::UiItem& i) {
         return i.shape == eng::UiShape::Text && i.text.rfind("You need $400 more", 0) == 0;
@@ -239,4 +240,39 @@ TEST_F(Seam, AMessageNeverCoversTheButtonItIsAbout) {
     for (const eng::Button* b : game_->world().ui().reachableButtons()) {
         EXPECT_FALSE(message->rect.overlaps(b->object().get<eng::Widget>()->rect())) << b->object().name();
     }
+}
+
+TEST_F(Seam, KeysStruckInAFightDoNotAnswerThePanelThatEndsIt) {
+    // Knocked out mid-combo: the jump and the arrows still pressed choose nothing on the offer,
+    // through its wait before its buttons come alive and for a moment after.
+    run("ad rewarded ready\nscene 2\nenemies off\nseconds 1\n");
+    frame();
+    run("damage player 1000\nuntil screen revivepanel 10\n");
+    for (int i = 0; i < 150; ++i) {
+        frame();
+        port_->keyPressed(i % 2 ? eng::KeyCode::Space : eng::KeyCode::Right);
+        run("frames 1\n");
+    }
+    run("expect interactable nobutton true\n");
+    EXPECT_EQ(game_->world().ui().focused(), nullptr);
+    run("frames 2\nexpect screen revivepanel\nexpect noevent 00425_Level2_failed_health\n");
+    // ...and a moment later the keys work it as on any menu.
+    run("seconds 1\n");
+    frame();
+    port_->keyPressed(eng::KeyCode::Down);
+    ASSERT_NE(game_->world().ui().focused(), nullptr);
+    EXPECT_EQ(game_->world().ui().focused()->object().name(), "yesbutton");
+}
+
+TEST_F(Seam, APausePanelTheKeysAskedForTakesKeysAtOnce) {
+    run("scene 3\nenemies off\nframes 5\n");
+    frame();
+    port_->keyPressed(eng::KeyCode::Escape);
+    for (int i = 0; i < 135; ++i) {
+        run("frames 1\n");
+        frame();
+    }
+    run("expect active gamepausepanel true\n");
+    port_->keyPressed(eng::KeyCode::Down);
+    EXPECT_NE(game_->world().ui().focused(), nullptr);
 }
