@@ -3,6 +3,7 @@
 #include "engine/draw_list.hpp"
 #include "engine/ui.hpp"
 #include "platform/desktop/body_mesh.hpp"
+#include "platform/desktop/gl_api.hpp"
 #include "platform/desktop/gl_shaders.hpp"
 #include "platform/desktop/icons.hpp"
 #include "platform/desktop/text_cache.hpp"
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <epoxy/gl.h>
 #include <fcntl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -30,7 +30,8 @@ using namespace shaders;
 
 unsigned compile(GLenum kind, const char* src, std::string& why) {
     const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {kPrelude, src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
