@@ -210,8 +210,9 @@ void GamePort::quitAsked() {
     world_.requestQuit();
 }
 
-void GamePort::windowResized(int /*width*/, int /*height*/) {
-    // The canvas keeps its reference size and is scaled by the platform; nothing to lay out again.
+void GamePort::windowResized(int width, int height) {
+    windowWidth_ = width;
+    windowHeight_ = height;
 }
 
 void GamePort::buildFrame(eng::DrawList& out, double fps) {
@@ -221,6 +222,7 @@ void GamePort::buildFrame(eng::DrawList& out, double fps) {
             builder_.setTouchControlsShown(false);
         }
     }
+    hudLayout_.fit(world_, windowWidth_, windowHeight_);
     builder_.build(world_, out, fps);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/draw_list_builder.hpp"
+#include "app/hud_layout.hpp"
 #include "engine/game_hooks.hpp"
 
 namespace eng {
@@ -48,6 +49,9 @@ private:
 
     eng::World& world_;
     DrawListBuilder builder_;
+    HudLayout hudLayout_;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
     bool pausedForFocus_ = false;
     int pausedScene_ = -1;
     bool mouseDown_ = false;
