@@ -119,9 +119,13 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
                          {"x", u.feet.x},
                          {"chest", {clip.x / w * 0.5f + 0.5f, 0.5f - clip.y / w * 0.5f}}});
     }
+    const web::Session::Picture picture = page.session->picture();
+    const nlohmann::json quality{
+        {"scale", picture.scale}, {"msaa", picture.msaa}, {"shadows", picture.shadows}};
     page.frameJson =
-        nlohmann::json{{"frames", page.frames}, {"fps", page.fps}, {"ui", ui}, {"units", units}}.dump(
-            -1, ' ', false, nlohmann::json::error_handler_t::replace);
+        nlohmann::json{
+            {"frames", page.frames}, {"fps", page.fps}, {"ui", ui}, {"units", units}, {"picture", quality}}
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return page.frameJson.c_str();
 }
 

@@ -253,6 +253,28 @@ async function main() {
       await p.close();
     });
 
+    await check("the player's picture quality reaches the renderer, and each draws", async () => {
+      const p = await open(browser);
+      const picture = async () => (await b.frame(p)).picture;
+      const automatic = await picture();
+      await tapButton(p, "seetingsbutton");
+      await tapButton(p, "openmoresettings");
+      // Automatic, then Low, Medium, High and round to Automatic again.
+      const want = [{ scale: 0.6, msaa: 0, shadows: false }, { scale: 0.8, msaa: 0, shadows: true },
+                    { scale: 1, msaa: 4, shadows: true }, automatic];
+      for (const w of want) {
+        await tapButton(p, "nextquality");
+        await sleep(200);
+        const got = await picture();
+        assert.ok(Math.abs(got.scale - w.scale) < 1e-3 && got.msaa === w.msaa && got.shadows === w.shadows,
+                  `wanted ${JSON.stringify(w)}, the renderer draws ${JSON.stringify(got)}`);
+        assert.ok((await distinctColours(p)) >= 3, `nothing drawn at ${JSON.stringify(got)}`);
+      }
+      // The browser's software GL counts as software, as the desktop's does.
+      assert.ok(automatic.scale < 1 && automatic.msaa === 0, `automatic on software GL: ${JSON.stringify(automatic)}`);
+      await p.close();
+    });
+
     await check("a phone held upright: the HUD and the touch controls fit, readable, and Punch lands", async () => {
       const p = await open(browser, false, { width: 390, height: 844 });
       await p.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));

@@ -343,6 +343,14 @@ void Session::follow(const eng::DisplaySettings& wanted) {
     applied_ = wanted;
 }
 
+Session::Picture Session::picture() const {
+    if (!renderer_) {
+        return {};
+    }
+    const desktop::GlRenderer::Quality& q = renderer_->quality();
+    return {q.scale, q.msaa, q.shadows};
+}
+
 void Session::render(double fps) {
     follow(game_.displaySettings());
     game_.buildFrame(*list_, fps);

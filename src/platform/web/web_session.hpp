@@ -39,6 +39,14 @@ public:
     void pump();
     void render(double fps);
     const eng::DrawList& lastFrame() const { return *list_; }
+    // The picture as the renderer draws it now: street pixels (a fraction of the canvas's),
+    // multisampling and the key light's shadows; for the page's tests.
+    struct Picture {
+        float scale = 1.0f;
+        int msaa = 0;
+        bool shadows = true;
+    };
+    Picture picture() const;
 
     // Used by the browser's callbacks.
     void key(std::string_view code, bool down);
