@@ -38,6 +38,14 @@ constexpr std::array<PortraitSpot, 11> kPortraitHud{{
     {"timeremainnig", {320, kTop + 105}},
 }};
 
+// Text this size and larger is set in the titles' face; the HUD's grown text stays in its own.
+constexpr float kTitleText = 48.0f;
+
+float grownText(float size) {
+    const float grown = size * HudLayout::kPortraitGrowth;
+    return size < kTitleText ? std::min(grown, kTitleText - 1.0f) : grown;
+}
+
 // Space kept between the stick's corner and the buttons' when the touch controls grow.
 constexpr float kThumbGap = 40.0f;
 
@@ -179,7 +187,7 @@ void HudLayout::layOut(const ScreenFit& fit) {
             w->offsetMin = center - size * 0.5f - parent.min;
             w->offsetMax = center + size * 0.5f - parent.min;
             if (auto* l = o->get<eng::Label>()) {
-                l->size = p.textSize * kPortraitGrowth;
+                l->size = grownText(p.textSize);
             }
             continue;
         }
@@ -188,7 +196,7 @@ void HudLayout::layOut(const ScreenFit& fit) {
         w->offsetMax = p.offsetMax * g + edgeShift(fit, p.anchorMax);
         // Text grows as the HUD's does, even where the controls under it could grow less.
         if (auto* l = o->get<eng::Label>()) {
-            l->size = p.textSize * (fit.portrait ? kPortraitGrowth : 1.0f);
+            l->size = fit.portrait ? grownText(p.textSize) : p.textSize;
         }
     }
 }
