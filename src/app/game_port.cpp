@@ -224,6 +224,8 @@ void GamePort::buildFrame(eng::DrawList& out, double fps) {
     }
     hudLayout_.fit(world_, windowWidth_, windowHeight_);
     builder_.build(world_, out, fps);
+    out.camera.fovDegrees =
+        fieldOfView(out.camera.fovDegrees, screenFit(windowWidth_, windowHeight_), kMostFov);
 }
 
 eng::DisplaySettings GamePort::displaySettings() const {

@@ -37,6 +37,8 @@ public:
 
     // Whether the level on screen may be paused now (not over, no ad, its panel not yet up).
     static bool levelPausable(eng::World& world);
+    // The widest the camera opens on a tall window, in degrees.
+    static constexpr float kMostFov = 85.0f;
 
 private:
     void pauseLevel();

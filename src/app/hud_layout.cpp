@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 namespace app {
@@ -88,6 +89,15 @@ ScreenFit screenFit(int width, int height) {
     f.screen = {kCanvas.center() - size * 0.5f, kCanvas.center() + size * 0.5f};
     f.portrait = height > width;
     return f;
+}
+
+float fieldOfView(float canvasDegrees, const ScreenFit& fit, float most) {
+    const float taller = fit.screen.size().y / eng::kCanvasHeight;
+    if (taller <= 1.0f) {
+        return canvasDegrees;
+    }
+    const float half = std::atan(std::tan(glm::radians(canvasDegrees) * 0.5f) * taller);
+    return std::clamp(glm::degrees(half * 2.0f), canvasDegrees, std::max(canvasDegrees, most));
 }
 
 void HudLayout::fit(eng::World& world, int width, int height) {

@@ -23,6 +23,11 @@ struct ScreenFit {
 };
 ScreenFit screenFit(int width, int height);
 
+// The camera's vertical field of view for the window: on one narrower than the canvas it opens up
+// so that the street shows as far to either side as on the canvas (the canvas's own picture fills
+// the band between the HUD and the touch controls), up to `most` degrees.
+float fieldOfView(float canvasDegrees, const ScreenFit& fit, float most);
+
 // Lays the street's HUD and touch controls out for the window. On a landscape window they stay
 // as built. On a narrower one they move to the window's edges, out of the street: the HUD into
 // the band above the canvas, the touch controls into the band below. On a portrait window both

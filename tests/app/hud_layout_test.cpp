@@ -10,6 +10,7 @@
 #include "state/keys.hpp"
 #include "state/player_settings.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -176,6 +177,15 @@ TEST_F(HudLayoutTest, BackToLandscapeTheHudIsAsBuilt) {
     }
 }
 
+TEST_F(HudLayoutTest, AnUprightWindowOpensTheCameraWider) {
+    street(100);
+    frames(1);
+    const float landscape = list_.camera.fovDegrees;
+    port_->windowResized(390, 844);
+    frames(1);
+    EXPECT_GT(list_.camera.fovDegrees, landscape + 20.0f);
+}
+
 TEST_F(HudLayoutTest, ATouchInTheLowerBandPressesTheButtonDrawnThere) {
     street(100);
     port_->windowResized(390, 844);
@@ -192,6 +202,39 @@ TEST_F(HudLayoutTest, ATouchInTheLowerBandPressesTheButtonDrawnThere) {
     auto* input = game_->world().findOfType<InputManager>();
     ASSERT_NE(input, nullptr);
     EXPECT_TRUE(input->held("Punch"));
+}
+
+} // namespace
+
+namespace {
+
+// How far to either side of the middle the camera sees, as the tangent of half its horizontal
+// field.
+float across(float verticalDegrees, float aspect) {
+    return std::tan(verticalDegrees * 0.5f * 3.14159265f / 180.0f) * aspect;
+}
+
+TEST(FieldOfView, ATallerWindowSeesTheCanvasWidthUpToTheWidest) {
+    const float canvas = 50.0f;
+    const float canvasAcross = across(canvas, eng::kCanvasWidth / eng::kCanvasHeight);
+    struct Case {
+        int width, height;
+        bool capped;
+    };
+    for (const Case c : {Case{1280, 720, false}, Case{2560, 1080, false}, Case{1024, 768, false},
+                         Case{720, 720, false}, Case{390, 844, true}, Case{1080, 2400, true}}) {
+        const app::ScreenFit fit = app::screenFit(c.width, c.height);
+        const float fov = app::fieldOfView(canvas, fit, app::GamePort::kMostFov);
+        const float aspect = static_cast<float>(c.width) / static_cast<float>(c.height);
+        if (aspect >= eng::kCanvasWidth / eng::kCanvasHeight) {
+            EXPECT_FLOAT_EQ(fov, canvas) << c.width << "x" << c.height; // as wide as the canvas already
+        } else if (!c.capped) {
+            EXPECT_NEAR(across(fov, aspect), canvasAcross, 1e-3f) << c.width << "x" << c.height;
+        } else {
+            EXPECT_FLOAT_EQ(fov, app::GamePort::kMostFov) << c.width << "x" << c.height;
+            EXPECT_GT(across(fov, aspect), across(canvas, aspect) * 1.8f) << c.width << "x" << c.height;
+        }
+    }
 }
 
 } // namespace
