@@ -30,8 +30,14 @@ using namespace shaders;
 
 unsigned compile(GLenum kind, const char* src, std::string& why) {
     const GLuint s = glCreateShader(kind);
-    const char* parts[] = {kPrelude, src};
-    glShaderSource(s, 2, parts, nullptr);
+    // A text that still names its own version gives way to the platform's prelude.
+    std::string_view body(src);
+    if (body.rfind("#version", 0) == 0) {
+        body.remove_prefix(std::min(body.find('\n'), body.size()));
+    }
+    const char* parts[] = {kPrelude, body.data()};
+    const GLint lengths[] = {-1, static_cast<GLint>(body.size())};
+    glShaderSource(s, 2, parts, lengths);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
