@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 #include <filesystem>
 #include <fstream>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -93,14 +95,37 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
                       {"icon", item.icon},
                       {"rect", {item.rect.min.x, item.rect.min.y, item.rect.max.x, item.rect.max.y}}});
     }
+    // Where each unit's chest shows on the page's canvas, as fractions of its width and height:
+    // the renderer's camera (its view mirrored in x) at the canvas's shape.
+    int cw = 1;
+    int ch = 1;
+    emscripten_get_canvas_element_size("#canvas", &cw, &ch);
+    const eng::Vec3 eye = list.camera.eye;
+    const eng::Mat4 view = glm::scale(eng::Mat4{1.0f}, eng::Vec3{-1.0f, 1.0f, 1.0f}) *
+                           glm::lookAt(eye, eye + list.camera.rotation * eng::kForward, eng::kUp);
+    const eng::Mat4 viewProj =
+        glm::perspective(glm::radians(list.camera.fovDegrees),
+                         static_cast<float>(std::max(cw, 1)) / static_cast<float>(std::max(ch, 1)), 0.1f,
+                         200.0f) *
+        view;
     nlohmann::json units = nlohmann::json::array();
     for (const eng::DrawUnit& u : list.units) {
-        units.push_back(
-            {{"body", static_cast<int>(u.body)}, {"health", u.health}, {"clip", u.clip}, {"x", u.feet.x}});
+        const eng::Vec4 clip =
+            viewProj * eng::Vec4(u.feet + eng::Vec3{0.0f, u.look.height * 0.62f, 0.0f}, 1.0f);
+        const float w = std::max(clip.w, 1e-4f);
+        units.push_back({{"body", static_cast<int>(u.body)},
+                         {"health", u.health},
+                         {"clip", u.clip},
+                         {"x", u.feet.x},
+                         {"chest", {clip.x / w * 0.5f + 0.5f, 0.5f - clip.y / w * 0.5f}}});
     }
+    const web::Session::Picture picture = page.session->picture();
+    const nlohmann::json quality{
+        {"scale", picture.scale}, {"msaa", picture.msaa}, {"shadows", picture.shadows}};
     page.frameJson =
-        nlohmann::json{{"frames", page.frames}, {"fps", page.fps}, {"ui", ui}, {"units", units}}.dump(
-            -1, ' ', false, nlohmann::json::error_handler_t::replace);
+        nlohmann::json{
+            {"frames", page.frames}, {"fps", page.fps}, {"ui", ui}, {"units", units}, {"picture", quality}}
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return page.frameJson.c_str();
 }
 

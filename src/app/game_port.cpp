@@ -230,8 +230,9 @@ void GamePort::quitAsked() {
     world_.requestQuit();
 }
 
-void GamePort::windowResized(int /*width*/, int /*height*/) {
-    // The canvas keeps its reference size and is scaled by the platform; nothing to lay out again.
+void GamePort::windowResized(int width, int height) {
+    windowWidth_ = width;
+    windowHeight_ = height;
 }
 
 void GamePort::buildFrame(eng::DrawList& out, double fps) {
@@ -243,7 +244,10 @@ void GamePort::buildFrame(eng::DrawList& out, double fps) {
     }
     // The moment a panel replaces the fight is seen here, in the frame it happens.
     menuTakesKeys();
+    hudLayout_.fit(world_, windowWidth_, windowHeight_);
     builder_.build(world_, out, fps);
+    out.camera.fovDegrees =
+        fieldOfView(out.camera.fovDegrees, screenFit(windowWidth_, windowHeight_), kMostFov);
 }
 
 eng::DisplaySettings GamePort::displaySettings() const {

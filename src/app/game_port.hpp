@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/draw_list_builder.hpp"
+#include "app/hud_layout.hpp"
 #include "engine/game_hooks.hpp"
 
 namespace eng {
@@ -36,6 +37,8 @@ public:
 
     // Whether the level on screen may be paused now (not over, no ad, its panel not yet up).
     static bool levelPausable(eng::World& world);
+    // The widest the camera opens on a tall window, in degrees.
+    static constexpr float kMostFov = 85.0f;
 
 private:
     void pauseLevel();
@@ -52,6 +55,9 @@ private:
 
     eng::World& world_;
     DrawListBuilder builder_;
+    HudLayout hudLayout_;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
     bool pausedForFocus_ = false;
     int pausedScene_ = -1;
     bool mouseDown_ = false;

@@ -51,4 +51,28 @@ async function frame(page) {
   return JSON.parse(await page.evaluate(() => Module.ccall("kestrune_frame_json", "string", [], [])));
 }
 
-module.exports = { findChromium, serve, launch, freshProfile, frame, pageDir };
+// Touches the button bound to `operation` as a player would, once it can be pressed; a test ad
+// in the way is closed first. The page's canvas is the game's 1280 x 720, letterboxed.
+async function tapOperation(page, operation, argument = "", timeoutMs = 30000) {
+  const until = Date.now() + timeoutMs;
+  const tap = async (r) => {
+    const { w, h } = await page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
+    const s = Math.min(w / 1280, h / 720);
+    await page.touchscreen.tap((w - 1280 * s) / 2 + (r[0] + r[2]) / 2 * s, (h - 720 * s) / 2 + (r[1] + r[3]) / 2 * s);
+  };
+  while (Date.now() < until) {
+    const close = (await frame(page)).ui.find((u) => u.shape === 2 && u.text === "Close");
+    if (close) await tap(close.rect);
+    const r = JSON.parse(await page.evaluate((o, a) => Module.ccall("kestrune_button_rect", "string",
+      ["string", "string"], [o, a]), operation, argument));
+    if (r.length === 4) {
+      await tap(r);
+      await new Promise((res) => setTimeout(res, 300));
+      return;
+    }
+    await new Promise((res) => setTimeout(res, 100));
+  }
+  throw new Error(`no button for ${operation} ${argument}`);
+}
+
+module.exports = { findChromium, serve, launch, freshProfile, frame, tapOperation, pageDir };

@@ -1,5 +1,6 @@
-// The web build in headless chromium, played as a player would: the first frame is drawn, the
-// HUD's numbers count, a touch on Punch lands a blow, and the progress made survives a reload.
+// The web build in headless chromium, played as a player would: the first frame is drawn, people
+// are drawn as people, the HUD's numbers count, a touch on Punch lands a blow, the progress made
+// survives a reload, and a phone held upright gets a HUD and controls that fit.
 "use strict";
 const assert = require("assert");
 const b = require("./browser.js");
@@ -51,7 +52,7 @@ async function store(page) {
   return JSON.parse(await page.evaluate(() => Module.ccall("kestrune_store_json", "string", [], [])));
 }
 
-async function open(browser, refuseStorage = false) {
+async function open(browser, refuseStorage = false, size = { width: 1280, height: 720 }) {
   const page = await browser.newPage();
   if (refuseStorage) {
     // As a private window that keeps nothing: the browser's storage throws when asked for.
@@ -59,7 +60,7 @@ async function open(browser, refuseStorage = false) {
       Object.defineProperty(window, "indexedDB", { get() { throw new Error("refused"); } });
     });
   }
-  await page.setViewport({ width: 1280, height: 720, hasTouch: true });
+  await page.setViewport({ ...size, hasTouch: true });
   page.on("pageerror", (e) => console.log("page error:", e.message));
   page.on("console", (m) => consoleLines.push(m.text()));
   await page.goto(url);
@@ -80,6 +81,27 @@ async function distinctColours(page) {
     for (let i = 0; i < px.length; i += 4) seen.add((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | px[i + 2] >> 3);
     return seen.size;
   });
+}
+
+// Around a point of the canvas (fractions of its size), a square of `side` page pixels: how many
+// colours it shows and the share of its commonest. A lit box is a few flat faces; a skinned,
+// rim-lit person is shaded all over.
+async function colourSpread(page, at, side) {
+  return page.evaluate((fx, fy, s) => {
+    const c = document.getElementById("canvas");
+    const probe = document.createElement("canvas");
+    probe.width = s; probe.height = s;
+    const g = probe.getContext("2d");
+    const sx = c.width / c.clientWidth;
+    g.drawImage(c, fx * c.width - s * sx / 2, fy * c.height - s * sx / 2, s * sx, s * sx, 0, 0, s, s);
+    const px = g.getImageData(0, 0, s, s).data;
+    const count = new Map();
+    for (let i = 0; i < px.length; i += 4) {
+      const k = (px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | px[i + 2] >> 3;
+      count.set(k, (count.get(k) || 0) + 1);
+    }
+    return { colours: count.size, commonest: Math.max(...count.values()) / (s * s) };
+  }, at[0], at[1], side);
 }
 
 async function main() {
@@ -116,6 +138,15 @@ async function main() {
     });
     await tapButton(page, "levelbuttonscen", "1");
     await waitButton(page, "gamepausebutton");
+
+    await check("people are drawn shaded and skinned, not as boxes", async () => {
+      await sleep(300);
+      const fighter = (await b.frame(page)).units.find((u) => u.body === 0);
+      const spread = await colourSpread(page, fighter.chest, 16);
+      console.log(`     the fighter's chest: ${spread.colours} colours, the commonest ${(spread.commonest * 100).toFixed(0)}%`);
+      assert.ok(spread.colours >= 8 && spread.commonest < 0.6,
+                `the fighter looks flat: ${spread.colours} colours, ${spread.commonest}`);
+    });
 
     await check("the keyboard walks the fighter", async () => {
       // At the street's start, before anyone reaches the fighter: it stands, then walks right
@@ -219,6 +250,62 @@ async function main() {
       const before = (await b.frame(p)).frames;
       await sleep(500);
       assert.ok((await b.frame(p)).frames > before, "the game stopped");
+      await p.close();
+    });
+
+    await check("the player's picture quality reaches the renderer, and each draws", async () => {
+      const p = await open(browser);
+      const picture = async () => (await b.frame(p)).picture;
+      const automatic = await picture();
+      await tapButton(p, "seetingsbutton");
+      await tapButton(p, "openmoresettings");
+      // Automatic, then Low, Medium, High and round to Automatic again.
+      const want = [{ scale: 0.6, msaa: 0, shadows: false }, { scale: 0.8, msaa: 0, shadows: true },
+                    { scale: 1, msaa: 4, shadows: true }, automatic];
+      for (const w of want) {
+        await tapButton(p, "nextquality");
+        await sleep(200);
+        const got = await picture();
+        assert.ok(Math.abs(got.scale - w.scale) < 1e-3 && got.msaa === w.msaa && got.shadows === w.shadows,
+                  `wanted ${JSON.stringify(w)}, the renderer draws ${JSON.stringify(got)}`);
+        assert.ok((await distinctColours(p)) >= 3, `nothing drawn at ${JSON.stringify(got)}`);
+      }
+      // The browser's software GL counts as software, as the desktop's does.
+      assert.ok(automatic.scale < 1 && automatic.msaa === 0, `automatic on software GL: ${JSON.stringify(automatic)}`);
+      await p.close();
+    });
+
+    await check("a phone held upright: the HUD and the touch controls fit, readable, and Punch lands", async () => {
+      const p = await open(browser, false, { width: 390, height: 844 });
+      await p.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
+      await sleep(600);
+      await touch(p, 640, 360); // a finger on the street shows the touch controls
+      await sleep(300);
+      const f = await b.frame(p);
+      const inView = async (r) => {
+        const a = await toPage(p, r[0], r[1]);
+        const c = await toPage(p, r[2], r[3]);
+        return { a, c, ok: a.x >= -0.5 && a.y >= -0.5 && c.x <= 390.5 && c.y <= 844.5 };
+      };
+      for (const item of f.ui.filter((u) => u.text)) {
+        const v = await inView(item.rect);
+        assert.ok(v.ok, `"${item.text}" is off the screen: ${JSON.stringify(v)}`);
+      }
+      const punch = f.ui.find((u) => u.text === "Punch");
+      assert.ok(punch, "no Punch button on screen");
+      const v = await inView(punch.rect);
+      assert.ok(v.c.x - v.a.x >= 44 && v.c.y - v.a.y >= 44, `Punch is too small for a thumb: ${JSON.stringify(v)}`);
+      assert.ok(v.a.y > 844 / 2, "Punch is not under the thumbs, in the lower half");
+      const at = [(punch.rect[0] + punch.rect[2]) / 2, (punch.rect[1] + punch.rect[3]) / 2];
+      const clips = new Set();
+      for (let i = 0; i < 6 && ![...clips].some((c) => /Punch/.test(c)); i++) {
+        await touch(p, at[0], at[1], 80);
+        for (let k = 0; k < 4; k++) {
+          await sleep(40);
+          clips.add((await b.frame(p)).units.find((u) => u.body === 0).clip);
+        }
+      }
+      assert.ok([...clips].some((c) => /Punch/.test(c)), `no punch from the upright Punch button: ${[...clips].join(", ")}`);
       await p.close();
     });
   } finally {

@@ -1,6 +1,7 @@
 // The web build's figures (bench/web.md): the page's download, compressed; the time from
 // navigation to the first frame in headless chromium with software GL; the frame rate of a
-// crowded street. Not a test: timings depend on the machine.
+// crowded street at the automatic picture quality and at Low (KESTRUNE_QUALITIES=automatic,low,
+// medium,high for any of them). Not a test: timings depend on the machine.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -38,29 +39,41 @@ async function main() {
 
     const browser = await b.launch(b.freshProfile());
     const page = await browser.newPage();
-    await page.setViewport({ width: 1280, height: 720 });
+    await page.setViewport({ width: 1280, height: 720, hasTouch: true });
     await page.goto(`http://127.0.0.1:${port}/index.html`);
     await page.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
-    for (const scene of process.argv.slice(2).length ? process.argv.slice(2) : ["5"]) {
-      await page.evaluate((s) => Module.ccall("kestrune_load_scene", "number", ["string"], [s]), scene);
-      await sleep(500);
-      await page.evaluate(() => Module.ccall("kestrune_start_all_waves", "number", [], []));
-      let most = 0, frames0 = 0, t0 = 0, fps = 0;
-      const until = Date.now() + 40000;
-      while (Date.now() < until) {
-        const f = await b.frame(page);
-        const units = f.units.length;
-        if (units >= 20 && !t0) { t0 = Date.now(); frames0 = f.frames; }
-        most = Math.max(most, units);
-        if (t0 && Date.now() - t0 > 5000) {
-          fps = (f.frames - frames0) / ((Date.now() - t0) / 1000);
-          break;
-        }
-        await sleep(250);
+    // The player's picture quality: automatic, then each preset in turn (the settings' button).
+    const qualities = ["automatic", "low", "medium", "high"];
+    const only = process.env.KESTRUNE_QUALITIES ? process.env.KESTRUNE_QUALITIES.split(",") : ["automatic", "low"];
+    for (const [i, quality] of qualities.entries()) {
+      if (i > 0) {
+        await page.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["MainMenu"]));
+        await b.tapOperation(page, "seetingsbutton");
+        await b.tapOperation(page, "openmoresettings");
+        await b.tapOperation(page, "nextquality");
       }
-      if (process.env.KESTRUNE_SHOT) await page.screenshot({ path: process.env.KESTRUNE_SHOT });
-      console.log(`street ${scene}: at most ${most} units on screen; ` +
-                  (fps ? `${fps.toFixed(1)} frames a second over 5 s with twenty or more` : "never twenty at once"));
+      if (!only.includes(quality)) continue;
+      for (const scene of process.argv.slice(2).length ? process.argv.slice(2) : ["5"]) {
+        await page.evaluate((s) => Module.ccall("kestrune_load_scene", "number", ["string"], [s]), scene);
+        await sleep(500);
+        await page.evaluate(() => Module.ccall("kestrune_start_all_waves", "number", [], []));
+        let most = 0, frames0 = 0, t0 = 0, fps = 0;
+        const until = Date.now() + 40000;
+        while (Date.now() < until) {
+          const f = await b.frame(page);
+          const units = f.units.length;
+          if (units >= 20 && !t0) { t0 = Date.now(); frames0 = f.frames; }
+          most = Math.max(most, units);
+          if (t0 && Date.now() - t0 > 5000) {
+            fps = (f.frames - frames0) / ((Date.now() - t0) / 1000);
+            break;
+          }
+          await sleep(250);
+        }
+        if (process.env.KESTRUNE_SHOT) await page.screenshot({ path: process.env.KESTRUNE_SHOT });
+        console.log(`street ${scene}, ${quality} picture ${JSON.stringify((await b.frame(page)).picture)}: at most ${most} units on screen; ` +
+                    (fps ? `${fps.toFixed(1)} frames a second over 5 s with twenty or more` : "never twenty at once"));
+      }
     }
     await browser.close();
   } finally {

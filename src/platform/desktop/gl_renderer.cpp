@@ -3,6 +3,7 @@
 #include "engine/draw_list.hpp"
 #include "engine/ui.hpp"
 #include "platform/desktop/body_mesh.hpp"
+#include "platform/desktop/gl_api.hpp"
 #include "platform/desktop/gl_shaders.hpp"
 #include "platform/desktop/icons.hpp"
 #include "platform/desktop/text_cache.hpp"
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <epoxy/gl.h>
 #include <fcntl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -30,7 +30,14 @@ using namespace shaders;
 
 unsigned compile(GLenum kind, const char* src, std::string& why) {
     const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    // A text that still names its own version gives way to the platform's prelude.
+    std::string_view body(src);
+    if (body.rfind("#version", 0) == 0) {
+        body.remove_prefix(std::min(body.find('\n'), body.size()));
+    }
+    const char* parts[] = {kPrelude, body.data()};
+    const GLint lengths[] = {-1, static_cast<GLint>(body.size())};
+    glShaderSource(s, 2, parts, lengths);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

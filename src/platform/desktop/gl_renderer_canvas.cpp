@@ -1,12 +1,12 @@
 #include "engine/draw_list.hpp"
 #include "engine/ui.hpp"
+#include "platform/desktop/gl_api.hpp"
 #include "platform/desktop/gl_renderer.hpp"
 #include "platform/desktop/icons.hpp"
 #include "platform/desktop/text_cache.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
 // The canvas: filled, raised and framed rectangles, icons and text, in canvas pixels.

@@ -1,10 +1,10 @@
 #include "engine/draw_list.hpp"
 #include "engine/ui.hpp"
+#include "platform/desktop/gl_api.hpp"
 #include "platform/desktop/gl_renderer.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
 // The street's own things: crates, their boards, effects, rain and the sky.

@@ -1,7 +1,7 @@
+#include "platform/desktop/gl_api.hpp"
 #include "platform/desktop/gl_renderer.hpp"
 
 #include <cstdlib>
-#include <epoxy/gl.h>
 #include <string_view>
 
 // Where the street is drawn when the quality asks for fewer pixels or for multisampling, and

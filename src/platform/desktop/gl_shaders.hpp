@@ -2,7 +2,8 @@
 
 #include <cstddef>
 
-// The renderer's shaders.
+// The renderer's shaders, each compiled after shaders::kPrelude (shader_prelude.hpp), the version lines
+// of the platform's GL.
 namespace desktop::shaders {
 
 // Floats of one box vertex: position, normal, colour (with alpha), glow.
@@ -10,7 +11,7 @@ inline constexpr std::size_t kBoxVertexFloats = 13;
 
 // Boxes of the street, props and effects: placed on the CPU and drawn in a few batches, each
 // vertex with its own colour and glow.
-inline constexpr const char* kMeshVs = R"(#version 330 core
+inline constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -28,7 +29,7 @@ void main() {
     gl_Position = uViewProj * vec4(aPos, 1.0);
 })";
 
-inline constexpr const char* kMeshFs = R"(#version 330 core
+inline constexpr const char* kMeshFs = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
@@ -49,7 +50,7 @@ void main() {
 
 // People: skinned on the GPU, one bone a vertex; lit in linear light with a key, a sky-and-ground
 // ambient and a rim that keeps the outline readable on any street, then put back to sRGB.
-inline constexpr const char* kSkinVs = R"(#version 330 core
+inline constexpr const char* kSkinVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
@@ -69,7 +70,7 @@ void main() {
     gl_Position = uViewProj * w;
 })";
 
-inline constexpr const char* kSkinFs = R"(#version 330 core
+inline constexpr const char* kSkinFs = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec3 vColor;
@@ -103,7 +104,7 @@ void main() {
     frag = vec4(mix(outc, uFogColor, fog), 1.0);
 })";
 
-inline constexpr const char* kUiVs = R"(#version 330 core
+inline constexpr const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 uniform vec2 uScreen;
@@ -113,7 +114,7 @@ void main() {
     gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 })";
 
-inline constexpr const char* kUiFs = R"(#version 330 core
+inline constexpr const char* kUiFs = R"(
 in vec2 vUv;
 uniform sampler2D uTex;
 uniform vec4 uColor;

@@ -6,11 +6,13 @@
 #include "engine/input.hpp"
 #include "engine/sound_mixer.hpp"
 #include "engine/world.hpp"
+#include "platform/desktop/gl_api.hpp"
+#include "platform/desktop/gl_renderer.hpp"
 #include "platform/web/web_audio.hpp"
-#include "platform/web/webgl_renderer.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -65,6 +67,22 @@ eng::KeyCode keyForCode(std::string_view code) {
 }
 
 namespace {
+
+// The GPU's own name where the browser tells it (it masks it as its own name otherwise).
+// JavaScript inside: laid out by hand.
+// clang-format off
+EM_JS(char*, unmaskedRenderer, (), {
+    var name = "";
+    try {
+        var gl = typeof GLctx !== "undefined" ? GLctx : Module.ctx;
+        var info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+        name = (info && gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) || (gl ? gl.getParameter(gl.RENDERER) : "");
+    } catch (e) {
+        name = "";
+    }
+    return stringToNewUTF8(String(name));
+});
+// clang-format on
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     auto* s = static_cast<Session*>(user);
@@ -128,7 +146,9 @@ bool Session::open(eng::World& world, const std::string& canvas, std::string& wh
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
     attrs.minorVersion = 0;
-    attrs.antialias = EM_TRUE;
+    // The renderer multisamples the street into a target of its own when the quality asks for it;
+    // WebGL 2 cannot resolve one into a multisampled page.
+    attrs.antialias = EM_FALSE;
     attrs.preserveDrawingBuffer = EM_TRUE; // a screenshot of the page shows the last frame
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(canvas_.c_str(), &attrs);
     if (ctx <= 0) {
@@ -136,9 +156,14 @@ bool Session::open(eng::World& world, const std::string& canvas, std::string& wh
         return false;
     }
     emscripten_webgl_make_context_current(ctx);
-    renderer_ = std::make_unique<WebGlRenderer>();
-    if (!renderer_->init("/font.ttf", why)) {
+    renderer_ = std::make_unique<desktop::GlRenderer>();
+    if (!renderer_->init(why)) {
+        why = "the renderer cannot start: " + why;
         return false;
+    }
+    if (char* name = unmaskedRenderer()) {
+        rendererName_ = name;
+        std::free(name);
     }
     const char* c = canvas_.c_str();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
@@ -287,9 +312,62 @@ void Session::pump() {
     world_->input().setAxis("LeftY", y);
 }
 
+namespace {
+
+// The desktop's rule, told that the browsers' own software GL is software too.
+desktop::GlRenderer::Quality automaticQuality(std::string_view renderer) {
+    const bool swiftShader = renderer.find("SwiftShader") != std::string_view::npos;
+    return desktop::GlRenderer::automaticQuality(swiftShader ? std::string_view("Software") : renderer,
+                                                 nullptr);
+}
+
+} // namespace
+
+void Session::follow(const eng::DisplaySettings& wanted) {
+    if (!applied_ || applied_->quality != wanted.quality) {
+        if (wanted.quality == eng::PictureQuality::Automatic) {
+            renderer_->setQuality(automaticQuality(rendererName_));
+        } else {
+            renderer_->choose(wanted.quality);
+        }
+    }
+    if (applied_ ? applied_->fullscreen != wanted.fullscreen : wanted.fullscreen) {
+        // A page goes full screen only from the player's own touch or key: the request waits for
+        // the next one when it is not made inside it.
+        if (wanted.fullscreen) {
+            emscripten_request_fullscreen(canvas_.c_str(), EM_TRUE);
+        } else {
+            emscripten_exit_fullscreen();
+        }
+    }
+    applied_ = wanted;
+}
+
+Session::Picture Session::picture() const {
+    if (!renderer_) {
+        return {};
+    }
+    const desktop::GlRenderer::Quality& q = renderer_->quality();
+    return {q.scale, q.msaa, q.shadows};
+}
+
 void Session::render(double fps) {
+    follow(game_.displaySettings());
     game_.buildFrame(*list_, fps);
     renderer_->render(*list_, width_, height_);
+    // The page shows the canvas over its own background: every pixel opaque, whatever blending
+    // left in alpha.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The game's frame-rate target, as whole display frames (the browser's are 60 a second).
+    const int cap = list_->frameRateCap;
+    const int interval = cap > 0 && cap < 60 ? static_cast<int>(std::lround(60.0 / cap)) : 1;
+    if (interval != frameInterval_) {
+        frameInterval_ = interval;
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);
+    }
     if (audio_) {
         if (++frames_ == 2) {
             // The effects, after the first frame is on screen (the music came at once).

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/game_hooks.hpp"
 #include "engine/keycode.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,14 +14,18 @@ class World;
 struct DrawList;
 } // namespace eng
 
+namespace desktop {
+class GlRenderer;
+}
+
 namespace web {
 
 class WebAudio;
-class WebGlRenderer;
 
-// The page's canvas: a WebGL 2 context, the browser's keyboard, touches, mouse and gamepads
-// turned into the engine's input, and the canvas kept at the window's size. As on the desktop,
-// what the input means and what a frame shows is the game's, through its hooks.
+// The page's canvas: a WebGL 2 context drawn by the desktop's renderer, the browser's keyboard,
+// touches, mouse and gamepads turned into the engine's input, and the canvas kept at the window's
+// size. As on the desktop, what the input means and what a frame shows is the game's, through its
+// hooks, and the player's display settings are followed.
 class Session {
 public:
     explicit Session(eng::GameHooks& game);
@@ -33,6 +39,14 @@ public:
     void pump();
     void render(double fps);
     const eng::DrawList& lastFrame() const { return *list_; }
+    // The picture as the renderer draws it now: street pixels (a fraction of the canvas's),
+    // multisampling and the key light's shadows; for the page's tests.
+    struct Picture {
+        float scale = 1.0f;
+        int msaa = 0;
+        bool shadows = true;
+    };
+    Picture picture() const;
 
     // Used by the browser's callbacks.
     void key(std::string_view code, bool down);
@@ -41,12 +55,16 @@ public:
 
 private:
     void followSize();
+    void follow(const eng::DisplaySettings& wanted);
 
     eng::GameHooks& game_;
     eng::World* world_ = nullptr;
     std::string canvas_;
     std::unique_ptr<eng::DrawList> list_;
-    std::unique_ptr<WebGlRenderer> renderer_;
+    std::unique_ptr<desktop::GlRenderer> renderer_;
+    std::string rendererName_; // the GPU's, where the browser tells it
+    std::optional<eng::DisplaySettings> applied_;
+    int frameInterval_ = 1; // display frames a game frame
     int width_ = 0;
     int height_ = 0;
     double pixelRatio_ = 1.0;

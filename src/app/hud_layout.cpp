@@ -1,0 +1,214 @@
+#include "app/hud_layout.hpp"
+
+#include "brawler/input_dispatcher.hpp"
+#include "engine/object.hpp"
+#include "engine/world.hpp"
+#include "state/keys.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+constexpr eng::Rect kCanvas{{0.0f, 0.0f}, {eng::kCanvasWidth, eng::kCanvasHeight}};
+
+// The HUD's row in two rows on a portrait window, centres in units of the grown HUD from the
+// window's top left (a column kCanvasWidth / kPortraitGrowth wide): cash, clock and pause on
+// top, health and the two counts under them. A size of zero keeps the widget's own.
+struct PortraitSpot {
+    std::string_view name;
+    eng::Vec2 center;
+    eng::Vec2 size{0.0f};
+};
+constexpr float kTop = 20.0f; // clear of a phone's notch and status bar
+constexpr std::array<PortraitSpot, 11> kPortraitHud{{
+    {"hudbar", {320, (150 + kTop) * 0.5f}, {640, 150 + kTop}},
+    {"scoretext", {120, kTop + 40}, {220, 44}},
+    {"timetext", {330, kTop + 40}},
+    {"pausebutton", {590, kTop + 40}},
+    {"healthframe", {130, kTop + 105}},
+    {"healthbar", {130, kTop + 105}},
+    {"opponentslabel", {400, kTop + 92}},
+    {"opponentremtext", {400, kTop + 122}},
+    {"killslabel", {560, kTop + 92}},
+    {"killedenemies", {560, kTop + 122}},
+    {"timeremainnig", {320, kTop + 105}},
+}};
+
+// Text this size and larger is set in the titles' face; the HUD's grown text stays in its own.
+constexpr float kTitleText = 48.0f;
+
+float grownText(float size) {
+    const float grown = size * HudLayout::kPortraitGrowth;
+    return size < kTitleText ? std::min(grown, kTitleText - 1.0f) : grown;
+}
+
+// Space kept between the stick's corner and the buttons' when the touch controls grow.
+constexpr float kThumbGap = 40.0f;
+
+const PortraitSpot* portraitSpot(std::string_view name) {
+    for (const PortraitSpot& s : kPortraitHud) {
+        if (s.name == name) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+eng::Rect parentRect(const eng::Object& o) {
+    if (const eng::Object* p = o.parent()) {
+        if (const auto* w = p->get<eng::Widget>()) {
+            return w->rect();
+        }
+    }
+    return kCanvas;
+}
+
+// How far a point anchored at `anchor` moves when the canvas's edges move out to the window's.
+eng::Vec2 edgeShift(const ScreenFit& fit, eng::Vec2 anchor) {
+    return (fit.screen.min - kCanvas.min) * (eng::Vec2{1.0f} - anchor) +
+           (fit.screen.max - kCanvas.max) * anchor;
+}
+
+} // namespace
+
+ScreenFit screenFit(int width, int height) {
+    ScreenFit f;
+    f.screen = kCanvas;
+    if (width <= 0 || height <= 0) {
+        return f;
+    }
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    f.pixelsPerUnit = std::min(w / eng::kCanvasWidth, h / eng::kCanvasHeight);
+    const eng::Vec2 size = eng::Vec2{w, h} / f.pixelsPerUnit;
+    f.screen = {kCanvas.center() - size * 0.5f, kCanvas.center() + size * 0.5f};
+    f.portrait = height > width;
+    return f;
+}
+
+float fieldOfView(float canvasDegrees, const ScreenFit& fit, float most) {
+    const float taller = fit.screen.size().y / eng::kCanvasHeight;
+    if (taller <= 1.0f) {
+        return canvasDegrees;
+    }
+    const float half = std::atan(std::tan(glm::radians(canvasDegrees) * 0.5f) * taller);
+    return std::clamp(glm::degrees(half * 2.0f), canvasDegrees, std::max(canvasDegrees, most));
+}
+
+void HudLayout::fit(eng::World& world, int width, int height) {
+    eng::Object* hud = world.findByName(screens::HUD);
+    if (hud != hud_.get()) {
+        built_.clear();
+        hud_.reset();
+        if (!hud) {
+            pending_.reset();
+            return;
+        }
+        if (pending_.get() != hud) {
+            pending_ = hud;
+            return;
+        }
+        pending_.reset();
+        hud_ = hud;
+        capture(*hud);
+        width_ = height_ = 0; // laid out below whatever the window
+    }
+    if (!hud || (width == width_ && height == height_)) {
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    restore();
+    const ScreenFit f = screenFit(width, height);
+    if (f.screen.min.x != kCanvas.min.x || f.screen.min.y != kCanvas.min.y) {
+        layOut(f);
+    }
+}
+
+void HudLayout::capture(eng::Object& o) {
+    // What is drawn moves; the groups holding it stay stretched over the canvas. Hidden parts
+    // too (the weapon's Take hint), for when they show.
+    if (const auto* w = o.get<eng::Widget>(); w && (o.get<eng::Image>() || o.get<eng::Label>())) {
+        const auto* l = o.get<eng::Label>();
+        built_.push_back({&o, w->anchorMin, w->anchorMax, w->offsetMin, w->offsetMax, l ? l->size : 0.0f});
+    }
+    for (eng::Object* child : o.children()) {
+        capture(*child);
+    }
+}
+
+void HudLayout::restore() {
+    for (const Placed& p : built_) {
+        if (eng::Object* o = p.object.get()) {
+            if (auto* w = o->get<eng::Widget>()) {
+                w->anchorMin = p.anchorMin;
+                w->anchorMax = p.anchorMax;
+                w->offsetMin = p.offsetMin;
+                w->offsetMax = p.offsetMax;
+            }
+            if (auto* l = o->get<eng::Label>()) {
+                l->size = p.textSize;
+            }
+        }
+    }
+}
+
+void HudLayout::layOut(const ScreenFit& fit) {
+    // The touch controls grow from their corners as far as the stick and the buttons leave a
+    // thumb's gap between them across the window.
+    float growth = 1.0f;
+    if (fit.portrait) {
+        float left = 0.0f;
+        float right = 0.0f;
+        for (const Placed& p : built_) {
+            const eng::Object* o = p.object.get();
+            if (!o || !o->get<TouchControl>()) {
+                continue;
+            }
+            if (p.anchorMin.x < 0.5f) {
+                left = std::max(left, p.offsetMax.x);
+            } else {
+                right = std::max(right, -p.offsetMin.x);
+            }
+        }
+        const float reach = left + right;
+        growth = reach > 0.0f ? std::min(kPortraitGrowth, (fit.screen.size().x - kThumbGap) / reach)
+                              : kPortraitGrowth;
+        growth = std::max(growth, 1.0f);
+    }
+    for (const Placed& p : built_) {
+        eng::Object* o = p.object.get();
+        auto* w = o ? o->get<eng::Widget>() : nullptr;
+        if (!w) {
+            continue;
+        }
+        const PortraitSpot* spot = fit.portrait ? portraitSpot(o->name()) : nullptr;
+        if (spot && !o->get<TouchControl>()) {
+            const eng::Vec2 size =
+                (spot->size.x > 0.0f ? spot->size : p.offsetMax - p.offsetMin) * kPortraitGrowth;
+            const eng::Vec2 center = fit.screen.min + spot->center * kPortraitGrowth;
+            const eng::Rect parent = parentRect(*o);
+            w->anchorMin = w->anchorMax = eng::Vec2{0.0f};
+            w->offsetMin = center - size * 0.5f - parent.min;
+            w->offsetMax = center + size * 0.5f - parent.min;
+            if (auto* l = o->get<eng::Label>()) {
+                l->size = grownText(p.textSize);
+            }
+            continue;
+        }
+        const float g = o->get<TouchControl>() ? growth : 1.0f;
+        w->offsetMin = p.offsetMin * g + edgeShift(fit, p.anchorMin);
+        w->offsetMax = p.offsetMax * g + edgeShift(fit, p.anchorMax);
+        // Text grows as the HUD's does, even where the controls under it could grow less.
+        if (auto* l = o->get<eng::Label>()) {
+            l->size = fit.portrait ? grownText(p.textSize) : p.textSize;
+        }
+    }
+}
+
+} // namespace app

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/math.hpp"
+#include "engine/ref.hpp"
+#include "engine/ui.hpp"
+
+#include <vector>
+
+namespace eng {
+class World;
+class Object;
+} // namespace eng
+
+namespace app {
+
+// Where a window of `width` x `height` pixels shows the canvas: the window's edges in canvas
+// units (beyond the canvas on the sides of a wider window, above and below it on a narrower one)
+// and how many window pixels one canvas unit takes.
+struct ScreenFit {
+    eng::Rect screen;
+    float pixelsPerUnit = 1.0f;
+    bool portrait = false;
+};
+ScreenFit screenFit(int width, int height);
+
+// The camera's vertical field of view for the window: on one narrower than the canvas it opens up
+// so that the street shows as far to either side as on the canvas (the canvas's own picture fills
+// the band between the HUD and the touch controls), up to `most` degrees.
+float fieldOfView(float canvasDegrees, const ScreenFit& fit, float most);
+
+// Lays the street's HUD and touch controls out for the window. On a landscape window they stay
+// as built. On a narrower one they move to the window's edges, out of the street: the HUD into
+// the band above the canvas, the touch controls into the band below. On a portrait window both
+// also grow, so that they keep the size they have on a landscape screen of the same width, the
+// HUD's row in two rows, the stick and buttons from their corners.
+class HudLayout {
+public:
+    // Follows the window and the street's HUD: lays it out again when either changes.
+    void fit(eng::World& world, int width, int height);
+    // How much the portrait layout grows the HUD and the touch controls.
+    static constexpr float kPortraitGrowth = 2.0f;
+
+private:
+    struct Placed {
+        eng::ObjectRef object;
+        eng::Vec2 anchorMin, anchorMax, offsetMin, offsetMax;
+        float textSize = 0.0f; // of its label, if it has one
+    };
+    void capture(eng::Object& hud);
+    void restore();
+    void layOut(const ScreenFit& fit);
+
+    eng::ObjectRef hud_;
+    // The HUD seen last frame, not yet laid out: its controls are fitted to the player's size
+    // setting when the street starts, the frame after it is built.
+    eng::ObjectRef pending_;
+    std::vector<Placed> built_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+} // namespace app

@@ -1,0 +1,240 @@
+#include "app/game.hpp"
+#include "app/game_port.hpp"
+#include "app/hud_layout.hpp"
+#include "app/scenario.hpp"
+#include "brawler/input_dispatcher.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/object.hpp"
+#include "engine/world.hpp"
+#include "services/ad_services.hpp"
+#include "state/keys.hpp"
+#include "state/player_settings.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Window {
+    int width;
+    int height;
+    int touchSize; // the player's setting, percent
+};
+
+std::ostream& operator<<(std::ostream& o, const Window& w) {
+    return o << w.width << "x" << w.height << " touch " << w.touchSize << "%";
+}
+
+// The street's HUD in a window of each shape: phones held either way, tablets, desktops, an
+// ultra-wide screen, with the player's touch controls at their smallest, usual and largest.
+class HudLayoutTest : public ::testing::TestWithParam<Window> {
+protected:
+    HudLayoutTest()
+        : dir_(std::filesystem::temp_directory_path() / ("kestrune-hud-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir_);
+        game_ = std::make_unique<app::Game>(app::GameConfig{dir_, 1, false});
+        game_->ads().configure(AdServices::Mode::Scripted);
+        runner_ = std::make_unique<app::ScenarioRunner>(*game_, out_);
+        app::addCoreCommands(*runner_);
+        app::addUiCommands(*runner_);
+        app::addPlayCommands(*runner_);
+        port_ = std::make_unique<app::GamePort>(game_->world());
+    }
+    ~HudLayoutTest() override {
+        port_.reset();
+        runner_.reset();
+        game_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    void street(int touchSize) {
+        game_->world().service<PlayerSettings>().setTouchSize(touchSize);
+        std::string error;
+        auto script = app::parseScript("scene 1\nframes 5\n", error);
+        ASSERT_TRUE(script) << error;
+        ASSERT_EQ(runner_->run(*script), 0) << out_.str();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            port_->buildFrame(list_, 0.0);
+        }
+    }
+    struct Part {
+        std::string name;
+        eng::Rect rect;
+        float textSize = 0.0f;
+        bool control = false;
+    };
+    // What the HUD draws, the Take hint shown as well.
+    std::vector<Part> parts() {
+        eng::Object* hud = game_->world().findByName(screens::HUD);
+        std::vector<Part> out;
+        if (!hud) {
+            return out;
+        }
+        if (eng::Object* hint = game_->world().findByName("punchfakebutton")) {
+            hint->setActive(true);
+        }
+        auto walk = [&](auto&& self, eng::Object& o) -> void {
+            if (!o.activeInHierarchy()) {
+                return;
+            }
+            const auto* w = o.get<eng::Widget>();
+            const auto* l = o.get<eng::Label>();
+            if (w && (o.get<eng::Image>() || l) && o.name() != "timeremainnig") {
+                out.push_back({o.name(), w->rect(), l && !l->text.empty() ? l->size : 0.0f,
+                               o.get<TouchControl>() || o.get<eng::Button>()});
+            }
+            for (eng::Object* c : o.children()) {
+                self(self, *c);
+            }
+        };
+        walk(walk, *hud);
+        return out;
+    }
+
+    std::filesystem::path dir_;
+    std::ostringstream out_;
+    std::unique_ptr<app::Game> game_;
+    std::unique_ptr<app::ScenarioRunner> runner_;
+    std::unique_ptr<app::GamePort> port_;
+    eng::DrawList list_;
+};
+
+TEST_P(HudLayoutTest, EverythingOnScreenReadableAndApart) {
+    const Window win = GetParam();
+    street(win.touchSize);
+    port_->windowResized(win.width, win.height);
+    frames(3);
+    const app::ScreenFit fit = app::screenFit(win.width, win.height);
+    const std::vector<Part> all = parts();
+    ASSERT_GE(all.size(), 12u);
+    const float px = fit.pixelsPerUnit;
+    for (const Part& p : all) {
+        EXPECT_GE(p.rect.min.x, fit.screen.min.x - 0.5f) << p.name;
+        EXPECT_GE(p.rect.min.y, fit.screen.min.y - 0.5f) << p.name;
+        EXPECT_LE(p.rect.max.x, fit.screen.max.x + 0.5f) << p.name;
+        EXPECT_LE(p.rect.max.y, fit.screen.max.y + 0.5f) << p.name;
+        if (p.textSize > 0.0f) {
+            EXPECT_GE(p.textSize * px, 10.0f) << p.name << ": text too small to read";
+        }
+        if (p.control) {
+            EXPECT_GE(std::min(p.rect.size().x, p.rect.size().y) * px,
+                      0.2f * static_cast<float>(win.touchSize))
+                << p.name << ": too small to touch";
+        }
+    }
+    // The bar under the HUD and the health inside its frame are backings; the rest stand apart.
+    auto backing = [](const Part& p) { return p.name == "hudbar" || p.name == "healthbar"; };
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        for (std::size_t j = i + 1; j < all.size(); ++j) {
+            if (backing(all[i]) || backing(all[j])) {
+                continue;
+            }
+            EXPECT_FALSE(all[i].rect.overlaps(all[j].rect)) << all[i].name << " and " << all[j].name;
+        }
+    }
+    if (fit.portrait) {
+        // The street between the bands stays clear: the HUD above the canvas's middle, the
+        // controls below it.
+        for (const Part& p : all) {
+            const bool touch = p.name.rfind("touch", 0) == 0 || p.name == "punchfakebutton";
+            if (touch) {
+                EXPECT_GT(p.rect.min.y, eng::kCanvasHeight * 0.5f) << p.name;
+            } else {
+                EXPECT_LT(p.rect.max.y, eng::kCanvasHeight * 0.5f) << p.name;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HudLayoutTest,
+                         ::testing::Values(Window{1280, 720, 100}, Window{1920, 1080, 100},
+                                           Window{844, 390, 100}, Window{2560, 1080, 140},
+                                           Window{1024, 768, 100}, Window{720, 720, 100},
+                                           Window{768, 1024, 100}, Window{390, 844, 100},
+                                           Window{390, 844, 60}, Window{390, 844, 140}, Window{360, 640, 100},
+                                           Window{1080, 2400, 140}));
+
+TEST_F(HudLayoutTest, BackToLandscapeTheHudIsAsBuilt) {
+    street(100);
+    frames(3);
+    const std::vector<Part> built = parts();
+    port_->windowResized(390, 844);
+    frames(1);
+    port_->windowResized(1280, 720);
+    frames(1);
+    const std::vector<Part> back = parts();
+    ASSERT_EQ(back.size(), built.size());
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        EXPECT_EQ(back[i].rect.min, built[i].rect.min) << built[i].name;
+        EXPECT_EQ(back[i].rect.max, built[i].rect.max) << built[i].name;
+        EXPECT_EQ(back[i].textSize, built[i].textSize) << built[i].name;
+    }
+}
+
+TEST_F(HudLayoutTest, AnUprightWindowOpensTheCameraWider) {
+    street(100);
+    frames(1);
+    const float landscape = list_.camera.fovDegrees;
+    port_->windowResized(390, 844);
+    frames(1);
+    EXPECT_GT(list_.camera.fovDegrees, landscape + 20.0f);
+}
+
+TEST_F(HudLayoutTest, ATouchInTheLowerBandPressesTheButtonDrawnThere) {
+    street(100);
+    port_->windowResized(390, 844);
+    frames(3);
+    eng::Object* punch = game_->world().findByName("touchPunch");
+    ASSERT_NE(punch, nullptr);
+    const eng::Rect r = punch->get<eng::Widget>()->rect();
+    ASSERT_GT(r.min.y, eng::kCanvasHeight); // below the canvas, in the window's lower band
+    port_->touchBegan(1, r.center());
+    std::string error;
+    auto script = app::parseScript("frames 2\n", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(runner_->run(*script), 0) << out_.str();
+    auto* input = game_->world().findOfType<InputManager>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(input->held("Punch"));
+}
+
+} // namespace
+
+namespace {
+
+// How far to either side of the middle the camera sees, as the tangent of half its horizontal
+// field.
+float across(float verticalDegrees, float aspect) {
+    return std::tan(verticalDegrees * 0.5f * 3.14159265f / 180.0f) * aspect;
+}
+
+TEST(FieldOfView, ATallerWindowSeesTheCanvasWidthUpToTheWidest) {
+    const float canvas = 50.0f;
+    const float canvasAcross = across(canvas, eng::kCanvasWidth / eng::kCanvasHeight);
+    struct Case {
+        int width, height;
+        bool capped;
+    };
+    for (const Case c : {Case{1280, 720, false}, Case{2560, 1080, false}, Case{1024, 768, false},
+                         Case{720, 720, false}, Case{390, 844, true}, Case{1080, 2400, true}}) {
+        const app::ScreenFit fit = app::screenFit(c.width, c.height);
+        const float fov = app::fieldOfView(canvas, fit, app::GamePort::kMostFov);
+        const float aspect = static_cast<float>(c.width) / static_cast<float>(c.height);
+        if (aspect >= eng::kCanvasWidth / eng::kCanvasHeight) {
+            EXPECT_FLOAT_EQ(fov, canvas) << c.width << "x" << c.height; // as wide as the canvas already
+        } else if (!c.capped) {
+            EXPECT_NEAR(across(fov, aspect), canvasAcross, 1e-3f) << c.width << "x" << c.height;
+        } else {
+            EXPECT_FLOAT_EQ(fov, app::GamePort::kMostFov) << c.width << "x" << c.height;
+            EXPECT_GT(across(fov, aspect), across(canvas, aspect) * 1.8f) << c.width << "x" << c.height;
+        }
+    }
+}
+
+} // namespace
