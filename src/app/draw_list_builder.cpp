@@ -93,6 +93,22 @@ eng::Rect toastPlace(const eng::Ui& ui) {
     return places[0];
 }
 
+// The HUD's text grown for who asked for it, as far as its place holds it: no taller than its
+// place, no wider than its place by a bold face's widest letters, and below the size that is set
+// in the titles' face.
+float largeHudSize(float size, const std::string& text, const eng::Rect& place) {
+    constexpr float kTitleText = 48.0f;
+    constexpr float kWidestLetter = 0.7f; // of the size
+    float grown = std::min(size * kLargeHudText, place.size().y);
+    if (!text.empty()) {
+        grown = std::min(grown, place.size().x / (kWidestLetter * static_cast<float>(text.size())));
+    }
+    if (size < kTitleText) {
+        grown = std::min(grown, kTitleText - 1.0f);
+    }
+    return std::max(grown, size);
+}
+
 float facingOf(UnitControl* control) {
     const float f = control ? sign(control->facing()) : -1.0f;
     return f == 0.0f ? -1.0f : f;
@@ -437,7 +453,7 @@ void DrawListBuilder::addCanvas(eng::World& world, eng::DrawList& out) const {
             if (button && !button->interactable) {
                 c.w *= 0.5f;
             }
-            const float size = largeHud && under(&o, hud) ? l->size * kLargeHudText : l->size;
+            const float size = largeHud && under(&o, hud) ? largeHudSize(l->size, l->text, r) : l->size;
             out.write(l->text, r, size, c, l->align);
             out.ui.back().icon = iconFor(l->text, button);
         }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -275,4 +276,37 @@ TEST_F(Seam, APausePanelTheKeysAskedForTakesKeysAtOnce) {
     run("expect active gamepausepanel true\n");
     port_->keyPressed(eng::KeyCode::Down);
     EXPECT_NE(game_->world().ui().focused(), nullptr);
+}
+
+TEST_F(Seam, LargeHudTextGrowsWithinItsPlacesAndKeepsItsFace) {
+    const auto hudText = [&] {
+        run("scene 6\nseconds 1\n");
+        std::map<std::string, eng::UiItem> items;
+        for (const eng::UiItem& i : frame().ui) {
+            if (i.shape == eng::UiShape::Text) {
+                items.emplace(i.text, i);
+            }
+        }
+        return items;
+    };
+    const auto normal = hudText();
+    run("scene MainMenu\nclick seetingsbutton\nframes 2\nclick openmoresettings\nframes 2\nclick "
+        "togglehudtext\nframes 2\n");
+    const auto large = hudText();
+    ASSERT_TRUE(normal.contains("Opponents") && large.contains("Opponents") && large.contains("Defeated"));
+    EXPECT_GT(large.at("Opponents").size, normal.at("Opponents").size);
+    for (const auto& [text, item] : large) {
+        SCOPED_TRACE(text);
+        // Below the titles' size, so the clock keeps the HUD's face, and no taller than its place.
+        EXPECT_LT(item.size, 48.0f);
+        EXPECT_LE(item.size, item.rect.size().y + 0.01f);
+        ASSERT_TRUE(normal.contains(text));
+        EXPECT_GE(item.size, normal.at(text).size);
+    }
+    // The two counts' names, side by side, keep a gap at the widest a bold letter runs.
+    const auto extent = [](const eng::UiItem& i) {
+        const float half = 0.35f * i.size * static_cast<float>(i.text.size());
+        return std::pair{i.rect.center().x - half, i.rect.center().x + half};
+    };
+    EXPECT_LT(extent(large.at("Opponents")).second, extent(large.at("Defeated")).first);
 }
