@@ -234,6 +234,8 @@ void buildMainMenu(eng::World& w) {
 
     eng::Object& quit = dialog(w, "quitpanel", c, {560, 300});
     label(w, "quittitle", quit, "Leave the streets?", {0.5f, 0.0f}, {0, 70}, 36, kText, {500, 60});
+    label(w, "quitinfo", quit, "Your cash and fighters are saved.", {0.5f, 0.0f}, {0, 135}, 24, kText,
+          {500, 40});
     button(w, "yesquit", quit, "Quit", {0.5f, 1.0f}, {-130, -70}, &mm, "yesquitsbutton", std::nullopt,
            {200, 64});
     button(w, "cancelquit", quit, "Stay", {0.5f, 1.0f}, {130, -70}, &mm, "cancelsquitbutton", std::nullopt,
