@@ -172,7 +172,10 @@ void GamePort::keyPressed(eng::KeyCode key) {
 }
 
 void GamePort::touchBegan(int id, eng::Vec2 at) {
-    builder_.setTouchControlsShown(true);
+    // A finger brings the on-screen controls; the mouse (touch 0) clicks menus beside a keyboard.
+    if (id != 0) {
+        builder_.setTouchControlsShown(true);
+    }
     if (builder_.adOverlay().touch(world_, at)) {
         return;
     }

@@ -98,6 +98,10 @@ TEST_F(Seam, TouchControlsShowAfterTheFirstTouchAndHideOnKeysOrPad) {
         });
     };
     EXPECT_EQ(touchCount(), 0);
+    // A click of the mouse (touch 0), as on Resume or Restart, does not bring them.
+    port_->touchBegan(0, {640.0f, 400.0f});
+    port_->touchEnded(0, {640.0f, 400.0f});
+    EXPECT_EQ(touchCount(), 0);
     port_->touchBegan(1, {640.0f, 400.0f});
     port_->touchEnded(1, {640.0f, 400.0f});
     EXPECT_EQ(touchCount(), 3);
