@@ -114,6 +114,12 @@ public:
     void destroy(Object* object);
     void destroy(Object* object, double seconds);
     Object* resolve(std::uint32_t index, std::uint32_t generation) const;
+    // Counts the changes a cache of where objects stand, and of which take part, depends on: a
+    // root object moved, an object re-parented, activated, deactivated or destroyed, a component
+    // enabled or disabled, and whatever a component notes itself (Component::noteChange). While
+    // the count stays the same, none of those happened.
+    std::uint64_t changeCount() const { return changes_; }
+    void noteChange() { ++changes_; }
     std::vector<Object*> objects() const;
     std::size_t objectCount() const { return order_.size(); }
 
@@ -306,6 +312,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Object*> order_;
     std::uint64_t nextOrder_ = 1;
+    std::uint64_t changes_ = 0;
     std::vector<Object*> toDestroy_;
     std::vector<TimedDestroy> timedDestroys_;
 
