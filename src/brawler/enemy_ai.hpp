@@ -74,6 +74,14 @@ protected:
     void onPhysicsStep() override;
 
 private:
+    friend class EnemyManager;
+    // Where the roster's index of the crowd last put this enemy: which taking of the crowd and
+    // which ring, and its place in each; the roster's to write, so that it finds an enemy's entry
+    // without a search.
+    mutable std::uint64_t standingStamp_ = 0;
+    mutable std::uint32_t standingIndex_ = 0;
+    mutable std::uint64_t ringStamp_ = 0;
+    mutable std::uint32_t ringIndex_ = 0;
     mutable UnitState* unitState_ = nullptr;
     void setState(UNITSTATE s);
     UnitAnimator* anim() const;

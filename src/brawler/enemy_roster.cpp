@@ -5,11 +5,17 @@
 #include "engine/world.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <functional>
 
 namespace {
 constexpr float kTurn = 6.2831853f;
+
+// A stamp no other taking of a crowd or ring has had, in any world of the process.
+std::uint64_t newStamp() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 // One neighbour's share of the push away from the crowd: the walk and the index add the same
 // shares in the same order.
@@ -165,7 +171,9 @@ eng::Vec3 EnemyManager::waitSpotWalk(const EnemyAI* e, eng::Vec3 fighter, float 
         standing_.ringIsWaiting = ringIn_ == standing_.waiting;
     }
     const auto n = static_cast<float>(ringOrder_.size());
-    const float angle = ringBase_ + kTurn * static_cast<float>(ringPlace(e)) / n;
+    const auto at = std::find(ringOrder_.begin(), ringOrder_.end(), e);
+    const std::size_t mine = at == ringOrder_.end() ? 0 : static_cast<std::size_t>(at - ringOrder_.begin());
+    const float angle = ringBase_ + kTurn * static_cast<float>(mine) / n;
     return {fighter.x + std::cos(angle) * rx, fighter.y, fighter.z + std::sin(angle) * rz};
 }
 
@@ -200,17 +208,17 @@ void EnemyManager::makeRing(const std::vector<RingInput>& in, eng::Vec3 fighter,
     float s = 0.0f;
     float c = 0.0f;
     ringOrder_.clear();
-    ringPlaces_.clear();
+    ringStamp_ = newStamp();
     for (std::size_t k = 0; k < ring.size(); ++k) {
         const float off = ring[k].angle - kTurn * static_cast<float>(k) / n;
         s += std::sin(off);
         c += std::cos(off);
         ringOrder_.push_back(ring[k].e);
-        ringPlaces_.emplace_back(ring[k].e, k);
+        if (ring[k].e->ringStamp_ != ringStamp_) {
+            ring[k].e->ringStamp_ = ringStamp_;
+            ring[k].e->ringIndex_ = static_cast<std::uint32_t>(k);
+        }
     }
-    std::sort(ringPlaces_.begin(), ringPlaces_.end(), [](const auto& a, const auto& b) {
-        return std::less<>{}(a.first, b.first) || (a.first == b.first && a.second < b.second);
-    });
     ringBase_ = std::atan2(s, c) + 0.35f;
     if (&in != &ringIn_) {
         ringIn_ = in;
@@ -222,10 +230,7 @@ void EnemyManager::makeRing(const std::vector<RingInput>& in, eng::Vec3 fighter,
 
 // Its first place on the ring; the first place (0) for one not on it.
 std::size_t EnemyManager::ringPlace(const EnemyAI* e) const {
-    const auto at =
-        std::lower_bound(ringPlaces_.begin(), ringPlaces_.end(), e,
-                         [](const auto& p, const EnemyAI* k) { return std::less<>{}(p.first, k); });
-    return at != ringPlaces_.end() && at->first == e ? at->second : 0;
+    return e->ringStamp_ == ringStamp_ ? e->ringIndex_ : 0;
 }
 
 const EnemyManager::Standing* EnemyManager::standing() const {
@@ -237,6 +242,7 @@ const EnemyManager::Standing* EnemyManager::standing() const {
     s.built = true;
     s.worldChanges = now;
     s.rosterChanges = changes_;
+    s.stamp = newStamp();
     s.usable = true;
     s.members.clear();
     s.waiting.clear();
@@ -244,7 +250,11 @@ const EnemyManager::Standing* EnemyManager::standing() const {
         const eng::Object& obj = o->object();
         const eng::Vec3 p = obj.position();
         const bool token = hasToken(o);
-        s.usable = s.usable && !obj.parent() && std::isfinite(p.x);
+        s.usable = s.usable && !obj.parent() && std::isfinite(p.x) && std::isfinite(p.z);
+        if (o->standingStamp_ != s.stamp) {
+            o->standingStamp_ = s.stamp;
+            o->standingIndex_ = static_cast<std::uint32_t>(s.members.size());
+        }
         s.members.push_back({o, p, token});
         if (!token) {
             s.waiting.push_back({o, p.x, p.z});
@@ -252,30 +262,22 @@ const EnemyManager::Standing* EnemyManager::standing() const {
     });
     s.ringIsWaiting = ringIn_ == s.waiting;
     s.byX.clear();
-    s.byAddress.clear();
     if (!s.usable) {
         return nullptr;
     }
     for (std::uint32_t k = 0; k < s.members.size(); ++k) {
         s.byX.push_back(k);
-        s.byAddress.emplace_back(s.members[k].e, k);
     }
     std::sort(s.byX.begin(), s.byX.end(), [&s](std::uint32_t a, std::uint32_t b) {
         const float xa = s.members[a].p.x;
         const float xb = s.members[b].p.x;
         return xa < xb || (xa == xb && a < b);
     });
-    std::sort(s.byAddress.begin(), s.byAddress.end(), [](const auto& a, const auto& b) {
-        return std::less<>{}(a.first, b.first) || (a.first == b.first && a.second < b.second);
-    });
     return &s;
 }
 
 const EnemyManager::Member* EnemyManager::memberOf(const Standing& s, const EnemyAI* e) const {
-    const auto at =
-        std::lower_bound(s.byAddress.begin(), s.byAddress.end(), e,
-                         [](const auto& p, const EnemyAI* k) { return std::less<>{}(p.first, k); });
-    return at != s.byAddress.end() && at->first == e ? &s.members[at->second] : nullptr;
+    return e->standingStamp_ == s.stamp ? &s.members[e->standingIndex_] : nullptr;
 }
 
 eng::Vec3 EnemyManager::waitSpot(const EnemyAI* e, eng::Vec3 fighter) const {
@@ -306,7 +308,7 @@ eng::Vec3 EnemyManager::separation(const EnemyAI* e) const {
     const Standing* s = indexed_ ? standing() : nullptr;
     const eng::Vec3 me = e->object().position();
     const float space = personalSpace;
-    if (!s || !std::isfinite(me.x) || !std::isfinite(space) || !(space > 0.0f)) {
+    if (!s || !std::isfinite(me.x) || !std::isfinite(me.z) || !std::isfinite(space) || !(space > 0.0f)) {
         return separationWalk(e);
     }
     // Those the walk would not skip for being too far along x: me.x - x falls as x grows, so
@@ -316,7 +318,13 @@ eng::Vec3 EnemyManager::separation(const EnemyAI* e) const {
     const auto lo =
         std::partition_point(s->byX.begin(), s->byX.end(), [&](std::uint32_t k) { return gap(k) >= space; });
     const auto hi = std::partition_point(lo, s->byX.end(), [&](std::uint32_t k) { return gap(k) > -space; });
-    near_.assign(lo, hi);
+    // Those too far in depth the walk skips as well, adding nothing: they are left out here.
+    near_.clear();
+    for (auto it = lo; it != hi; ++it) {
+        if (std::fabs(me.z - s->members[*it].p.z) < space) {
+            near_.push_back(*it);
+        }
+    }
     for (std::size_t i = 1; i < near_.size(); ++i) {
         const std::uint32_t v = near_[i];
         std::size_t j = i;

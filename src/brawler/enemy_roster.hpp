@@ -4,7 +4,6 @@
 #include "engine/ref.hpp"
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace eng {
@@ -94,16 +93,17 @@ private:
     mutable float ringRx_ = 0.0f;
     mutable float ringRz_ = 0.0f;
     mutable std::vector<const EnemyAI*> ringOrder_;
-    // The ring's enemies by address, each with its place, to find one's place without a search.
-    mutable std::vector<std::pair<const EnemyAI*, std::size_t>> ringPlaces_;
+    // Which ring this is, as the enemies on it are stamped with it.
+    mutable std::uint64_t ringStamp_ = 0;
     mutable float ringBase_ = 0.0f;
     mutable std::vector<RingInput> scratch_;
 
     // The crowd as it stands, taken once and kept while neither the world's change count nor the
     // roster's moves: the active enemies in roster order with their places and tokens, the same
-    // by their x (for the neighbours of separation) and by address; the waiting ones as the ring
-    // takes them. Usable when every one is a root object standing at a finite x (a child's place
-    // is not counted by the world; a NaN breaks the order on x): else every query walks.
+    // by their x (for the neighbours of separation); the waiting ones as the ring takes them.
+    // Usable when every one is a root object standing at a finite x and z (a child's place is not
+    // counted by the world; a NaN breaks the order on x and passes the walk's tests): else every
+    // query walks.
     struct Member {
         EnemyAI* e;
         eng::Vec3 p;
@@ -115,8 +115,8 @@ private:
         std::uint64_t worldChanges = 0;
         std::uint64_t rosterChanges = 0;
         std::vector<Member> members;
+        std::uint64_t stamp = 0; // as its members are stamped with it
         std::vector<std::uint32_t> byX;
-        std::vector<std::pair<const EnemyAI*, std::uint32_t>> byAddress;
         std::vector<RingInput> waiting;
         // Whether ringIn_ holds exactly `waiting`, so that the ring needs no comparing.
         bool ringIsWaiting = false;

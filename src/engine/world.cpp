@@ -39,6 +39,7 @@ World::~World() {
         }
     }
     slots_.clear();
+    serviceSlots_.clear();
     services_.clear();
     ui_.reset();
     audio_.reset();

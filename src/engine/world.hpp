@@ -89,21 +89,31 @@ public:
     T& service() {
         static_assert(
             !requires { T::kMadeAtStartUp; }, "made at start-up: provide it, then find it");
+        const std::size_t slot = detail::typeSlot<T>();
+        if (slot < serviceSlots_.size() && serviceSlots_[slot]) {
+            return *static_cast<T*>(serviceSlots_[slot]);
+        }
         const std::type_index key(typeid(T));
         auto it = services_.find(key);
         if (it == services_.end()) {
             it = services_.emplace(key, std::make_shared<T>(*this)).first;
         }
+        keepService(slot, it->second.get());
         return *static_cast<T*>(it->second.get());
     }
     // A service made explicitly at start-up by whoever owns it (replacing any before it), and the
     // one provided, or none: for the run's singletons, which are never made on first use.
     template <class T>
     void provide(std::shared_ptr<T> instance) {
+        keepService(detail::typeSlot<T>(), instance.get());
         services_[std::type_index(typeid(T))] = std::move(instance);
     }
     template <class T>
     T* find() const {
+        const std::size_t slot = detail::typeSlot<T>();
+        if (slot < serviceSlots_.size() && serviceSlots_[slot]) {
+            return static_cast<T*>(serviceSlots_[slot]);
+        }
         const auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
@@ -341,6 +351,15 @@ private:
     bool quitRequested_ = false;
     std::function<bool(const std::string&)> opener_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    // The services by type slot, as services_ holds them: asked for many times a frame, found
+    // without hashing a type's name.
+    std::vector<void*> serviceSlots_;
+    void keepService(std::size_t slot, void* service) {
+        if (slot >= serviceSlots_.size()) {
+            serviceSlots_.resize(slot + 1, nullptr);
+        }
+        serviceSlots_[slot] = service;
+    }
     std::unique_ptr<Input> input_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Audio> audio_;
