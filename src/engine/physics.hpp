@@ -158,7 +158,8 @@ public:
     void step(float dt);
 
     std::size_t colliderCount() const { return colliders_.size(); }
-    // Off: every body tests every collider, as the check that the broad phase changes nothing.
+    // Off: every body tests every collider, and is pushed as a body of several colliders is, as
+    // the check that the broad phase and the one-collider shortcut change nothing.
     void setBroadPhase(bool on) { broadPhase_ = on; }
 
 private:
@@ -180,6 +181,12 @@ private:
     Aabb sweptBox(std::size_t firstMine, std::size_t endMine, Vec3 motion, float& thinnest) const;
     void shiftMine(std::size_t firstMine, std::size_t endMine, Vec3 d, Vec3& moved);
     bool pushOut(Body& body, std::size_t firstMine, std::size_t endMine, Vec3& moved);
+    struct Single {
+        ColliderShape shape;
+        Vec3 velocity;
+        bool grounded;
+    };
+    bool pushOutSingle(Single& one, Vec3& moved) const;
     void probeGround(Body& body, std::size_t firstMine, std::size_t endMine) const;
 
     World& world_;
@@ -209,8 +216,15 @@ private:
         float limit;
         float width = 0.0f; // the widest box in it
         std::vector<Edge> edges;
+        std::vector<std::size_t> last; // the entries of the last step's edges, in their order
+        std::vector<float> lefts;      // the edges' left edges, in their order
     };
-    std::array<Tier, 2> tiers_{Tier{1.25f, 0.0f, {}}, Tier{10.0f, 0.0f, {}}};
+    std::array<Tier, 2> tiers_{Tier{1.25f, 0.0f, {}, {}, {}}, Tier{10.0f, 0.0f, {}, {}, {}}};
+    std::vector<std::size_t> near_; // a tier's edges in reach of a body, while they are gathered
+    // Each entry's tier while the broad phase is built: none (a wide one), or taken already.
+    static constexpr std::uint8_t kNoTier = 0xff;
+    static constexpr std::uint8_t kTaken = 0xfe;
+    std::vector<std::uint8_t> tierOf_;
     std::vector<Edge> wide_;
     float drift_ = 0.0f;  // across the street (x)
     float driftZ_ = 0.0f; // and into it (z)

@@ -36,18 +36,39 @@ constexpr float kGroundNormal = 0.7f;
     thinnest = std::max(thinnest, 0.02f);
     const float dist = glm::length(motion);
     const int substeps = std::clamp(static_cast<int>(std::ceil(dist / (0.5f * thinnest))), 1, 64);
-    const Vec3 stepMotion = motion / static_cast<float>(substeps);
+    // A single step is the whole motion (x / 1 is x, to the bit): no division then.
+    const Vec3 stepMotion = substeps == 1 ? motion : motion / static_cast<float>(substeps);
     Vec3 moved{0.0f};
     body.grounded_ = false;
-    for (int s = 0; s < substeps; ++s) {
-        shiftMine(firstMine, endMine, stepMotion, moved);
-        if (candidates_.empty()) {
-            continue;
+    if (endMine == firstMine + 1 && broadPhase_) {
+        // One collider, as a unit has: its shape, the velocity and the contact are kept out of
+        // memory while it is pushed (the same sums as below), and stored once after.
+        Single one{entries_[firstMine].shape, body.velocity, false};
+        for (int s = 0; s < substeps; ++s) {
+            moved += stepMotion;
+            one.shape.translate(stepMotion);
+            if (candidates_.empty()) {
+                continue;
+            }
+            bool pushed = true;
+            for (int pass = 0; pass < 2 && pushed; ++pass) {
+                pushed = pushOutSingle(one, moved);
+            }
         }
-        bool pushed = true;
-        // A second pass only settles what the first pushed: after none, it would find none.
-        for (int pass = 0; pass < 2 && pushed; ++pass) {
-            pushed = pushOut(body, firstMine, endMine, moved);
+        entries_[firstMine].shape = one.shape;
+        body.velocity = one.velocity;
+        body.grounded_ = one.grounded;
+    } else {
+        for (int s = 0; s < substeps; ++s) {
+            shiftMine(firstMine, endMine, stepMotion, moved);
+            if (candidates_.empty()) {
+                continue;
+            }
+            bool pushed = true;
+            // A second pass only settles what the first pushed: after none, it would find none.
+            for (int pass = 0; pass < 2 && pushed; ++pass) {
+                pushed = pushOut(body, firstMine, endMine, moved);
+            }
         }
     }
     if (moved != Vec3{0.0f}) {
@@ -116,6 +137,36 @@ bool Physics::pushOut(Body& body, std::size_t firstMine, std::size_t endMine, Ve
             if (n.y > kGroundNormal) {
                 body.grounded_ = true;
             }
+        }
+    }
+    return pushed;
+}
+
+// pushOut for a body of one collider, on its copy.
+bool Physics::pushOutSingle(Single& one, Vec3& moved) const {
+    bool pushed = false;
+    for (std::size_t k : candidates_) {
+        if (!one.shape.box.overlaps(entries_[k].shape.box)) {
+            continue;
+        }
+        const Vec3 p = push(one.shape, entries_[k]);
+        if (p == Vec3{0.0f}) {
+            continue;
+        }
+        const float plen = glm::length(p);
+        if (plen <= 0.0f) {
+            continue;
+        }
+        moved += p;
+        one.shape.translate(p);
+        pushed = true;
+        const Vec3 n = p / plen;
+        const float into = glm::dot(one.velocity, n);
+        if (into < 0.0f) {
+            one.velocity -= n * into;
+        }
+        if (n.y > kGroundNormal) {
+            one.grounded = true;
         }
     }
     return pushed;
