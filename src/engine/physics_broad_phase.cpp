@@ -14,6 +14,19 @@ namespace eng {
 namespace {
 // Rounding between a box moved step by step and the sum of its moves is far below this.
 constexpr float kDriftSlack = 0.05f;
+// std::lower_bound's answer (the first not below `key`), found by halving without a branch on
+// each comparison: which way the search goes is a coin toss, a missed guess each time.
+std::size_t firstNotBefore(const std::vector<float>& sorted, float key) {
+    const float* first = sorted.data();
+    std::size_t len = sorted.size();
+    while (len > 0) {
+        const std::size_t half = len / 2;
+        const bool past = first[half] < key;
+        first = past ? first + half + 1 : first;
+        len = past ? len - half - 1 : half;
+    }
+    return static_cast<std::size_t>(first - sorted.data());
+}
 } // namespace
 
 void Physics::buildBroadPhase() {
@@ -83,6 +96,8 @@ void Physics::buildBroadPhase() {
         if (budget == 0) {
             std::sort(t.edges.begin(), t.edges.end(), before);
         }
+        // Room for all of a tier's edges to be in reach of a body as they are gathered.
+        near_.resize(std::max(near_.size(), n));
         t.last.resize(n);
         t.lefts.resize(n);
         for (std::size_t a = 0; a < n; ++a) {
@@ -129,9 +144,7 @@ void Physics::gatherCandidates(const Body& body, int layer, const Aabb& swept) {
         // The left edges apart, packed for the search; then the edges in reach noted without a
         // branch on each (most fail one of the tests, and which one is anyone's guess).
         const std::size_t n = t.lefts.size();
-        std::size_t i = static_cast<std::size_t>(
-            std::lower_bound(t.lefts.begin(), t.lefts.end(), from - t.width) - t.lefts.begin());
-        near_.resize(n);
+        std::size_t i = firstNotBefore(t.lefts, from - t.width);
         std::size_t found = 0;
         for (; i < n && t.lefts[i] <= to; ++i) {
             const Edge& e = t.edges[i];

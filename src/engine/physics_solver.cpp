@@ -207,8 +207,7 @@ Vec3 Physics::push(const ColliderShape& mine, const Entry& other) const {
         }
         d = len > 1e-6f ? d / len : Vec3{1.0f, 0.0f, 0.0f};
         // A moving other takes half of the push in its own step.
-        const float share = other.body && !other.body->kinematic ? 0.5f : 1.0f;
-        return d * (r - len) * share;
+        return d * (r - len) * other.share;
     }
     if (mine.capsule) {
         Vec3 s;

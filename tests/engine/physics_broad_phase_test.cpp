@@ -115,3 +115,37 @@ TEST(BroadPhase, ChangesNoResultOfACrowdedStreet) {
     // The crowd really stood on the street and pressed together.
     EXPECT_GT(grounded, 300 * 40);
 }
+
+// Two units pressed together part in both their steps, each taking half; one pressed against a
+// unit that is moved by code only (kinematic) takes the whole push, and that one stays put.
+TEST(Pushes, TwoUnitsShareAPushAndAKinematicOneGivesNone) {
+    for (const bool kinematic : {false, true}) {
+        SCOPED_TRACE(kinematic);
+        eng::World w;
+        auto unit = [&](float x) -> eng::Body& {
+            eng::Object& u = w.create("unit");
+            u.setPosition({x, 0, 0});
+            auto& c = u.add<eng::CapsuleCollider>();
+            c.radius = 0.4f;
+            c.height = 1.8f;
+            c.center = {0, 0.9f, 0};
+            auto& b = u.add<eng::Body>();
+            b.useGravity = false;
+            return b;
+        };
+        eng::Body& a = unit(0.0f);
+        eng::Body& b = unit(0.6f);
+        b.kinematic = kinematic;
+        w.physics().step(0.02f);
+        const float ax = a.object().position().x;
+        const float bx = b.object().position().x;
+        EXPECT_LT(ax, 0.0f);
+        if (kinematic) {
+            EXPECT_EQ(bx, 0.6f);
+            EXPECT_NEAR(bx - ax, 0.8f, 1e-5f);
+        } else {
+            EXPECT_GT(bx, 0.6f);
+            EXPECT_GT(ax, -0.2f); // less than the whole overlap: the other took its part
+        }
+    }
+}
