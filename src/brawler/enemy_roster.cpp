@@ -11,6 +11,40 @@
 namespace {
 constexpr float kTurn = 6.2831853f;
 
+// The first of `len` places from `first` where `past` fails, `past` holding for those before and
+// failing for those after (std::partition_point's answer), found by halving without a branch on
+// each test: which way the search goes is a coin toss, a missed guess each time.
+template <class P>
+std::size_t firstFailing(std::size_t first, std::size_t len, P past) {
+    while (len > 0) {
+        const std::size_t half = len / 2;
+        const bool right = past(first + half);
+        first = right ? first + half + 1 : first;
+        len = right ? len - half - 1 : half;
+    }
+    return first;
+}
+
+constexpr std::uint32_t kNoPlace = 0xffffffffu;
+
+// Sorts a sequence that is nearly in order by insertion; one too far from it is sorted in full.
+// `less` must be a strict total order, so that the order found is the one order there is.
+template <class T, class Less>
+void sortNearlySorted(std::vector<T>& v, Less less) {
+    std::size_t budget = 8 * v.size() + 64;
+    for (std::size_t a = 1; a < v.size() && budget > 0; ++a) {
+        const T x = v[a];
+        std::size_t j = a;
+        for (; j > 0 && less(x, v[j - 1]) && budget > 0; --j, --budget) {
+            v[j] = v[j - 1];
+        }
+        v[j] = x;
+    }
+    if (budget == 0) {
+        std::sort(v.begin(), v.end(), less);
+    }
+}
+
 // A stamp no other taking of a crowd or ring has had, in any world of the process.
 std::uint64_t newStamp() {
     static std::atomic<std::uint64_t> next{1};
@@ -189,19 +223,47 @@ eng::Vec3 EnemyManager::separationWalk(const EnemyAI* e) const {
 }
 
 void EnemyManager::makeRing(const std::vector<RingInput>& in, eng::Vec3 fighter, float rx, float rz) const {
-    struct Waiting {
-        const EnemyAI* e;
-        float angle;
-    };
-    std::vector<Waiting> ring;
-    ring.reserve(in.size());
+    std::vector<Waiting>& ring = ring_;
+    ring.clear();
+    bool nan = false;
     for (const RingInput& i : in) {
         ring.push_back({i.e, std::atan2((i.z - fighter.z) / rz, (i.x - fighter.x) / rx)});
+        nan = nan || std::isnan(ring.back().angle);
     }
-    std::sort(ring.begin(), ring.end(), [](const Waiting& a, const Waiting& b) {
+    const auto before = [](const Waiting& a, const Waiting& b) {
         return a.angle < b.angle ||
                (a.angle == b.angle && a.e->object().creationOrder() < b.e->object().creationOrder());
-    });
+    };
+    if (nan) {
+        // No one order then: sorted as it always was.
+        std::sort(ring.begin(), ring.end(), before);
+    } else {
+        // The angles and their order change little from one ring to the next: those on the last
+        // ring first, in its order, the others after; then put right by insertion (one order
+        // whatever the start).
+        const std::size_t lastCount = ringOrder_.size();
+        seed_.assign(lastCount, kNoPlace);
+        ringNext_.clear();
+        for (std::uint32_t k = 0; k < ring.size(); ++k) {
+            const EnemyAI* o = ring[k].e;
+            if (o->ringStamp_ == ringStamp_ && o->ringIndex_ < lastCount &&
+                seed_[o->ringIndex_] == kNoPlace) {
+                seed_[o->ringIndex_] = k;
+            } else {
+                ringNext_.push_back(ring[k]);
+            }
+        }
+        const std::size_t fresh = ringNext_.size();
+        for (const std::uint32_t k : seed_) {
+            if (k != kNoPlace) {
+                ringNext_.push_back(ring[k]);
+            }
+        }
+        std::rotate(ringNext_.begin(), ringNext_.begin() + static_cast<std::ptrdiff_t>(fresh),
+                    ringNext_.end());
+        ring.swap(ringNext_);
+        sortNearlySorted(ring, before);
+    }
     // Evenly spaced places in the order they stand, turned to sit nearest where they are now,
     // then a little ahead, so that the crowd keeps circling.
     const auto n = static_cast<float>(ring.size());
@@ -242,6 +304,7 @@ const EnemyManager::Standing* EnemyManager::standing() const {
     s.built = true;
     s.worldChanges = now;
     s.rosterChanges = changes_;
+    const std::uint64_t last = s.stamp;
     s.stamp = newStamp();
     s.usable = true;
     s.members.clear();
@@ -261,18 +324,43 @@ const EnemyManager::Standing* EnemyManager::standing() const {
         }
     });
     s.ringIsWaiting = ringIn_ == s.waiting;
+    const std::size_t lastCount = s.byX.size();
     s.byX.clear();
     if (!s.usable) {
         return nullptr;
     }
+    // In the order on x the last taking found, those new to the crowd after them; put right by
+    // insertion, as they move little from one frame to the next (one order whatever the start).
+    seed_.assign(lastCount, kNoPlace);
     for (std::uint32_t k = 0; k < s.members.size(); ++k) {
-        s.byX.push_back(k);
+        const EnemyAI* o = s.members[k].e;
+        if (o->xRankStamp_ == last && o->xRank_ < lastCount && seed_[o->xRank_] == kNoPlace) {
+            seed_[o->xRank_] = k;
+        } else {
+            s.byX.push_back(k);
+        }
     }
-    std::sort(s.byX.begin(), s.byX.end(), [&s](std::uint32_t a, std::uint32_t b) {
+    const std::size_t fresh = s.byX.size();
+    for (const std::uint32_t k : seed_) {
+        if (k != kNoPlace) {
+            s.byX.push_back(k);
+        }
+    }
+    std::rotate(s.byX.begin(), s.byX.begin() + static_cast<std::ptrdiff_t>(fresh), s.byX.end());
+    sortNearlySorted(s.byX, [&s](std::uint32_t a, std::uint32_t b) {
         const float xa = s.members[a].p.x;
         const float xb = s.members[b].p.x;
         return xa < xb || (xa == xb && a < b);
     });
+    s.xs.resize(s.byX.size());
+    s.zs.resize(s.byX.size());
+    for (std::size_t i = 0; i < s.byX.size(); ++i) {
+        const Member& m = s.members[s.byX[i]];
+        s.xs[i] = m.p.x;
+        s.zs[i] = m.p.z;
+        m.e->xRankStamp_ = s.stamp;
+        m.e->xRank_ = static_cast<std::uint32_t>(i);
+    }
     return &s;
 }
 
@@ -314,17 +402,18 @@ eng::Vec3 EnemyManager::separation(const EnemyAI* e) const {
     // Those the walk would not skip for being too far along x: me.x - x falls as x grows, so
     // they stand together in the order on x, between the two points found with the walk's own
     // difference. Then in roster order, so that the pushes add up as in the walk.
-    const auto gap = [&](std::uint32_t k) { return me.x - s->members[k].p.x; };
-    const auto lo =
-        std::partition_point(s->byX.begin(), s->byX.end(), [&](std::uint32_t k) { return gap(k) >= space; });
-    const auto hi = std::partition_point(lo, s->byX.end(), [&](std::uint32_t k) { return gap(k) > -space; });
-    // Those too far in depth the walk skips as well, adding nothing: they are left out here.
-    near_.clear();
-    for (auto it = lo; it != hi; ++it) {
-        if (std::fabs(me.z - s->members[*it].p.z) < space) {
-            near_.push_back(*it);
-        }
+    const std::size_t n = s->xs.size();
+    const std::size_t lo = firstFailing(0, n, [&](std::size_t i) { return me.x - s->xs[i] >= space; });
+    const std::size_t hi = firstFailing(lo, n - lo, [&](std::size_t i) { return me.x - s->xs[i] > -space; });
+    // Those too far in depth the walk skips as well, adding nothing: they are left out here
+    // (noted without a branch on each: which of them are near is anyone's guess).
+    near_.resize(n);
+    std::size_t found = 0;
+    for (std::size_t i = lo; i < hi; ++i) {
+        near_[found] = s->byX[i];
+        found += static_cast<std::size_t>(std::fabs(me.z - s->zs[i]) < space);
     }
+    near_.resize(found);
     for (std::size_t i = 1; i < near_.size(); ++i) {
         const std::uint32_t v = near_[i];
         std::size_t j = i;

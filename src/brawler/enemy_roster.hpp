@@ -87,6 +87,14 @@ private:
         bool operator==(const RingInput&) const = default;
     };
     void makeRing(const std::vector<RingInput>& in, eng::Vec3 fighter, float rx, float rz) const;
+    struct Waiting {
+        const EnemyAI* e;
+        float angle;
+    };
+    mutable std::vector<Waiting> ring_;
+    mutable std::vector<Waiting> ringNext_;
+    // Where each of the last ring's or taking's places went, while the next is put in order.
+    mutable std::vector<std::uint32_t> seed_;
     std::size_t ringPlace(const EnemyAI* e) const;
     mutable std::vector<RingInput> ringIn_;
     mutable eng::Vec3 ringFighter_{0.0f};
@@ -117,6 +125,8 @@ private:
         std::vector<Member> members;
         std::uint64_t stamp = 0; // as its members are stamped with it
         std::vector<std::uint32_t> byX;
+        std::vector<float> xs; // their x and z in that order, packed for the search
+        std::vector<float> zs;
         std::vector<RingInput> waiting;
         // Whether ringIn_ holds exactly `waiting`, so that the ring needs no comparing.
         bool ringIsWaiting = false;

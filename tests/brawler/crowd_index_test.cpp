@@ -44,6 +44,7 @@ int expectSameAnswers(Arena& a, const std::vector<EnemyAI*>& askers, const std::
 struct Layout {
     const char* name;
     std::function<eng::Vec3(int)> at;
+    int count = 12;
 };
 
 } // namespace
@@ -75,19 +76,25 @@ TEST(CrowdIndex, AnswersAsTheWalkDoesThroughEveryChangeOfTheCrowd) {
          [](int i) {
              return eng::Vec3{-2.0f + 0.37f * float((i * 7) % 11), 0, 0.29f * float((i * 5) % 13) - 1.8f};
          }},
+        // Many, arriving against the order on x: far from any order kept before.
+        {"sixty arriving from the far end",
+         [](int i) {
+             return eng::Vec3{6.0f - 0.2f * float(i), 0, 0.45f * float(i % 9) - 1.8f};
+         },
+         60},
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
         Arena a([](PlayerCombat& pc) { pc.HitableStates.clear(); });
         auto& roster = a.world.service<EnemyManager>();
         std::vector<EnemyAI*> enemies;
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < layout.count; ++i) {
             enemies.push_back(content::makeEnemy(a.world, i % 3, layout.at(i)).get<EnemyAI>());
         }
         eng::Object& carrier = a.world.create("carrier");
         carrier.setPosition({0.25f, 0, 0.1f});
         a.frames(1);
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < layout.count; ++i) {
             enemies[static_cast<std::size_t>(i)]->object().setPosition(layout.at(i));
         }
         int pushed = expectSameAnswers(a, enemies, "as laid out");
