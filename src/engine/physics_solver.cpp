@@ -35,7 +35,9 @@ constexpr float kGroundNormal = 0.7f;
     // Small enough steps that the thinnest part of the body never jumps over a wall or floor.
     thinnest = std::max(thinnest, 0.02f);
     const float dist = glm::length(motion);
-    const int substeps = std::clamp(static_cast<int>(std::ceil(dist / (0.5f * thinnest))), 1, 64);
+    // Within one thin half: one step (the quotient is at most 1 then), without the division.
+    const float half = 0.5f * thinnest;
+    const int substeps = dist <= half ? 1 : std::clamp(static_cast<int>(std::ceil(dist / half)), 1, 64);
     // A single step is the whole motion (x / 1 is x, to the bit): no division then.
     const Vec3 stepMotion = substeps == 1 ? motion : motion / static_cast<float>(substeps);
     Vec3 moved{0.0f};
@@ -197,11 +199,15 @@ Vec3 Physics::push(const ColliderShape& mine, const Entry& other) const {
     }
     if (mine.capsule && os.capsule) {
         // Two units: apart in the ground plane only, so that nobody stands on a head.
-        const Vec3 a = 0.5f * (mine.bottom + mine.top);
-        const Vec3 b = 0.5f * (os.bottom + os.top);
-        Vec3 d{a.x - b.x, 0.0f, a.z - b.z};
+        // Only the ground plane counts: the middles' x and z, and the length without the y
+        // (x * x + 0 is x * x, to the bit).
+        const float ax = 0.5f * (mine.bottom.x + mine.top.x);
+        const float az = 0.5f * (mine.bottom.z + mine.top.z);
+        const float bx = 0.5f * (os.bottom.x + os.top.x);
+        const float bz = 0.5f * (os.bottom.z + os.top.z);
+        Vec3 d{ax - bx, 0.0f, az - bz};
         const float r = mine.radius + os.radius;
-        const float len = glm::length(d);
+        const float len = std::sqrt(d.x * d.x + d.z * d.z);
         if (len >= r) {
             return Vec3{0.0f};
         }
