@@ -107,7 +107,14 @@ void EnemyAI::onPhysicsStep() {
 
 void EnemyAI::TurnToDir(DIRECTION dir) {
     currentDirection = dir;
-    object().setRotation(eng::lookRotation(eng::Vec3{0.0f, 0.0f, 1.0f} * -sign(dir), eng::kUp));
+    const auto facing = [](DIRECTION d) {
+        return eng::lookRotation(eng::Vec3{0.0f, 0.0f, 1.0f} * -sign(d), eng::kUp);
+    };
+    // Every enemy turns every frame, nearly always to one of the two ways along the street: those
+    // two rotations are worked out once.
+    static const eng::Quat left = facing(DIRECTION::Left);
+    static const eng::Quat right = facing(DIRECTION::Right);
+    object().setRotation(dir == DIRECTION::Left ? left : dir == DIRECTION::Right ? right : facing(dir));
 }
 
 bool EnemyAI::facesObject(const eng::Object& o) const {

@@ -74,11 +74,22 @@ protected:
     void onPhysicsStep() override;
 
 private:
+    friend class EnemyManager;
+    // Where the roster's index of the crowd last put this enemy: which taking of the crowd and
+    // which ring, and its place in each (and in the order on x); the roster's to write, so that
+    // it finds an enemy's entry without a search.
+    mutable std::uint64_t standingStamp_ = 0;
+    mutable std::uint32_t standingIndex_ = 0;
+    mutable std::uint64_t ringStamp_ = 0;
+    mutable std::uint32_t ringIndex_ = 0;
+    mutable std::uint64_t xRankStamp_ = 0;
+    mutable std::uint32_t xRank_ = 0;
     mutable UnitState* unitState_ = nullptr;
     void setState(UNITSTATE s);
     UnitAnimator* anim() const;
     eng::Object* target() const;
     void think();
+    void decide();
     // The steps of think (enemy_ai_think.cpp).
     void standDown(UNITSTATE st, UnitAnimator* a);
     bool guarding(double now, UnitAnimator* a);
@@ -107,6 +118,10 @@ private:
 
     bool aiEnabled_ = true;
     bool registered_ = false;
+    // The fight area's bounds as the think under way found them.
+    bool thinking_ = false;
+    mutable bool areaKnown_ = false;
+    mutable std::optional<eng::Aabb> areaNow_;
     eng::Vec3 fixedVelocity_{0.0f};
     bool updateVelocity_ = false;
     double nextAttackAt_ = 0.0;

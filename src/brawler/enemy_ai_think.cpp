@@ -27,7 +27,12 @@ bool free(UNITSTATE s) {
 } // namespace
 
 std::optional<eng::Aabb> EnemyAI::walkable(const eng::Vec3& fighter) const {
-    auto area = world().service<FightArea>().bounds();
+    // Asked several times in one think, in which nothing moves the area: taken once then.
+    if (!thinking_ || !areaKnown_) {
+        areaNow_ = world().service<FightArea>().bounds();
+        areaKnown_ = thinking_;
+    }
+    auto area = areaNow_;
     if (!area) {
         return std::nullopt;
     }
@@ -67,6 +72,13 @@ void EnemyAI::pickAttackSide(const eng::Vec3& me, const eng::Vec3& tp, bool othe
 }
 
 void EnemyAI::think() {
+    thinking_ = true;
+    areaKnown_ = false;
+    decide();
+    thinking_ = false;
+}
+
+void EnemyAI::decide() {
     auto* body = object().get<eng::Body>();
     auto* a = anim();
     if (!body) {

@@ -3,6 +3,7 @@
 #include "engine/math.hpp"
 #include "engine/ref.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -55,6 +56,10 @@ public:
     eng::Vec3 separation(const EnemyAI* e) const;
     float personalSpace = 1.0f;
 
+    // Off: every query walks the whole roster, as the check that the crowd's index changes no
+    // answer.
+    void setIndexed(bool on) { indexed_ = on; }
+
 private:
     // The active enemies in order, as activeEnemies() lists them, without making the list.
     template <class F>
@@ -68,6 +73,9 @@ private:
     bool playerDead_ = false;
     double graceUntil_ = -1.0;
     float graceLength_ = 0.0f;
+    bool indexed_ = true;
+    // Counts changes of the roster and of who holds a token.
+    std::uint64_t changes_ = 1;
 
     // The ring of the last waitSpot: every waiting enemy asks within one frame with the same
     // crowd in the same places, so the angles and their order are worked out once for all of
@@ -78,11 +86,55 @@ private:
         float z;
         bool operator==(const RingInput&) const = default;
     };
+    void makeRing(const std::vector<RingInput>& in, eng::Vec3 fighter, float rx, float rz) const;
+    struct Waiting {
+        const EnemyAI* e;
+        float angle;
+    };
+    mutable std::vector<Waiting> ring_;
+    mutable std::vector<Waiting> ringNext_;
+    // Where each of the last ring's or taking's places went, while the next is put in order.
+    mutable std::vector<std::uint32_t> seed_;
+    std::size_t ringPlace(const EnemyAI* e) const;
     mutable std::vector<RingInput> ringIn_;
     mutable eng::Vec3 ringFighter_{0.0f};
     mutable float ringRx_ = 0.0f;
     mutable float ringRz_ = 0.0f;
     mutable std::vector<const EnemyAI*> ringOrder_;
+    // Which ring this is, as the enemies on it are stamped with it.
+    mutable std::uint64_t ringStamp_ = 0;
     mutable float ringBase_ = 0.0f;
     mutable std::vector<RingInput> scratch_;
+
+    // The crowd as it stands, taken once and kept while neither the world's change count nor the
+    // roster's moves: the active enemies in roster order with their places and tokens, the same
+    // by their x (for the neighbours of separation); the waiting ones as the ring takes them.
+    // Usable when every one is a root object standing at a finite x and z (a child's place is not
+    // counted by the world; a NaN breaks the order on x and passes the walk's tests): else every
+    // query walks.
+    struct Member {
+        EnemyAI* e;
+        eng::Vec3 p;
+        bool token;
+    };
+    struct Standing {
+        bool built = false;
+        bool usable = false;
+        std::uint64_t worldChanges = 0;
+        std::uint64_t rosterChanges = 0;
+        std::vector<Member> members;
+        std::uint64_t stamp = 0; // as its members are stamped with it
+        std::vector<std::uint32_t> byX;
+        std::vector<float> xs; // their x and z in that order, packed for the search
+        std::vector<float> zs;
+        std::vector<RingInput> waiting;
+        // Whether ringIn_ holds exactly `waiting`, so that the ring needs no comparing.
+        bool ringIsWaiting = false;
+    };
+    const Standing* standing() const;
+    const Member* memberOf(const Standing& s, const EnemyAI* e) const;
+    mutable Standing standing_;
+    mutable std::vector<std::uint32_t> near_;
+    eng::Vec3 waitSpotWalk(const EnemyAI* e, eng::Vec3 fighter, float rx, float rz) const;
+    eng::Vec3 separationWalk(const EnemyAI* e) const;
 };

@@ -21,6 +21,12 @@ const Clock& Component::clock() const {
     return world().clock();
 }
 
+void Component::noteChange() const {
+    if (object_) {
+        object_->world().noteChange();
+    }
+}
+
 bool Component::activeAndEnabled() const {
     return enabled_ && object_ && object_->activeInHierarchy();
 }
@@ -30,6 +36,7 @@ void Component::setEnabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
+    noteChange();
     if (!object_ || !object_->activeInHierarchy() || !world().live()) {
         return;
     }

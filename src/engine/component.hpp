@@ -102,6 +102,10 @@ protected:
     virtual void onAfterFrame() { unusedSteps_ |= kAfterFrameStep; }
     virtual void onDestroy() {}
 
+    // Tells the world of a change in this component that caches of the objects' state depend on
+    // (World::changeCount); nothing when it is on no object yet.
+    void noteChange() const;
+
 private:
     friend class Object;
     friend class World;

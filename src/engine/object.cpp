@@ -47,6 +47,7 @@ void Object::setActive(bool active) {
 }
 
 void Object::refreshActive(bool parentActive) {
+    world_->noteChange();
     activeInHierarchy_ = parentActive && activeSelf_;
     for (Object* c : children_) {
         c->refreshActive(activeInHierarchy_);
@@ -78,6 +79,7 @@ void Object::attach(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     // A new component may be the first of some type: what get<T> knew is stale.
     std::fill(found_.begin(), found_.end(), detail::unknownComponent());
+    world_->noteChange();
     world_->componentAttached(*this, ref);
 }
 
@@ -94,9 +96,19 @@ Vec3 Object::position() const {
     return Vec3(parent_->worldMatrix() * glm::vec4(localPosition_, 1.0f));
 }
 
+// A root's place is its local one: a move of it is a change the world counts (a child's is
+// not, as nothing caches where children stand).
+void Object::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    if (!parent_) {
+        world_->noteChange();
+    }
+}
+
 void Object::setPosition(Vec3 p) {
     if (!parent_) {
         localPosition_ = p;
+        world_->noteChange();
         return;
     }
     localPosition_ = Vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(p, 1.0f));
@@ -118,6 +130,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     if (parent == parent_ || parent == this || (parent && parent->isDescendantOf(this))) {
         return;
     }
+    world_->noteChange();
     const Vec3 wp = position();
     const Quat wr = rotation();
     const bool wasActive = activeInHierarchy_;

@@ -64,7 +64,7 @@ public:
 
     // Transform. Local values are relative to the parent.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p);
     Quat localRotation() const { return localRotation_; }
     void setLocalRotation(Quat q) { localRotation_ = q; }
     Vec3 localScale() const { return localScale_; }

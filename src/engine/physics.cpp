@@ -226,22 +226,37 @@ void Physics::step(float dt) {
     // Statics first, then each body's colliders together in the order of the bodies' objects;
     // each group keeps the colliders' own order (as a stable sort by body order would give).
     entries_.clear();
-    moving_.clear();
+    bodyOf_.clear();
     for (Collider* c : colliders_) {
-        if (c->isTrigger || c->object().destroying() || !c->activeAndEnabled()) {
-            continue;
+        Body* b = nullptr;
+        if (!c->isTrigger && !c->object().destroying() && c->activeAndEnabled()) {
+            // Collider::body, without going through the world for the version: this is it.
+            if (c->bodyVersion_ != bodiesVersion_) {
+                c->body_ = c->object().getInParent<Body>();
+                c->bodyVersion_ = bodiesVersion_;
+            }
+            b = c->body_;
+            if (!b) {
+                entries_.push_back({c, nullptr, c->object().layer(), 1.0f, c->shape()});
+            }
         }
-        Body* b = c->body();
-        (b ? moving_ : entries_).push_back({c, b, c->object().layer(), c->shape()});
+        bodyOf_.push_back(b);
+    }
+    const std::size_t firstMoving = entries_.size();
+    for (std::size_t k = 0; k < colliders_.size(); ++k) {
+        if (Body* b = bodyOf_[k]) {
+            Collider* c = colliders_[k];
+            entries_.push_back({c, b, c->object().layer(), b->kinematic ? 1.0f : 0.5f, c->shape()});
+        }
     }
     auto byBody = [](const Entry& a, const Entry& b) {
         return a.body->object().creationOrder() < b.body->object().creationOrder();
     };
     // Usually sorted already: a body's collider mostly sits on the body's own object.
-    if (!std::is_sorted(moving_.begin(), moving_.end(), byBody)) {
-        std::stable_sort(moving_.begin(), moving_.end(), byBody);
+    const auto moving = entries_.begin() + static_cast<std::ptrdiff_t>(firstMoving);
+    if (!std::is_sorted(moving, entries_.end(), byBody)) {
+        std::stable_sort(moving, entries_.end(), byBody);
     }
-    entries_.insert(entries_.end(), moving_.begin(), moving_.end());
     buildBroadPhase();
     std::size_t i = 0;
     while (i < entries_.size()) {

@@ -158,7 +158,8 @@ public:
     void step(float dt);
 
     std::size_t colliderCount() const { return colliders_.size(); }
-    // Off: every body tests every collider, as the check that the broad phase changes nothing.
+    // Off: every body tests every collider, and is pushed as a body of several colliders is, as
+    // the check that the broad phase and the one-collider shortcut change nothing.
     void setBroadPhase(bool on) { broadPhase_ = on; }
 
 private:
@@ -172,6 +173,10 @@ private:
         Collider* collider;
         Body* body;
         int layer;
+        // How much of a push out of this one a unit takes in its own step: half when this one
+        // moves itself (it takes the other half in its own). Nothing changes that during a
+        // step, so it is taken once.
+        float share;
         ColliderShape shape;
     };
     void moveBody(Body& body, std::size_t firstMine, std::size_t endMine, float dt);
@@ -180,6 +185,12 @@ private:
     Aabb sweptBox(std::size_t firstMine, std::size_t endMine, Vec3 motion, float& thinnest) const;
     void shiftMine(std::size_t firstMine, std::size_t endMine, Vec3 d, Vec3& moved);
     bool pushOut(Body& body, std::size_t firstMine, std::size_t endMine, Vec3& moved);
+    struct Single {
+        ColliderShape shape;
+        Vec3 velocity;
+        bool grounded;
+    };
+    bool pushOutSingle(Single& one, Vec3& moved) const;
     void probeGround(Body& body, std::size_t firstMine, std::size_t endMine) const;
 
     World& world_;
@@ -189,7 +200,7 @@ private:
     std::vector<Body*> bodies_;        // sorted by creation order of their objects
     // Working lists of a step, kept to spare allocations.
     std::vector<Entry> entries_;
-    std::vector<Entry> moving_;
+    std::vector<Body*> bodyOf_; // each collider's body in this step, none for the static or unused
     std::uint64_t bodiesVersion_ = 1;
     std::vector<std::size_t> candidates_;
     // The broad phase of a step: entries by the left edge of their box where the step began,
@@ -204,13 +215,21 @@ private:
         LayerMask layerBit;
     };
     // Boxes grouped by width, so that a few wide ones (buildings) do not widen the search for
-    // the many narrow ones (units, crates).
+    // the many narrow ones (units, then crates).
     struct Tier {
         float limit;
         float width = 0.0f; // the widest box in it
         std::vector<Edge> edges;
+        std::vector<std::size_t> last; // the entries of the last step's edges, in their order
+        std::vector<float> lefts;      // the edges' left edges, in their order
     };
-    std::array<Tier, 2> tiers_{Tier{1.25f, 0.0f, {}}, Tier{10.0f, 0.0f, {}}};
+    std::array<Tier, 3> tiers_{Tier{0.75f, 0.0f, {}, {}, {}}, Tier{1.25f, 0.0f, {}, {}, {}},
+                               Tier{10.0f, 0.0f, {}, {}, {}}};
+    std::vector<std::size_t> near_; // a tier's edges in reach of a body, while they are gathered
+    // Each entry's tier while the broad phase is built: none (a wide one), or taken already.
+    static constexpr std::uint8_t kNoTier = 0xff;
+    static constexpr std::uint8_t kTaken = 0xfe;
+    std::vector<std::uint8_t> tierOf_;
     std::vector<Edge> wide_;
     float drift_ = 0.0f;  // across the street (x)
     float driftZ_ = 0.0f; // and into it (z)

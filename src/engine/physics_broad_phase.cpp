@@ -2,7 +2,9 @@
 #include "engine/physics.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <tuple>
 
 // The broad phase: the boxes of a step sorted by their left edges, and the few of them a moving
 // body could touch.
@@ -12,6 +14,19 @@ namespace eng {
 namespace {
 // Rounding between a box moved step by step and the sum of its moves is far below this.
 constexpr float kDriftSlack = 0.05f;
+// std::lower_bound's answer (the first not below `key`), found by halving without a branch on
+// each comparison: which way the search goes is a coin toss, a missed guess each time.
+std::size_t firstNotBefore(const std::vector<float>& sorted, float key) {
+    const float* first = sorted.data();
+    std::size_t len = sorted.size();
+    while (len > 0) {
+        const std::size_t half = len / 2;
+        const bool past = first[half] < key;
+        first = past ? first + half + 1 : first;
+        len = past ? len - half - 1 : half;
+    }
+    return static_cast<std::size_t>(first - sorted.data());
+}
 } // namespace
 
 void Physics::buildBroadPhase() {
@@ -22,31 +37,73 @@ void Physics::buildBroadPhase() {
     wide_.clear();
     drift_ = 0.0f;
     driftZ_ = 0.0f;
+    const auto edgeOf = [this](std::size_t k) {
+        const Aabb& b = entries_[k].shape.box;
+        return Edge{b.min.x, b.max.x, b.min.z, b.max.z, k, entries_[k].body, maskOf(entries_[k].layer)};
+    };
+    tierOf_.assign(entries_.size(), kNoTier);
+    std::array<std::size_t, std::tuple_size_v<decltype(tiers_)>> counts{};
     for (std::size_t k = 0; k < entries_.size(); ++k) {
         const Aabb& b = entries_[k].shape.box;
         const float w = b.max.x - b.min.x;
-        Tier* tier = nullptr;
         // A box of no finite width (bad input) is simply tested by every body, as the widest.
         if (std::isfinite(b.min.x) && std::isfinite(w)) {
-            for (Tier& t : tiers_) {
-                if (w <= t.limit) {
-                    tier = &t;
+            for (std::uint8_t i = 0; i < tiers_.size(); ++i) {
+                if (w <= tiers_[i].limit) {
+                    tierOf_[k] = i;
+                    ++counts[i];
+                    tiers_[i].width = std::max(tiers_[i].width, w);
                     break;
                 }
             }
         }
-        const Edge edge{b.min.x, b.max.x, b.min.z, b.max.z, k, entries_[k].body, maskOf(entries_[k].layer)};
-        if (tier) {
-            tier->edges.push_back(edge);
-            tier->width = std::max(tier->width, w);
-        } else {
-            wide_.push_back(edge);
+        if (tierOf_[k] == kNoTier) {
+            wide_.push_back(edgeOf(k));
         }
     }
-    for (Tier& t : tiers_) {
-        std::sort(t.edges.begin(), t.edges.end(), [](const Edge& a, const Edge& b) {
-            return a.minX < b.minX || (a.minX == b.minX && a.entry < b.entry);
-        });
+    // Sorted by left edge, then entry: one order whatever order they come in. The boxes move
+    // little from one step to the next, so they are taken in the last step's order (those new to
+    // the tier after them) and put right by insertion, which then costs next to nothing; a
+    // shuffle (a new scene) is sorted in full.
+    const auto before = [](const Edge& a, const Edge& b) {
+        return a.minX < b.minX || (a.minX == b.minX && a.entry < b.entry);
+    };
+    for (std::uint8_t i = 0; i < tiers_.size(); ++i) {
+        Tier& t = tiers_[i];
+        const std::size_t n = counts[i];
+        t.edges.resize(n);
+        std::size_t filled = 0;
+        for (const std::size_t k : t.last) {
+            if (k < tierOf_.size() && tierOf_[k] == i) {
+                t.edges[filled++] = edgeOf(k);
+                tierOf_[k] = kTaken;
+            }
+        }
+        for (std::size_t k = 0; k < tierOf_.size() && filled < n; ++k) {
+            if (tierOf_[k] == i) {
+                t.edges[filled++] = edgeOf(k);
+            }
+        }
+        std::size_t budget = 8 * n + 64;
+        for (std::size_t a = 1; a < n && budget > 0; ++a) {
+            const Edge e = t.edges[a];
+            std::size_t j = a;
+            for (; j > 0 && before(e, t.edges[j - 1]) && budget > 0; --j, --budget) {
+                t.edges[j] = t.edges[j - 1];
+            }
+            t.edges[j] = e;
+        }
+        if (budget == 0) {
+            std::sort(t.edges.begin(), t.edges.end(), before);
+        }
+        // Room for all of a tier's edges to be in reach of a body as they are gathered.
+        near_.resize(std::max(near_.size(), n));
+        t.last.resize(n);
+        t.lefts.resize(n);
+        for (std::size_t a = 0; a < n; ++a) {
+            t.last[a] = t.edges[a].entry;
+            t.lefts[a] = t.edges[a].minX;
+        }
     }
 }
 
@@ -78,17 +135,25 @@ void Physics::gatherCandidates(const Body& body, int layer, const Aabb& swept) {
         }
         return;
     }
-    for (const Tier& t : tiers_) {
-        auto it = std::lower_bound(t.edges.begin(), t.edges.end(), from - t.width,
-                                   [](const Edge& e, float x) { return e.minX < x; });
-        for (; it != t.edges.end() && it->minX <= to; ++it) {
-            if (it->maxX >= from && it->minZ <= toZ && it->maxZ >= fromZ) {
-                consider(*it);
-            }
-        }
-    }
+    // The wide ones first: they are the lowest entries (the street is built first), so that the
+    // sort below has little to move.
     for (const Edge& e : wide_) {
         consider(e);
+    }
+    for (const Tier& t : tiers_) {
+        // The left edges apart, packed for the search; then the edges in reach noted without a
+        // branch on each (most fail one of the tests, and which one is anyone's guess).
+        const std::size_t n = t.lefts.size();
+        std::size_t i = firstNotBefore(t.lefts, from - t.width);
+        std::size_t found = 0;
+        for (; i < n && t.lefts[i] <= to; ++i) {
+            const Edge& e = t.edges[i];
+            near_[found] = i;
+            found += static_cast<std::size_t>((e.maxX >= from) & (e.minZ <= toZ) & (e.maxZ >= fromZ));
+        }
+        for (std::size_t h = 0; h < found; ++h) {
+            consider(t.edges[near_[h]]);
+        }
     }
     // In entry order, as a test of every entry finds them; few, so sorted by insertion.
     for (std::size_t i = 1; i < candidates_.size(); ++i) {

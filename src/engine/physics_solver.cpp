@@ -35,19 +35,42 @@ constexpr float kGroundNormal = 0.7f;
     // Small enough steps that the thinnest part of the body never jumps over a wall or floor.
     thinnest = std::max(thinnest, 0.02f);
     const float dist = glm::length(motion);
-    const int substeps = std::clamp(static_cast<int>(std::ceil(dist / (0.5f * thinnest))), 1, 64);
-    const Vec3 stepMotion = motion / static_cast<float>(substeps);
+    // Within one thin half: one step (the quotient is at most 1 then), without the division.
+    const float half = 0.5f * thinnest;
+    const int substeps = dist <= half ? 1 : std::clamp(static_cast<int>(std::ceil(dist / half)), 1, 64);
+    // A single step is the whole motion (x / 1 is x, to the bit): no division then.
+    const Vec3 stepMotion = substeps == 1 ? motion : motion / static_cast<float>(substeps);
     Vec3 moved{0.0f};
     body.grounded_ = false;
-    for (int s = 0; s < substeps; ++s) {
-        shiftMine(firstMine, endMine, stepMotion, moved);
-        if (candidates_.empty()) {
-            continue;
+    if (endMine == firstMine + 1 && broadPhase_) {
+        // One collider, as a unit has: its shape, the velocity and the contact are kept out of
+        // memory while it is pushed (the same sums as below), and stored once after.
+        Single one{entries_[firstMine].shape, body.velocity, false};
+        for (int s = 0; s < substeps; ++s) {
+            moved += stepMotion;
+            one.shape.translate(stepMotion);
+            if (candidates_.empty()) {
+                continue;
+            }
+            bool pushed = true;
+            for (int pass = 0; pass < 2 && pushed; ++pass) {
+                pushed = pushOutSingle(one, moved);
+            }
         }
-        bool pushed = true;
-        // A second pass only settles what the first pushed: after none, it would find none.
-        for (int pass = 0; pass < 2 && pushed; ++pass) {
-            pushed = pushOut(body, firstMine, endMine, moved);
+        entries_[firstMine].shape = one.shape;
+        body.velocity = one.velocity;
+        body.grounded_ = one.grounded;
+    } else {
+        for (int s = 0; s < substeps; ++s) {
+            shiftMine(firstMine, endMine, stepMotion, moved);
+            if (candidates_.empty()) {
+                continue;
+            }
+            bool pushed = true;
+            // A second pass only settles what the first pushed: after none, it would find none.
+            for (int pass = 0; pass < 2 && pushed; ++pass) {
+                pushed = pushOut(body, firstMine, endMine, moved);
+            }
         }
     }
     if (moved != Vec3{0.0f}) {
@@ -121,6 +144,36 @@ bool Physics::pushOut(Body& body, std::size_t firstMine, std::size_t endMine, Ve
     return pushed;
 }
 
+// pushOut for a body of one collider, on its copy.
+bool Physics::pushOutSingle(Single& one, Vec3& moved) const {
+    bool pushed = false;
+    for (std::size_t k : candidates_) {
+        if (!one.shape.box.overlaps(entries_[k].shape.box)) {
+            continue;
+        }
+        const Vec3 p = push(one.shape, entries_[k]);
+        if (p == Vec3{0.0f}) {
+            continue;
+        }
+        const float plen = glm::length(p);
+        if (plen <= 0.0f) {
+            continue;
+        }
+        moved += p;
+        one.shape.translate(p);
+        pushed = true;
+        const Vec3 n = p / plen;
+        const float into = glm::dot(one.velocity, n);
+        if (into < 0.0f) {
+            one.velocity -= n * into;
+        }
+        if (n.y > kGroundNormal) {
+            one.grounded = true;
+        }
+    }
+    return pushed;
+}
+
 // Standing still on a floor: probe a hair below so that a resting body reads as grounded.
 void Physics::probeGround(Body& body, std::size_t firstMine, std::size_t endMine) const {
     for (std::size_t m = firstMine; m < endMine && !body.grounded_; ++m) {
@@ -146,18 +199,21 @@ Vec3 Physics::push(const ColliderShape& mine, const Entry& other) const {
     }
     if (mine.capsule && os.capsule) {
         // Two units: apart in the ground plane only, so that nobody stands on a head.
-        const Vec3 a = 0.5f * (mine.bottom + mine.top);
-        const Vec3 b = 0.5f * (os.bottom + os.top);
-        Vec3 d{a.x - b.x, 0.0f, a.z - b.z};
+        // Only the ground plane counts: the middles' x and z, and the length without the y
+        // (x * x + 0 is x * x, to the bit).
+        const float ax = 0.5f * (mine.bottom.x + mine.top.x);
+        const float az = 0.5f * (mine.bottom.z + mine.top.z);
+        const float bx = 0.5f * (os.bottom.x + os.top.x);
+        const float bz = 0.5f * (os.bottom.z + os.top.z);
+        Vec3 d{ax - bx, 0.0f, az - bz};
         const float r = mine.radius + os.radius;
-        const float len = glm::length(d);
+        const float len = std::sqrt(d.x * d.x + d.z * d.z);
         if (len >= r) {
             return Vec3{0.0f};
         }
         d = len > 1e-6f ? d / len : Vec3{1.0f, 0.0f, 0.0f};
         // A moving other takes half of the push in its own step.
-        const float share = other.body && !other.body->kinematic ? 0.5f : 1.0f;
-        return d * (r - len) * share;
+        return d * (r - len) * other.share;
     }
     if (mine.capsule) {
         Vec3 s;

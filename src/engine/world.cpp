@@ -39,6 +39,7 @@ World::~World() {
         }
     }
     slots_.clear();
+    serviceSlots_.clear();
     services_.clear();
     ui_.reset();
     audio_.reset();
@@ -121,6 +122,7 @@ Object& World::create(std::string name, Object* parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
         o.activeInHierarchy_ = parent->activeInHierarchy_;
+        noteChange();
     }
     return o;
 }
@@ -247,6 +249,7 @@ void World::sweepDestroyed() {
             }
             Slot& s = slots_[o->index_];
             ++s.generation;
+            noteChange();
             freeSlots_.push_back(o->index_);
             s.object.reset();
         }

@@ -89,21 +89,31 @@ public:
     T& service() {
         static_assert(
             !requires { T::kMadeAtStartUp; }, "made at start-up: provide it, then find it");
+        const std::size_t slot = detail::typeSlot<T>();
+        if (slot < serviceSlots_.size() && serviceSlots_[slot]) {
+            return *static_cast<T*>(serviceSlots_[slot]);
+        }
         const std::type_index key(typeid(T));
         auto it = services_.find(key);
         if (it == services_.end()) {
             it = services_.emplace(key, std::make_shared<T>(*this)).first;
         }
+        keepService(slot, it->second.get());
         return *static_cast<T*>(it->second.get());
     }
     // A service made explicitly at start-up by whoever owns it (replacing any before it), and the
     // one provided, or none: for the run's singletons, which are never made on first use.
     template <class T>
     void provide(std::shared_ptr<T> instance) {
+        keepService(detail::typeSlot<T>(), instance.get());
         services_[std::type_index(typeid(T))] = std::move(instance);
     }
     template <class T>
     T* find() const {
+        const std::size_t slot = detail::typeSlot<T>();
+        if (slot < serviceSlots_.size() && serviceSlots_[slot]) {
+            return static_cast<T*>(serviceSlots_[slot]);
+        }
         const auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
@@ -114,6 +124,12 @@ public:
     void destroy(Object* object);
     void destroy(Object* object, double seconds);
     Object* resolve(std::uint32_t index, std::uint32_t generation) const;
+    // Counts the changes a cache of where objects stand, and of which take part, depends on: a
+    // root object moved, an object re-parented, activated, deactivated or destroyed, a component
+    // enabled or disabled, and whatever a component notes itself (Component::noteChange). While
+    // the count stays the same, none of those happened.
+    std::uint64_t changeCount() const { return changes_; }
+    void noteChange() { ++changes_; }
     std::vector<Object*> objects() const;
     std::size_t objectCount() const { return order_.size(); }
 
@@ -306,6 +322,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Object*> order_;
     std::uint64_t nextOrder_ = 1;
+    std::uint64_t changes_ = 0;
     std::vector<Object*> toDestroy_;
     std::vector<TimedDestroy> timedDestroys_;
 
@@ -334,6 +351,15 @@ private:
     bool quitRequested_ = false;
     std::function<bool(const std::string&)> opener_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    // The services by type slot, as services_ holds them: asked for many times a frame, found
+    // without hashing a type's name.
+    std::vector<void*> serviceSlots_;
+    void keepService(std::size_t slot, void* service) {
+        if (slot >= serviceSlots_.size()) {
+            serviceSlots_.resize(slot + 1, nullptr);
+        }
+        serviceSlots_[slot] = service;
+    }
     std::unique_ptr<Input> input_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Audio> audio_;

@@ -115,6 +115,7 @@ void World::deactivateTree(Object& o) {
         }
     }
     o.activeInHierarchy_ = false;
+    noteChange();
     for (auto& c : o.components_) {
         if (live()) {
             disable(*c);

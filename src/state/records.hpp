@@ -74,7 +74,13 @@ class UnitState : public eng::Component {
 public:
     UNITSTATE currentState = UNITSTATE::IDLE;
 
-    void SetState(UNITSTATE state) { currentState = state; }
+    void SetState(UNITSTATE state) {
+        // Who is dead decides who counts in a crowd: the world's caches of it hear of the change.
+        if ((state == UNITSTATE::DEATH) != (currentState == UNITSTATE::DEATH)) {
+            noteChange();
+        }
+        currentState = state;
+    }
 };
 
 // One attack. Shared by reference between whoever delivers it and everyone it strikes.

@@ -14,6 +14,7 @@ namespace {
 // and a crowd of capsules pressing on each other and on the fighter from both sides.
 struct Crowd {
     eng::World world;
+    eng::Random r{7};
     std::vector<eng::Body*> bodies;
 
     explicit Crowd(bool broadPhase) {
@@ -32,23 +33,38 @@ struct Crowd {
             box({-10.0f * static_cast<float>(i), 5, -8}, {7.5f, 10, 3});
             box({-4.0f - 9.0f * static_cast<float>(i), 0.45f, -3.2f}, {0.9f, 0.9f, 0.9f});
         }
-        eng::Random r(7);
         for (int i = 0; i < 60; ++i) {
-            eng::Object& u = world.create("unit");
-            u.setLayer(eng::Physics::layer(i == 0 ? "Player" : "Enemy"));
-            u.setPosition({r.range(-14.0f, 2.0f), r.range(0.0f, 0.6f), r.range(-3.0f, 3.0f)});
-            auto& c = u.add<eng::CapsuleCollider>();
-            c.radius = 0.4f;
-            c.height = 1.8f;
-            c.center = {0, 0.9f, 0};
-            auto& b = u.add<eng::Body>();
-            b.kinematic = i % 17 == 5;
-            bodies.push_back(&b);
+            unit(i);
         }
         world.runFrame();
     }
 
+    eng::Body& unit(int i) {
+        eng::Object& u = world.create("unit");
+        u.setLayer(eng::Physics::layer(i == 0 ? "Player" : "Enemy"));
+        u.setPosition({r.range(-14.0f, 2.0f), r.range(0.0f, 0.6f), r.range(-3.0f, 3.0f)});
+        auto& c = u.add<eng::CapsuleCollider>();
+        c.radius = 0.4f;
+        c.height = 1.8f;
+        c.center = {0, 0.9f, 0};
+        auto& b = u.add<eng::Body>();
+        b.kinematic = i % 17 == 5;
+        bodies.push_back(&b);
+        return b;
+    }
+
     void step(int t) {
+        // Some leave the street and come back, and newcomers join: the broad phase's entries
+        // change under it.
+        if (t == 100 || t == 200) {
+            for (std::size_t i : {7u, 8u, 30u}) {
+                bodies[i]->object().setActive(t == 200);
+            }
+        }
+        if (t == 150) {
+            unit(60);
+            unit(61);
+        }
         const Vec3 fighter = bodies.front()->object().position();
         for (std::size_t i = 1; i < bodies.size(); ++i) {
             eng::Body& b = *bodies[i];
@@ -78,6 +94,7 @@ TEST(BroadPhase, ChangesNoResultOfACrowdedStreet) {
     for (int t = 0; t < 300; ++t) {
         fast.step(t);
         full.step(t);
+        ASSERT_EQ(fast.bodies.size(), full.bodies.size());
         for (std::size_t i = 0; i < fast.bodies.size(); ++i) {
             const eng::Body& a = *fast.bodies[i];
             const eng::Body& b = *full.bodies[i];
@@ -97,4 +114,38 @@ TEST(BroadPhase, ChangesNoResultOfACrowdedStreet) {
     }
     // The crowd really stood on the street and pressed together.
     EXPECT_GT(grounded, 300 * 40);
+}
+
+// Two units pressed together part in both their steps, each taking half; one pressed against a
+// unit that is moved by code only (kinematic) takes the whole push, and that one stays put.
+TEST(Pushes, TwoUnitsShareAPushAndAKinematicOneGivesNone) {
+    for (const bool kinematic : {false, true}) {
+        SCOPED_TRACE(kinematic);
+        eng::World w;
+        auto unit = [&](float x) -> eng::Body& {
+            eng::Object& u = w.create("unit");
+            u.setPosition({x, 0, 0});
+            auto& c = u.add<eng::CapsuleCollider>();
+            c.radius = 0.4f;
+            c.height = 1.8f;
+            c.center = {0, 0.9f, 0};
+            auto& b = u.add<eng::Body>();
+            b.useGravity = false;
+            return b;
+        };
+        eng::Body& a = unit(0.0f);
+        eng::Body& b = unit(0.6f);
+        b.kinematic = kinematic;
+        w.physics().step(0.02f);
+        const float ax = a.object().position().x;
+        const float bx = b.object().position().x;
+        EXPECT_LT(ax, 0.0f);
+        if (kinematic) {
+            EXPECT_EQ(bx, 0.6f);
+            EXPECT_NEAR(bx - ax, 0.8f, 1e-5f);
+        } else {
+            EXPECT_GT(bx, 0.6f);
+            EXPECT_GT(ax, -0.2f); // less than the whole overlap: the other took its part
+        }
+    }
 }

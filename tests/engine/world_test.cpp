@@ -2,6 +2,7 @@
 #include "engine/world.hpp"
 #include "probe.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using eng::Object;
@@ -321,4 +322,49 @@ TEST(Random, OneSeedGivesOneSequence) {
         EXPECT_LE(f, 1.0f);
     }
     EXPECT_EQ(r.range(5, 5), 5);
+}
+
+// Whatever decides where a root object stands or whether a component takes part moves the
+// world's change count, so that a cache keyed on it is never kept past such a change.
+TEST(ChangeCount, MovesWithEveryChangeOfPlaceOrParticipation) {
+    struct Change {
+        const char* what;
+        std::function<void(World&, Object&, Object&, Probe&)> make;
+    };
+    const std::vector<Change> changes = {
+        {"a root placed",
+         [](World&, Object& o, Object&, Probe&) {
+             o.setPosition({1, 2, 3});
+         }},
+        {"a root's local place",
+         [](World&, Object& o, Object&, Probe&) {
+             o.setLocalPosition({0, 0, 1});
+         }},
+        {"re-parented", [](World&, Object& o, Object& other, Probe&) { o.setParent(&other); }},
+        {"deactivated", [](World&, Object& o, Object&, Probe&) { o.setActive(false); }},
+        {"a component disabled", [](World&, Object&, Object&, Probe& p) { p.setEnabled(false); }},
+        {"a component added", [](World&, Object& o, Object&, Probe&) { o.add<Probe>(); }},
+        {"destroyed",
+         [](World& w, Object& o, Object&, Probe&) {
+             w.destroy(&o);
+             w.runFrame();
+         }},
+    };
+    for (const Change& c : changes) {
+        World w;
+        Object& o = w.create("o");
+        Object& other = w.create("other");
+        Probe& p = o.add<Probe>();
+        w.runFrame();
+        const std::uint64_t before = w.changeCount();
+        c.make(w, o, other, p);
+        EXPECT_GT(w.changeCount(), before) << c.what;
+    }
+    // A child's own place is no root's (the clips move their models every frame): not counted.
+    World w;
+    Object& parent = w.create("parent");
+    Object& child = w.create("child", &parent);
+    const std::uint64_t before = w.changeCount();
+    child.setLocalPosition({0, 1, 0});
+    EXPECT_EQ(w.changeCount(), before);
 }
