@@ -1,6 +1,7 @@
 // The web build in headless chromium, played as a player would: the first frame is drawn, people
 // are drawn as people, the HUD's numbers count, a touch on Punch lands a blow, the progress made
-// survives a reload, and a phone held upright gets a HUD and controls that fit.
+// survives a reload, a phone held upright gets a HUD and controls that fit, and a gamepad plays
+// the menus and the street.
 "use strict";
 const assert = require("assert");
 const b = require("./browser.js");
@@ -52,8 +53,21 @@ async function store(page) {
   return JSON.parse(await page.evaluate(() => Module.ccall("kestrune_store_json", "string", [], [])));
 }
 
-async function open(browser, refuseStorage = false, size = { width: 1280, height: 720 }) {
+async function open(browser, refuseStorage = false, size = { width: 1280, height: 720 }, pad = false) {
   const page = await browser.newPage();
+  if (pad) {
+    // A standard-layout pad the test holds: window.testPad.press(button, down), .stick(x, y).
+    await page.evaluateOnNewDocument(() => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      const axes = [0, 0, 0, 0];
+      const gamepad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0, buttons, axes };
+      window.testPad = {
+        press(i, down) { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; gamepad.timestamp++; },
+        stick(x, y) { axes[0] = x; axes[1] = y; gamepad.timestamp++; },
+      };
+      Object.defineProperty(navigator, "getGamepads", { value: () => [gamepad, null, null, null] });
+    });
+  }
   if (refuseStorage) {
     // As a private window that keeps nothing: the browser's storage throws when asked for.
     await page.evaluateOnNewDocument(() => {
@@ -306,6 +320,84 @@ async function main() {
         }
       }
       assert.ok([...clips].some((c) => /Punch/.test(c)), `no punch from the upright Punch button: ${[...clips].join(", ")}`);
+      await p.close();
+    });
+
+    await check("a gamepad: the d-pad and A work the menus, the stick walks, X punches, Start pauses", async () => {
+      const p = await open(browser, false, { width: 1280, height: 720 }, true);
+      // The browser's standard layout: A 0, B 1, X 2, Start 9, the d-pad's up, down, left, right 12-15.
+      const PAD = { A: 0, B: 1, X: 2, Start: 9, Up: 12, Down: 13, Left: 14, Right: 15 };
+      const press = async (button) => {
+        await p.evaluate((i) => window.testPad.press(i, true), button);
+        await sleep(120);
+        await p.evaluate((i) => window.testPad.press(i, false), button);
+        await sleep(120);
+      };
+      const focus = async () => (await b.frame(p)).focus;
+      await waitButton(p, "loadcharacterscen");
+      assert.strictEqual(await focus(), null, "the focus shows before any key or button");
+      await press(PAD.Down);
+      const first = await focus();
+      assert.ok(first, "the d-pad showed no focus on the main menu");
+      const seen = new Set([JSON.stringify(first.rect)]);
+      for (const d of [PAD.Down, PAD.Right, PAD.Up, PAD.Left]) {
+        await press(d);
+        seen.add(JSON.stringify((await focus()).rect));
+      }
+      assert.ok(seen.size >= 2, `the d-pad never moved the focus: ${[...seen].join(" ")}`);
+      // To Play along the d-pad, then A presses it: the characters' screen opens.
+      for (let i = 0; i < 12 && (await focus()).operation !== "loadcharacterscen"; i++) {
+        await press(i < 6 ? PAD.Down : PAD.Up);
+      }
+      assert.strictEqual((await focus()).operation, "loadcharacterscen", "the d-pad never reached Play");
+      await press(PAD.A);
+      await waitButton(p, "selectcharbut");
+      assert.strictEqual(JSON.parse(await p.evaluate(() => Module.ccall("kestrune_button_rect", "string",
+        ["string", "string"], ["loadcharacterscen", ""]))).length, 0, "A left the main menu on screen");
+
+      await p.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
+      await waitButton(p, "gamepausebutton");
+      await sleep(400);
+      const fighter = async () => (await b.frame(p)).units.find((u) => u.body === 0);
+      const x0 = (await fighter()).x;
+      await p.evaluate(() => window.testPad.stick(1, 0));
+      await sleep(600);
+      await p.evaluate(() => window.testPad.stick(0, 0));
+      await sleep(100);
+      const x1 = (await fighter()).x;
+      await sleep(300);
+      const x2 = (await fighter()).x;
+      assert.ok(x1 < x0 - 0.3, `the stick did not walk the fighter right: ${x0} -> ${x1}`);
+      assert.ok(Math.abs(x2 - x1) < 0.05, `the fighter walked on after the stick came back: ${x1} -> ${x2}`);
+
+      const clips = new Set();
+      for (let i = 0; i < 4 && ![...clips].some((c) => /Punch/.test(c)); i++) {
+        await p.evaluate((k) => window.testPad.press(k, true), PAD.X);
+        for (let k = 0; k < 4; k++) {
+          await sleep(40);
+          clips.add((await fighter()).clip);
+        }
+        await p.evaluate((k) => window.testPad.press(k, false), PAD.X);
+        await sleep(150);
+      }
+      assert.ok([...clips].some((c) => /Punch/.test(c)), `X threw no punch: ${[...clips].join(", ")}`);
+
+      const paused = async () => JSON.parse(await p.evaluate(() => Module.ccall("kestrune_button_rect", "string",
+        ["string", "string"], ["ungamepausebutton", ""]))).length === 4;
+      assert.ok(!(await paused()), "the street was paused before Start");
+      // The street fades out for two seconds before the panel shows, under a test ad with a
+      // countdown: the pad's A closes it once it may be closed, as a pad player would.
+      const until = async (want, ms) => {
+        for (const end = Date.now() + ms; Date.now() < end && (await paused()) !== want;) await sleep(100);
+        return paused();
+      };
+      await press(PAD.Start);
+      const closable = async () => (await b.frame(p)).ui.some((u) => u.shape === 2 && u.text === "Close");
+      for (const end = Date.now() + 15000; Date.now() < end && !(await closable());) await sleep(100);
+      if (await closable()) await press(PAD.A);
+      assert.ok(await until(true, 3000), "Start did not pause the street");
+      await press(PAD.B);
+      assert.ok(!(await until(false, 3000)), "B did not close the pause panel");
       await p.close();
     });
   } finally {
