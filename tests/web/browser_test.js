@@ -1,9 +1,12 @@
 // The web build in headless chromium, played as a player would: the first frame is drawn, people
 // are drawn as people, the HUD's numbers count, a touch on Punch lands a blow, the progress made
-// survives a reload, a phone held upright gets a HUD and controls that fit, and a gamepad plays
-// the menus and the street.
+// survives a reload, a phone held upright gets a HUD and controls that fit, a gamepad plays the
+// menus and the street, and the page served for a phone is https and cross-origin isolated.
 "use strict";
 const assert = require("assert");
+const { spawn } = require("child_process");
+const fs = require("fs");
+const path = require("path");
 const b = require("./browser.js");
 
 const port = 8600 + (process.pid % 300);
@@ -399,6 +402,38 @@ async function main() {
       await press(PAD.B);
       assert.ok(!(await until(false, 3000)), "B did not close the pause panel");
       await p.close();
+    });
+
+    await check("for a phone: scripts/web --lan serves https, cross-origin isolated, the key kept private", async () => {
+      const lanPort = port + 300;
+      const root = path.resolve(__dirname, "../..");
+      const lan = spawn(path.join(root, "scripts/web"), ["--lan", "--port", String(lanPort)],
+                        { stdio: ["ignore", "pipe", "pipe"] });
+      let said = "";
+      lan.stdout.on("data", (d) => { said += d; });
+      lan.stderr.on("data", (d) => { said += d; });
+      try {
+        for (let i = 0; i < 600 && !/accept it/.test(said) && lan.exitCode === null; i++) await sleep(100);
+        assert.match(said, new RegExp(`https://127\\.0\\.0\\.1:${lanPort}/`), `no https address: ${said}`);
+        assert.doesNotMatch(said, /http:\/\//, `a plain http address was offered: ${said}`);
+        const key = fs.statSync(path.join(root, "build-web/tls/key.pem"));
+        assert.strictEqual(key.mode & 0o777, 0o600, `the key's mode is ${(key.mode & 0o777).toString(8)}`);
+        const p = await browser.newPage();
+        for (let i = 0; i < 50; i++) {
+          try {
+            await p.goto(`https://127.0.0.1:${lanPort}/index.html`);
+            break;
+          } catch (e) {
+            await sleep(100); // the server is not listening yet
+          }
+        }
+        await p.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
+        const isolated = await p.evaluate(() => ({ https: location.protocol, isolated: self.crossOriginIsolated }));
+        assert.deepStrictEqual(isolated, { https: "https:", isolated: true });
+        await p.close();
+      } finally {
+        lan.kill();
+      }
     });
   } finally {
     await browser.close();
