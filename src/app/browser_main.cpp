@@ -61,6 +61,9 @@ void showAnalytics() {
 
 void frame() {
     const double now = emscripten_get_now() / 1000.0;
+    if (!page.session->frameDue(now)) {
+        return;
+    }
     const double seconds = std::clamp(now - page.last, 0.0, 0.25);
     page.last = now;
     page.session->pump();

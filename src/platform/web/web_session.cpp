@@ -270,6 +270,12 @@ void Session::focus(bool gained) {
     }
 }
 
+bool Session::frameDue(double nowSeconds) {
+    // The level's target within the player's cap, as the last frame asked; the browser's own
+    // frames come at the display's rate, whatever that is.
+    return pacer_.due(nowSeconds, list_->frameRateCap);
+}
+
 void Session::pump() {
     followSize();
     if (!world_ || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) {
@@ -361,13 +367,6 @@ void Session::render(double fps) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // The game's frame-rate target, as whole display frames (the browser's are 60 a second).
-    const int cap = list_->frameRateCap;
-    const int interval = cap > 0 && cap < 60 ? static_cast<int>(std::lround(60.0 / cap)) : 1;
-    if (interval != frameInterval_) {
-        frameInterval_ = interval;
-        emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);
-    }
     if (audio_) {
         if (++frames_ == 2) {
             // The effects, after the first frame is on screen (the music came at once).
