@@ -1,7 +1,8 @@
 // The web build in headless chromium, played as a player would: the first frame is drawn, people
 // are drawn as people, the HUD's numbers count, a touch on Punch lands a blow, the progress made
-// survives a reload, a phone held upright gets a HUD and controls that fit, a gamepad plays the
-// menus and the street, and the page served for a phone is https and cross-origin isolated.
+// survives a reload, a phone held upright gets a HUD and controls that fit in the street and a
+// prompt to turn it on the menus, a gamepad plays the menus and the street, and the page served
+// for a phone is https and cross-origin isolated.
 "use strict";
 const assert = require("assert");
 const { spawn } = require("child_process");
@@ -294,6 +295,15 @@ async function main() {
 
     await check("a phone held upright: the HUD and the touch controls fit, readable, and Punch lands", async () => {
       const p = await open(browser, false, { width: 390, height: 844 });
+      // The menus keep the landscape canvas, and ask over it to be turned sideways.
+      const prompt = async () => (await b.frame(p)).ui.filter((u) => u.shape === 2 && /^(Turn your phone|sideways)$/.test(u.text));
+      const asked = await prompt();
+      assert.strictEqual(asked.length, 2, "no prompt to turn the phone on the upright menus");
+      for (const line of asked) {
+        const a = await toPage(p, line.rect[0], line.rect[1]);
+        const c = await toPage(p, line.rect[2], line.rect[3]);
+        assert.ok(a.y >= 0 && c.y <= 844 && c.y - a.y >= 24, `the prompt's "${line.text}" is off the screen or small`);
+      }
       await p.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
       await sleep(600);
       await touch(p, 640, 360); // a finger on the street shows the touch controls
@@ -308,6 +318,7 @@ async function main() {
         const v = await inView(item.rect);
         assert.ok(v.ok, `"${item.text}" is off the screen: ${JSON.stringify(v)}`);
       }
+      assert.strictEqual((await prompt()).length, 0, "the street, laid out upright, asks to be turned");
       const punch = f.ui.find((u) => u.text === "Punch");
       assert.ok(punch, "no Punch button on screen");
       const v = await inView(punch.rect);
