@@ -69,7 +69,10 @@ async function open(browser, refuseStorage = false, size = { width: 1280, height
         press(i, down) { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; gamepad.timestamp++; },
         stick(x, y) { axes[0] = x; axes[1] = y; gamepad.timestamp++; },
       };
-      Object.defineProperty(navigator, "getGamepads", { value: () => [gamepad, null, null, null] });
+      // A second pad lies idle beside it: the test's stick walks all the same.
+      const idle = { ...gamepad, id: "idle pad", index: 1, buttons: buttons.map(() => ({ pressed: false, touched: false, value: 0 })),
+                     axes: [0, 0, 0, 0] };
+      Object.defineProperty(navigator, "getGamepads", { value: () => [gamepad, idle, null, null] });
     });
   }
   if (refuseStorage) {

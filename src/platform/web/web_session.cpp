@@ -296,9 +296,14 @@ void Session::pump() {
                 held |= 1u << b;
             }
         }
+        // With several pads the stick pushed furthest walks: an idle one does not hold it still.
         if (pad.numAxes >= 2) {
-            x = static_cast<float>(pad.axis[0]);
-            y = static_cast<float>(pad.axis[1]);
+            const float px = static_cast<float>(pad.axis[0]);
+            const float py = static_cast<float>(pad.axis[1]);
+            if (px * px + py * py > x * x + y * y) {
+                x = px;
+                y = py;
+            }
         }
     }
     for (unsigned b = 0; b < std::size(kOrder); ++b) {
