@@ -61,6 +61,9 @@ void showAnalytics() {
 
 void frame() {
     const double now = emscripten_get_now() / 1000.0;
+    if (!page.session->frameDue(now)) {
+        return;
+    }
     const double seconds = std::clamp(now - page.last, 0.0, 0.25);
     page.last = now;
     page.session->pump();
@@ -119,13 +122,23 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
                          {"x", u.feet.x},
                          {"chest", {clip.x / w * 0.5f + 0.5f, 0.5f - clip.y / w * 0.5f}}});
     }
+    // The keyboard's and the pad's focus, where it shows: the button's first binding and rect.
+    nlohmann::json focus = nullptr;
+    const eng::Ui& menus = page.game->world().ui();
+    if (const eng::Button* b = menus.focusShown() ? menus.focused() : nullptr) {
+        const eng::Widget* w = b->object().get<eng::Widget>();
+        const eng::Rect r = w ? w->rect() : eng::Rect{};
+        focus = {
+            {"operation", b->bindings.empty() ? std::string() : b->bindings.front().operation},
+            {"argument", b->bindings.empty() ? std::string() : b->bindings.front().argument.value_or("")},
+            {"rect", {r.min.x, r.min.y, r.max.x, r.max.y}}};
+    }
     const web::Session::Picture picture = page.session->picture();
     const nlohmann::json quality{
         {"scale", picture.scale}, {"msaa", picture.msaa}, {"shadows", picture.shadows}};
-    page.frameJson =
-        nlohmann::json{
-            {"frames", page.frames}, {"fps", page.fps}, {"ui", ui}, {"units", units}, {"picture", quality}}
-            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    page.frameJson = nlohmann::json{{"frames", page.frames}, {"fps", page.fps},    {"ui", ui},
+                                    {"units", units},        {"picture", quality}, {"focus", focus}}
+                         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return page.frameJson.c_str();
 }
 

@@ -249,8 +249,11 @@ void GamePort::buildFrame(eng::DrawList& out, double fps) {
     menuTakesKeys();
     hudLayout_.fit(world_, windowWidth_, windowHeight_);
     builder_.build(world_, out, fps);
-    out.camera.fovDegrees =
-        fieldOfView(out.camera.fovDegrees, screenFit(windowWidth_, windowHeight_), kMostFov);
+    const ScreenFit fit = screenFit(windowWidth_, windowHeight_);
+    out.camera.fovDegrees = fieldOfView(out.camera.fovDegrees, fit, kMostFov);
+    if (!world_.findOfType<gameMangerScript>()) {
+        addTurnSidewaysPrompt(fit, out); // the street has a portrait layout of its own
+    }
 }
 
 eng::DisplaySettings GamePort::displaySettings() const {

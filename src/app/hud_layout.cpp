@@ -1,6 +1,7 @@
 #include "app/hud_layout.hpp"
 
 #include "brawler/input_dispatcher.hpp"
+#include "engine/draw_list.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
 #include "state/keys.hpp"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace app {
@@ -98,6 +100,29 @@ float fieldOfView(float canvasDegrees, const ScreenFit& fit, float most) {
     }
     const float half = std::atan(std::tan(glm::radians(canvasDegrees) * 0.5f) * taller);
     return std::clamp(glm::degrees(half * 2.0f), canvasDegrees, std::max(canvasDegrees, most));
+}
+
+void addTurnSidewaysPrompt(const ScreenFit& fit, eng::DrawList& out) {
+    const float band = kCanvas.min.y - fit.screen.min.y; // above the canvas, in canvas units
+    if (!fit.portrait || band <= 0.0f) {
+        return;
+    }
+    // Two lines across most of the window's width, as large as the band lets them be: on a
+    // phone's 390-pixel width a line is about 29 pixels tall.
+    const float width = fit.screen.size().x;
+    const float size = std::min(width * 0.075f, band * 0.3f);
+    const float line = size * 1.25f;
+    const eng::Vec2 centre{kCanvas.center().x, fit.screen.min.y + band * 0.5f};
+    const eng::Rect panel{{centre.x - width * 0.45f, centre.y - line - size * 0.4f},
+                          {centre.x + width * 0.45f, centre.y + line + size * 0.4f}};
+    out.fill(panel, {0.08f, 0.08f, 0.12f, 0.92f}, eng::UiStyle::Panel);
+    const std::string_view text = kTurnSidewaysPrompt;
+    const std::size_t split = text.rfind(' ');
+    const eng::Vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
+    out.write(std::string(text.substr(0, split)), {{panel.min.x, centre.y - line}, {panel.max.x, centre.y}},
+              size, white);
+    out.write(std::string(text.substr(split + 1)), {{panel.min.x, centre.y}, {panel.max.x, centre.y + line}},
+              size, white);
 }
 
 void HudLayout::fit(eng::World& world, int width, int height) {

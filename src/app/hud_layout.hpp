@@ -9,6 +9,7 @@
 namespace eng {
 class World;
 class Object;
+struct DrawList;
 } // namespace eng
 
 namespace app {
@@ -27,6 +28,12 @@ ScreenFit screenFit(int width, int height);
 // so that the street shows as far to either side as on the canvas (the canvas's own picture fills
 // the band between the HUD and the touch controls), up to `most` degrees.
 float fieldOfView(float canvasDegrees, const ScreenFit& fit, float most);
+
+// On a portrait window the menus keep the landscape canvas, small between two empty bands: a
+// large prompt in the band above it asks the player to turn the phone (the menu under it stays
+// usable). Nothing on a landscape or square window.
+inline constexpr const char* kTurnSidewaysPrompt = "Turn your phone sideways";
+void addTurnSidewaysPrompt(const ScreenFit& fit, eng::DrawList& out);
 
 // Lays the street's HUD and touch controls out for the window. On a landscape window they stay
 // as built. On a narrower one they move to the window's edges, out of the street: the HUD into

@@ -214,6 +214,62 @@ float across(float verticalDegrees, float aspect) {
     return std::tan(verticalDegrees * 0.5f * 3.14159265f / 180.0f) * aspect;
 }
 
+TEST_F(HudLayoutTest, OnAnUprightWindowTheMenusAskToBeTurnedSideways) {
+    std::string error;
+    auto script = app::parseScript("scene MainMenu\nframes 5\n", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(runner_->run(*script), 0) << out_.str();
+    struct Case {
+        int width;
+        int height;
+        bool prompt;
+    };
+    // In turn on the same menu: the prompt comes and goes with the window's shape.
+    const Case cases[] = {{1280, 720, false}, {390, 844, true},  {844, 390, false},
+                          {360, 800, true},   {720, 720, false}, {768, 1024, true},
+                          {1024, 768, false}, {800, 801, true},  {1920, 1080, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        port_->windowResized(c.width, c.height);
+        frames(1);
+        const app::ScreenFit fit = app::screenFit(c.width, c.height);
+        std::vector<const eng::UiItem*> lines;
+        for (const eng::UiItem& item : list_.ui) {
+            if (item.shape == eng::UiShape::Text &&
+                std::string(app::kTurnSidewaysPrompt).find(item.text) != std::string::npos &&
+                !item.text.empty()) {
+                lines.push_back(&item);
+            }
+        }
+        ASSERT_EQ(!lines.empty(), c.prompt);
+        if (!c.prompt) {
+            continue;
+        }
+        std::string said;
+        for (const eng::UiItem* l : lines) {
+            said += (said.empty() ? "" : " ") + l->text;
+            // On the window, above the menu's canvas (which it leaves to be touched), and large:
+            // a line at least 6% of the window's width tall.
+            EXPECT_GE(l->rect.min.y, fit.screen.min.y);
+            EXPECT_LE(l->rect.max.y, 0.0f);
+            EXPECT_GE(l->rect.min.x, fit.screen.min.x);
+            EXPECT_LE(l->rect.max.x, fit.screen.max.x);
+            EXPECT_GE(l->size * fit.pixelsPerUnit, 0.06f * static_cast<float>(c.width));
+            EXPECT_GE(l->rect.size().y, l->size);
+        }
+        EXPECT_EQ(said, app::kTurnSidewaysPrompt);
+        // The menu is still drawn, under it.
+        EXPECT_GT(list_.ui.size(), lines.size() + 1);
+    }
+    // The street has its own upright layout: no prompt there.
+    street(100);
+    port_->windowResized(390, 844);
+    frames(2);
+    for (const eng::UiItem& item : list_.ui) {
+        EXPECT_NE(item.text, "sideways");
+    }
+}
+
 TEST(FieldOfView, ATallerWindowSeesTheCanvasWidthUpToTheWidest) {
     const float canvas = 50.0f;
     const float canvasAcross = across(canvas, eng::kCanvasWidth / eng::kCanvasHeight);

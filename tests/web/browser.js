@@ -38,7 +38,10 @@ async function serve(port) {
 async function launch(profile) {
   const args = ["--headless", "--no-first-run", "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--disable-gpu", "--use-gl=angle", "--use-angle=swiftshader",
-                "--enable-unsafe-swiftshader", `--user-data-dir=${profile}`, "--window-size=1280,720"];
+                "--enable-unsafe-swiftshader", `--user-data-dir=${profile}`, "--window-size=1280,720",
+                // The page served for a phone has a certificate of its own making, as a phone's
+                // player accepts once.
+                "--ignore-certificate-errors"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: findChromium(), args, headless: true, defaultViewport: null });
 }

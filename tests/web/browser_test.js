@@ -1,8 +1,13 @@
 // The web build in headless chromium, played as a player would: the first frame is drawn, people
 // are drawn as people, the HUD's numbers count, a touch on Punch lands a blow, the progress made
-// survives a reload, and a phone held upright gets a HUD and controls that fit.
+// survives a reload, a phone held upright gets a HUD and controls that fit in the street and a
+// prompt to turn it on the menus, a gamepad plays the menus and the street, and the page served
+// for a phone is https and cross-origin isolated.
 "use strict";
 const assert = require("assert");
+const { spawn } = require("child_process");
+const fs = require("fs");
+const path = require("path");
 const b = require("./browser.js");
 
 const port = 8600 + (process.pid % 300);
@@ -52,8 +57,24 @@ async function store(page) {
   return JSON.parse(await page.evaluate(() => Module.ccall("kestrune_store_json", "string", [], [])));
 }
 
-async function open(browser, refuseStorage = false, size = { width: 1280, height: 720 }) {
+async function open(browser, refuseStorage = false, size = { width: 1280, height: 720 }, pad = false) {
   const page = await browser.newPage();
+  if (pad) {
+    // A standard-layout pad the test holds: window.testPad.press(button, down), .stick(x, y).
+    await page.evaluateOnNewDocument(() => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      const axes = [0, 0, 0, 0];
+      const gamepad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0, buttons, axes };
+      window.testPad = {
+        press(i, down) { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; gamepad.timestamp++; },
+        stick(x, y) { axes[0] = x; axes[1] = y; gamepad.timestamp++; },
+      };
+      // A second pad lies idle beside it: the test's stick walks all the same.
+      const idle = { ...gamepad, id: "idle pad", index: 1, buttons: buttons.map(() => ({ pressed: false, touched: false, value: 0 })),
+                     axes: [0, 0, 0, 0] };
+      Object.defineProperty(navigator, "getGamepads", { value: () => [gamepad, idle, null, null] });
+    });
+  }
   if (refuseStorage) {
     // As a private window that keeps nothing: the browser's storage throws when asked for.
     await page.evaluateOnNewDocument(() => {
@@ -277,6 +298,15 @@ async function main() {
 
     await check("a phone held upright: the HUD and the touch controls fit, readable, and Punch lands", async () => {
       const p = await open(browser, false, { width: 390, height: 844 });
+      // The menus keep the landscape canvas, and ask over it to be turned sideways.
+      const prompt = async () => (await b.frame(p)).ui.filter((u) => u.shape === 2 && /^(Turn your phone|sideways)$/.test(u.text));
+      const asked = await prompt();
+      assert.strictEqual(asked.length, 2, "no prompt to turn the phone on the upright menus");
+      for (const line of asked) {
+        const a = await toPage(p, line.rect[0], line.rect[1]);
+        const c = await toPage(p, line.rect[2], line.rect[3]);
+        assert.ok(a.y >= 0 && c.y <= 844 && c.y - a.y >= 24, `the prompt's "${line.text}" is off the screen or small`);
+      }
       await p.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
       await sleep(600);
       await touch(p, 640, 360); // a finger on the street shows the touch controls
@@ -291,6 +321,7 @@ async function main() {
         const v = await inView(item.rect);
         assert.ok(v.ok, `"${item.text}" is off the screen: ${JSON.stringify(v)}`);
       }
+      assert.strictEqual((await prompt()).length, 0, "the street, laid out upright, asks to be turned");
       const punch = f.ui.find((u) => u.text === "Punch");
       assert.ok(punch, "no Punch button on screen");
       const v = await inView(punch.rect);
@@ -307,6 +338,116 @@ async function main() {
       }
       assert.ok([...clips].some((c) => /Punch/.test(c)), `no punch from the upright Punch button: ${[...clips].join(", ")}`);
       await p.close();
+    });
+
+    await check("a gamepad: the d-pad and A work the menus, the stick walks, X punches, Start pauses", async () => {
+      const p = await open(browser, false, { width: 1280, height: 720 }, true);
+      // The browser's standard layout: A 0, B 1, X 2, Start 9, the d-pad's up, down, left, right 12-15.
+      const PAD = { A: 0, B: 1, X: 2, Start: 9, Up: 12, Down: 13, Left: 14, Right: 15 };
+      const press = async (button) => {
+        await p.evaluate((i) => window.testPad.press(i, true), button);
+        await sleep(120);
+        await p.evaluate((i) => window.testPad.press(i, false), button);
+        await sleep(120);
+      };
+      const focus = async () => (await b.frame(p)).focus;
+      await waitButton(p, "loadcharacterscen");
+      assert.strictEqual(await focus(), null, "the focus shows before any key or button");
+      await press(PAD.Down);
+      const first = await focus();
+      assert.ok(first, "the d-pad showed no focus on the main menu");
+      const seen = new Set([JSON.stringify(first.rect)]);
+      for (const d of [PAD.Down, PAD.Right, PAD.Up, PAD.Left]) {
+        await press(d);
+        seen.add(JSON.stringify((await focus()).rect));
+      }
+      assert.ok(seen.size >= 2, `the d-pad never moved the focus: ${[...seen].join(" ")}`);
+      // To Play along the d-pad, then A presses it: the characters' screen opens.
+      for (let i = 0; i < 12 && (await focus()).operation !== "loadcharacterscen"; i++) {
+        await press(i < 6 ? PAD.Down : PAD.Up);
+      }
+      assert.strictEqual((await focus()).operation, "loadcharacterscen", "the d-pad never reached Play");
+      await press(PAD.A);
+      await waitButton(p, "selectcharbut");
+      assert.strictEqual(JSON.parse(await p.evaluate(() => Module.ccall("kestrune_button_rect", "string",
+        ["string", "string"], ["loadcharacterscen", ""]))).length, 0, "A left the main menu on screen");
+
+      await p.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
+      await waitButton(p, "gamepausebutton");
+      await sleep(400);
+      const fighter = async () => (await b.frame(p)).units.find((u) => u.body === 0);
+      const x0 = (await fighter()).x;
+      await p.evaluate(() => window.testPad.stick(1, 0));
+      await sleep(600);
+      await p.evaluate(() => window.testPad.stick(0, 0));
+      await sleep(100);
+      const x1 = (await fighter()).x;
+      await sleep(300);
+      const x2 = (await fighter()).x;
+      assert.ok(x1 < x0 - 0.3, `the stick did not walk the fighter right: ${x0} -> ${x1}`);
+      assert.ok(Math.abs(x2 - x1) < 0.05, `the fighter walked on after the stick came back: ${x1} -> ${x2}`);
+
+      const clips = new Set();
+      for (let i = 0; i < 4 && ![...clips].some((c) => /Punch/.test(c)); i++) {
+        await p.evaluate((k) => window.testPad.press(k, true), PAD.X);
+        for (let k = 0; k < 4; k++) {
+          await sleep(40);
+          clips.add((await fighter()).clip);
+        }
+        await p.evaluate((k) => window.testPad.press(k, false), PAD.X);
+        await sleep(150);
+      }
+      assert.ok([...clips].some((c) => /Punch/.test(c)), `X threw no punch: ${[...clips].join(", ")}`);
+
+      const paused = async () => JSON.parse(await p.evaluate(() => Module.ccall("kestrune_button_rect", "string",
+        ["string", "string"], ["ungamepausebutton", ""]))).length === 4;
+      assert.ok(!(await paused()), "the street was paused before Start");
+      // The street fades out for two seconds before the panel shows, under a test ad with a
+      // countdown: the pad's A closes it once it may be closed, as a pad player would.
+      const until = async (want, ms) => {
+        for (const end = Date.now() + ms; Date.now() < end && (await paused()) !== want;) await sleep(100);
+        return paused();
+      };
+      await press(PAD.Start);
+      const closable = async () => (await b.frame(p)).ui.some((u) => u.shape === 2 && u.text === "Close");
+      for (const end = Date.now() + 15000; Date.now() < end && !(await closable());) await sleep(100);
+      if (await closable()) await press(PAD.A);
+      assert.ok(await until(true, 3000), "Start did not pause the street");
+      await press(PAD.B);
+      assert.ok(!(await until(false, 3000)), "B did not close the pause panel");
+      await p.close();
+    });
+
+    await check("for a phone: scripts/web --lan serves https, cross-origin isolated, the key kept private", async () => {
+      const lanPort = port + 300;
+      const root = path.resolve(__dirname, "../..");
+      const lan = spawn(path.join(root, "scripts/web"), ["--lan", "--port", String(lanPort)],
+                        { stdio: ["ignore", "pipe", "pipe"] });
+      let said = "";
+      lan.stdout.on("data", (d) => { said += d; });
+      lan.stderr.on("data", (d) => { said += d; });
+      try {
+        for (let i = 0; i < 600 && !/accept it/.test(said) && lan.exitCode === null; i++) await sleep(100);
+        assert.match(said, new RegExp(`https://127\\.0\\.0\\.1:${lanPort}/`), `no https address: ${said}`);
+        assert.doesNotMatch(said, /http:\/\//, `a plain http address was offered: ${said}`);
+        const key = fs.statSync(path.join(root, "build-web/tls/key.pem"));
+        assert.strictEqual(key.mode & 0o777, 0o600, `the key's mode is ${(key.mode & 0o777).toString(8)}`);
+        const p = await browser.newPage();
+        for (let i = 0; i < 50; i++) {
+          try {
+            await p.goto(`https://127.0.0.1:${lanPort}/index.html`);
+            break;
+          } catch (e) {
+            await sleep(100); // the server is not listening yet
+          }
+        }
+        await p.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
+        const isolated = await p.evaluate(() => ({ https: location.protocol, isolated: self.crossOriginIsolated }));
+        assert.deepStrictEqual(isolated, { https: "https:", isolated: true });
+        await p.close();
+      } finally {
+        lan.kill();
+      }
     });
   } finally {
     await browser.close();

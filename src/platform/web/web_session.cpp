@@ -270,6 +270,12 @@ void Session::focus(bool gained) {
     }
 }
 
+bool Session::frameDue(double nowSeconds) {
+    // The level's target within the player's cap, as the last frame asked; the browser's own
+    // frames come at the display's rate, whatever that is.
+    return pacer_.due(nowSeconds, list_->frameRateCap);
+}
+
 void Session::pump() {
     followSize();
     if (!world_ || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) {
@@ -290,9 +296,14 @@ void Session::pump() {
                 held |= 1u << b;
             }
         }
+        // With several pads the stick pushed furthest walks: an idle one does not hold it still.
         if (pad.numAxes >= 2) {
-            x = static_cast<float>(pad.axis[0]);
-            y = static_cast<float>(pad.axis[1]);
+            const float px = static_cast<float>(pad.axis[0]);
+            const float py = static_cast<float>(pad.axis[1]);
+            if (px * px + py * py > x * x + y * y) {
+                x = px;
+                y = py;
+            }
         }
     }
     for (unsigned b = 0; b < std::size(kOrder); ++b) {
@@ -361,13 +372,6 @@ void Session::render(double fps) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // The game's frame-rate target, as whole display frames (the browser's are 60 a second).
-    const int cap = list_->frameRateCap;
-    const int interval = cap > 0 && cap < 60 ? static_cast<int>(std::lround(60.0 / cap)) : 1;
-    if (interval != frameInterval_) {
-        frameInterval_ = interval;
-        emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);
-    }
     if (audio_) {
         if (++frames_ == 2) {
             // The effects, after the first frame is on screen (the music came at once).

@@ -2,6 +2,7 @@
 
 #include "engine/game_hooks.hpp"
 #include "engine/keycode.hpp"
+#include "platform/web/frame_pacer.hpp"
 
 #include <memory>
 #include <optional>
@@ -35,6 +36,9 @@ public:
 
     // Takes the canvas (a CSS selector); false with a reason when WebGL 2 is not to be had.
     bool open(eng::World& world, const std::string& canvas, std::string& why);
+    // Whether the game takes this display frame, at the frame-rate cap it last asked for: asked
+    // first thing in each of the browser's frames, which the game skips whole when not.
+    bool frameDue(double nowSeconds);
     // Follows the window's size and reads the gamepads, once a frame before the game's.
     void pump();
     void render(double fps);
@@ -64,7 +68,7 @@ private:
     std::unique_ptr<desktop::GlRenderer> renderer_;
     std::string rendererName_; // the GPU's, where the browser tells it
     std::optional<eng::DisplaySettings> applied_;
-    int frameInterval_ = 1; // display frames a game frame
+    FramePacer pacer_;
     int width_ = 0;
     int height_ = 0;
     double pixelRatio_ = 1.0;
