@@ -74,9 +74,6 @@ void BM_RenderLevelFrame(benchmark::State& state) {
             waves->StartWave(i);
         }
     }
-    for (int i = 0; i < 60; ++i) {
-        game.runFrame();
-    }
     // The enemies come at the fighter; the fighter is kept on its feet and the clock topped up,
     // so the crowd stays on screen, fighting, and no end-of-level panel covers the street.
     auto keepFighting = [&game] {
@@ -90,18 +87,24 @@ void BM_RenderLevelFrame(benchmark::State& state) {
             gm->leveltime = std::max(gm->leveltime, 100);
         }
     };
-    keepFighting();
+    // Five seconds in, the crowd has come round the fighter.
+    for (int i = 0; i < 300; ++i) {
+        game.runFrame();
+        keepFighting();
+    }
     window.render(game.world(), 60.0);
+    // A picture of the first frame measured (the same each run: the game is deterministic), to
+    // compare the look before and after a change.
+    if (const char* shot = std::getenv("KESTRUNE_BENCH_SHOT")) {
+        glFinish();
+        window.screenshot(std::string(shot) + (state.range(0) != 0 ? "-people.png" : "-street.png"));
+    }
     hooks.units = 0;
     for (auto _ : state) {
         game.runFrame();
         keepFighting();
         window.render(game.world(), 60.0);
         glFinish();
-    }
-    // A picture of the frame measured, to compare the look before and after a change.
-    if (const char* shot = std::getenv("KESTRUNE_BENCH_SHOT")) {
-        window.screenshot(std::string(shot) + (state.range(0) != 0 ? "-people.png" : "-street.png"));
     }
     state.counters["units"] =
         static_cast<double>(hooks.units) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));

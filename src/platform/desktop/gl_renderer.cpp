@@ -210,12 +210,13 @@ void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size
     drawBox(viewProj, m, color);
 }
 
-GlRenderer::Mesh& GlRenderer::bodyMesh(const eng::DrawUnit& u) {
-    auto it = bodies_.find(u.lookKey);
+GlRenderer::Mesh& GlRenderer::bodyMesh(const eng::DrawUnit& u, BodyDetail detail) {
+    const int key = u.lookKey * 4 + static_cast<int>(detail);
+    auto it = bodies_.find(key);
     if (it != bodies_.end()) {
         return it->second;
     }
-    const BodyMesh body = buildBodyMesh(u.look);
+    const BodyMesh body = buildBodyMesh(u.look, detail);
     const std::vector<BodyVertex>& v = body.vertices;
     Mesh m;
     m.count = static_cast<int>(body.indices.size());
@@ -243,7 +244,7 @@ GlRenderer::Mesh& GlRenderer::bodyMesh(const eng::DrawUnit& u) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(BodyVertex, bone)));
-    return bodies_.emplace(u.lookKey, m).first->second;
+    return bodies_.emplace(key, m).first->second;
 }
 
 void GlRenderer::sceneUniforms(unsigned program, const eng::DrawScene& sc) {
@@ -262,6 +263,18 @@ eng::Mat4 GlRenderer::groundShadow() {
     return m;
 }
 
+BodyDetail GlRenderer::detailOnScreen(const eng::DrawUnit& u) const {
+    // A body drawn taller than this many pixels shows the finer cut's facets on its outline.
+    constexpr float kStreetCutPixels = 300.0f;
+    const eng::Vec4 feet = viewProj_ * eng::Vec4(u.feet, 1.0f);
+    const eng::Vec4 crown = viewProj_ * eng::Vec4(u.feet + eng::Vec3{0.0f, u.look.height, 0.0f}, 1.0f);
+    if (feet.w <= 1e-3f || crown.w <= 1e-3f) {
+        return BodyDetail::Full;
+    }
+    const float tall = std::fabs(feet.y / feet.w - crown.y / crown.w) * 0.5f * static_cast<float>(height_);
+    return u.onShow || tall > kStreetCutPixels ? BodyDetail::Full : BodyDetail::Street;
+}
+
 void GlRenderer::drawBodies(const eng::DrawList& list) {
     glUseProgram(skinProgram_);
     sceneUniforms(skinProgram_, list.scene);
@@ -277,28 +290,28 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
     glCullFace(cullFace_);
     if (quality_.shadows) {
         // Each body's shadow pressed flat on the ground along the key light. Written to depth just
-        // above the ground, so where shadows overlap the ground darkens once.
+        // above the ground, so where shadows overlap the ground darkens once. A closed body's
+        // sides facing the light cover its whole shadow, and so do those facing away: one of
+        // the two is culled, and a coarse body without a face casts the same shadow.
         const eng::Mat4 flat = groundShadow();
         glUniformMatrix4fv(flatten, 1, GL_FALSE, glm::value_ptr(flat));
         glUniform1f(shadow, 0.38f);
-        glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.0f, -2.0f);
         for (const eng::DrawUnit& u : list.units) {
-            Mesh& m = bodyMesh(u);
+            Mesh& m = bodyMesh(u, BodyDetail::Shadow);
             glBindVertexArray(m.vao);
             glUniformMatrix4fv(bones, static_cast<GLsizei>(eng::kBoneCount), GL_FALSE,
                                glm::value_ptr(u.bones[0]));
             glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glEnable(GL_CULL_FACE);
     }
     const eng::Mat4 identity{1.0f};
     glUniformMatrix4fv(flatten, 1, GL_FALSE, glm::value_ptr(identity));
     glUniform1f(shadow, 0.0f);
     for (const eng::DrawUnit& u : list.units) {
-        Mesh& m = bodyMesh(u);
+        Mesh& m = bodyMesh(u, detailOnScreen(u));
         glBindVertexArray(m.vao);
         glUniformMatrix4fv(bones, static_cast<GLsizei>(eng::kBoneCount), GL_FALSE,
                            glm::value_ptr(u.bones[0]));

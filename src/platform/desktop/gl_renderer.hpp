@@ -3,6 +3,7 @@
 #include "engine/draw_list.hpp"
 #include "engine/game_hooks.hpp"
 #include "engine/math.hpp"
+#include "platform/desktop/body_mesh.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -61,7 +62,8 @@ private:
         unsigned ibo = 0;
         int count = 0;
     };
-    Mesh& bodyMesh(const eng::DrawUnit& unit);
+    Mesh& bodyMesh(const eng::DrawUnit& unit, BodyDetail detail);
+    BodyDetail detailOnScreen(const eng::DrawUnit& unit) const;
     void drawBodies(const eng::DrawList& list);
     void drawUnitExtras(const eng::DrawUnit& unit);
     void drawBox(const eng::Mat4& viewProj, const eng::Mat4& model, eng::Vec4 color);
@@ -91,7 +93,7 @@ private:
     unsigned meshProgram_ = 0;
     unsigned uiProgram_ = 0;
     unsigned skinProgram_ = 0;
-    // Built bodies by look key.
+    // Built bodies by look key and detail.
     std::map<int, Mesh> bodies_;
     unsigned cubeVao_ = 0;
     unsigned cubeVbo_ = 0;
