@@ -170,13 +170,14 @@ void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng:
     for (std::size_t v = 0; v + 5 < cube_.size(); v += 6) {
         const eng::Vec3 p = eng::Vec3(m * eng::Vec4(cube_[v], cube_[v + 1], cube_[v + 2], 1.0f));
         const eng::Vec3 n = glm::normalize(normals * eng::Vec3(cube_[v + 3], cube_[v + 4], cube_[v + 5]));
-        batch_.insert(batch_.end(), {p.x, p.y, p.z, n.x, n.y, n.z, color.x, color.y, color.z, color.w,
-                                     glow_.x, glow_.y, glow_.z});
+        std::vector<float>& into = color.w >= 1.0f ? batch_ : clear_;
+        into.insert(into.end(), {p.x, p.y, p.z, n.x, n.y, n.z, color.x, color.y, color.z, color.w, glow_.x,
+                                 glow_.y, glow_.z});
     }
 }
 
-void GlRenderer::flushBoxes() {
-    if (batch_.empty()) {
+void GlRenderer::drawBatch(std::vector<float>& v) {
+    if (v.empty()) {
         return;
     }
     glUseProgram(meshProgram_);
@@ -186,10 +187,30 @@ void GlRenderer::flushBoxes() {
     sceneUniforms(meshProgram_, scene_);
     glBindVertexArray(cubeVao_);
     glBindBuffer(GL_ARRAY_BUFFER, cubeVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(float)), batch_.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size() / kBoxVertexFloats));
-    batch_.clear();
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / kBoxVertexFloats));
+    v.clear();
+}
+
+void GlRenderer::flushSolid() {
+    // Without blending the software GL need not read back what lies under a solid box.
+    glDisable(GL_BLEND);
+    drawBatch(batch_);
+    glEnable(GL_BLEND);
+}
+
+void GlRenderer::flushBoxes(bool opaqueFirst) {
+    if (opaqueFirst) {
+        // The solid boxes, then the see-through ones over them.
+        flushSolid();
+        drawBatch(clear_);
+    } else {
+        // Added light: blended, every one, and in any order alike.
+        batch_.insert(batch_.end(), clear_.begin(), clear_.end());
+        clear_.clear();
+        drawBatch(batch_);
+    }
 }
 
 void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw,
@@ -356,6 +377,7 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
     eye_ = eye;
     scene_ = list.scene;
     batch_.clear();
+    clear_.clear();
     glow({0.0f, 0.0f, 0.0f});
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -384,7 +406,10 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
             box(viewProj_, m.center + eng::Vec3{0, 0.06f, 0}, {m.size.y, m.size.x, m.size.z}, m.color);
         }
     }
-    flushBoxes();
+    flushSolid();
+    // The sky behind all of it, at the far plane: only where nothing solid stands is it shaded.
+    drawSky(list);
+    drawBatch(clear_);
     if (quality_.shadows) {
         // Crates and the street's props cast the key light's shadow too.
         const eng::Mat4 flat = groundShadow();
@@ -398,13 +423,16 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
         }
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.0f, -2.0f);
-        flushBoxes();
+        flushBoxes(true);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     for (const eng::DrawUnit& u : list.units) {
         drawUnitExtras(u);
     }
-    flushBoxes();
+    flushBoxes(true);
+    // The street so far goes to the software GL's drawing threads now, to be filled while the
+    // bodies' vertices are worked out here.
+    glFlush();
     drawBodies(list);
     // Pools of lamp light, added over the ground.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -416,7 +444,7 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
     }
     drawEffects(list);
     drawRain(list);
-    flushBoxes();
+    flushBoxes(false);
     glDepthMask(GL_TRUE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
@@ -447,7 +475,6 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    drawSky(list);
     drawWorld(list, static_cast<float>(width_) / static_cast<float>(height_));
     if (offscreen) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);

@@ -68,8 +68,12 @@ private:
     void drawUnitExtras(const eng::DrawUnit& unit);
     void drawBox(const eng::Mat4& viewProj, const eng::Mat4& model, eng::Vec4 color);
     void sceneUniforms(unsigned program, const eng::DrawScene& scene);
-    // Draws the boxes placed since the last flush, in the order they were placed.
-    void flushBoxes();
+    // Draws the boxes placed since the last flush: the solid ones first, unblended, then the
+    // see-through ones, when `opaqueFirst`; else all of them blended (added light).
+    void flushBoxes(bool opaqueFirst);
+    void flushSolid();
+    // Draws and empties one list of placed boxes.
+    void drawBatch(std::vector<float>& boxes);
     static eng::Mat4 groundShadow();
     void glow(eng::Vec3 light);
     void crate(const eng::DrawProp& prop);
@@ -109,7 +113,9 @@ private:
     std::unique_ptr<TextCache> titles_;
     std::map<std::string, unsigned> icons_;
     std::vector<float> cube_;
+    // Boxes placed and not yet drawn: solid, and see-through.
     std::vector<float> batch_;
+    std::vector<float> clear_;
     eng::Vec3 glow_{0.0f};
     eng::Vec3 eye_{0.0f};
     eng::DrawScene scene_;
