@@ -31,7 +31,7 @@ struct Cut {
 constexpr Cut cutFor(BodyDetail d) {
     switch (d) {
     case BodyDetail::Street:
-        return {7, 5, 2, 6, 4, 10, 6, true};
+        return {6, 4, 1, 5, 3, 8, 5, true};
     case BodyDetail::Shadow:
         return {5, 3, 1, 4, 3, 6, 4, false};
     case BodyDetail::Full:
