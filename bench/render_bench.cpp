@@ -1,9 +1,12 @@
 #include "app/game.hpp"
 #include "app/game_port.hpp"
+#include "brawler/health_system.hpp"
 #include "brawler/level_init.hpp"
 #include "brawler/wave_mechanics.hpp"
+#include "combat/fighter_controller.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/game_hooks.hpp"
+#include "level/level_play_manager.hpp"
 #include "platform/desktop/session.hpp"
 
 #include <SDL.h>
@@ -50,7 +53,7 @@ private:
 // Real frames of level 5 at 1280 x 720 with its twenty enemies and the fighter: the simulation
 // steps each frame, then the frame is drawn and finished; no frame-rate limit. Argument 1 draws
 // the people, 0 leaves them out.
-void BM_LevelFrame(benchmark::State& state) {
+void BM_RenderLevelFrame(benchmark::State& state) {
     app::GameConfig config;
     config.dataDir = scratch();
     app::Game game(config);
@@ -71,21 +74,42 @@ void BM_LevelFrame(benchmark::State& state) {
             waves->StartWave(i);
         }
     }
-    for (int i = 0; i < 60; ++i) {
+    // The enemies come at the fighter; the fighter is kept on its feet and the clock topped up,
+    // so the crowd stays on screen, fighting, and no end-of-level panel covers the street.
+    auto keepFighting = [&game] {
+        eng::World& w = game.world();
+        if (auto* fighter = w.findOfType<PlayerCombat>()) {
+            if (auto* hp = fighter->object().get<HealthSystem>()) {
+                hp->CurrentHp = hp->MaxHp;
+            }
+        }
+        if (auto* gm = w.findOfType<gameMangerScript>()) {
+            gm->leveltime = std::max(gm->leveltime, 100);
+        }
+    };
+    // Five seconds in, the crowd has come round the fighter.
+    for (int i = 0; i < 300; ++i) {
         game.runFrame();
+        keepFighting();
     }
-    // The enemies come at the fighter; the fighter stands, so the crowd stays on screen.
     window.render(game.world(), 60.0);
+    // A picture of the first frame measured (the same each run: the game is deterministic), to
+    // compare the look before and after a change.
+    if (const char* shot = std::getenv("KESTRUNE_BENCH_SHOT")) {
+        glFinish();
+        window.screenshot(std::string(shot) + (state.range(0) != 0 ? "-people.png" : "-street.png"));
+    }
     hooks.units = 0;
     for (auto _ : state) {
         game.runFrame();
+        keepFighting();
         window.render(game.world(), 60.0);
         glFinish();
     }
     state.counters["units"] =
         static_cast<double>(hooks.units) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
-BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderLevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // From a new process to its first presented frame of the splash, timed from outside: the game
 // is started with KESTRUNE_EXIT_ON_FIRST_FRAME, which ends it right after that frame. Needs a

@@ -85,17 +85,24 @@ PoseParams relaxed() {
     return r;
 }
 
+// Flat on the back, seen from the side: a body laid straight reads as a line on the ground, so
+// the chest rolls a little towards the camera, the head lifts, one knee stands up and one arm
+// is flung past the head.
 PoseParams lying() {
     PoseParams p;
     p.fall = 1.0f;
-    p.shoulderL = 0.4f;
+    p.twist = 0.25f;
+    p.head = 0.45f;
+    p.shoulderL = -0.2f;
     p.spreadL = 0.9f;
-    p.shoulderR = 0.7f;
-    p.spreadR = 0.7f;
-    p.elbowL = 0.4f;
-    p.elbowR = 0.6f;
-    p.hipL = 0.25f;
-    p.kneeL = 0.5f;
+    p.shoulderR = 2.5f;
+    p.spreadR = 0.35f;
+    p.elbowL = 0.6f;
+    p.elbowR = 0.5f;
+    p.hipL = 0.95f;
+    p.kneeL = 1.6f;
+    p.hipR = 0.1f;
+    p.kneeR = 0.15f;
     p.legSpread = 0.18f;
     return p;
 }

@@ -13,11 +13,36 @@ using eng::Bone;
 using eng::Vec3;
 
 constexpr float kPi = 3.14159265f;
-constexpr int kAround = 8;
-constexpr int kRings = 6;
+
+// How finely each kind of part is cut, per detail: segments round, rings from pole to pole (or
+// along a capsule's end), and the same for the small parts of the face.
+struct Cut {
+    int around;
+    int rings;
+    int capRings;
+    int faceAround;
+    int faceRings;
+    int headAround;
+    int headRings;
+    // The face, the hair's strands and the outfit's trims; a shadow needs none of them.
+    bool details;
+};
+
+constexpr Cut cutFor(BodyDetail d) {
+    switch (d) {
+    case BodyDetail::Street:
+        return {6, 4, 1, 5, 3, 8, 5, true};
+    case BodyDetail::Shadow:
+        return {5, 3, 1, 4, 3, 6, 4, false};
+    case BodyDetail::Full:
+        break;
+    }
+    return {8, 6, 2, 8, 6, 12, 8, true};
+}
 
 struct Builder {
     BodyMesh& out;
+    Cut cut;
 
     std::uint32_t next() const { return static_cast<std::uint32_t>(out.vertices.size()); }
     // Triangles over a grid of rows x cols vertices laid out from `base`.
@@ -28,9 +53,25 @@ struct Builder {
                 const std::uint32_t b = a + 1;
                 const std::uint32_t c = a + static_cast<std::uint32_t>(cols);
                 const std::uint32_t d = c + 1;
-                out.indices.insert(out.indices.end(), {a, d, b, a, c, d});
+                // Rows that meet at a pole or a cap's rim give triangles of no area: left out.
+                triangle(a, d, b);
+                triangle(a, c, d);
             }
         }
+    }
+
+    void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        auto at = [this](std::uint32_t i) {
+            const BodyVertex& v = out.vertices[i];
+            return Vec3{v.pos[0], v.pos[1], v.pos[2]};
+        };
+        const Vec3 pa = at(a);
+        const Vec3 pb = at(b);
+        const Vec3 pc = at(c);
+        if (glm::length(glm::cross(pb - pa, pc - pa)) < 1e-9f) {
+            return;
+        }
+        out.indices.insert(out.indices.end(), {a, b, c});
     }
 
     void vertex(Vec3 p, Vec3 n, Vec3 c, Bone b) {
@@ -40,8 +81,10 @@ struct Builder {
     }
 
     // An ellipsoid with radii r round `center`; `fromLat` > 0 keeps only its top (a cap).
-    void ellipsoid(Bone b, Vec3 center, Vec3 r, Vec3 color, float fromLat = -1.0f, int around = kAround,
-                   int rings = kRings) {
+    void ellipsoid(Bone b, Vec3 center, Vec3 r, Vec3 color, float fromLat = -1.0f, int around = 0,
+                   int rings = 0) {
+        around = around > 0 ? around : cut.around;
+        rings = rings > 0 ? rings : cut.rings;
         auto at = [&](int i, int j, Vec3& p, Vec3& n) {
             const float lat = -0.5f * kPi + kPi * static_cast<float>(j) / static_cast<float>(rings);
             const float la = std::max(lat, std::asin(std::clamp(fromLat, -1.0f, 1.0f)));
@@ -69,19 +112,19 @@ struct Builder {
         const Vec3 up = glm::cross(side, axis);
         const float len = glm::length(b - a);
         // Rings along the axis: a hemisphere at each end and the shaft between.
-        const int cap = 2;
+        const float cap = static_cast<float>(cut.capRings);
         std::vector<std::pair<float, float>> rings; // (distance along the axis, radius)
-        for (int k = cap; k >= 0; --k) {
+        for (int k = cut.capRings; k >= 0; --k) {
             const float t = 0.5f * kPi * static_cast<float>(k) / cap;
             rings.push_back({-ra * std::sin(t), ra * std::cos(t)});
         }
-        for (int k = 0; k <= cap; ++k) {
+        for (int k = 0; k <= cut.capRings; ++k) {
             const float t = 0.5f * kPi * static_cast<float>(k) / cap;
             rings.push_back({len + rb * std::sin(t), rb * std::cos(t)});
         }
         const float slope = (ra - rb) / std::max(1e-3f, len);
         auto at = [&](std::size_t j, int i, Vec3& p, Vec3& n) {
-            const float lon = 2.0f * kPi * static_cast<float>(i) / kAround;
+            const float lon = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(cut.around);
             const Vec3 radial = side * std::cos(lon) + up * std::sin(lon);
             const auto [d, r] = rings[j];
             p = a + axis * d + radial * r;
@@ -98,13 +141,13 @@ struct Builder {
         };
         const std::uint32_t base = next();
         for (std::size_t j = 0; j < rings.size(); ++j) {
-            for (int i = 0; i <= kAround; ++i) {
+            for (int i = 0; i <= cut.around; ++i) {
                 Vec3 p, n;
                 at(j, i, p, n);
                 vertex(p, n, color, bone);
             }
         }
-        grid(base, static_cast<int>(rings.size()), kAround + 1);
+        grid(base, static_cast<int>(rings.size()), cut.around + 1);
     }
 };
 
@@ -112,13 +155,12 @@ Vec3 mix(Vec3 a, Vec3 b, float t) {
     return a + (b - a) * t;
 }
 
-void head(Builder& g, const eng::BodyLook& l, const eng::BodyFrame& f) {
-    const float r = f.radius[eng::boneIndex(Bone::Head)];
-    const Vec3 c{0.0f, r * 0.95f, 0.0f};
+// Eyes, brows, ears, nose, mouth and beard on the head round `c` of radius r.
+void face(Builder& g, const eng::BodyLook& l, Vec3 c, float r) {
     const Bone H = Bone::Head;
-    g.ellipsoid(H, c, {r * 0.98f, r * 1.08f, r * 0.92f}, l.skin, -1.0f, 12, 8);
-    // The jaw, a little forward and down.
-    g.ellipsoid(H, c + Vec3{r * 0.18f, -r * 0.45f, 0.0f}, {r * 0.75f, r * 0.55f, r * 0.7f}, l.skin);
+    const int fa = g.cut.faceAround;
+    const int fr = g.cut.faceRings;
+    const int fl = std::max(3, fr - 2);
     const Vec3 white{0.9f, 0.9f, 0.88f};
     const Vec3 dark{0.02f, 0.02f, 0.03f};
     for (float side : {-1.0f, 1.0f}) {
@@ -126,25 +168,37 @@ void head(Builder& g, const eng::BodyLook& l, const eng::BodyFrame& f) {
         if (l.headgear == eng::Headgear::Shades) {
             g.ellipsoid(H, eye + Vec3{r * 0.08f, 0, 0}, {r * 0.14f, r * 0.18f, r * 0.3f}, dark);
         } else {
-            g.ellipsoid(H, eye, {r * 0.14f, r * 0.17f, r * 0.17f}, white, -1.0f, 8, 6);
+            g.ellipsoid(H, eye, {r * 0.14f, r * 0.17f, r * 0.17f}, white, -1.0f, fa, fr);
             g.ellipsoid(H, eye + Vec3{r * 0.11f, -r * 0.01f, 0.0f}, {r * 0.06f, r * 0.1f, r * 0.09f}, dark,
-                        -1.0f, 8, 6);
+                        -1.0f, fa, fr);
         }
         // Brows.
         g.ellipsoid(H, c + Vec3{r * 0.86f, r * 0.42f, side * r * 0.36f}, {r * 0.08f, r * 0.06f, r * 0.24f},
-                    l.hair * 0.7f, -1.0f, 8, 4);
+                    l.hair * 0.7f, -1.0f, fa, fl);
         // Ears.
         g.ellipsoid(H, c + Vec3{-r * 0.05f, r * 0.02f, side * r * 0.9f}, {r * 0.16f, r * 0.24f, r * 0.1f},
-                    l.skin * 0.9f, -1.0f, 8, 4);
+                    l.skin * 0.9f, -1.0f, fa, fl);
     }
     // Nose and mouth.
     g.ellipsoid(H, c + Vec3{r * 0.98f, -r * 0.12f, 0.0f}, {r * 0.14f, r * 0.17f, r * 0.12f}, l.skin * 0.95f,
-                -1.0f, 8, 4);
+                -1.0f, fa, fl);
     g.ellipsoid(H, c + Vec3{r * 0.84f, -r * 0.5f, 0.0f}, {r * 0.08f, r * 0.05f, r * 0.3f},
-                {0.35f, 0.06f, 0.06f}, -1.0f, 8, 4);
+                {0.35f, 0.06f, 0.06f}, -1.0f, fa, fl);
     if (l.beard) {
         g.ellipsoid(H, c + Vec3{r * 0.45f, -r * 0.6f, 0.0f}, {r * 0.55f, r * 0.42f, r * 0.72f}, l.hair,
                     -1.0f);
+    }
+}
+
+void head(Builder& g, const eng::BodyLook& l, const eng::BodyFrame& f) {
+    const float r = f.radius[eng::boneIndex(Bone::Head)];
+    const Vec3 c{0.0f, r * 0.95f, 0.0f};
+    const Bone H = Bone::Head;
+    g.ellipsoid(H, c, {r * 0.98f, r * 1.08f, r * 0.92f}, l.skin, -1.0f, g.cut.headAround, g.cut.headRings);
+    // The jaw, a little forward and down.
+    g.ellipsoid(H, c + Vec3{r * 0.18f, -r * 0.45f, 0.0f}, {r * 0.75f, r * 0.55f, r * 0.7f}, l.skin);
+    if (g.cut.details) {
+        face(g, l, c, r);
     }
     // Hair.
     const Vec3 hc = c + Vec3{-r * 0.08f, r * 0.08f, 0.0f};
@@ -157,7 +211,7 @@ void head(Builder& g, const eng::BodyLook& l, const eng::BodyFrame& f) {
         break;
     case eng::HairStyle::Spiky:
         g.ellipsoid(H, hc, {r * 1.04f, r * 1.1f, r * 1.0f}, l.hair, 0.25f);
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; g.cut.details && i < 7; ++i) {
             const float a = -1.1f + 0.37f * static_cast<float>(i);
             const Vec3 dir{std::sin(a) * 0.5f - 0.3f, std::cos(a), std::sin(a * 2.3f) * 0.5f};
             g.capsule(H, hc + glm::normalize(dir) * r * 0.7f, hc + glm::normalize(dir) * r * 1.55f, r * 0.22f,
@@ -198,11 +252,11 @@ void head(Builder& g, const eng::BodyLook& l, const eng::BodyFrame& f) {
 
 } // namespace
 
-BodyMesh buildBodyMesh(const eng::BodyLook& l) {
+BodyMesh buildBodyMesh(const eng::BodyLook& l, BodyDetail detail) {
     BodyMesh out;
     out.vertices.reserve(6000);
     out.indices.reserve(30000);
-    Builder g{out};
+    Builder g{out, cutFor(detail)};
     const eng::BodyFrame f = eng::bodyFrame(l);
     auto len = [&](Bone b) { return f.length[eng::boneIndex(b)]; };
     auto rad = [&](Bone b) { return f.radius[eng::boneIndex(b)]; };
@@ -215,7 +269,7 @@ BodyMesh buildBodyMesh(const eng::BodyLook& l) {
     const float chestW = 0.21f * l.shoulders * (0.85f + 0.15f * b);
     g.ellipsoid(Bone::Chest, {0.0f, len(Bone::Chest) * 0.5f, 0.0f},
                 {0.15f * b, len(Bone::Chest) * 0.66f, chestW}, l.top);
-    if (l.outfit == eng::Outfit::Suit) {
+    if (l.outfit == eng::Outfit::Suit && g.cut.details) {
         // Shirt front and tie.
         g.ellipsoid(Bone::Chest, {0.11f * b, len(Bone::Chest) * 0.55f, 0.0f},
                     {0.03f, len(Bone::Chest) * 0.45f, 0.05f}, {0.8f, 0.8f, 0.8f});
@@ -225,7 +279,7 @@ BodyMesh buildBodyMesh(const eng::BodyLook& l) {
     if (l.outfit == eng::Outfit::Coat || l.outfit == eng::Outfit::Suit) {
         g.ellipsoid(Bone::Hips, {-0.01f, -0.12f, 0.0f}, {0.15f * b, 0.26f, 0.19f * b}, l.top * 0.9f, -1.0f);
     }
-    if (l.outfit == eng::Outfit::Jacket) {
+    if (l.outfit == eng::Outfit::Jacket && g.cut.details) {
         // A collar and a zip stripe.
         g.capsule(Bone::Chest, {0.0f, len(Bone::Chest) * 0.95f, -0.08f},
                   {0.0f, len(Bone::Chest) * 0.95f, 0.08f}, 0.07f * b, 0.07f * b, l.top * 0.8f);
@@ -239,7 +293,7 @@ BodyMesh buildBodyMesh(const eng::BodyLook& l) {
                                             std::tuple{Bone::UpperArmR, Bone::ForearmR, Bone::HandR}}) {
         const float r = rad(upper);
         const Vec3 sleeve = l.outfit == eng::Outfit::Tank ? l.skin : l.top;
-        if (l.outfit == eng::Outfit::Tee) {
+        if (l.outfit == eng::Outfit::Tee && g.cut.details) {
             g.capsule(upper, {0, 0, 0}, {0, -len(upper) * 0.45f, 0}, r * 1.25f, r * 1.15f, l.top);
         }
         g.capsule(upper, {0, 0, 0}, {0, -len(upper), 0}, r * 1.05f, r * 0.9f, longSleeves ? sleeve : l.skin);
@@ -258,7 +312,8 @@ BodyMesh buildBodyMesh(const eng::BodyLook& l) {
         g.capsule(thigh, {0, 0, 0}, {0, -len(thigh), 0}, r, r * 0.8f, l.bottom);
         g.capsule(shin, {0, 0, 0}, {0, -len(shin), 0}, r * 0.78f, r * 0.62f,
                   mix(l.bottom, l.bottom * 0.8f, 0.5f));
-        g.ellipsoid(foot, {0.06f, -len(foot) * 0.45f, 0.0f}, {0.13f, 0.055f, 0.065f}, l.shoes, -1.0f, 10, 6);
+        g.ellipsoid(foot, {0.06f, -len(foot) * 0.45f, 0.0f}, {0.13f, 0.055f, 0.065f}, l.shoes, -1.0f,
+                    g.cut.around + 2, g.cut.rings);
     }
     return out;
 }

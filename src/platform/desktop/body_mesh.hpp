@@ -22,6 +22,11 @@ struct BodyMesh {
     std::vector<std::uint32_t> indices;
 };
 
-BodyMesh buildBodyMesh(const eng::BodyLook& look);
+// How finely a body is cut: in full on show (menus, selection), a little coarser in the street,
+// where a body is a few hundred pixels tall at most, and coarse, without the face, for the
+// shadow it casts.
+enum class BodyDetail { Full, Street, Shadow };
+
+BodyMesh buildBodyMesh(const eng::BodyLook& look, BodyDetail detail = BodyDetail::Full);
 
 } // namespace desktop

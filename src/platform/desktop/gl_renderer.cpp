@@ -177,13 +177,14 @@ void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng:
     for (std::size_t v = 0; v + 5 < cube_.size(); v += 6) {
         const eng::Vec3 p = eng::Vec3(m * eng::Vec4(cube_[v], cube_[v + 1], cube_[v + 2], 1.0f));
         const eng::Vec3 n = glm::normalize(normals * eng::Vec3(cube_[v + 3], cube_[v + 4], cube_[v + 5]));
-        batch_.insert(batch_.end(), {p.x, p.y, p.z, n.x, n.y, n.z, color.x, color.y, color.z, color.w,
-                                     glow_.x, glow_.y, glow_.z});
+        std::vector<float>& into = color.w >= 1.0f ? batch_ : clear_;
+        into.insert(into.end(), {p.x, p.y, p.z, n.x, n.y, n.z, color.x, color.y, color.z, color.w, glow_.x,
+                                 glow_.y, glow_.z});
     }
 }
 
-void GlRenderer::flushBoxes() {
-    if (batch_.empty()) {
+void GlRenderer::drawBatch(std::vector<float>& v) {
+    if (v.empty()) {
         return;
     }
     glUseProgram(meshProgram_);
@@ -193,10 +194,30 @@ void GlRenderer::flushBoxes() {
     sceneUniforms(meshProgram_, scene_);
     glBindVertexArray(cubeVao_);
     glBindBuffer(GL_ARRAY_BUFFER, cubeVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(float)), batch_.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size() / kBoxVertexFloats));
-    batch_.clear();
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / kBoxVertexFloats));
+    v.clear();
+}
+
+void GlRenderer::flushSolid() {
+    // Without blending the software GL need not read back what lies under a solid box.
+    glDisable(GL_BLEND);
+    drawBatch(batch_);
+    glEnable(GL_BLEND);
+}
+
+void GlRenderer::flushBoxes(bool opaqueFirst) {
+    if (opaqueFirst) {
+        // The solid boxes, then the see-through ones over them.
+        flushSolid();
+        drawBatch(clear_);
+    } else {
+        // Added light: blended, every one, and in any order alike.
+        batch_.insert(batch_.end(), clear_.begin(), clear_.end());
+        clear_.clear();
+        drawBatch(batch_);
+    }
 }
 
 void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw,
@@ -217,12 +238,13 @@ void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size
     drawBox(viewProj, m, color);
 }
 
-GlRenderer::Mesh& GlRenderer::bodyMesh(const eng::DrawUnit& u) {
-    auto it = bodies_.find(u.lookKey);
+GlRenderer::Mesh& GlRenderer::bodyMesh(const eng::DrawUnit& u, BodyDetail detail) {
+    const int key = u.lookKey * 4 + static_cast<int>(detail);
+    auto it = bodies_.find(key);
     if (it != bodies_.end()) {
         return it->second;
     }
-    const BodyMesh body = buildBodyMesh(u.look);
+    const BodyMesh body = buildBodyMesh(u.look, detail);
     const std::vector<BodyVertex>& v = body.vertices;
     Mesh m;
     m.count = static_cast<int>(body.indices.size());
@@ -250,7 +272,7 @@ GlRenderer::Mesh& GlRenderer::bodyMesh(const eng::DrawUnit& u) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(BodyVertex, bone)));
-    return bodies_.emplace(u.lookKey, m).first->second;
+    return bodies_.emplace(key, m).first->second;
 }
 
 void GlRenderer::sceneUniforms(unsigned program, const eng::DrawScene& sc) {
@@ -269,6 +291,18 @@ eng::Mat4 GlRenderer::groundShadow() {
     return m;
 }
 
+BodyDetail GlRenderer::detailOnScreen(const eng::DrawUnit& u) const {
+    // A body drawn taller than this many pixels shows the finer cut's facets on its outline.
+    constexpr float kStreetCutPixels = 300.0f;
+    const eng::Vec4 feet = viewProj_ * eng::Vec4(u.feet, 1.0f);
+    const eng::Vec4 crown = viewProj_ * eng::Vec4(u.feet + eng::Vec3{0.0f, u.look.height, 0.0f}, 1.0f);
+    if (feet.w <= 1e-3f || crown.w <= 1e-3f) {
+        return BodyDetail::Full;
+    }
+    const float tall = std::fabs(feet.y / feet.w - crown.y / crown.w) * 0.5f * static_cast<float>(height_);
+    return u.onShow || tall > kStreetCutPixels ? BodyDetail::Full : BodyDetail::Street;
+}
+
 void GlRenderer::drawBodies(const eng::DrawList& list) {
     glUseProgram(skinProgram_);
     sceneUniforms(skinProgram_, list.scene);
@@ -284,28 +318,28 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
     glCullFace(cullFace_);
     if (quality_.shadows) {
         // Each body's shadow pressed flat on the ground along the key light. Written to depth just
-        // above the ground, so where shadows overlap the ground darkens once.
+        // above the ground, so where shadows overlap the ground darkens once. A closed body's
+        // sides facing the light cover its whole shadow, and so do those facing away: one of
+        // the two is culled, and a coarse body without a face casts the same shadow.
         const eng::Mat4 flat = groundShadow();
         glUniformMatrix4fv(flatten, 1, GL_FALSE, glm::value_ptr(flat));
         glUniform1f(shadow, 0.38f);
-        glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.0f, -2.0f);
         for (const eng::DrawUnit& u : list.units) {
-            Mesh& m = bodyMesh(u);
+            Mesh& m = bodyMesh(u, BodyDetail::Shadow);
             glBindVertexArray(m.vao);
             glUniformMatrix4fv(bones, static_cast<GLsizei>(eng::kBoneCount), GL_FALSE,
                                glm::value_ptr(u.bones[0]));
             glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glEnable(GL_CULL_FACE);
     }
     const eng::Mat4 identity{1.0f};
     glUniformMatrix4fv(flatten, 1, GL_FALSE, glm::value_ptr(identity));
     glUniform1f(shadow, 0.0f);
     for (const eng::DrawUnit& u : list.units) {
-        Mesh& m = bodyMesh(u);
+        Mesh& m = bodyMesh(u, detailOnScreen(u));
         glBindVertexArray(m.vao);
         glUniformMatrix4fv(bones, static_cast<GLsizei>(eng::kBoneCount), GL_FALSE,
                            glm::value_ptr(u.bones[0]));
@@ -350,6 +384,7 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
     eye_ = eye;
     scene_ = list.scene;
     batch_.clear();
+    clear_.clear();
     glow({0.0f, 0.0f, 0.0f});
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -378,7 +413,10 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
             box(viewProj_, m.center + eng::Vec3{0, 0.06f, 0}, {m.size.y, m.size.x, m.size.z}, m.color);
         }
     }
-    flushBoxes();
+    flushSolid();
+    // The sky behind all of it, at the far plane: only where nothing solid stands is it shaded.
+    drawSky(list);
+    drawBatch(clear_);
     if (quality_.shadows) {
         // Crates and the street's props cast the key light's shadow too.
         const eng::Mat4 flat = groundShadow();
@@ -392,13 +430,16 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
         }
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.0f, -2.0f);
-        flushBoxes();
+        flushBoxes(true);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     for (const eng::DrawUnit& u : list.units) {
         drawUnitExtras(u);
     }
-    flushBoxes();
+    flushBoxes(true);
+    // The street so far goes to the software GL's drawing threads now, to be filled while the
+    // bodies' vertices are worked out here.
+    glFlush();
     drawBodies(list);
     // Pools of lamp light, added over the ground.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -410,7 +451,7 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
     }
     drawEffects(list);
     drawRain(list);
-    flushBoxes();
+    flushBoxes(false);
     glDepthMask(GL_TRUE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
@@ -441,7 +482,6 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    drawSky(list);
     drawWorld(list, static_cast<float>(width_) / static_cast<float>(height_));
     if (offscreen) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);

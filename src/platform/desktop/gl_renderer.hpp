@@ -3,6 +3,7 @@
 #include "engine/draw_list.hpp"
 #include "engine/game_hooks.hpp"
 #include "engine/math.hpp"
+#include "platform/desktop/body_mesh.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +24,7 @@ struct UiItem;
 namespace desktop {
 
 class TextCache;
+class QualityGovernor;
 
 // Draws a frame's draw list: the street and its units in 3D from its camera, then its canvas.
 // Needs a current OpenGL 3.3 core context.
@@ -47,10 +49,18 @@ public:
         bool shadows = true;
     };
     static Quality automaticQuality(std::string_view renderer, const char* asked);
+    // The steps automatic quality moves along on this GL renderer, best first, and where it
+    // starts.
+    static std::vector<Quality> qualityLadder(std::string_view renderer);
+    static std::size_t ladderStart(std::string_view renderer);
     const Quality& quality() const { return quality_; }
     void setQuality(Quality q) { quality_ = q; }
-    // The player's preset; automatic picks by the GL renderer (or KESTRUNE_QUALITY).
+    // The player's preset; automatic picks by the GL renderer (or KESTRUNE_QUALITY) and then
+    // follows the frame times it is given by adapt().
     void choose(eng::PictureQuality preset);
+    // One frame presented, `seconds` after the one before, against a budget of `budget`
+    // seconds a frame: under automatic quality the street's quality may step down or up.
+    void adapt(double seconds, double budget);
     bool writePng(const std::filesystem::path& file, int width, int height) const;
 
 private:
@@ -61,13 +71,18 @@ private:
         unsigned ibo = 0;
         int count = 0;
     };
-    Mesh& bodyMesh(const eng::DrawUnit& unit);
+    Mesh& bodyMesh(const eng::DrawUnit& unit, BodyDetail detail);
+    BodyDetail detailOnScreen(const eng::DrawUnit& unit) const;
     void drawBodies(const eng::DrawList& list);
     void drawUnitExtras(const eng::DrawUnit& unit);
     void drawBox(const eng::Mat4& viewProj, const eng::Mat4& model, eng::Vec4 color);
     void sceneUniforms(unsigned program, const eng::DrawScene& scene);
-    // Draws the boxes placed since the last flush, in the order they were placed.
-    void flushBoxes();
+    // Draws the boxes placed since the last flush: the solid ones first, unblended, then the
+    // see-through ones, when `opaqueFirst`; else all of them blended (added light).
+    void flushBoxes(bool opaqueFirst);
+    void flushSolid();
+    // Draws and empties one list of placed boxes.
+    void drawBatch(std::vector<float>& boxes);
     static eng::Mat4 groundShadow();
     void glow(eng::Vec3 light);
     void crate(const eng::DrawProp& prop);
@@ -91,7 +106,7 @@ private:
     unsigned meshProgram_ = 0;
     unsigned uiProgram_ = 0;
     unsigned skinProgram_ = 0;
-    // Built bodies by look key.
+    // Built bodies by look key and detail.
     std::map<int, Mesh> bodies_;
     unsigned cubeVao_ = 0;
     unsigned cubeVbo_ = 0;
@@ -107,12 +122,16 @@ private:
     std::unique_ptr<TextCache> titles_;
     std::map<std::string, unsigned> icons_;
     std::vector<float> cube_;
+    // Boxes placed and not yet drawn: solid, and see-through.
     std::vector<float> batch_;
+    std::vector<float> clear_;
     eng::Vec3 glow_{0.0f};
     eng::Vec3 eye_{0.0f};
     eng::DrawScene scene_;
     Quality quality_;
     std::string rendererName_;
+    // Set while the quality is automatic and not fixed by KESTRUNE_QUALITY.
+    std::unique_ptr<QualityGovernor> governor_;
     // The body builder winds its triangles clockwise as seen through the mirrored view.
     unsigned cullFace_ = 0x0404; // GL_FRONT
     unsigned fbo_ = 0;
@@ -121,6 +140,39 @@ private:
     int targetW_ = -1;
     int targetH_ = -1;
     int targetSamples_ = -1;
+};
+
+// Keeps the street's picture within the frame budget while the quality is automatic. It keeps
+// the times of the last frames presented and steps down a ladder of qualities (best first) when
+// their median misses the budget by a fifth, and back up one step after a long spell within
+// it; a step up that soon misses again makes the next try at that step wait twice as long.
+// Presentation only: it sees frame times, never the game.
+class QualityGovernor {
+public:
+    using Quality = GlRenderer::Quality;
+    // Frames a median is taken over, and a first spell within budget before a step up.
+    static constexpr std::size_t kWindow = 30;
+    static constexpr int kFirstWait = 300;
+    static constexpr int kLongestWait = 300 * 32;
+
+    QualityGovernor(std::vector<Quality> ladder, std::size_t start);
+    // One presented frame; true when the step changed.
+    bool presented(double seconds, double budget);
+    std::size_t step() const { return step_; }
+    const Quality& quality() const { return ladder_[step_]; }
+
+private:
+    void moveTo(std::size_t step);
+    std::vector<Quality> ladder_;
+    std::size_t step_ = 0;
+    std::vector<double> times_;
+    std::size_t next_ = 0;
+    // Frames in a row whose median kept within budget.
+    int calm_ = 0;
+    // Frames since the last step up (large: none lately).
+    int sinceUp_ = kLongestWait;
+    // Per step, the spell within budget that must pass before a step up to it.
+    std::vector<int> wait_;
 };
 
 } // namespace desktop

@@ -133,6 +133,12 @@ void GlRenderer::drawSky(const eng::DrawList& list) {
     if (!list.scene.sky) {
         return;
     }
+    // Opaque, pressed to the far plane and tested against what is already drawn, so that the
+    // street in front hides it before it is shaded.
+    glDisable(GL_BLEND);
+    glDepthRange(1.0, 1.0);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glUseProgram(uiProgram_);
     glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(width_),
                 static_cast<float>(height_));
@@ -151,6 +157,10 @@ void GlRenderer::drawSky(const eng::DrawList& list) {
     }
     offset_ = saveOffset;
     scale_ = saveScale;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glDepthRange(0.0, 1.0);
+    glEnable(GL_BLEND);
 }
 
 } // namespace desktop

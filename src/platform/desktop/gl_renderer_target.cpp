@@ -1,8 +1,11 @@
 #include "platform/desktop/gl_api.hpp"
 #include "platform/desktop/gl_renderer.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 // Where the street is drawn when the quality asks for fewer pixels or for multisampling, and
 // how the quality is chosen.
@@ -45,6 +48,16 @@ void GlRenderer::dropTarget() {
     targetW_ = targetH_ = targetSamples_ = -1;
 }
 
+namespace {
+
+bool softwareRenderer(std::string_view renderer) {
+    return renderer.find("llvmpipe") != std::string_view::npos ||
+           renderer.find("softpipe") != std::string_view::npos ||
+           renderer.find("Software") != std::string_view::npos;
+}
+
+} // namespace
+
 GlRenderer::Quality GlRenderer::automaticQuality(std::string_view renderer, const char* asked) {
     const std::string_view a = asked ? asked : "";
     if (a == "low") {
@@ -56,14 +69,26 @@ GlRenderer::Quality GlRenderer::automaticQuality(std::string_view renderer, cons
     if (a == "high") {
         return {1.0f, 4, true};
     }
-    // A software renderer keeps its frame rate with fewer street pixels; a GPU gets 4x MSAA.
-    const bool software = renderer.find("llvmpipe") != std::string_view::npos ||
-                          renderer.find("softpipe") != std::string_view::npos ||
-                          renderer.find("Software") != std::string_view::npos;
-    return software ? Quality{0.75f, 0, true} : Quality{1.0f, 4, true};
+    return qualityLadder(renderer)[ladderStart(renderer)];
+}
+
+std::vector<GlRenderer::Quality> GlRenderer::qualityLadder(std::string_view renderer) {
+    // A software renderer cannot afford multisampling (it costs several times the frame), and
+    // a scaled street costs the blow-up to the window on top of its own pixels.
+    if (softwareRenderer(renderer)) {
+        return {{1.0f, 0, true}, {0.75f, 0, true}, {0.6f, 0, true}, {0.5f, 0, false}};
+    }
+    return {{1.0f, 4, true}, {1.0f, 0, true}, {0.75f, 0, true}, {0.6f, 0, false}};
+}
+
+std::size_t GlRenderer::ladderStart(std::string_view renderer) {
+    // A software renderer starts with fewer street pixels and earns the full picture; a GPU
+    // starts at the top.
+    return softwareRenderer(renderer) ? 1 : 0;
 }
 
 void GlRenderer::choose(eng::PictureQuality preset) {
+    governor_.reset();
     switch (preset) {
     case eng::PictureQuality::Low:
         quality_ = automaticQuality(rendererName_, "low");
@@ -74,10 +99,78 @@ void GlRenderer::choose(eng::PictureQuality preset) {
     case eng::PictureQuality::High:
         quality_ = automaticQuality(rendererName_, "high");
         break;
-    case eng::PictureQuality::Automatic:
-        quality_ = automaticQuality(rendererName_, std::getenv("KESTRUNE_QUALITY"));
+    case eng::PictureQuality::Automatic: {
+        const char* asked = std::getenv("KESTRUNE_QUALITY");
+        quality_ = automaticQuality(rendererName_, asked);
+        if (!asked || !*asked) {
+            governor_ =
+                std::make_unique<QualityGovernor>(qualityLadder(rendererName_), ladderStart(rendererName_));
+            quality_ = governor_->quality();
+        }
         break;
     }
+    }
+}
+
+void GlRenderer::adapt(double seconds, double budget) {
+    if (governor_ && governor_->presented(seconds, budget)) {
+        quality_ = governor_->quality();
+    }
+}
+
+QualityGovernor::QualityGovernor(std::vector<Quality> ladder, std::size_t start)
+    : ladder_(std::move(ladder)), wait_(ladder_.size(), kFirstWait) {
+    if (ladder_.empty()) {
+        ladder_.push_back(Quality{});
+        wait_.push_back(kFirstWait);
+    }
+    step_ = std::min(start, ladder_.size() - 1);
+    times_.reserve(kWindow);
+}
+
+void QualityGovernor::moveTo(std::size_t step) {
+    step_ = step;
+    // The frames timed at the old step say nothing of the new one.
+    times_.clear();
+    next_ = 0;
+    calm_ = 0;
+}
+
+bool QualityGovernor::presented(double seconds, double budget) {
+    if (!(seconds >= 0.0) || !(budget > 0.0)) {
+        return false;
+    }
+    sinceUp_ = std::min(sinceUp_ + 1, kLongestWait);
+    if (times_.size() < kWindow) {
+        times_.push_back(seconds);
+    } else {
+        times_[next_] = seconds;
+    }
+    next_ = (next_ + 1) % kWindow;
+    if (times_.size() < kWindow) {
+        return false;
+    }
+    std::vector<double> sorted = times_;
+    std::nth_element(sorted.begin(), sorted.begin() + kWindow / 2, sorted.end());
+    const double median = sorted[kWindow / 2];
+    if (median > budget * 1.2) {
+        if (step_ + 1 >= ladder_.size()) {
+            return false;
+        }
+        // Up a step not long ago and missing already: that step waits twice as long next time.
+        if (sinceUp_ < static_cast<int>(4 * kWindow)) {
+            wait_[step_] = std::min(wait_[step_] * 2, kLongestWait);
+        }
+        moveTo(step_ + 1);
+        return true;
+    }
+    calm_ = median <= budget * 1.05 ? calm_ + 1 : 0;
+    if (step_ > 0 && calm_ >= wait_[step_ - 1]) {
+        moveTo(step_ - 1);
+        sinceUp_ = 0;
+        return true;
+    }
+    return false;
 }
 
 } // namespace desktop

@@ -260,6 +260,14 @@ void Session::render(eng::World& world, double fps) {
         }
     }
     SDL_GL_SwapWindow(window_);
+    // Automatic quality follows the frames a player sees; a hidden window's pictures (tests,
+    // screenshots, benchmarks) keep the quality they started with.
+    const auto presented = std::chrono::steady_clock::now();
+    if (!offscreen_ && lastPresent_.time_since_epoch().count() != 0) {
+        const int cap = list_->frameRateCap > 0 ? list_->frameRateCap : 60;
+        renderer_->adapt(std::chrono::duration<double>(presented - lastPresent_).count(), 1.0 / cap);
+    }
+    lastPresent_ = presented;
     // For the start-up benchmark, which times the whole process to its first presented frame.
     if (std::getenv("KESTRUNE_EXIT_ON_FIRST_FRAME")) {
         glFinish();

@@ -60,6 +60,7 @@ private:
     void pointerEvent(const SDL_Event& e);
     void padEvent(eng::Input& in, const SDL_Event& e);
     std::chrono::steady_clock::time_point lastSwap_{};
+    std::chrono::steady_clock::time_point lastPresent_{};
 };
 
 } // namespace desktop
