@@ -79,6 +79,21 @@ void GlRenderer::fillStyled(const eng::UiItem& item) {
     }
 }
 
+namespace {
+
+// An icon's square at the left of a wide button or label, as tall as its text: its left edge
+// and its side.
+struct IconSpan {
+    float x;
+    float side;
+};
+IconSpan iconSpan(const eng::UiItem& item) {
+    const float s = std::min(item.rect.max.y - item.rect.min.y, item.size * 1.3f);
+    return {item.rect.min.x + std::max(6.0f, s * 0.25f), s};
+}
+
+} // namespace
+
 void GlRenderer::icon(const eng::UiItem& item) {
     auto it = icons_.find(item.icon);
     if (it == icons_.end()) {
@@ -97,10 +112,8 @@ void GlRenderer::icon(const eng::UiItem& item) {
     if (!it->second) {
         return;
     }
-    // At the left of a wide button or label, as tall as its text.
-    const float s = std::min(item.rect.max.y - item.rect.min.y, item.size * 1.3f);
+    const auto [x, s] = iconSpan(item);
     const float y = 0.5f * (item.rect.min.y + item.rect.max.y) - s * 0.5f;
-    const float x = item.rect.min.x + std::max(6.0f, s * 0.25f);
     const eng::Vec4 tint = item.icon == "coins"
                                ? eng::Vec4{1.0f, 0.85f, 0.3f, item.color.w}
                                : eng::Vec4{item.color.x, item.color.y, item.color.z, item.color.w};
@@ -129,15 +142,20 @@ void GlRenderer::drawUi(const eng::DrawList& list) {
         case eng::UiShape::Frame:
             outline(item.rect.min, item.rect.max, item.border, item.color);
             break;
-        case eng::UiShape::Text:
+        case eng::UiShape::Text: {
+            eng::Vec2 from = item.rect.min;
             if (!item.icon.empty()) {
                 icon(item);
+                // The words take the room right of the icon, so a long one does not run under it.
+                const IconSpan span = iconSpan(item);
+                from.x = std::max(from.x, span.x + span.side);
             }
-            text(item.text, item.rect.min, item.rect.max, item.size, item.color,
+            text(item.text, from, item.rect.max, item.size, item.color,
                  item.align == eng::TextAlign::Left    ? 0
                  : item.align == eng::TextAlign::Right ? 2
                                                        : 1);
             break;
+        }
         }
     }
     if (text_) {
