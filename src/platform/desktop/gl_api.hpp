@@ -9,3 +9,16 @@
 #endif
 
 #include "platform/desktop/shader_prelude.hpp"
+
+namespace desktop::gl {
+
+// The depth range in the form each GL has: doubles in OpenGL 3.3 core, floats in ES 3.0.
+inline void depthRange(float nearest, float farthest) {
+#ifdef __EMSCRIPTEN__
+    glDepthRangef(nearest, farthest);
+#else
+    glDepthRange(nearest, farthest);
+#endif
+}
+
+} // namespace desktop::gl

@@ -136,7 +136,7 @@ void GlRenderer::drawSky(const eng::DrawList& list) {
     // Opaque, pressed to the far plane and tested against what is already drawn, so that the
     // street in front hides it before it is shaded.
     glDisable(GL_BLEND);
-    glDepthRange(1.0, 1.0);
+    gl::depthRange(1.0f, 1.0f);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(uiProgram_);
@@ -159,7 +159,7 @@ void GlRenderer::drawSky(const eng::DrawList& list) {
     scale_ = saveScale;
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
-    glDepthRange(0.0, 1.0);
+    gl::depthRange(0.0f, 1.0f);
     glEnable(GL_BLEND);
 }
 
