@@ -6,61 +6,24 @@
 #include "engine/draw_list.hpp"
 #include "engine/input.hpp"
 #include "engine/world.hpp"
+#include "game_seam.hpp"
 #include "services/ad_services.hpp"
 
 #include <algorithm>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
-#include <sstream>
-#include <unistd.h>
 
 namespace {
 
-// A headless game driven by scenario lines, with the game's side of the platform seam beside it,
-// as a window would hold it.
-class Seam : public ::testing::Test {
+class Seam : public ::testing::Test, protected testseam::GameSeam {
 protected:
-    Seam() : dir_(std::filesystem::temp_directory_path() / ("kestrune-seam-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(dir_);
-        game_ = std::make_unique<app::Game>(app::GameConfig{dir_, 1, false});
-        game_->ads().configure(AdServices::Mode::Scripted);
-        runner_ = std::make_unique<app::ScenarioRunner>(*game_, out_);
-        app::addCoreCommands(*runner_);
-        app::addUiCommands(*runner_);
-        app::addPlayCommands(*runner_);
-        app::addAdCommands(*runner_);
-        port_ = std::make_unique<app::GamePort>(game_->world());
-    }
-    ~Seam() override {
-        port_.reset();
-        runner_.reset();
-        game_.reset();
-        std::filesystem::remove_all(dir_);
-    }
-    void run(const std::string& text) {
-        std::string error;
-        auto script = app::parseScript(text, error);
-        ASSERT_TRUE(script) << error;
-        ASSERT_EQ(runner_->run(*script), 0) << out_.str();
-    }
-    const eng::DrawList& frame() {
-        port_->buildFrame(list_, 0.0);
-        return list_;
-    }
+    Seam() : GameSeam("seam") {}
     bool shows(const std::string& text) {
         const auto& ui = frame().ui;
         return std::any_of(ui.begin(), ui.end(), [&](const eng::UiItem& i) {
             return i.shape == eng::UiShape::Text && i.text == text;
         });
     }
-
-    std::filesystem::path dir_;
-    std::ostringstream out_;
-    std::unique_ptr<app::Game> game_;
-    std::unique_ptr<app::ScenarioRunner> runner_;
-    std::unique_ptr<app::GamePort> port_;
-    eng::DrawList list_;
 };
 
 TEST_F(Seam, ALevelFrameListsItsPeoplePropsAndHud) {

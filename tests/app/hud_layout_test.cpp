@@ -6,16 +6,14 @@
 #include "engine/draw_list.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
+#include "game_seam.hpp"
 #include "services/ad_services.hpp"
 #include "state/keys.hpp"
 #include "state/player_settings.hpp"
 
 #include <cmath>
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -32,35 +30,16 @@ std::ostream& operator<<(std::ostream& o, const Window& w) {
 
 // The street's HUD in a window of each shape: phones held either way, tablets, desktops, an
 // ultra-wide screen, with the player's touch controls at their smallest, usual and largest.
-class HudLayoutTest : public ::testing::TestWithParam<Window> {
+class HudLayoutTest : public ::testing::TestWithParam<Window>, protected testseam::GameSeam {
 protected:
-    HudLayoutTest()
-        : dir_(std::filesystem::temp_directory_path() / ("kestrune-hud-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(dir_);
-        game_ = std::make_unique<app::Game>(app::GameConfig{dir_, 1, false});
-        game_->ads().configure(AdServices::Mode::Scripted);
-        runner_ = std::make_unique<app::ScenarioRunner>(*game_, out_);
-        app::addCoreCommands(*runner_);
-        app::addUiCommands(*runner_);
-        app::addPlayCommands(*runner_);
-        port_ = std::make_unique<app::GamePort>(game_->world());
-    }
-    ~HudLayoutTest() override {
-        port_.reset();
-        runner_.reset();
-        game_.reset();
-        std::filesystem::remove_all(dir_);
-    }
+    HudLayoutTest() : GameSeam("hud") {}
     void street(int touchSize) {
         game_->world().service<PlayerSettings>().setTouchSize(touchSize);
-        std::string error;
-        auto script = app::parseScript("scene 1\nframes 5\n", error);
-        ASSERT_TRUE(script) << error;
-        ASSERT_EQ(runner_->run(*script), 0) << out_.str();
+        run("scene 1\nframes 5\n");
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
-            port_->buildFrame(list_, 0.0);
+            frame();
         }
     }
     struct Part {
@@ -96,13 +75,6 @@ protected:
         walk(walk, *hud);
         return out;
     }
-
-    std::filesystem::path dir_;
-    std::ostringstream out_;
-    std::unique_ptr<app::Game> game_;
-    std::unique_ptr<app::ScenarioRunner> runner_;
-    std::unique_ptr<app::GamePort> port_;
-    eng::DrawList list_;
 };
 
 TEST_P(HudLayoutTest, EverythingOnScreenReadableAndApart) {
@@ -195,10 +167,7 @@ TEST_F(HudLayoutTest, ATouchInTheLowerBandPressesTheButtonDrawnThere) {
     const eng::Rect r = punch->get<eng::Widget>()->rect();
     ASSERT_GT(r.min.y, eng::kCanvasHeight); // below the canvas, in the window's lower band
     port_->touchBegan(1, r.center());
-    std::string error;
-    auto script = app::parseScript("frames 2\n", error);
-    ASSERT_TRUE(script) << error;
-    ASSERT_EQ(runner_->run(*script), 0) << out_.str();
+    run("frames 2\n");
     auto* input = game_->world().findOfType<InputManager>();
     ASSERT_NE(input, nullptr);
     EXPECT_TRUE(input->held("Punch"));
@@ -215,10 +184,7 @@ float across(float verticalDegrees, float aspect) {
 }
 
 TEST_F(HudLayoutTest, OnAnUprightWindowTheMenusAskToBeTurnedSideways) {
-    std::string error;
-    auto script = app::parseScript("scene MainMenu\nframes 5\n", error);
-    ASSERT_TRUE(script) << error;
-    ASSERT_EQ(runner_->run(*script), 0) << out_.str();
+    run("scene MainMenu\nframes 5\n");
     struct Case {
         int width;
         int height;
