@@ -7,6 +7,7 @@
 #include "platform/desktop/gl_shaders.hpp"
 #include "platform/desktop/icons.hpp"
 #include "platform/desktop/text_cache.hpp"
+#include "platform/desktop/view_cull.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -170,14 +171,20 @@ eng::Vec2 GlRenderer::toCanvas(eng::Vec2 pixel) const {
 }
 
 void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng::Vec4 color) {
-    if (color.w <= 0.0f) {
+    if (color.w <= 0.0f || !mayShow(viewProj_ * m, {eng::Vec3{-0.5f}, eng::Vec3{0.5f}})) {
         return;
     }
-    const eng::Mat3 normals = glm::transpose(glm::inverse(eng::Mat3(m)));
-    for (std::size_t v = 0; v + 5 < cube_.size(); v += 6) {
+    const eng::Mat3 linear{m};
+    const eng::Mat3 normals = glm::transpose(glm::inverse(linear));
+    // A mirroring placement turns the cube's faces inside out; taken the other way round, each
+    // triangle still faces out, so the solid boxes can have their far sides culled.
+    const bool mirrored = glm::determinant(linear) < 0.0f;
+    std::vector<float>& into = color.w >= 1.0f ? batch_ : clear_;
+    const std::size_t vertices = cube_.size() / 6;
+    for (std::size_t i = 0; i < vertices; ++i) {
+        const std::size_t v = 6 * (mirrored ? i - i % 3 + 2 - i % 3 : i);
         const eng::Vec3 p = eng::Vec3(m * eng::Vec4(cube_[v], cube_[v + 1], cube_[v + 2], 1.0f));
         const eng::Vec3 n = glm::normalize(normals * eng::Vec3(cube_[v + 3], cube_[v + 4], cube_[v + 5]));
-        std::vector<float>& into = color.w >= 1.0f ? batch_ : clear_;
         into.insert(into.end(), {p.x, p.y, p.z, n.x, n.y, n.z, color.x, color.y, color.z, color.w, glow_.x,
                                  glow_.y, glow_.z});
     }
@@ -201,9 +208,13 @@ void GlRenderer::drawBatch(std::vector<float>& v) {
 }
 
 void GlRenderer::flushSolid() {
-    // Without blending the software GL need not read back what lies under a solid box.
+    // Without blending the software GL need not read back what lies under a solid box; a solid
+    // box is closed, so its far faces are hidden behind its near ones and need not be drawn.
     glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(cullFace_);
     drawBatch(batch_);
+    glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
 }
 
@@ -248,6 +259,7 @@ GlRenderer::Mesh& GlRenderer::bodyMesh(const eng::DrawUnit& u, BodyDetail detail
     const std::vector<BodyVertex>& v = body.vertices;
     Mesh m;
     m.count = static_cast<int>(body.indices.size());
+    m.parts = partSpheres(body);
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
@@ -328,6 +340,9 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
         glPolygonOffset(-2.0f, -2.0f);
         for (const eng::DrawUnit& u : list.units) {
             Mesh& m = bodyMesh(u, BodyDetail::Shadow);
+            if (!bodyMayShow(viewProj_ * flat, m.parts, u.bones)) {
+                continue;
+            }
             glBindVertexArray(m.vao);
             glUniformMatrix4fv(bones, static_cast<GLsizei>(eng::kBoneCount), GL_FALSE,
                                glm::value_ptr(u.bones[0]));
@@ -340,6 +355,9 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
     glUniform1f(shadow, 0.0f);
     for (const eng::DrawUnit& u : list.units) {
         Mesh& m = bodyMesh(u, detailOnScreen(u));
+        if (!bodyMayShow(viewProj_, m.parts, u.bones)) {
+            continue;
+        }
         glBindVertexArray(m.vao);
         glUniformMatrix4fv(bones, static_cast<GLsizei>(eng::kBoneCount), GL_FALSE,
                            glm::value_ptr(u.bones[0]));

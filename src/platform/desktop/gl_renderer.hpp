@@ -4,6 +4,7 @@
 #include "engine/game_hooks.hpp"
 #include "engine/math.hpp"
 #include "platform/desktop/body_mesh.hpp"
+#include "platform/desktop/view_cull.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -70,6 +71,7 @@ private:
         unsigned vbo = 0;
         unsigned ibo = 0;
         int count = 0;
+        PartSpheres parts{};
     };
     Mesh& bodyMesh(const eng::DrawUnit& unit, BodyDetail detail);
     BodyDetail detailOnScreen(const eng::DrawUnit& unit) const;

@@ -24,6 +24,7 @@ add_library(kestrune_web
     platform/desktop/gl_renderer_target.cpp
     platform/desktop/icons.cpp
     platform/desktop/text_cache.cpp
+    platform/desktop/view_cull.cpp
     platform/web/frame_pacer.cpp
     platform/web/png_writer.cpp
     platform/web/stb_font.cpp
