@@ -111,15 +111,13 @@ TEST(QualityGovernor, IgnoresTimesThatAreNoTimes) {
     EXPECT_EQ(QualityGovernor({}, 0).step(), 0u);
 }
 
-TEST(QualityGovernor, SoftwareRenderersStartBelowTheirBestAndNeverMultisample) {
+TEST(QualityGovernor, SoftwareRenderersNeverMultisampleAndStepDownToFewerPixels) {
     for (const char* name : {"llvmpipe (LLVM 15.0.7, 256 bits)", "softpipe"}) {
         const auto steps = desktop::GlRenderer::qualityLadder(name);
         ASSERT_FALSE(steps.empty());
         for (const auto& q : steps) {
             EXPECT_EQ(q.msaa, 0) << name;
         }
-        EXPECT_GT(desktop::GlRenderer::ladderStart(name), 0u) << name;
-        EXPECT_LT(desktop::GlRenderer::ladderStart(name), steps.size()) << name;
         // Each step down is cheaper: fewer pixels, or as many without shadows.
         for (std::size_t i = 1; i < steps.size(); ++i) {
             EXPECT_TRUE(steps[i].scale < steps[i - 1].scale ||
@@ -127,10 +125,13 @@ TEST(QualityGovernor, SoftwareRenderersStartBelowTheirBestAndNeverMultisample) {
                 << name << " step " << i;
         }
     }
-    EXPECT_EQ(desktop::GlRenderer::ladderStart("AMD Radeon"), 0u);
     EXPECT_GT(desktop::GlRenderer::qualityLadder("AMD Radeon").front().msaa, 1);
-    // The automatic quality is the ladder's start unless a preset is asked for.
-    EXPECT_FLOAT_EQ(desktop::GlRenderer::automaticQuality("llvmpipe", nullptr).scale, 0.75f);
+    // The automatic quality is the ladder's best unless a preset is asked for: on a software GL
+    // the full picture unscaled (a blow-up costs more than the pixels it saves at 0.75).
+    const auto automatic = desktop::GlRenderer::automaticQuality("llvmpipe", nullptr);
+    EXPECT_FLOAT_EQ(automatic.scale, 1.0f);
+    EXPECT_EQ(automatic.msaa, 0);
+    EXPECT_TRUE(automatic.shadows);
     EXPECT_FALSE(desktop::GlRenderer::automaticQuality("llvmpipe", "low").shadows);
 }
 

@@ -175,16 +175,20 @@ void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng:
         return;
     }
     const eng::Mat3 linear{m};
-    const eng::Mat3 normals = glm::transpose(glm::inverse(linear));
+    const float det = glm::determinant(linear);
+    // A box pressed flat (a shadow on the ground) has no inverse: its faces all face up.
+    const bool flat = std::fabs(det) < 1e-9f;
+    const eng::Mat3 normals = flat ? eng::Mat3{0.0f} : glm::transpose(glm::inverse(linear));
     // A mirroring placement turns the cube's faces inside out; taken the other way round, each
     // triangle still faces out, so the solid boxes can have their far sides culled.
-    const bool mirrored = glm::determinant(linear) < 0.0f;
+    const bool mirrored = det < 0.0f;
     std::vector<float>& into = color.w >= 1.0f ? batch_ : clear_;
     const std::size_t vertices = cube_.size() / 6;
     for (std::size_t i = 0; i < vertices; ++i) {
         const std::size_t v = 6 * (mirrored ? i - i % 3 + 2 - i % 3 : i);
         const eng::Vec3 p = eng::Vec3(m * eng::Vec4(cube_[v], cube_[v + 1], cube_[v + 2], 1.0f));
-        const eng::Vec3 n = glm::normalize(normals * eng::Vec3(cube_[v + 3], cube_[v + 4], cube_[v + 5]));
+        const eng::Vec3 n =
+            flat ? eng::kUp : glm::normalize(normals * eng::Vec3(cube_[v + 3], cube_[v + 4], cube_[v + 5]));
         into.insert(into.end(), {p.x, p.y, p.z, n.x, n.y, n.z, color.x, color.y, color.z, color.w, glow_.x,
                                  glow_.y, glow_.z});
     }
@@ -446,9 +450,14 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
                         {0, 0, 0, 0.38f});
             }
         }
+        // As with the bodies: the faces towards the light cover a box's shadow once, and so do
+        // those away from it, so one of the two is enough.
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.0f, -2.0f);
+        glEnable(GL_CULL_FACE);
+        glCullFace(cullFace_);
         flushBoxes(true);
+        glDisable(GL_CULL_FACE);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     for (const eng::DrawUnit& u : list.units) {

@@ -50,10 +50,9 @@ public:
         bool shadows = true;
     };
     static Quality automaticQuality(std::string_view renderer, const char* asked);
-    // The steps automatic quality moves along on this GL renderer, best first, and where it
-    // starts.
+    // The steps automatic quality moves along on this GL renderer, best first: it starts at
+    // the best and earns its way down.
     static std::vector<Quality> qualityLadder(std::string_view renderer);
-    static std::size_t ladderStart(std::string_view renderer);
     const Quality& quality() const { return quality_; }
     void setQuality(Quality q) { quality_ = q; }
     // The player's preset; automatic picks by the GL renderer (or KESTRUNE_QUALITY) and then

@@ -69,22 +69,17 @@ GlRenderer::Quality GlRenderer::automaticQuality(std::string_view renderer, cons
     if (a == "high") {
         return {1.0f, 4, true};
     }
-    return qualityLadder(renderer)[ladderStart(renderer)];
+    return qualityLadder(renderer).front();
 }
 
 std::vector<GlRenderer::Quality> GlRenderer::qualityLadder(std::string_view renderer) {
     // A software renderer cannot afford multisampling (it costs several times the frame), and
-    // a scaled street costs the blow-up to the window on top of its own pixels.
+    // a scaled street costs the blow-up to the window on top of its own pixels: a little less
+    // than the full picture costs more than the full picture, so the first step down is a big one.
     if (softwareRenderer(renderer)) {
-        return {{1.0f, 0, true}, {0.75f, 0, true}, {0.6f, 0, true}, {0.5f, 0, false}};
+        return {{1.0f, 0, true}, {0.6f, 0, true}, {0.5f, 0, false}};
     }
     return {{1.0f, 4, true}, {1.0f, 0, true}, {0.75f, 0, true}, {0.6f, 0, false}};
-}
-
-std::size_t GlRenderer::ladderStart(std::string_view renderer) {
-    // A software renderer starts with fewer street pixels and earns the full picture; a GPU
-    // starts at the top.
-    return softwareRenderer(renderer) ? 1 : 0;
 }
 
 void GlRenderer::choose(eng::PictureQuality preset) {
@@ -103,8 +98,7 @@ void GlRenderer::choose(eng::PictureQuality preset) {
         const char* asked = std::getenv("KESTRUNE_QUALITY");
         quality_ = automaticQuality(rendererName_, asked);
         if (!asked || !*asked) {
-            governor_ =
-                std::make_unique<QualityGovernor>(qualityLadder(rendererName_), ladderStart(rendererName_));
+            governor_ = std::make_unique<QualityGovernor>(qualityLadder(rendererName_), 0);
             quality_ = governor_->quality();
         }
         break;
