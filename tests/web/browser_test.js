@@ -291,8 +291,10 @@ async function main() {
                   `wanted ${JSON.stringify(w)}, the renderer draws ${JSON.stringify(got)}`);
         assert.ok((await distinctColours(p)) >= 3, `nothing drawn at ${JSON.stringify(got)}`);
       }
-      // The browser's software GL counts as software, as the desktop's does.
-      assert.ok(automatic.scale < 1 && automatic.msaa === 0, `automatic on software GL: ${JSON.stringify(automatic)}`);
+      // The browser's software GL counts as software, as the desktop's does: the full picture,
+      // never multisampled.
+      assert.ok(automatic.scale === 1 && automatic.msaa === 0 && automatic.shadows,
+                `automatic on software GL: ${JSON.stringify(automatic)}`);
       await p.close();
     });
 
