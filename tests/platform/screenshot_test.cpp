@@ -79,13 +79,19 @@ public:
         out.props.clear();
         out.scene = eng::DrawScene{};
         out.background = eng::DrawList{}.background;
+        if (dress) {
+            dress(out);
+        }
     }
+    // What the picture gets on the plain backdrop instead of the street, if anything.
+    std::function<void(eng::DrawList&)> dress;
 };
 
 // Renders the scene after `frames` frames offscreen (after a touch when `touched`) and reads the
 // picture back.
 std::optional<Picture> shoot(const char* scene, int frames, bool touched = false,
-                             const std::function<void(app::Game&)>& before = {}, bool plain = false) {
+                             const std::function<void(app::Game&)>& before = {}, bool plain = false,
+                             const std::function<void(eng::DrawList&)>& dress = {}) {
     const auto dir = std::filesystem::temp_directory_path() / ("kestrune-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     app::GameConfig config;
@@ -93,6 +99,7 @@ std::optional<Picture> shoot(const char* scene, int frames, bool touched = false
     app::Game game(config);
     app::GamePort port(game.world());
     PlainHooks plainHooks(game.world());
+    plainHooks.dress = dress;
     desktop::Session window(plain ? static_cast<eng::GameHooks&>(plainHooks) : port);
     std::string why;
     if (!window.open(game.world(), true, false, why)) {
@@ -210,4 +217,35 @@ TEST(Screenshot, EachFighterHasASilhouetteOfItsOwn) {
                 << "fighters " << a << " and " << b << " have the same outline";
         }
     }
+}
+
+TEST(Screenshot, ABoxShowsTheSameFromEitherHandOfItsPlacement) {
+    // Solid boxes have their far faces culled; one placed mirrored (a negative size) must keep
+    // its near faces, not lose them to the culling.
+    std::vector<std::size_t> filled;
+    std::vector<std::array<double, 3>> colours;
+    for (const float flip : {1.0f, -1.0f}) {
+        auto p = shoot("1", 2, false, {}, true, [flip](eng::DrawList& out) {
+            out.units.clear();
+            out.ui.clear();
+            const eng::Vec3 ahead = out.camera.eye + out.camera.rotation * eng::kForward * 6.0f;
+            eng::DrawProp box;
+            box.center = ahead;
+            box.size = {1.5f * flip, 1.5f, 1.5f};
+            box.color = {0.9f, 0.2f, 0.2f, 1.0f};
+            out.props.push_back(box);
+        });
+        ASSERT_TRUE(p);
+        const auto m = p->mask(0.3, 0.3, 0.7, 0.7, {25, 28, 41});
+        filled.push_back(static_cast<std::size_t>(std::count(m.begin(), m.end(), true)));
+        // Inside out it would show its far faces, lit from the other side: the same outline in
+        // other shades.
+        colours.push_back(p->colour(0.3, 0.3, 0.7, 0.7));
+    }
+    for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(colours[1][c], colours[0][c], 1.0) << "channel " << c;
+    }
+    EXPECT_GT(filled[0], 1000u) << "the box is not in the picture";
+    EXPECT_NEAR(static_cast<double>(filled[1]), static_cast<double>(filled[0]),
+                0.02 * static_cast<double>(filled[0]));
 }

@@ -84,8 +84,8 @@ std::vector<float> cube() {
         const eng::Vec3 c = nn * 0.5f;
         const eng::Vec3 p[4] = {c - a * 0.5f - b * 0.5f, c + a * 0.5f - b * 0.5f, c + a * 0.5f + b * 0.5f,
                                 c - a * 0.5f + b * 0.5f};
-        for (int i : {0, 1, 2, 0, 2, 3}) {
-            v.insert(v.end(), {p[i].x, p[i].y, p[i].z, nn.x, nn.y, nn.z});
+        for (const eng::Vec3& corner : p) {
+            v.insert(v.end(), {corner.x, corner.y, corner.z, nn.x, nn.y, nn.z});
         }
     }
     return v;
@@ -100,6 +100,7 @@ GlRenderer::~GlRenderer() {
         glDeleteProgram(meshProgram_);
         glDeleteProgram(uiProgram_);
         glDeleteBuffers(1, &cubeVbo_);
+        glDeleteBuffers(1, &cubeIbo_);
         glDeleteVertexArrays(1, &cubeVao_);
         glDeleteBuffers(1, &quadVbo_);
         glDeleteVertexArrays(1, &quadVao_);
@@ -129,8 +130,10 @@ bool GlRenderer::init(std::string& why) {
     cube_ = cube();
     glGenVertexArrays(1, &cubeVao_);
     glGenBuffers(1, &cubeVbo_);
+    glGenBuffers(1, &cubeIbo_);
     glBindVertexArray(cubeVao_);
     glBindBuffer(GL_ARRAY_BUFFER, cubeVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cubeIbo_);
     const auto stride = static_cast<GLsizei>(kBoxVertexFloats * sizeof(float));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -185,7 +188,9 @@ void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng:
     std::vector<float>& into = color.w >= 1.0f ? batch_ : clear_;
     const std::size_t vertices = cube_.size() / 6;
     for (std::size_t i = 0; i < vertices; ++i) {
-        const std::size_t v = 6 * (mirrored ? i - i % 3 + 2 - i % 3 : i);
+        // Each face's four corners, the last three the other way round when mirrored.
+        const std::size_t corner = i % 4;
+        const std::size_t v = 6 * (mirrored && corner != 0 ? i - corner + 4 - corner : i);
         const eng::Vec3 p = eng::Vec3(m * eng::Vec4(cube_[v], cube_[v + 1], cube_[v + 2], 1.0f));
         const eng::Vec3 n =
             flat ? eng::kUp : glm::normalize(normals * eng::Vec3(cube_[v + 3], cube_[v + 4], cube_[v + 5]));
@@ -207,7 +212,23 @@ void GlRenderer::drawBatch(std::vector<float>& v) {
     glBindBuffer(GL_ARRAY_BUFFER, cubeVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / kBoxVertexFloats));
+    // Four corners a face and two triangles over them: a box's corners are worked out once a
+    // face, not once a triangle.
+    const std::size_t boxes = v.size() / (kBoxVertexFloats * kBoxCorners);
+    if (boxes > cubeIndexBoxes_) {
+        const std::size_t room = std::max<std::size_t>(boxes, 2 * cubeIndexBoxes_);
+        std::vector<std::uint32_t> indices;
+        indices.reserve(room * 36);
+        for (std::uint32_t face = 0; face < room * 6; ++face) {
+            const std::uint32_t a = face * 4;
+            indices.insert(indices.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cubeIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        cubeIndexBoxes_ = room;
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(boxes * 36), GL_UNSIGNED_INT, nullptr);
     v.clear();
 }
 

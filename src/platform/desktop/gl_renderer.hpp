@@ -111,6 +111,9 @@ private:
     std::map<int, Mesh> bodies_;
     unsigned cubeVao_ = 0;
     unsigned cubeVbo_ = 0;
+    unsigned cubeIbo_ = 0;
+    // How many boxes the index buffer has triangles for.
+    std::size_t cubeIndexBoxes_ = 0;
     unsigned quadVao_ = 0;
     unsigned quadVbo_ = 0;
     unsigned white_ = 0;
