@@ -3,9 +3,9 @@
 #include "engine/physics_geometry.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 // The solver: a body moved in small steps and pushed out of what it meets, and whether it stands.
 
@@ -179,7 +179,11 @@ bool Physics::pushOutSingle(Single& one, Vec3& moved) const {
 namespace {
 
 bool sameBits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
 }
 
 } // namespace
