@@ -191,6 +191,9 @@ private:
         bool grounded;
     };
     bool pushOutSingle(Single& one, Vec3& moved) const;
+    // pushOutSingle for a unit: a capsule whose core ends share their x and z.
+    static bool isUnit(const ColliderShape& s);
+    bool pushOutUnit(Single& one, Vec3& moved) const;
     void probeGround(Body& body, std::size_t firstMine, std::size_t endMine) const;
 
     World& world_;
@@ -222,9 +225,14 @@ private:
         std::vector<Edge> edges;
         std::vector<std::size_t> last; // the entries of the last step's edges, in their order
         std::vector<float> lefts;      // the edges' left edges, in their order
+        // How far into the street its boxes reach, nearest and furthest: a body that reaches
+        // neither has none of them in reach (wide open when a box's depth is not a number).
+        float nearZ = 0.0f;
+        float farZ = 0.0f;
     };
-    std::array<Tier, 3> tiers_{Tier{0.75f, 0.0f, {}, {}, {}}, Tier{1.25f, 0.0f, {}, {}, {}},
-                               Tier{10.0f, 0.0f, {}, {}, {}}};
+    std::array<Tier, 3> tiers_{Tier{0.75f, 0.0f, {}, {}, {}, 0.0f, 0.0f},
+                               Tier{1.25f, 0.0f, {}, {}, {}, 0.0f, 0.0f},
+                               Tier{10.0f, 0.0f, {}, {}, {}, 0.0f, 0.0f}};
     std::vector<std::size_t> near_; // a tier's edges in reach of a body, while they are gathered
     // Each entry's tier while the broad phase is built: none (a wide one), or taken already.
     static constexpr std::uint8_t kNoTier = 0xff;

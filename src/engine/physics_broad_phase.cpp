@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 // The broad phase: the boxes of a step sorted by their left edges, and the few of them a moving
@@ -100,9 +101,18 @@ void Physics::buildBroadPhase() {
         near_.resize(std::max(near_.size(), n));
         t.last.resize(n);
         t.lefts.resize(n);
+        t.nearZ = std::numeric_limits<float>::infinity();
+        t.farZ = -std::numeric_limits<float>::infinity();
         for (std::size_t a = 0; a < n; ++a) {
-            t.last[a] = t.edges[a].entry;
-            t.lefts[a] = t.edges[a].minX;
+            const Edge& e = t.edges[a];
+            t.last[a] = e.entry;
+            t.lefts[a] = e.minX;
+            if (std::isnan(e.minZ) || std::isnan(e.maxZ)) {
+                t.nearZ = -std::numeric_limits<float>::infinity();
+                t.farZ = std::numeric_limits<float>::infinity();
+            }
+            t.nearZ = std::min(t.nearZ, e.minZ);
+            t.farZ = std::max(t.farZ, e.maxZ);
         }
     }
 }
@@ -141,6 +151,12 @@ void Physics::gatherCandidates(const Body& body, int layer, const Aabb& swept) {
         consider(e);
     }
     for (const Tier& t : tiers_) {
+        // None of the tier as deep in the street as the body reaches (the buildings behind the
+        // pavement, for a unit): each edge's own test below would fail on depth, so none is
+        // looked at.
+        if (!(t.nearZ <= toZ && t.farZ >= fromZ)) {
+            continue;
+        }
         // The left edges apart, packed for the search; then the edges in reach noted without a
         // branch on each (most fail one of the tests, and which one is anyone's guess).
         const std::size_t n = t.lefts.size();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 // The solver: a body moved in small steps and pushed out of what it meets, and whether it stands.
 
@@ -54,7 +56,7 @@ constexpr float kGroundNormal = 0.7f;
             }
             bool pushed = true;
             for (int pass = 0; pass < 2 && pushed; ++pass) {
-                pushed = pushOutSingle(one, moved);
+                pushed = isUnit(one.shape) ? pushOutUnit(one, moved) : pushOutSingle(one, moved);
             }
         }
         entries_[firstMine].shape = one.shape;
@@ -171,6 +173,163 @@ bool Physics::pushOutSingle(Single& one, Vec3& moved) const {
             one.grounded = true;
         }
     }
+    return pushed;
+}
+
+namespace {
+
+bool sameBits(float a, float b) {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+} // namespace
+
+// A unit's core is upright: both its ends stand on its middle's x and z, and every step and push
+// moves both alike, so they stay one float each. 0.5f * (x + x) is then x to the bit (the sum
+// doubles it exactly while it stays below 1e38, the half takes it back), and the middle is
+// read off the end with no sums on the way of each push.
+bool Physics::isUnit(const ColliderShape& s) {
+    return s.capsule && sameBits(s.bottom.x, s.top.x) && sameBits(s.bottom.z, s.top.z) &&
+           std::fabs(s.bottom.x) <= 1e38f && std::fabs(s.bottom.z) <= 1e38f;
+}
+
+// pushOutSingle for a unit, its shape in single floats: the same sums in the same order, those
+// that can only add nothing left out where that is exact. Against another unit: the push lies
+// in the ground plane (its y is +0), so the push's length and the speed into it are sums of two
+// squares and two products (adding +0, or a finite speed times +0, to them changes no bit of
+// the length, nor of a speed into it below zero, the only one used); (q * m) * share is
+// q * (m * share), a share being 1 or a half, while nothing comes near the smallest floats. Any
+// other case goes through push and the general sums.
+bool Physics::pushOutUnit(Single& one, Vec3& moved) const {
+    ColliderShape& sh = one.shape;
+    float minX = sh.box.min.x;
+    float minY = sh.box.min.y;
+    float minZ = sh.box.min.z;
+    float maxX = sh.box.max.x;
+    float maxY = sh.box.max.y;
+    float maxZ = sh.box.max.z;
+    // The core: its middle's x and z (both ends'), and each end's y.
+    float cx = sh.bottom.x;
+    float cz = sh.bottom.z;
+    float bottomY = sh.bottom.y;
+    float topY = sh.top.y;
+    const float radius = sh.radius;
+    float vx = one.velocity.x;
+    float vy = one.velocity.y;
+    float vz = one.velocity.z;
+    float mx = moved.x;
+    float my = moved.y;
+    float mz = moved.z;
+    bool grounded = one.grounded;
+    bool pushed = false;
+    for (const std::size_t k : candidates_) {
+        const Entry& other = entries_[k];
+        const ColliderShape& os = other.shape;
+        if (!(minX <= os.box.max.x && maxX >= os.box.min.x && minY <= os.box.max.y && maxY >= os.box.min.y &&
+              minZ <= os.box.max.z && maxZ >= os.box.min.z)) {
+            continue;
+        }
+        if (os.capsule && std::fabs(cx) <= 1e38f && std::fabs(cz) <= 1e38f && std::isfinite(vy)) {
+            const float dx = cx - 0.5f * (os.bottom.x + os.top.x);
+            const float dz = cz - 0.5f * (os.bottom.z + os.top.z);
+            const float r = radius + os.radius;
+            const float len = std::sqrt(dx * dx + dz * dz);
+            if (len >= r) {
+                continue;
+            }
+            const float m = (r - len) * other.share;
+            if (len > 1e-6f && m <= 3e38f) [[likely]] {
+                const float qx = dx / len;
+                const float qz = dz / len;
+                const float px = qx * m;
+                const float pz = qz * m;
+                if ((std::fabs(px) >= 0x1p-100f || qx == 0.0f) && (std::fabs(pz) >= 0x1p-100f || qz == 0.0f))
+                    [[likely]] {
+                    if (px == 0.0f && pz == 0.0f) {
+                        continue;
+                    }
+                    const float plen = std::sqrt(px * px + pz * pz);
+                    if (plen <= 0.0f) {
+                        continue;
+                    }
+                    mx += px;
+                    my += 0.0f;
+                    mz += pz;
+                    minX += px;
+                    minY += 0.0f;
+                    minZ += pz;
+                    maxX += px;
+                    maxY += 0.0f;
+                    maxZ += pz;
+                    cx += px;
+                    cz += pz;
+                    bottomY += 0.0f;
+                    topY += 0.0f;
+                    pushed = true;
+                    const float nx = px / plen;
+                    const float nz = pz / plen;
+                    const float into = vx * nx + vz * nz;
+                    if (into < 0.0f) {
+                        vx -= nx * into;
+                        vy -= 0.0f * into;
+                        vz -= nz * into;
+                    }
+                    continue;
+                }
+            }
+        }
+        // The general sums, on the shape as it stands now.
+        ColliderShape mine;
+        mine.box = {{minX, minY, minZ}, {maxX, maxY, maxZ}};
+        mine.capsule = true;
+        mine.bottom = {cx, bottomY, cz};
+        mine.top = {cx, topY, cz};
+        mine.radius = radius;
+        const Vec3 p = push(mine, other);
+        if (p == Vec3{0.0f}) {
+            continue;
+        }
+        const float plen = glm::length(p);
+        if (plen <= 0.0f) {
+            continue;
+        }
+        mx += p.x;
+        my += p.y;
+        mz += p.z;
+        minX += p.x;
+        minY += p.y;
+        minZ += p.z;
+        maxX += p.x;
+        maxY += p.y;
+        maxZ += p.z;
+        cx += p.x;
+        cz += p.z;
+        bottomY += p.y;
+        topY += p.y;
+        pushed = true;
+        const Vec3 n = p / plen;
+        Vec3 v{vx, vy, vz};
+        const float into = glm::dot(v, n);
+        if (into < 0.0f) {
+            v -= n * into;
+        }
+        vx = v.x;
+        vy = v.y;
+        vz = v.z;
+        if (n.y > kGroundNormal) {
+            grounded = true;
+        }
+    }
+    sh.box = {{minX, minY, minZ}, {maxX, maxY, maxZ}};
+    sh.bottom = {cx, bottomY, cz};
+    sh.top = {cx, topY, cz};
+    one.velocity = {vx, vy, vz};
+    moved = {mx, my, mz};
+    one.grounded = grounded;
     return pushed;
 }
 

@@ -149,3 +149,64 @@ TEST(Pushes, TwoUnitsShareAPushAndAKinematicOneGivesNone) {
         }
     }
 }
+
+// A unit's pushes take shortcuts that hold only while its floats are ordinary; at the edges
+// (two on one spot, a push too small for the shortcut, a street far out, a middle at -0) they
+// must give way to the general sums, so that every body still comes out bit for bit.
+TEST(BroadPhase, ChangesNoResultAtTheEdgesOfTheFloats) {
+    struct Case {
+        const char* name;
+        std::vector<Vec3> units;
+    };
+    const std::vector<Case> cases = {
+        {"shoulder to shoulder", {{0, 0, 0}, {0.5f, 0, 0.1f}, {1.0f, 0, -0.1f}, {0.25f, 0, 0.4f}}},
+        {"two on one spot", {{2, 0, 1}, {2, 0, 1}, {2.3f, 0, 1}}},
+        // Pushes that come down among the smallest floats, where a half rounds on its own.
+        {"a hair apart across", {{0, 0, 0}, {5e-39f, 0, 0.5f}, {-3.3e-39f, 0, -0.45f}, {7.7e-40f, 0, 0.9f}}},
+        {"a hair apart along", {{0, 0, 0}, {0.5f, 0, 1e-44f}, {-0.45f, 0, 2.9e-39f}, {0.9f, 0, -6.1e-39f}}},
+        {"far out", {{3e38f, 0, 0}, {3e38f, 0, 0.5f}}},
+        {"a middle at -0", {{-0.0f, 0, 0}, {0.4f, 0, -0.0f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = [&c](bool broadPhase) {
+            eng::World world;
+            world.physics().setBroadPhase(broadPhase);
+            eng::Object& floor = world.create("floor");
+            floor.setLayer(eng::Physics::layer("Environment"));
+            floor.setPosition({0, -0.5f, 0});
+            floor.add<eng::BoxCollider>().size = {40, 1, 12};
+            std::vector<eng::Body*> bodies;
+            for (const Vec3 at : c.units) {
+                eng::Object& u = world.create("unit");
+                u.setLayer(eng::Physics::layer("Enemy"));
+                u.setPosition(at);
+                auto& col = u.add<eng::CapsuleCollider>();
+                col.radius = 0.4f;
+                col.height = 1.8f;
+                col.center = {0, 0.9f, 0};
+                bodies.push_back(&u.add<eng::Body>());
+            }
+            std::vector<Vec3> trail;
+            for (int t = 0; t < 40; ++t) {
+                for (std::size_t i = 0; i < bodies.size(); ++i) {
+                    bodies[i]->velocity.x = (i % 2 == 0 ? 1.5f : -1.5f) * (t < 20 ? 1.0f : -1.0f);
+                    bodies[i]->velocity.z = static_cast<float>(static_cast<int>(i) % 3 - 1) * 0.5f;
+                }
+                world.physics().step(0.02f);
+                for (const eng::Body* b : bodies) {
+                    trail.push_back(b->object().position());
+                    trail.push_back(b->velocity);
+                    trail.push_back(Vec3{b->grounded() ? 1.0f : 0.0f});
+                }
+            }
+            return trail;
+        };
+        const std::vector<Vec3> fast = run(true);
+        const std::vector<Vec3> full = run(false);
+        ASSERT_EQ(fast.size(), full.size());
+        for (std::size_t i = 0; i < fast.size(); ++i) {
+            ASSERT_TRUE(same(fast[i], full[i])) << "value " << i;
+        }
+    }
+}
