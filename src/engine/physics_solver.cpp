@@ -18,6 +18,19 @@ namespace {
 constexpr float kSkin = 0.001f;
 constexpr float kGroundNormal = 0.7f;
 
+// After a push `p` of length `plen`: the speed into the surface is taken away, and a surface
+// facing up enough is ground.
+inline void slideOff(Vec3 p, float plen, Vec3& velocity, bool& grounded) {
+    const Vec3 n = p / plen;
+    const float into = glm::dot(velocity, n);
+    if (into < 0.0f) {
+        velocity -= n * into;
+    }
+    if (n.y > kGroundNormal) {
+        grounded = true;
+    }
+}
+
 } // namespace
 
 // Its pushes are its hot path: built as one piece, so that no result goes through memory (the
@@ -133,14 +146,7 @@ bool Physics::pushOut(Body& body, std::size_t firstMine, std::size_t endMine, Ve
             }
             shiftMine(firstMine, endMine, p, moved);
             pushed = true;
-            const Vec3 n = p / plen;
-            const float into = glm::dot(body.velocity, n);
-            if (into < 0.0f) {
-                body.velocity -= n * into;
-            }
-            if (n.y > kGroundNormal) {
-                body.grounded_ = true;
-            }
+            slideOff(p, plen, body.velocity, body.grounded_);
         }
     }
     return pushed;
@@ -164,14 +170,7 @@ bool Physics::pushOutSingle(Single& one, Vec3& moved) const {
         moved += p;
         one.shape.translate(p);
         pushed = true;
-        const Vec3 n = p / plen;
-        const float into = glm::dot(one.velocity, n);
-        if (into < 0.0f) {
-            one.velocity -= n * into;
-        }
-        if (n.y > kGroundNormal) {
-            one.grounded = true;
-        }
+        slideOff(p, plen, one.velocity, one.grounded);
     }
     return pushed;
 }
@@ -311,18 +310,11 @@ bool Physics::pushOutUnit(Single& one, Vec3& moved) const {
         bottomY += p.y;
         topY += p.y;
         pushed = true;
-        const Vec3 n = p / plen;
         Vec3 v{vx, vy, vz};
-        const float into = glm::dot(v, n);
-        if (into < 0.0f) {
-            v -= n * into;
-        }
+        slideOff(p, plen, v, grounded);
         vx = v.x;
         vy = v.y;
         vz = v.z;
-        if (n.y > kGroundNormal) {
-            grounded = true;
-        }
     }
     sh.box = {{minX, minY, minZ}, {maxX, maxY, maxZ}};
     sh.bottom = {cx, bottomY, cz};

@@ -15,6 +15,7 @@
 #include "engine/ui.hpp"
 #include "engine/wav_file.hpp"
 #include "engine/world.hpp"
+#include "game_seam.hpp"
 #include "services/ad_services.hpp"
 #include "services/platform_bridge.hpp"
 #include "state/keys.hpp"
@@ -35,39 +36,19 @@ namespace {
 using K = eng::KeyCode;
 
 // A headless game with the platform's side of the seam beside it; relaunched on the same data
-// directory when a test needs what the last launch kept.
-class Settings : public ::testing::Test {
+// directory when a test needs what the last launch kept. Scripts can mark a moment of real time.
+class Settings : public ::testing::Test, protected testseam::GameSeam {
 protected:
-    Settings()
-        : dir_(std::filesystem::temp_directory_path() / ("kestrune-settings-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(dir_);
-        launch();
-    }
-    ~Settings() override {
-        close();
-        std::filesystem::remove_all(dir_);
-    }
-    void close() {
-        port_.reset();
-        runner_.reset();
-        game_.reset();
-    }
+    Settings() : GameSeam("settings") { addMark(); }
     void launch(const std::filesystem::path& wav = {}) {
-        close();
-        app::GameConfig config{dir_, 1, false};
-        config.wav = wav;
-        game_ = std::make_unique<app::Game>(config);
-        game_->ads().configure(AdServices::Mode::Scripted);
-        runner_ = std::make_unique<app::ScenarioRunner>(*game_, out_);
-        app::addCoreCommands(*runner_);
-        app::addUiCommands(*runner_);
-        app::addPlayCommands(*runner_);
-        app::addAdCommands(*runner_);
+        GameSeam::launch(wav);
+        addMark();
+    }
+    void addMark() {
         runner_->add("mark", 1, 1, [this](app::ScenarioRunner& r, const std::vector<std::string>& a) {
             marks_[a[0]] = r.game().world().clock().realSeconds();
             return app::ScenarioRunner::done();
         });
-        port_ = std::make_unique<app::GamePort>(game_->world());
     }
     // A first launch on a data directory of its own.
     void relaunchFresh(const std::filesystem::path& wav = {}) {
@@ -87,18 +68,8 @@ protected:
         }
         launch();
     }
-    void run(const std::string& text) {
-        std::string error;
-        auto script = app::parseScript(text, error);
-        ASSERT_TRUE(script) << error;
-        ASSERT_EQ(runner_->run(*script), 0) << out_.str();
-    }
     eng::World& world() { return game_->world(); }
     PlayerSettings& settings() { return world().service<PlayerSettings>(); }
-    const eng::DrawList& frame() {
-        port_->buildFrame(list_, 0.0);
-        return list_;
-    }
     UNITSTATE fighterState() {
         eng::Object* f = world().findByTag(tags::Player);
         const auto* us = f ? f->get<UnitState>() : nullptr;
@@ -113,13 +84,7 @@ protected:
         return n;
     }
 
-    std::filesystem::path dir_;
-    std::ostringstream out_;
-    std::unique_ptr<app::Game> game_;
-    std::unique_ptr<app::ScenarioRunner> runner_;
-    std::unique_ptr<app::GamePort> port_;
     std::map<std::string, double> marks_;
-    eng::DrawList list_;
 };
 
 std::size_t index(std::string_view action) {

@@ -17,14 +17,7 @@ foreach(font ${KESTRUNE_WEB_FONTS})
     list(APPEND KESTRUNE_WEB_EMBED "SHELL:--embed-file ${font}@${font}")
 endforeach()
 add_library(kestrune_web
-    platform/desktop/body_mesh.cpp
-    platform/desktop/gl_renderer.cpp
-    platform/desktop/gl_renderer_canvas.cpp
-    platform/desktop/gl_renderer_street.cpp
-    platform/desktop/gl_renderer_target.cpp
-    platform/desktop/icons.cpp
-    platform/desktop/text_cache.cpp
-    platform/desktop/view_cull.cpp
+    ${KESTRUNE_RENDERER_SOURCES}
     platform/web/frame_pacer.cpp
     platform/web/png_writer.cpp
     platform/web/stb_font.cpp
