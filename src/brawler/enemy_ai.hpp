@@ -85,8 +85,16 @@ private:
     mutable std::uint64_t xRankStamp_ = 0;
     mutable std::uint32_t xRank_ = 0;
     mutable UnitState* unitState_ = nullptr;
+    // The fighter as last found, and the world's count of changes to what finds answer then.
+    mutable eng::ObjectRef target_;
+    mutable std::uint64_t targetFinds_ = ~std::uint64_t{0};
+    // The unit's animator as last found on its own object or a child of it.
+    mutable eng::Ref<UnitAnimator> anim_;
     void setState(UNITSTATE s);
     UnitAnimator* anim() const;
+    // The numbers of the animator's parameters set every frame.
+    static int walkParam();
+    static int defendParam();
     eng::Object* target() const;
     void think();
     void decide();

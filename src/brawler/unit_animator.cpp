@@ -19,6 +19,12 @@ void UnitAnimator::SetAnimatorBool(const std::string& name, bool value) {
     }
 }
 
+void UnitAnimator::SetAnimatorBool(int id, bool value) {
+    if (auto* a = animator()) {
+        a->setBool(id, value);
+    }
+}
+
 bool UnitAnimator::GetAnimatorBool(const std::string& name) const {
     auto* a = animator();
     return a && a->getBool(name);

@@ -15,6 +15,8 @@ public:
 
     eng::Animator* animator() const;
     void SetAnimatorBool(const std::string& name, bool value);
+    // By the parameter's number (eng::Animator::parameterId), for what is set every frame.
+    void SetAnimatorBool(int id, bool value);
     bool GetAnimatorBool(const std::string& name) const;
     void SetAnimatorTrigger(const std::string& name);
 

@@ -48,6 +48,7 @@ void Object::setActive(bool active) {
 
 void Object::refreshActive(bool parentActive) {
     world_->noteChange();
+    ++world_->findChanges_;
     activeInHierarchy_ = parentActive && activeSelf_;
     for (Object* c : children_) {
         c->refreshActive(activeInHierarchy_);

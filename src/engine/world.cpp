@@ -118,6 +118,7 @@ Object& World::create(std::string name, Object* parent) {
     Object& o = *slot.object;
     order_.push_back(&o);
     indexAdd(byName_, o.name_, &o);
+    ++findChanges_;
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
@@ -144,6 +145,7 @@ void World::destroy(Object* object) {
         return;
     }
     object->destroying_ = true;
+    ++findChanges_;
     for (Object* c : object->children_) {
         destroy(c);
     }

@@ -130,6 +130,10 @@ public:
     // the count stays the same, none of those happened.
     std::uint64_t changeCount() const { return changes_; }
     void noteChange() { ++changes_; }
+    // Counts the changes that may change what findByName and findByTag answer: an object made,
+    // renamed, retagged, activated, deactivated or marked for destruction. While it stays the
+    // same, an object found before is still the answer.
+    std::uint64_t findChanges() const { return findChanges_; }
     std::vector<Object*> objects() const;
     std::size_t objectCount() const { return order_.size(); }
 
@@ -323,6 +327,7 @@ private:
     std::vector<Object*> order_;
     std::uint64_t nextOrder_ = 1;
     std::uint64_t changes_ = 0;
+    std::uint64_t findChanges_ = 0;
     std::vector<Object*> toDestroy_;
     std::vector<TimedDestroy> timedDestroys_;
 

@@ -36,11 +36,13 @@ void World::indexRemove(ObjectIndex& index, const std::string& key, Object* o) {
 }
 
 void World::renamed(Object& o, const std::string& old) {
+    ++findChanges_;
     indexRemove(byName_, old, &o);
     indexAdd(byName_, o.name_, &o);
 }
 
 void World::retagged(Object& o, const std::string& old) {
+    ++findChanges_;
     if (old != kDefaultTag) {
         indexRemove(byTag_, old, &o);
     }

@@ -116,6 +116,7 @@ void World::deactivateTree(Object& o) {
     }
     o.activeInHierarchy_ = false;
     noteChange();
+    ++findChanges_;
     for (auto& c : o.components_) {
         if (live()) {
             disable(*c);

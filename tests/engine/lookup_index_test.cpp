@@ -1,7 +1,10 @@
 #include "engine/world.hpp"
 #include "probe.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using eng::Object;
 using eng::World;
@@ -77,4 +80,36 @@ TEST(LookUpIndex, RenamedRetaggedAndDestroyedObjectsAreFoundAsTheyAreNow) {
     EXPECT_EQ(w.findByName("d"), &d);
     EXPECT_EQ(w.findAnyByName("c"), nullptr);
     EXPECT_EQ(w.findOfType<Probe>()->object().name(), "d");
+}
+
+// A find's answer may be kept while the count of changes to what finds answer stands still: each
+// change that can give a find another answer moves it; a move, which never does, leaves it.
+TEST(LookUpIndex, EveryChangeThatCanChangeAFindMovesTheFindCount) {
+    World w;
+    Object& parent = w.create("parent");
+    Object& child = w.create("child", &parent);
+    Object& other = w.create("other");
+    Object& shelf = w.create("shelf");
+    shelf.setActive(false);
+    child.setTag("Player");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"made", [&] { w.create("new"); }},
+        {"made under a parent", [&] { w.create("new child", &parent); }},
+        {"renamed", [&] { other.setName("renamed"); }},
+        {"retagged", [&] { other.setTag("Enemy"); }},
+        {"its parent deactivated", [&] { parent.setActive(false); }},
+        {"its parent activated", [&] { parent.setActive(true); }},
+        {"deactivated", [&] { child.setActive(false); }},
+        {"activated", [&] { child.setActive(true); }},
+        {"put under an inactive parent", [&] { child.setParent(&shelf); }},
+        {"marked for destruction", [&] { w.destroy(&child); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const std::uint64_t before = w.findChanges();
+        change();
+        EXPECT_GT(w.findChanges(), before) << what;
+    }
+    const std::uint64_t before = w.findChanges();
+    parent.setPosition({1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(w.findChanges(), before);
 }
