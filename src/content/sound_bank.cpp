@@ -78,7 +78,7 @@ const SoundRecord* soundRecord(std::string_view name) {
 }
 
 std::string districtTrack(int level) {
-    for (const District& d : kDistricts) {
+    for (const DistrictMusic& d : kDistricts) {
         if (level <= d.lastLevel) {
             return std::string(d.track);
         }

@@ -62,13 +62,14 @@ inline constexpr std::array<SoundRecord, 26> kSoundRecords = {{
 
 const SoundRecord* soundRecord(std::string_view name);
 
-// The streets are five districts of four levels each; each has its own track.
-struct District {
+// The streets are five districts of four levels each; each has its own track. (The district's
+// look is content::District, in districts.hpp.)
+struct DistrictMusic {
     int firstLevel;
     int lastLevel;
     std::string_view track;
 };
-inline constexpr std::array<District, 5> kDistricts = {{
+inline constexpr std::array<DistrictMusic, 5> kDistricts = {{
     {1, 4, "district1_music"},
     {5, 8, "district2_music"},
     {9, 12, "district3_music"},

@@ -59,7 +59,7 @@ void AdsManager::HandleInitCompleteAction() {
 }
 
 sdk::AdRequest AdsManager::CreateAdRequest() const {
-    return sdk::AdRequestBuilder().addKeyword(std::string(config::requestKeyword)).build();
+    return sdk::AdRequestBuilder().addKeyword(config::requestKeyword).build();
 }
 
 void AdsManager::RequestAndLoadInterstitialAd() {

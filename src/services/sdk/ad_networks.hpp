@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sdk {
@@ -24,8 +25,8 @@ struct AdRequest {
 
 class AdRequestBuilder {
 public:
-    AdRequestBuilder& addKeyword(std::string k) {
-        request_.keywords.push_back(std::move(k));
+    AdRequestBuilder& addKeyword(std::string_view k) {
+        request_.keywords.emplace_back(k);
         return *this;
     }
     AdRequest build() const { return request_; }
