@@ -31,35 +31,11 @@ void EnemyAI::setState(UNITSTATE s) {
 }
 
 UnitAnimator* EnemyAI::anim() const {
-    // Asked every frame; a unit has one animator, on its model, which stays for the unit's life:
-    // kept while it is there, on the unit itself or on a child that is active.
-    if (UnitAnimator* a = anim_.get()) {
-        const eng::Object& o = a->object();
-        if (&o == &object() || (o.parent() == &object() && o.activeSelf())) {
-            return a;
-        }
-    }
-    UnitAnimator* a = object().getInChildren<UnitAnimator>();
-    anim_ = a;
-    return a;
-}
-
-int EnemyAI::walkParam() {
-    static const int id = eng::Animator::parameterId("Walk");
-    return id;
-}
-
-int EnemyAI::defendParam() {
-    static const int id = eng::Animator::parameterId(anim::Defend);
-    return id;
+    return anim_.of(object());
 }
 
 eng::Object* EnemyAI::target() const {
-    if (targetFinds_ != world().findChanges()) {
-        target_ = eng::ObjectRef(world().findByTag(tags::Player));
-        targetFinds_ = world().findChanges();
-    }
-    return target_.get();
+    return target_.byTag(world(), tags::Player);
 }
 
 void EnemyAI::onCreate() {
@@ -94,8 +70,8 @@ void EnemyAI::setAIEnabled(bool on) {
             setState(UNITSTATE::IDLE);
         }
         if (auto* a = anim()) {
-            a->SetAnimatorBool(walkParam(), false);
-            a->SetAnimatorBool(defendParam(), false);
+            a->SetAnimatorBool(UnitAnimator::walkParam(), false);
+            a->SetAnimatorBool(UnitAnimator::defendParam(), false);
         }
         SetVelocity({0.0f, velocityTarget().y, 0.0f});
     }
@@ -193,7 +169,7 @@ eng::Routine EnemyAI::attackRoutine(DamageObjectPtr a) {
     setState(UNITSTATE::PUNCH);
     a->inflictor = object().ref();
     if (auto* an = anim()) {
-        an->SetAnimatorBool(walkParam(), false);
+        an->SetAnimatorBool(UnitAnimator::walkParam(), false);
         an->SetAnimatorTrigger(a->animTrigger);
     }
     const double hitAt = std::clamp(static_cast<double>(a->hitTime), 0.0, static_cast<double>(a->duration));
@@ -314,7 +290,7 @@ void EnemyAI::Hit(DamageObjectPtr d) {
     stopRoutine(kAttack);
     giveUpToken();
     if (a) {
-        a->SetAnimatorBool(defendParam(), false);
+        a->SetAnimatorBool(UnitAnimator::defendParam(), false);
         a->ShowHitEffect();
     }
     SoundPlayer::PlaySFXAtPosition(world(), d->hitSFX, object().position() + eng::Vec3{0.0f, 1.0f, 0.0f});

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "brawler/unit.hpp"
+#include "brawler/unit_animator.hpp"
 #include "engine/component.hpp"
 #include "engine/physics.hpp"
 #include "engine/routine.hpp"
+#include "engine/world.hpp"
 #include "state/records.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-class UnitAnimator;
 
 // What sets one kind of enemy apart.
 struct EnemyKind {
@@ -85,16 +85,10 @@ private:
     mutable std::uint64_t xRankStamp_ = 0;
     mutable std::uint32_t xRank_ = 0;
     mutable UnitState* unitState_ = nullptr;
-    // The fighter as last found, and the world's count of changes to what finds answer then.
-    mutable eng::ObjectRef target_;
-    mutable std::uint64_t targetFinds_ = ~std::uint64_t{0};
-    // The unit's animator as last found on its own object or a child of it.
-    mutable eng::Ref<UnitAnimator> anim_;
+    mutable eng::KeptFind target_;
+    mutable KeptAnimator anim_;
     void setState(UNITSTATE s);
     UnitAnimator* anim() const;
-    // The numbers of the animator's parameters set every frame.
-    static int walkParam();
-    static int defendParam();
     eng::Object* target() const;
     void think();
     void decide();

@@ -129,7 +129,7 @@ void EnemyAI::standDown(UNITSTATE st, UnitAnimator* a) {
         setState(UNITSTATE::IDLE);
     }
     if (a) {
-        a->SetAnimatorBool(walkParam(), false);
+        a->SetAnimatorBool(UnitAnimator::walkParam(), false);
     }
     hold(a);
 }
@@ -142,7 +142,7 @@ bool EnemyAI::guarding(double now, UnitAnimator* a) {
     }
     setState(UNITSTATE::IDLE);
     if (a) {
-        a->SetAnimatorBool(defendParam(), false);
+        a->SetAnimatorBool(UnitAnimator::defendParam(), false);
     }
     return false;
 }
@@ -162,7 +162,7 @@ bool EnemyAI::rethink(double now, const eng::Vec3& me, const eng::Vec3& tp, floa
         setState(UNITSTATE::DEFEND);
         guardUntil_ = now + 0.8;
         if (a) {
-            a->SetAnimatorBool(defendParam(), true);
+            a->SetAnimatorBool(UnitAnimator::defendParam(), true);
         }
         hold(a);
         return true;
@@ -235,13 +235,13 @@ void EnemyAI::walkTowards(const eng::Vec3& goal, const eng::Vec3& me, UnitAnimat
         SetVelocity({v.x, velocityTarget().y, v.z});
         setState(UNITSTATE::WALK);
         if (a) {
-            a->SetAnimatorBool(walkParam(), true);
+            a->SetAnimatorBool(UnitAnimator::walkParam(), true);
         }
     } else {
         hold(a);
         setState(UNITSTATE::IDLE);
         if (a) {
-            a->SetAnimatorBool(walkParam(), false);
+            a->SetAnimatorBool(UnitAnimator::walkParam(), false);
         }
     }
 }

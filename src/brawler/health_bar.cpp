@@ -11,7 +11,7 @@ void HealthBar::onFrame() {
     if (!img) {
         return;
     }
-    eng::Object* fighter = world().findByTag(tags::Player);
+    eng::Object* fighter = fighter_.byTag(world(), tags::Player);
     HealthSystem* h = fighter ? fighter->get<HealthSystem>() : nullptr;
     const float f = h ? h->fraction() : 0.0f;
     img->setFillAmount(f);

@@ -2,6 +2,7 @@
 
 #include "engine/component.hpp"
 #include "engine/ref.hpp"
+#include "engine/world.hpp"
 
 namespace eng {
 class Image;
@@ -14,4 +15,7 @@ public:
 
 protected:
     void onFrame() override;
+
+private:
+    eng::KeptFind fighter_;
 };

@@ -13,6 +13,38 @@ eng::Animator* UnitAnimator::animator() const {
     return object().get<eng::Animator>();
 }
 
+int UnitAnimator::walkParam() {
+    static const int id = eng::Animator::parameterId("Walk");
+    return id;
+}
+
+int UnitAnimator::runParam() {
+    static const int id = eng::Animator::parameterId(anim::Run);
+    return id;
+}
+
+int UnitAnimator::defendParam() {
+    static const int id = eng::Animator::parameterId(anim::Defend);
+    return id;
+}
+
+int UnitAnimator::groundedParam() {
+    static const int id = eng::Animator::parameterId(anim::isGrounded);
+    return id;
+}
+
+UnitAnimator* KeptAnimator::of(const eng::Object& unit) {
+    if (UnitAnimator* a = found_.get()) {
+        const eng::Object& o = a->object();
+        if (&o == &unit || (o.parent() == &unit && o.activeSelf())) {
+            return a;
+        }
+    }
+    UnitAnimator* a = unit.getInChildren<UnitAnimator>();
+    found_ = a;
+    return a;
+}
+
 void UnitAnimator::SetAnimatorBool(const std::string& name, bool value) {
     if (auto* a = animator()) {
         a->setBool(name, value);

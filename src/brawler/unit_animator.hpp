@@ -2,6 +2,7 @@
 
 #include "engine/animator.hpp"
 #include "engine/component.hpp"
+#include "engine/object.hpp"
 #include "engine/routine.hpp"
 
 #include <string>
@@ -15,8 +16,13 @@ public:
 
     eng::Animator* animator() const;
     void SetAnimatorBool(const std::string& name, bool value);
-    // By the parameter's number (eng::Animator::parameterId), for what is set every frame.
+    // By the parameter's number, for what is set every frame; the numbers of those parameters
+    // (eng::Animator::parameterId, the same for the whole run).
     void SetAnimatorBool(int id, bool value);
+    static int walkParam();
+    static int runParam();
+    static int defendParam();
+    static int groundedParam();
     bool GetAnimatorBool(const std::string& name) const;
     void SetAnimatorTrigger(const std::string& name);
 
@@ -52,4 +58,15 @@ private:
     double flashUntil_ = 0.0;
     eng::Routine push(float strength);
     static constexpr std::string_view kAddForce = "AddForce";
+};
+
+// A unit's animator as the unit's own components ask for it every frame: a unit has one, on its
+// model, for its life; kept while it is on the unit itself or on an active child of it, and
+// looked for again otherwise.
+class KeptAnimator {
+public:
+    UnitAnimator* of(const eng::Object& unit);
+
+private:
+    eng::Ref<UnitAnimator> found_;
 };

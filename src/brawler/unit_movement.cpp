@@ -62,7 +62,7 @@ void UnitMovement::onAction(const std::string& action, BUTTONSTATE s) {
         airSince_ = clock().gameSeconds();
         const eng::Vec3 v = control->velocityTarget();
         control->SetVelocity({v.x, jumpSpeed(), v.z});
-        if (auto* anim = object().getInChildren<UnitAnimator>()) {
+        if (auto* anim = anim_.of(object())) {
             anim->SetAnimatorTrigger("Jump");
         }
     }
@@ -95,10 +95,10 @@ void UnitMovement::Revive() {
 void UnitMovement::onFrame() {
     auto* body = object().get<eng::Body>();
     UnitControl* control = unitControlOf(object());
-    UnitAnimator* anim = object().getInChildren<UnitAnimator>();
+    UnitAnimator* anim = anim_.of(object());
     const bool onGround = grounded();
     if (anim) {
-        anim->SetAnimatorBool(std::string(anim::isGrounded), onGround);
+        anim->SetAnimatorBool(UnitAnimator::groundedParam(), onGround);
     }
     if (!body || !control) {
         return;
@@ -174,8 +174,8 @@ void UnitMovement::walk(UNITSTATE st, eng::Vec3& v, UnitAnimator* anim, UnitCont
         }
     }
     if (anim) {
-        anim->SetAnimatorBool(std::string(anim::Run), moving && running);
-        anim->SetAnimatorBool("Walk", moving && !running);
+        anim->SetAnimatorBool(UnitAnimator::runParam(), moving && running);
+        anim->SetAnimatorBool(UnitAnimator::walkParam(), moving && !running);
     }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "brawler/unit_animator.hpp"
 #include "engine/component.hpp"
 #include "engine/math.hpp"
 #include "state/records.hpp"
 
 #include <cstdint>
 
-class UnitAnimator;
 class UnitControl;
 
 // The fighter's walking, running, jumping and landing, from the input dispatcher's events.
@@ -60,4 +60,5 @@ private:
     double airSince_ = 0.0;
     double landedAt_ = 0.0;
     DIRECTION currentDirection_ = DIRECTION::Right;
+    KeptAnimator anim_;
 };

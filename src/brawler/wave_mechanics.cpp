@@ -59,7 +59,7 @@ int WaveMechanics::enemiesLeftInWave() const {
 
 bool WaveMechanics::fighterInArea(const EnemyWave& w) const {
     eng::BoxCollider* area = w.AreaCollider.get();
-    eng::Object* fighter = world().findByTag(tags::Player);
+    eng::Object* fighter = fighter_.byTag(world(), tags::Player);
     if (!area || !fighter) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include "engine/component.hpp"
 #include "engine/physics.hpp"
 #include "engine/ref.hpp"
+#include "engine/world.hpp"
 
 #include <vector>
 
@@ -38,6 +39,7 @@ protected:
 
 private:
     bool fighterInArea(const EnemyWave& w) const;
+    mutable eng::KeptFind fighter_;
     void advance();
     bool complete_ = false;
 };

@@ -372,4 +372,24 @@ private:
     Ticks physicsAccumulator_ = 0;
 };
 
+// The first active object with a tag, as World::findByTag gives it, found again only when the
+// world's finds could answer otherwise: for what a component asks every frame (the fighter). One
+// tag for each keeper.
+class KeptFind {
+public:
+    Object* byTag(const World& world, std::string_view tag) {
+        if (world_ != &world || at_ != world.findChanges()) {
+            found_ = ObjectRef(world.findByTag(tag));
+            at_ = world.findChanges();
+            world_ = &world;
+        }
+        return found_.get();
+    }
+
+private:
+    ObjectRef found_;
+    std::uint64_t at_ = 0;
+    const World* world_ = nullptr;
+};
+
 } // namespace eng

@@ -3,6 +3,7 @@
 #include "brawler/enemy_roster.hpp"
 #include "brawler/fight_area.hpp"
 #include "brawler/screen_manager.hpp"
+#include "brawler/unit_animator.hpp"
 #include "brawler/wave_mechanics.hpp"
 #include "content/game_tables.hpp"
 
@@ -472,4 +473,26 @@ TEST(FightArea, NoStepCarriesAUnitFurtherOutThanItStands) {
         EXPECT_NEAR(got.y, c.want.y, 1e-4f);
         EXPECT_NEAR(got.z, c.want.z, 1e-4f) << c.at.z << " " << c.v.z;
     }
+}
+
+// What a unit's components keep of its animator is what a search of the unit would find: on the
+// unit itself or an active child, and nothing while the model that holds it is switched off.
+TEST(KeptAnimator, FollowsTheModelAsItIsSwitchedOffAndOn) {
+    eng::World w;
+    eng::Object& unit = w.create("unit");
+    eng::Object& model = w.create("model", &unit);
+    auto& animator = model.add<UnitAnimator>();
+    KeptAnimator kept;
+    EXPECT_EQ(kept.of(unit), &animator);
+    model.setActive(false);
+    EXPECT_EQ(kept.of(unit), nullptr);
+    model.setActive(true);
+    EXPECT_EQ(kept.of(unit), &animator);
+    // One on the unit itself comes first.
+    auto& own = unit.add<UnitAnimator>();
+    KeptAnimator fresh;
+    EXPECT_EQ(fresh.of(unit), &own);
+    w.destroy(&unit);
+    w.runFrame();
+    EXPECT_EQ(fresh.of(w.create("other")), nullptr);
 }

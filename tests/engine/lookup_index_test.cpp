@@ -104,10 +104,14 @@ TEST(LookUpIndex, EveryChangeThatCanChangeAFindMovesTheFindCount) {
         {"put under an inactive parent", [&] { child.setParent(&shelf); }},
         {"marked for destruction", [&] { w.destroy(&child); }},
     };
+    // A keeper asked after each change gives what a fresh find gives.
+    eng::KeptFind kept;
+    EXPECT_EQ(kept.byTag(w, "Player"), &child);
     for (const auto& [what, change] : changes) {
         const std::uint64_t before = w.findChanges();
         change();
         EXPECT_GT(w.findChanges(), before) << what;
+        EXPECT_EQ(kept.byTag(w, "Player"), w.findByTag("Player")) << what;
     }
     const std::uint64_t before = w.findChanges();
     parent.setPosition({1.0f, 2.0f, 3.0f});
