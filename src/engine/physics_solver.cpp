@@ -225,6 +225,23 @@ bool Physics::pushOutUnit(Single& one, Vec3& moved) const {
     float mz = moved.z;
     bool grounded = one.grounded;
     bool pushed = false;
+    // The shape and the motion moved by a push (a push in the ground plane adds +0 in height).
+    const auto shift = [&](float px, float py, float pz) {
+        mx += px;
+        my += py;
+        mz += pz;
+        minX += px;
+        minY += py;
+        minZ += pz;
+        maxX += px;
+        maxY += py;
+        maxZ += pz;
+        cx += px;
+        cz += pz;
+        bottomY += py;
+        topY += py;
+        pushed = true;
+    };
     for (const std::size_t k : candidates_) {
         const Entry& other = entries_[k];
         const ColliderShape& os = other.shape;
@@ -255,20 +272,7 @@ bool Physics::pushOutUnit(Single& one, Vec3& moved) const {
                     if (plen <= 0.0f) {
                         continue;
                     }
-                    mx += px;
-                    my += 0.0f;
-                    mz += pz;
-                    minX += px;
-                    minY += 0.0f;
-                    minZ += pz;
-                    maxX += px;
-                    maxY += 0.0f;
-                    maxZ += pz;
-                    cx += px;
-                    cz += pz;
-                    bottomY += 0.0f;
-                    topY += 0.0f;
-                    pushed = true;
+                    shift(px, 0.0f, pz);
                     const float nx = px / plen;
                     const float nz = pz / plen;
                     const float into = vx * nx + vz * nz;
@@ -296,20 +300,7 @@ bool Physics::pushOutUnit(Single& one, Vec3& moved) const {
         if (plen <= 0.0f) {
             continue;
         }
-        mx += p.x;
-        my += p.y;
-        mz += p.z;
-        minX += p.x;
-        minY += p.y;
-        minZ += p.z;
-        maxX += p.x;
-        maxY += p.y;
-        maxZ += p.z;
-        cx += p.x;
-        cz += p.z;
-        bottomY += p.y;
-        topY += p.y;
-        pushed = true;
+        shift(p.x, p.y, p.z);
         Vec3 v{vx, vy, vz};
         slideOff(p, plen, v, grounded);
         vx = v.x;
