@@ -191,9 +191,9 @@ private:
         bool grounded;
     };
     bool pushOutSingle(Single& one, Vec3& moved) const;
-    // pushOutSingle for a unit: a capsule whose core ends share their x and z.
+    // A capsule whose core ends share their x and z, and its steps and pushes.
     static bool isUnit(const ColliderShape& s);
-    bool pushOutUnit(Single& one, Vec3& moved) const;
+    Vec3 moveUnit(ColliderShape& shape, Body& body, Vec3 stepMotion, int substeps) const;
     void probeGround(Body& body, std::size_t firstMine, std::size_t endMine) const;
 
     World& world_;

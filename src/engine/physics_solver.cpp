@@ -57,9 +57,11 @@ inline void slideOff(Vec3 p, float plen, Vec3& velocity, bool& grounded) {
     const Vec3 stepMotion = substeps == 1 ? motion : motion / static_cast<float>(substeps);
     Vec3 moved{0.0f};
     body.grounded_ = false;
-    if (endMine == firstMine + 1 && broadPhase_) {
-        // One collider, as a unit has: its shape, the velocity and the contact are kept out of
-        // memory while it is pushed (the same sums as below), and stored once after.
+    if (endMine == firstMine + 1 && broadPhase_ && isUnit(entries_[firstMine].shape)) {
+        moved = moveUnit(entries_[firstMine].shape, body, stepMotion, substeps);
+    } else if (endMine == firstMine + 1 && broadPhase_) {
+        // One collider: its shape, the velocity and the contact are kept apart from the other
+        // entries while it is pushed (the same sums as below), and stored once after.
         Single one{entries_[firstMine].shape, body.velocity, false};
         for (int s = 0; s < substeps; ++s) {
             moved += stepMotion;
@@ -69,7 +71,7 @@ inline void slideOff(Vec3 p, float plen, Vec3& velocity, bool& grounded) {
             }
             bool pushed = true;
             for (int pass = 0; pass < 2 && pushed; ++pass) {
-                pushed = isUnit(one.shape) ? pushOutUnit(one, moved) : pushOutSingle(one, moved);
+                pushed = pushOutSingle(one, moved);
             }
         }
         entries_[firstMine].shape = one.shape;
@@ -196,15 +198,18 @@ bool Physics::isUnit(const ColliderShape& s) {
            std::fabs(s.bottom.x) <= 1e38f && std::fabs(s.bottom.z) <= 1e38f;
 }
 
-// pushOutSingle for a unit, its shape in single floats: the same sums in the same order, those
-// that can only add nothing left out where that is exact. Against another unit: the push lies
-// in the ground plane (its y is +0), so the push's length and the speed into it are sums of two
-// squares and two products (adding +0, or a finite speed times +0, to them changes no bit of
-// the length, nor of a speed into it below zero, the only one used); (q * m) * share is
-// q * (m * share), a share being 1 or a half, while nothing comes near the smallest floats. Any
-// other case goes through push and the general sums.
-bool Physics::pushOutUnit(Single& one, Vec3& moved) const {
-    ColliderShape& sh = one.shape;
+// moveBody's steps and pushes for a unit, its shape in single floats: the same sums in the same
+// order as pushOutSingle's, those that can only add nothing left out where that is exact. A unit
+// stays one through its step (every step and push moves both ends alike), so it is told once.
+// Against another unit: the push lies in the ground plane (its y is +0), so the push's length and
+// the speed into it are sums of two squares and two products (adding +0, or a finite speed times
+// +0, to them changes no bit of the length, nor of a speed into it below zero, the only one used);
+// (q * m) * share is q * (m * share), a share being 1 or a half, while nothing comes near the
+// smallest floats. Any other case goes through push and the general sums. All of it stays in
+// registers until the step's end, where the shape, the velocity and the contact are stored float
+// by float (copied whole through the stack, as before, the copy read as vectors what had been
+// written as single floats, and waited for each store to land).
+Vec3 Physics::moveUnit(ColliderShape& sh, Body& body, Vec3 stepMotion, int substeps) const {
     float minX = sh.box.min.x;
     float minY = sh.box.min.y;
     float minZ = sh.box.min.z;
@@ -217,13 +222,13 @@ bool Physics::pushOutUnit(Single& one, Vec3& moved) const {
     float bottomY = sh.bottom.y;
     float topY = sh.top.y;
     const float radius = sh.radius;
-    float vx = one.velocity.x;
-    float vy = one.velocity.y;
-    float vz = one.velocity.z;
-    float mx = moved.x;
-    float my = moved.y;
-    float mz = moved.z;
-    bool grounded = one.grounded;
+    float vx = body.velocity.x;
+    float vy = body.velocity.y;
+    float vz = body.velocity.z;
+    float mx = 0.0f;
+    float my = 0.0f;
+    float mz = 0.0f;
+    bool grounded = false;
     bool pushed = false;
     // The shape and the motion moved by a push (a push in the ground plane adds +0 in height).
     const auto shift = [&](float px, float py, float pz) {
@@ -242,78 +247,115 @@ bool Physics::pushOutUnit(Single& one, Vec3& moved) const {
         topY += py;
         pushed = true;
     };
-    for (const std::size_t k : candidates_) {
-        const Entry& other = entries_[k];
-        const ColliderShape& os = other.shape;
-        if (!(minX <= os.box.max.x && maxX >= os.box.min.x && minY <= os.box.max.y && maxY >= os.box.min.y &&
-              minZ <= os.box.max.z && maxZ >= os.box.min.z)) {
-            continue;
-        }
-        if (os.capsule && std::fabs(cx) <= 1e38f && std::fabs(cz) <= 1e38f && std::isfinite(vy)) {
-            const float dx = cx - 0.5f * (os.bottom.x + os.top.x);
-            const float dz = cz - 0.5f * (os.bottom.z + os.top.z);
-            const float r = radius + os.radius;
-            const float len = std::sqrt(dx * dx + dz * dz);
-            if (len >= r) {
+    // One pass of pushes out of whatever the unit overlaps; whether anything pushed.
+    const auto pass = [&] {
+        pushed = false;
+        for (const std::size_t k : candidates_) {
+            const Entry& other = entries_[k];
+            const ColliderShape& os = other.shape;
+            if (!(minX <= os.box.max.x && maxX >= os.box.min.x && minY <= os.box.max.y &&
+                  maxY >= os.box.min.y && minZ <= os.box.max.z && maxZ >= os.box.min.z)) {
                 continue;
             }
-            const float m = (r - len) * other.share;
-            if (len > 1e-6f && m <= 3e38f) [[likely]] {
-                const float qx = dx / len;
-                const float qz = dz / len;
-                const float px = qx * m;
-                const float pz = qz * m;
-                if ((std::fabs(px) >= 0x1p-100f || qx == 0.0f) && (std::fabs(pz) >= 0x1p-100f || qz == 0.0f))
-                    [[likely]] {
-                    if (px == 0.0f && pz == 0.0f) {
-                        continue;
-                    }
-                    const float plen = std::sqrt(px * px + pz * pz);
-                    if (plen <= 0.0f) {
-                        continue;
-                    }
-                    shift(px, 0.0f, pz);
-                    const float nx = px / plen;
-                    const float nz = pz / plen;
-                    const float into = vx * nx + vz * nz;
-                    if (into < 0.0f) {
-                        vx -= nx * into;
-                        vy -= 0.0f * into;
-                        vz -= nz * into;
-                    }
+            if (os.capsule && std::fabs(cx) <= 1e38f && std::fabs(cz) <= 1e38f && std::isfinite(vy)) {
+                const float dx = cx - 0.5f * (os.bottom.x + os.top.x);
+                const float dz = cz - 0.5f * (os.bottom.z + os.top.z);
+                const float r = radius + os.radius;
+                const float len = std::sqrt(dx * dx + dz * dz);
+                if (len >= r) {
                     continue;
                 }
+                const float m = (r - len) * other.share;
+                if (len > 1e-6f && m <= 3e38f) [[likely]] {
+                    const float qx = dx / len;
+                    const float qz = dz / len;
+                    const float px = qx * m;
+                    const float pz = qz * m;
+                    if ((std::fabs(px) >= 0x1p-100f || qx == 0.0f) &&
+                        (std::fabs(pz) >= 0x1p-100f || qz == 0.0f)) [[likely]] {
+                        if (px == 0.0f && pz == 0.0f) {
+                            continue;
+                        }
+                        const float plen = std::sqrt(px * px + pz * pz);
+                        if (plen <= 0.0f) {
+                            continue;
+                        }
+                        shift(px, 0.0f, pz);
+                        const float nx = px / plen;
+                        const float nz = pz / plen;
+                        const float into = vx * nx + vz * nz;
+                        if (into < 0.0f) {
+                            vx -= nx * into;
+                            vy -= 0.0f * into;
+                            vz -= nz * into;
+                        }
+                        continue;
+                    }
+                }
             }
+            // The general sums, on the shape as it stands now.
+            ColliderShape mine;
+            mine.box = {{minX, minY, minZ}, {maxX, maxY, maxZ}};
+            mine.capsule = true;
+            mine.bottom = {cx, bottomY, cz};
+            mine.top = {cx, topY, cz};
+            mine.radius = radius;
+            const Vec3 p = push(mine, other);
+            if (p == Vec3{0.0f}) {
+                continue;
+            }
+            const float plen = glm::length(p);
+            if (plen <= 0.0f) {
+                continue;
+            }
+            shift(p.x, p.y, p.z);
+            Vec3 v{vx, vy, vz};
+            slideOff(p, plen, v, grounded);
+            vx = v.x;
+            vy = v.y;
+            vz = v.z;
         }
-        // The general sums, on the shape as it stands now.
-        ColliderShape mine;
-        mine.box = {{minX, minY, minZ}, {maxX, maxY, maxZ}};
-        mine.capsule = true;
-        mine.bottom = {cx, bottomY, cz};
-        mine.top = {cx, topY, cz};
-        mine.radius = radius;
-        const Vec3 p = push(mine, other);
-        if (p == Vec3{0.0f}) {
+        return pushed;
+    };
+    for (int s = 0; s < substeps; ++s) {
+        // The step, as ColliderShape::translate and the sum of the moves take it.
+        mx += stepMotion.x;
+        my += stepMotion.y;
+        mz += stepMotion.z;
+        minX += stepMotion.x;
+        minY += stepMotion.y;
+        minZ += stepMotion.z;
+        maxX += stepMotion.x;
+        maxY += stepMotion.y;
+        maxZ += stepMotion.z;
+        cx += stepMotion.x;
+        cz += stepMotion.z;
+        bottomY += stepMotion.y;
+        topY += stepMotion.y;
+        if (candidates_.empty()) {
             continue;
         }
-        const float plen = glm::length(p);
-        if (plen <= 0.0f) {
-            continue;
+        // A second pass only settles what the first pushed: after none, it would find none.
+        for (int p = 0; p < 2 && pass(); ++p) {
         }
-        shift(p.x, p.y, p.z);
-        Vec3 v{vx, vy, vz};
-        slideOff(p, plen, v, grounded);
-        vx = v.x;
-        vy = v.y;
-        vz = v.z;
     }
-    sh.box = {{minX, minY, minZ}, {maxX, maxY, maxZ}};
-    sh.bottom = {cx, bottomY, cz};
-    sh.top = {cx, topY, cz};
-    one.velocity = {vx, vy, vz};
-    moved = {mx, my, mz};
-    one.grounded = grounded;
-    return pushed;
+    sh.box.min.x = minX;
+    sh.box.min.y = minY;
+    sh.box.min.z = minZ;
+    sh.box.max.x = maxX;
+    sh.box.max.y = maxY;
+    sh.box.max.z = maxZ;
+    sh.bottom.x = cx;
+    sh.bottom.y = bottomY;
+    sh.bottom.z = cz;
+    sh.top.x = cx;
+    sh.top.y = topY;
+    sh.top.z = cz;
+    body.velocity.x = vx;
+    body.velocity.y = vy;
+    body.velocity.z = vz;
+    body.grounded_ = grounded;
+    return {mx, my, mz};
 }
 
 // Standing still on a floor: probe a hair below so that a resting body reads as grounded.
