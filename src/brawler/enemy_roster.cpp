@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 
 namespace {
@@ -407,32 +406,28 @@ eng::Vec3 EnemyManager::separation(const EnemyAI* e) const {
     const std::size_t lo = firstFailing(0, n, [&](std::size_t i) { return me.x - s->xs[i] >= space; });
     const std::size_t hi = firstFailing(lo, n - lo, [&](std::size_t i) { return me.x - s->xs[i] > -space; });
     // Those too far in depth the walk skips as well, adding nothing: they are left out here
-    // (marked without a branch on each: which of them are near is anyone's guess), one bit a
-    // member, so that reading the bits in order gives them in roster order with no sorting (a
-    // denser crowd has more of them, and sorting them grew faster than the crowd).
-    const std::size_t words = (n + 63) / 64;
-    if (nearBits_.size() < words) {
-        nearBits_.resize(words, 0);
-    }
-    std::size_t firstWord = words;
-    std::size_t lastWord = 0;
+    // (noted without a branch on each: which of them are near is anyone's guess).
+    near_.resize(n);
+    std::size_t found = 0;
     for (std::size_t i = lo; i < hi; ++i) {
-        const std::uint32_t k = s->byX[i];
-        const std::size_t w = k / 64;
-        nearBits_[w] |= std::uint64_t{std::fabs(me.z - s->zs[i]) < space} << (k % 64);
-        firstWord = std::min(firstWord, w);
-        lastWord = std::max(lastWord, w);
+        near_[found] = s->byX[i];
+        found += static_cast<std::size_t>(std::fabs(me.z - s->zs[i]) < space);
+    }
+    near_.resize(found);
+    for (std::size_t i = 1; i < near_.size(); ++i) {
+        const std::uint32_t v = near_[i];
+        std::size_t j = i;
+        for (; j > 0 && near_[j - 1] > v; --j) {
+            near_[j] = near_[j - 1];
+        }
+        near_[j] = v;
     }
     eng::Vec3 push{0.0f};
-    for (std::size_t w = firstWord; w <= lastWord && w < words; ++w) {
-        for (std::uint64_t bits = nearBits_[w]; bits != 0; bits &= bits - 1) {
-            const Member& m = s->members[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
-            if (m.e != e) {
-                addPush(push, e, me, m.e, m.p, space);
-            }
+    for (const std::uint32_t k : near_) {
+        const Member& m = s->members[k];
+        if (m.e != e) {
+            addPush(push, e, me, m.e, m.p, space);
         }
-        // Left clear for the next asker.
-        nearBits_[w] = 0;
     }
     return push;
 }

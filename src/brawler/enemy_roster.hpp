@@ -134,8 +134,7 @@ private:
     const Standing* standing() const;
     const Member* memberOf(const Standing& s, const EnemyAI* e) const;
     mutable Standing standing_;
-    // The members near the one asking for its separation, a bit each; clear between askings.
-    mutable std::vector<std::uint64_t> nearBits_;
+    mutable std::vector<std::uint32_t> near_;
     eng::Vec3 waitSpotWalk(const EnemyAI* e, eng::Vec3 fighter, float rx, float rz) const;
     eng::Vec3 separationWalk(const EnemyAI* e) const;
 };

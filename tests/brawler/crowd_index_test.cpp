@@ -76,8 +76,7 @@ TEST(CrowdIndex, AnswersAsTheWalkDoesThroughEveryChangeOfTheCrowd) {
          [](int i) {
              return eng::Vec3{-2.0f + 0.37f * float((i * 7) % 11), 0, 0.29f * float((i * 5) % 13) - 1.8f};
          }},
-        // Many, arriving against the order on x: far from any order kept before; more than
-        // twice 64, so that those near one asker are kept in several words of bits.
+        // Many, arriving against the order on x: far from any order kept before.
         {"a hundred and forty arriving from the far end",
          [](int i) {
              return eng::Vec3{6.0f - 0.2f * float(i), 0, 0.45f * float(i % 9) - 1.8f};
