@@ -230,7 +230,8 @@ Vec3 Physics::moveUnit(ColliderShape& sh, Body& body, Vec3 stepMotion, int subst
     float mz = 0.0f;
     bool grounded = false;
     bool pushed = false;
-    // The shape and the motion moved by a push (a push in the ground plane adds +0 in height).
+    // The shape and the motion moved by a step or a push (a push in the ground plane adds +0 in
+    // height).
     const auto shift = [&](float px, float py, float pz) {
         mx += px;
         my += py;
@@ -245,7 +246,6 @@ Vec3 Physics::moveUnit(ColliderShape& sh, Body& body, Vec3 stepMotion, int subst
         cz += pz;
         bottomY += py;
         topY += py;
-        pushed = true;
     };
     // One pass of pushes out of whatever the unit overlaps; whether anything pushed.
     const auto pass = [&] {
@@ -281,6 +281,7 @@ Vec3 Physics::moveUnit(ColliderShape& sh, Body& body, Vec3 stepMotion, int subst
                             continue;
                         }
                         shift(px, 0.0f, pz);
+                        pushed = true;
                         const float nx = px / plen;
                         const float nz = pz / plen;
                         const float into = vx * nx + vz * nz;
@@ -309,6 +310,7 @@ Vec3 Physics::moveUnit(ColliderShape& sh, Body& body, Vec3 stepMotion, int subst
                 continue;
             }
             shift(p.x, p.y, p.z);
+            pushed = true;
             Vec3 v{vx, vy, vz};
             slideOff(p, plen, v, grounded);
             vx = v.x;
@@ -319,19 +321,7 @@ Vec3 Physics::moveUnit(ColliderShape& sh, Body& body, Vec3 stepMotion, int subst
     };
     for (int s = 0; s < substeps; ++s) {
         // The step, as ColliderShape::translate and the sum of the moves take it.
-        mx += stepMotion.x;
-        my += stepMotion.y;
-        mz += stepMotion.z;
-        minX += stepMotion.x;
-        minY += stepMotion.y;
-        minZ += stepMotion.z;
-        maxX += stepMotion.x;
-        maxY += stepMotion.y;
-        maxZ += stepMotion.z;
-        cx += stepMotion.x;
-        cz += stepMotion.z;
-        bottomY += stepMotion.y;
-        topY += stepMotion.y;
+        shift(stepMotion.x, stepMotion.y, stepMotion.z);
         if (candidates_.empty()) {
             continue;
         }
