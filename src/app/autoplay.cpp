@@ -52,14 +52,16 @@ int runAutoplay(const Options& o, std::ostream& out) {
     config.dataDir = dir.path();
     config.seed = o.seed;
     config.wav = o.wav.value_or("");
+    config.date = o.date;
     Game game(config);
     deterministicAds(game);
     prepare(game.store(), o.level, o.fighter);
     std::unique_ptr<Recorder> recorder;
     if (o.record) {
         recorder = std::make_unique<Recorder>();
-        if (!recorder->open(
-                *o.record, {o.seed, versionText(), o.level, o.fighter, true, game.store().snapshot()}, why)) {
+        ReplayHeader header{o.seed, versionText(), o.level, o.fighter, true, game.store().snapshot(), {}};
+        header.date = formatDate(calendarOf(game.world()).today());
+        if (!recorder->open(*o.record, header, why)) {
             out << "kestrune: " << why << std::endl;
             return 2;
         }
@@ -146,6 +148,8 @@ int runReplay(const Options& o, std::ostream& out) {
     GameConfig config;
     config.dataDir = dir.path();
     config.seed = h.seed;
+    // The day the session saw; a recording made before days were recorded plays on the one given.
+    config.date = h.date.empty() ? o.date : parseDate(h.date);
     Game game(config);
     deterministicAds(game);
     for (const auto& [k, v] : h.store) {

@@ -2,6 +2,7 @@
 
 #include "engine/store.hpp"
 #include "engine/world.hpp"
+#include "state/calendar.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +25,8 @@ struct GameConfig {
     bool echoLog = false;
     // Headless: the sound of the run is written here as it would be heard (empty: not at all).
     std::filesystem::path wav{};
+    // The day the game sees; the machine's when none is given.
+    std::optional<CalendarDate> date{};
 };
 
 // One run of the game: the store in its data directory, the world with the build list.

@@ -105,6 +105,18 @@ public:
         if (a == "--runs") {
             return number(o.runs, 1, 1000);
         }
+        if (a == "--date") {
+            std::string v;
+            if (!value(v)) {
+                return false;
+            }
+            o.date = parseDate(v);
+            if (!o.date) {
+                fail() = "--date takes a day as YYYY-MM-DD (1970 to 9999), not '" + v + "'";
+                return false;
+            }
+            return true;
+        }
         return false;
     }
 
@@ -195,6 +207,8 @@ const char* usage() {
            "  --data-dir DIR                where progress.db and analytics.jsonl live\n"
            "                                (default $XDG_DATA_HOME/kestrune or ~/.local/share/kestrune)\n"
            "  --seed N                      the seed of the game's random generator (default 1)\n"
+           "  --date YYYY-MM-DD             the day the game sees (the weekly survival run, the dates\n"
+           "                                of results); default today, recorded in a replay\n"
            "  --help, --version\n";
 }
 

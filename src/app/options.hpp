@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/calendar.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +27,8 @@ struct Options {
     int level = 1;
     int fighter = 0;
     int runs = 1;
+    // The calendar date the game sees (--date YYYY-MM-DD); the machine's when not given.
+    std::optional<CalendarDate> date;
 };
 
 // Parses argv (without the program name). On a bad flag or value, returns nothing and sets

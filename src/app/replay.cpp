@@ -5,6 +5,7 @@
 #include "engine/object.hpp"
 #include "engine/store.hpp"
 #include "engine/world.hpp"
+#include "state/calendar.hpp"
 #include "state/records.hpp"
 
 #include <cmath>
@@ -68,12 +69,13 @@ bool Recorder::open(const std::string& file, const ReplayHeader& header, std::st
         why = "cannot write " + file;
         return false;
     }
-    out_
-        << nlohmann::json{{"replay", 1},           {"build", header.build},     {"seed", header.seed},
-                          {"level", header.level}, {"fighter", header.fighter}, {"autoplay", header.autoplay},
-                          {"store", header.store}}
-               .dump()
-        << "\n";
+    nlohmann::json head{{"replay", 1},           {"build", header.build},     {"seed", header.seed},
+                        {"level", header.level}, {"fighter", header.fighter}, {"autoplay", header.autoplay},
+                        {"store", header.store}};
+    if (!header.date.empty()) {
+        head["date"] = header.date;
+    }
+    out_ << head.dump() << "\n";
     return true;
 }
 
@@ -130,6 +132,11 @@ bool ReplayReader::parse(std::istream& in, std::string& why) {
                 header_.level = j.value("level", 1);
                 header_.fighter = j.value("fighter", 0);
                 header_.autoplay = j.value("autoplay", false);
+                header_.date = j.value("date", std::string());
+                if (!header_.date.empty() && !parseDate(header_.date)) {
+                    why = "line 1: the date '" + header_.date + "' is not a day as YYYY-MM-DD";
+                    return false;
+                }
                 if (const auto st = j.find("store"); st != j.end() && st->is_object()) {
                     for (auto it = st->begin(); it != st->end(); ++it) {
                         header_.store[it.key()] = it.value().get<std::int32_t>();

@@ -110,6 +110,9 @@ void addFightCommands(ScenarioRunner& r) {
         }
         auto* waves = s.game().world().findOfType<WaveMechanics>();
         if (!waves) {
+            if (auto survival = defeatSurvival(s, a[0])) {
+                return *survival;
+            }
             return ScenarioRunner::error("this scene has no enemy waves");
         }
         if (waves->allWavesComplete()) {
@@ -311,6 +314,7 @@ void addPlayCommands(ScenarioRunner& r) {
     addScreenCommands(r);
     addEventCommands(r);
     addPlayDumps(r);
+    addModeCommands(r);
 }
 
 } // namespace app

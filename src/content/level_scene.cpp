@@ -13,8 +13,10 @@
 #include "combat/fighter_spawn_point.hpp"
 #include "combat/weapon_pickup.hpp"
 #include "content/game_tables.hpp"
+#include "content/mode_menus.hpp"
 #include "content/model.hpp"
 #include "content/sounds.hpp"
+#include "content/street_parts.hpp"
 #include "content/ui_kit.hpp"
 #include "content/units.hpp"
 #include "engine/audio.hpp"
@@ -146,6 +148,8 @@ void placeWeapon(eng::World& w, eng::Vec3 at, int level, bool bat) {
     pick.weapon = weapon;
 }
 
+} // namespace
+
 // The street and its walls and buildings, in the level's own colours.
 void buildStreet(eng::World& w, const LevelRow& row, float streetEnd) {
     // The street runs towards world -X, which is screen right.
@@ -215,12 +219,6 @@ void buildSpawn(eng::World& w) {
     }
 }
 
-// The HUD: the score, time and health, the counts and the touch controls.
-struct Hud {
-    eng::Object* hud;
-    eng::Object* touch;
-};
-
 Hud buildHud(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
     using namespace content::ui;
     using content::ui::box; // the widget, not the street's box
@@ -289,6 +287,7 @@ void buildPausePanel(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
            {200, 64});
     button(w, "pauserestartbutton", pause, "Restart", {0.5f, 1.0f}, {230, -160}, &gm, "restartbutton",
            std::nullopt, {200, 64});
+    addTrainingButton(w, pause, gm);
     pause.setActive(false);
     gm.pausePanel = pause.ref();
 }
@@ -309,6 +308,8 @@ eng::Object& buildRevivePanel(eng::World& w, eng::Object& uiRoot) {
         .add<DelayedButton>();
     return revive;
 }
+
+namespace {
 
 eng::Object& buildGameOver(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
     using namespace content::ui;
@@ -392,6 +393,7 @@ void buildScreens(eng::World& w, int level) {
     eng::Object& revive = buildRevivePanel(w, uiRoot);
     eng::Object& over = buildGameOver(w, uiRoot, gm);
     eng::Object& done = buildLevelComplete(w, uiRoot, gm, level);
+    addLevelCompleteStars(w, done);
 
     sm.UIMenus = {{std::string(screens::HUD), hud.ref(), true},
                   {std::string(screens::revivepanel), revive.ref(), false},
@@ -484,6 +486,7 @@ void buildLevel(eng::World& w, int level) {
     w.create("levelcheck").add<AnalyticsLevelCheck>().levelName = row.startEvent;
 
     buildWaves(w, row, level, waves, follow);
+    applyLevelDifficulty(w);
 }
 
 } // namespace content

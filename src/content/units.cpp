@@ -8,8 +8,10 @@
 #include "content/model.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
+#include "engine/store.hpp"
 #include "engine/world.hpp"
 #include "state/keys.hpp"
+#include "state/level_result.hpp"
 
 #include <algorithm>
 #include <map>
@@ -231,6 +233,19 @@ int fighterIndexOf(const eng::Object& fighter) {
     return index < fighterCount(fighter.world()) ? index : -1;
 }
 
+void applyDifficulty(EnemyKind& k, const DifficultyFacts& d) {
+    // Normal's row (100 %, +0) leaves the kind exactly as the tables made it.
+    if (d.damagePercent != 100) {
+        // Rounded away from Normal's, so that even a blow of 1 is harder on Hard.
+        const std::int64_t product = static_cast<std::int64_t>(k.damage) * d.damagePercent;
+        const std::int64_t scaled = d.damagePercent > 100 ? (product + 99) / 100 : (product + 50) / 100;
+        k.damage = static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled, 1, INT32_MAX));
+    }
+    if (d.aggression != 0.0f) {
+        k.aggression = std::clamp(k.aggression + d.aggression, 0.0f, 1.0f);
+    }
+}
+
 eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level) {
     // Later streets send tougher, faster, more eager crowds.
     const Tables& tables = tablesOf(world);
@@ -243,6 +258,10 @@ eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level) {
     k.walkSpeed += 0.02f * step;
     k.aggression = std::min(1.0f, k.aggression + 0.02f * step);
     k.attackInterval = std::max(0.8f, k.attackInterval - 0.02f * step);
+    if (const std::int32_t d = difficulty::read(world.store());
+        d >= 0 && d < static_cast<std::int32_t>(tables.difficulties.size())) {
+        applyDifficulty(k, tables.difficulties[static_cast<std::size_t>(d)]);
+    }
     eng::Object& e = world.create("enemy:" + k.name);
     e.setTag(std::string(tags::Enemy));
     e.setLayer(eng::Physics::layer(layers::Enemy));

@@ -132,6 +132,8 @@ inline constexpr std::string_view Splash = "Splash";
 inline constexpr std::string_view MainMenu = "MainMenu";
 inline constexpr std::string_view CharacterSelection = "CharacterSelection";
 inline constexpr std::string_view LevelSelection = "LevelSelection";
+inline constexpr std::string_view Survival = "Survival";
+inline constexpr std::string_view Training = "Training";
 } // namespace scenes
 
 // Object tags and names that components look up.

@@ -489,7 +489,8 @@ TEST_F(Settings, TheKeyboardAndPadFocusReachesEveryControlOfEveryPanel) {
         return found.size() - (found.contains(nullptr) ? 1 : 0) + missing;
     };
     run("scene MainMenu\n");
-    EXPECT_EQ(reachable("seetingsbutton", "applyetingsbutton"), 5u); // music, sound, controls, done, more
+    // Music, sound, difficulty, controls, done, more.
+    EXPECT_EQ(reachable("seetingsbutton", "applyetingsbutton"), 6u);
     EXPECT_EQ(reachable("openmoresettings", "closemoresettings"), 15u);
     run("click closemoresettings\n");
     EXPECT_EQ(reachable("opencontrols", "closecontrols"), 2 * kBindableActions + 2);

@@ -138,8 +138,8 @@ TEST(Tables, TheRowsNameTheAnalyticsEventsOfTheCatalogue) {
     EXPECT_EQ(facts.level(0).completed, "");
     EXPECT_EQ(facts.level(21).completed, "");
     const auto all = events::catalogue(facts);
-    EXPECT_EQ(all.size(), 106u);
-    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 106u);
+    EXPECT_EQ(all.size(), 117u);
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 117u);
     EXPECT_EQ(facts.fighter(1).purchaseClick, "00220_character2_Purchase_click");
     EXPECT_EQ(facts.fighter(0).purchaseClick, "");
     // Fighter n is bought under "purched<n>"; the first needs no purchase.

@@ -1,0 +1,162 @@
+// The modes as a player meets them: the weekly run's crowds over a week, the best results across a
+// relaunch, and the difficulties against the tables.
+#include "app/options.hpp"
+#include "app/replay.hpp"
+#include "brawler/enemy_ai.hpp"
+#include "content/game_tables.hpp"
+#include "content/units.hpp"
+#include "engine/object.hpp"
+#include "game_seam.hpp"
+#include "level/survival_run.hpp"
+#include "script_run.hpp"
+#include "state/survival_rules.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Modes : public ::testing::Test, protected testseam::GameSeam {
+protected:
+    Modes() : GameSeam("modes") {}
+
+    // The kinds of the first `waves` crowds of the weekly run on `day`, as they come.
+    std::vector<std::string> weeklyCrowds(const std::string& day, int waves) {
+        run("date " + day + "\nstore surv_kind 1\nscene Survival\nenemies off\n");
+        std::vector<std::string> kinds;
+        for (int n = 0; n < waves; ++n) {
+            const SurvivalRun* r = game_->world().findOfType<SurvivalRun>();
+            EXPECT_NE(r, nullptr);
+            if (!r) {
+                break;
+            }
+            for (const eng::ObjectRef& e : r->crowd()) {
+                const eng::Object* o = e.get();
+                kinds.push_back(o && o->get<EnemyAI>() ? o->get<EnemyAI>()->kind.name : "?");
+            }
+            kinds.push_back("|");
+            run("defeat wave\n");
+        }
+        return kinds;
+    }
+};
+
+} // namespace
+
+TEST_F(Modes, TheWeeklyRunMeetsTheSameCrowdsAllWeekAndOthersTheNext) {
+    const auto tuesday = weeklyCrowds("2027-01-05", 8);
+    const auto sunday = weeklyCrowds("2027-01-10", 8);
+    const auto monday = weeklyCrowds("2027-01-11", 8);
+    EXPECT_EQ(tuesday, sunday);
+    EXPECT_NE(tuesday, monday);
+    // A free run is seeded apart from the week.
+    run("store surv_kind 2\nscene Survival\n");
+    EXPECT_GE(game_->world().findOfType<SurvivalRun>()->seed(), 1000000);
+}
+
+TEST_F(Modes, TheBestTenStaySortedAndCappedAcrossARelaunch) {
+    // Twelve free runs of one to twelve waves: each scores more than the one before.
+    for (int waves = 1; waves <= 12; ++waves) {
+        std::string t = "date 2027-01-05\nstore surv_kind 2\nscene Survival\nenemies off\n";
+        for (int i = 0; i < waves; ++i) {
+            t += "defeat wave\n";
+        }
+        t += "damage player 100000\nuntil screen revivepanel 5\nseconds 2.1\nclick nodntwantreawd\n"
+             "until screen GameOver 6\n";
+        run(t);
+    }
+    launch();
+    const auto table = survival::board(game_->store(), false);
+    ASSERT_EQ(table.size(), 10u);
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        EXPECT_GT(table[i - 1].score, table[i].score) << i;
+    }
+    for (const survival::Result& r : table) {
+        EXPECT_EQ(r.date, 20270105);
+        EXPECT_GE(r.seed, 1000000);
+    }
+    EXPECT_TRUE(survival::board(game_->store(), true).empty());
+    // The two shortest runs fell off the table; the table shows the rest, best first.
+    run("scene MainMenu\nclick openresults\nexpect text resweekly0 \"1.  -\"\n");
+    const std::string best =
+        "1.  " + std::to_string(table[0].score) + "  Rook  2027-01-05  seed " + std::to_string(table[0].seed);
+    run("expect text resfree0 \"" + best + "\"\n");
+}
+
+TEST(Difficulty, NormalIsTheTablesAndTheOthersScaleTheClockByTheirRows) {
+    struct Case {
+        int stored;
+        int percent;
+    };
+    const Case cases[] = {{0, 100}, {1, 130}, {2, 80}};
+    const content::Tables& tables = content::gameTables();
+    for (const Case& c : cases) {
+        for (int level = 1; level <= static_cast<int>(tables.levels.size()); ++level) {
+            if (c.stored != 0 && level != 1 && level != 20) {
+                continue; // Normal on every street; the others on the first and the last
+            }
+            SCOPED_TRACE("difficulty " + std::to_string(c.stored) + " level " + std::to_string(level));
+            const LevelFacts& row = tables.levels[static_cast<std::size_t>(level - 1)].facts;
+            const std::string n = std::to_string(level);
+            const auto r = testrun::runScript(
+                "store opt_difficulty " + std::to_string(c.stored) + "\nstore levelunlock 20\nscene " + n +
+                "\nexpect text timetext " + std::to_string(row.time * c.percent / 100 - 1) +
+                "\nexpect text opponentremtext " + std::to_string(row.enemies) +
+                "\nenemies off\ndefeat all\nuntil screen LevelComplete 10\nexpect store score " +
+                std::to_string(row.cash) + "\n");
+            EXPECT_EQ(r.status, 0) << testrun::failures(r);
+        }
+    }
+}
+
+TEST(Difficulty, NormalLeavesEveryKindAsTheTablesMadeIt) {
+    const content::Tables& tables = content::gameTables();
+    ASSERT_EQ(tables.difficulties.size(), 3u);
+    for (const content::EnemyKindRow& row : tables.enemyKinds) {
+        EnemyKind normal = row.stats;
+        content::applyDifficulty(normal, tables.difficulties[0]);
+        EXPECT_EQ(normal.damage, row.stats.damage) << row.stats.name;
+        EXPECT_EQ(normal.aggression, row.stats.aggression) << row.stats.name;
+        EnemyKind easy = row.stats;
+        content::applyDifficulty(easy, tables.difficulties[1]);
+        EnemyKind hard = row.stats;
+        content::applyDifficulty(hard, tables.difficulties[2]);
+        EXPECT_GE(easy.damage, 1);
+        EXPECT_LE(easy.damage, normal.damage);
+        EXPECT_GT(hard.damage, normal.damage);
+        EXPECT_LT(easy.aggression, normal.aggression + 1e-6f);
+        EXPECT_GT(hard.aggression, normal.aggression - 1e-6f);
+    }
+    EXPECT_EQ(tables.difficulties[0].tokens, 2);
+    EXPECT_EQ(tables.difficulties[0].clockPercent, 100);
+}
+
+TEST(Date, EntersByTheCommandLineAndTravelsInAReplaysHeader) {
+    std::string why;
+    const auto o = app::parseOptions({"--headless", "--date", "2027-01-05"}, why);
+    ASSERT_TRUE(o) << why;
+    EXPECT_EQ(o->date, parseDate("2027-01-05"));
+    EXPECT_FALSE(app::parseOptions({"--date", "2027-02-30"}, why));
+    EXPECT_EQ(why, "--date takes a day as YYYY-MM-DD (1970 to 9999), not '2027-02-30'");
+
+    const auto file =
+        std::filesystem::temp_directory_path() / ("kestrune-date-" + std::to_string(::getpid()));
+    app::ReplayHeader header;
+    header.date = "2027-01-05";
+    app::Recorder rec;
+    ASSERT_TRUE(rec.open(file.string(), header, why)) << why;
+    rec.close();
+    std::ifstream in(file);
+    app::ReplayReader reader;
+    ASSERT_TRUE(reader.parse(in, why)) << why;
+    EXPECT_EQ(reader.header().date, "2027-01-05");
+    // A header whose date is no day is refused, not guessed at.
+    std::istringstream bad(R"({"replay":1,"date":"2027-13-01"})");
+    app::ReplayReader refused;
+    EXPECT_FALSE(refused.parse(bad, why));
+    EXPECT_EQ(why, "line 1: the date '2027-13-01' is not a day as YYYY-MM-DD");
+    std::filesystem::remove(file);
+}
