@@ -11,13 +11,15 @@ class LevelPlay;
 
 namespace content {
 
+struct Framing;
 struct LevelRow;
 
 // The parts every street is built from, levels and modes alike (content/level_scene.cpp).
 
 // The street and its walls and buildings, in the row's own colours, from x = 8 to streetEnd.
 void buildStreet(eng::World& w, const LevelRow& row, float streetEnd);
-CameraFollow& buildCamera(eng::World& w, float streetEnd);
+// The camera, framing the fight as the row asks.
+CameraFollow& buildCamera(eng::World& w, const Framing& framing, float streetEnd);
 // The effects and the music of level n's district.
 void buildSounds(eng::World& w, int level);
 // Where the chosen fighter comes in.

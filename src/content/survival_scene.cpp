@@ -90,7 +90,7 @@ void buildSurvival(eng::World& w) {
     static const LevelRow none;
     const LevelRow& first = tables.levels.empty() ? none : tables.levels.front();
     buildStreet(w, first, kStreetEnd);
-    CameraFollow& follow = buildCamera(w, kStreetEnd);
+    CameraFollow& follow = buildCamera(w, first.camera, kStreetEnd);
     w.create("input").add<InputManager>();
     w.create("levelinit").add<LevelInit>();
     buildSounds(w, 1);
@@ -108,8 +108,18 @@ void buildSurvival(eng::World& w) {
     auto& run = runObject.add<SurvivalRun>();
     run.streetStart = 4.0f;
     run.streetEnd = kStreetEnd + 4.0f;
-    run.spawn = [](eng::World& world, int kind, eng::Vec3 at, int district) -> eng::Object& {
-        eng::Object& e = makeEnemy(world, kind, at, district);
+    run.spawn = [](eng::World& world, const SurvivalRun::Spawn& one, eng::Vec3 at) -> eng::Object& {
+        const Tables& t = tablesOf(world);
+        // A district's boss is the one that closes its streets: the next boss at or after it.
+        int kind = -1;
+        for (int level = one.district; one.boss && kind < 0 && level <= static_cast<int>(t.levels.size());
+             ++level) {
+            kind = t.bossOf(level);
+        }
+        if (kind < 0) {
+            kind = t.crowdKind(one.mix, one.roll, one.index);
+        }
+        eng::Object& e = makeEnemy(world, kind, at, one.mix);
         // Made during play, the enemy's steps ran as it was made, before its kind was set: its
         // health is set again from the kind it now has.
         if (auto* ai = e.get<EnemyAI>()) {

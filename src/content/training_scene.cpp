@@ -69,7 +69,7 @@ void buildTraining(eng::World& w) {
     static const LevelRow none;
     const LevelRow& first = tables.levels.empty() ? none : tables.levels.front();
     buildStreet(w, first, kStreetEnd);
-    CameraFollow& follow = buildCamera(w, kStreetEnd);
+    CameraFollow& follow = buildCamera(w, first.camera, kStreetEnd);
     w.create("input").add<InputManager>();
     w.create("levelinit").add<LevelInit>();
     buildSounds(w, 1);
@@ -100,7 +100,8 @@ void buildTraining(eng::World& w) {
     gm.fader = sm.UI_fader;
 
     auto& room = w.create("training").add<TrainingRoom>();
-    room.dummy = makeEnemy(w, kThug, {-4.0f, 0.0f, 0.0f}, 1).ref();
+    // The dummy is one of the first street's crowd.
+    room.dummy = makeEnemy(w, tables.crowdKind(1, 0, 0), {-4.0f, 0.0f, 0.0f}, 1).ref();
     buildPanel(w, uiRoot, room);
 }
 

@@ -62,15 +62,16 @@ void SurvivalRun::startWave(int number) {
     crowd_.clear();
     const eng::Object* fighter = world().findByTag(tags::Player);
     const float fx = fighter ? fighter->position().x : 0.5f * (streetStart + streetEnd);
-    for (std::size_t i = 0; i < w.kinds.size() && spawn; ++i) {
+    for (std::size_t i = 0; i < w.rolls.size() && spawn; ++i) {
         // Half come from ahead, half from behind, a little apart, kept on the street.
         const float side = i % 2 == 0 ? -1.0f : 1.0f;
         const float x = std::clamp(fx + side * (6.0f + 0.8f * static_cast<float>(i / 2)), streetEnd + 1.5f,
                                    streetStart - 1.5f);
         const eng::Vec3 at{x, 0.0f, static_cast<float>(static_cast<int>(i * 3) % 5) - 2.0f};
-        eng::Object& e = spawn(world(), w.kinds[i], at, w.district);
+        const bool boss = w.boss && i == 0;
+        eng::Object& e = spawn(world(), {boss, w.rolls[i], static_cast<int>(i), w.district, w.mix}, at);
         crowd_.emplace_back(&e);
-        if (w.kinds[i] == survival::Boss) {
+        if (boss) {
             boss_ = eng::ObjectRef(&e);
         }
     }

@@ -22,8 +22,17 @@ class World;
 // with its pay and the player's record, in one write.
 class SurvivalRun final : public eng::Component {
 public:
-    // Makes an enemy of a kind of the kinds table, as tough as `district`'s streets: content's.
-    std::function<eng::Object&(eng::World&, int kind, eng::Vec3 at, int district)> spawn;
+    // One to come, as the wave's rules have it: the district's boss, or the crowd kind that the
+    // roll picks from the wave's mix.
+    struct Spawn {
+        bool boss = false;
+        int roll = 0;
+        int index = 0;
+        int district = 1;
+        int mix = 1; // the level whose crowd mix and toughness it has
+    };
+    // Makes the enemy, as tough as its district's streets: content's, which knows the kinds.
+    std::function<eng::Object&(eng::World&, const Spawn&, eng::Vec3 at)> spawn;
     // Where the crowd may stand: the street's ends on x.
     float streetStart = 6.0f;
     float streetEnd = -30.0f;

@@ -44,19 +44,14 @@ Wave wave(const SurvivalFacts& rules, std::int32_t seed, int number, int levels)
     const int lastLevel = std::max(1, levels);
     // The districts come in turn; once the last is done the run starts again from the first.
     w.district = ((w.number - 1) / perDistrict) % lastLevel + 1;
+    // Tougher wave by wave: each wave has the crowd of the street of its number, then the last's.
+    w.mix = std::min(w.number, lastLevel);
     const int grow = (w.number - 1) / std::max(1, rules.growEvery);
     const int count = std::clamp(rules.firstWave + grow, 1, std::max(1, rules.mostAtOnce));
-    // Tougher kinds grow likelier wave by wave; the seed decides who comes.
-    const int bruisers = std::min(45, 4 * (w.number - 1));
-    const int brawlers = std::min(45, 15 + 5 * (w.number - 1));
-    const bool boss = rules.bossEvery > 0 && w.number % rules.bossEvery == 0;
+    w.boss = rules.bossEvery > 0 && w.number % rules.bossEvery == 0;
+    // The seed decides who comes; the wave's mix what each roll is.
     for (int i = 0; i < count; ++i) {
-        if (boss && i == 0) {
-            w.kinds.push_back(Boss);
-            continue;
-        }
-        const int r = roll(seed, w.number, i);
-        w.kinds.push_back(r < bruisers ? Bruiser : r < bruisers + brawlers ? Brawler : Thug);
+        w.rolls.push_back(roll(seed, w.number, i));
     }
     return w;
 }

@@ -21,13 +21,14 @@ std::int32_t weeklySeed(const IsoWeek& week);
 // A free run's seed from a random draw: never 0 and never one a weekly seed could be.
 std::int32_t freeSeed(std::uint64_t draw);
 
-// Enemy kinds in the order of the kinds table's first rows.
-enum Kind { Thug = 0, Brawler = 1, Bruiser = 2, Boss = 3 };
-
+// A wave: how many come, whether a boss leads them, and a roll (0..99) for each, from which the
+// district's own mix of kinds picks who comes (content's tables know the kinds; this does not).
 struct Wave {
     int number = 1;         // from 1
-    int district = 1;       // whose streets and toughness: a level number, 1..levels
-    std::vector<int> kinds; // one a enemy, in the order they come
+    int district = 1;       // whose streets and boss: a level number, 1..levels
+    int mix = 1;            // whose crowd mix and toughness: wave n has level n's, up to the last
+    bool boss = false;      // the first to come is the district's boss
+    std::vector<int> rolls; // one an enemy, in the order they come
 };
 // Wave n (from 1) of the run with `seed`, on tables of `levels` levels.
 Wave wave(const SurvivalFacts& rules, std::int32_t seed, int number, int levels);

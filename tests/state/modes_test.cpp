@@ -130,9 +130,9 @@ TEST(Survival, AWeeksSeedMakesTheSameWavesAndTheNextWeeksOthers) {
     EXPECT_NE(week, nextWeek);
     bool differs = false;
     for (int n = 1; n <= 12; ++n) {
-        EXPECT_EQ(survival::wave(rules, week, n, 20).kinds, survival::wave(rules, sameWeek, n, 20).kinds);
+        EXPECT_EQ(survival::wave(rules, week, n, 20).rolls, survival::wave(rules, sameWeek, n, 20).rolls);
         differs = differs ||
-                  survival::wave(rules, week, n, 20).kinds != survival::wave(rules, nextWeek, n, 20).kinds;
+                  survival::wave(rules, week, n, 20).rolls != survival::wave(rules, nextWeek, n, 20).rolls;
     }
     EXPECT_TRUE(differs);
 }
@@ -142,12 +142,15 @@ TEST(Survival, WavesGrowBringBossesAndMoveThroughTheDistricts) {
     const auto w1 = survival::wave(rules, 7, 1, 20);
     const auto w5 = survival::wave(rules, 7, 5, 20);
     const auto w6 = survival::wave(rules, 7, 6, 20);
-    EXPECT_EQ(w1.kinds.size(), 3u);
-    EXPECT_EQ(w5.kinds.front(), survival::Boss);
+    EXPECT_EQ(w1.rolls.size(), 3u);
+    EXPECT_FALSE(w1.boss);
+    EXPECT_TRUE(w5.boss);
     EXPECT_EQ(w1.district, 1);
     EXPECT_EQ(w6.district, 2);
+    EXPECT_EQ(w6.mix, 6);
+    EXPECT_EQ(survival::wave(rules, 7, 30, 20).mix, 20);
     EXPECT_EQ(survival::wave(rules, 7, 101, 20).district, 1); // after the last district, the first again
-    EXPECT_EQ(survival::wave(rules, 7, 400, 20).kinds.size(), static_cast<std::size_t>(rules.mostAtOnce));
+    EXPECT_EQ(survival::wave(rules, 7, 400, 20).rolls.size(), static_cast<std::size_t>(rules.mostAtOnce));
 }
 
 TEST(Survival, PayFollowsTheRuleUpToTheCapAMinute) {
