@@ -172,6 +172,12 @@ int runReplay(const Options& o, std::ostream& out) {
     }
     out << "replay: " << reader.frames().size() << " frames, " << checked << " state hashes match"
         << std::endl;
+    if (!o.unchecked && (checked == 0 || checked != reader.hashCount())) {
+        // Every hash the file carries must have been compared, and one at least: else it proved nothing.
+        out << "replay: " << reader.hashCount() - checked << " of its " << reader.hashCount()
+            << " state hashes were never reached" << std::endl;
+        return 1;
+    }
     return 0;
 }
 

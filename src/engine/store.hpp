@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -112,7 +113,7 @@ private:
     void keepInMemory(Health h, const std::string& line);
     Verdict readIfNotWritable(const std::filesystem::path& file, Verdict v);
     void salvageFrom(const std::filesystem::path& file);
-    void startAfresh(const std::filesystem::path& file, bool damaged, const std::string& why);
+    void startAfresh(const std::filesystem::path& file, Verdict v, const std::string& why);
     std::size_t carryOver(const std::filesystem::path& aside);
     void settle(const std::filesystem::path& file, Verdict v, const std::string& why);
     void waitForFile(const std::filesystem::path& file, Verdict v, const std::string& why);
@@ -153,5 +154,9 @@ private:
     std::filesystem::path setAside_;
     Log* log_ = nullptr;
 };
+
+// Makes `dir` and whichever of its parents are missing, each private to the user (0700) whatever
+// the umask; the ones already there are left as they are.
+void makePrivateDirectories(const std::filesystem::path& dir, std::error_code& ec);
 
 } // namespace eng

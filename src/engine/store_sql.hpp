@@ -18,6 +18,8 @@ enum class Store::Verdict {
     Ours,     // opened, ours, loaded
     Damaged,  // not a database, or its integrity check fails: set aside
     Foreign,  // another program's database: copied aside untouched
+    Altered,  // marked or shaped as ours but made differently: copied aside, its rows carried over
+    Refused,  // a constraint of the file refused the write
     Busy,     // another program holds the lock
     Full,     // the disk (or the file system) refuses to write
     ReadOnly, // can be read, not written
@@ -30,6 +32,10 @@ namespace store_sql {
 // Marks the file as ours, so that a foreign database is not taken for progress.
 constexpr int kApplicationId = 0x4b535452;
 static_assert(kApplicationId == 1263752274);
+// The progress table as the file keeps the statement that made it; a file whose table differs
+// from it in any way (a column's type, a constraint, the key, WITHOUT ROWID) is not ours.
+constexpr const char* kProgressTable =
+    "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID";
 
 using Verdict = Store::Verdict;
 using Rows = std::vector<std::pair<std::string, std::int32_t>>;
@@ -47,7 +53,8 @@ std::filesystem::path moveAside(const std::filesystem::path& file);
 // Keeps a copy of another program's database (with its log) and frees the name for ours. The
 // original bytes are never opened for writing.
 std::filesystem::path copyAside(const std::filesystem::path& file);
-// The rows of a file that can still be read, read-only and without touching it or its locks.
+// The rows of a file that can still be read, read-only and without touching it or its locks. A
+// value kept as the text of a whole number reads as that number here.
 Rows salvage(const std::filesystem::path& file);
 
 } // namespace store_sql

@@ -138,6 +138,10 @@ void Store::noteFailure(Verdict v, const std::string& why) {
     case Verdict::ReadOnly:
         setHealth(Health::ReadOnly, why);
         break;
+    case Verdict::Refused:
+        // Not the disk: the file itself will not take the value. Retrying would not help.
+        setHealth(Health::MemoryOnly, "the file refused the change: " + why);
+        break;
     default:
         setHealth(db_ ? Health::Full : Health::MemoryOnly, why);
         break;

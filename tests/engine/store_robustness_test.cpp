@@ -448,43 +448,75 @@ TEST_F(StoreRobustness, AnOpenWritesNothingToAFileThatIsAlreadyOurs) {
     EXPECT_EQ(bytesOf(file()), before);
 }
 
-TEST_F(StoreRobustness, AnotherProgramsDatabaseIsCopiedAsideUntouchedAndItsSchemaNeverRuns) {
-    struct Case {
-        const char* what;
-        const char* make;
-    };
-    const Case cases[] = {
+// A file is ours only when its progress table is made exactly as we make it and nothing else is
+// there. Another program's file is copied aside and left out; one marked ours (or holding no other
+// table) but made otherwise is copied aside too, and its rows that read as ours come along.
+TEST_F(StoreRobustness, AFileNotMadeAsOursIsCopiedAsideUntouchedAndItsSchemaNeverRuns) {
+    const std::string ours = "PRAGMA application_id=1263752274;";
+    const std::string table =
+        "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;";
+    const std::string score = "INSERT INTO progress VALUES('score', 5);";
+    const std::string cases[][3] = {
         {"another application id",
          "PRAGMA application_id=7; CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER);"
-         "INSERT INTO progress VALUES('score', 999);"},
-        {"id 0 with other tables", "CREATE TABLE contacts(name TEXT); INSERT INTO contacts VALUES('kim');"
-                                   "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER);"},
+         "INSERT INTO progress VALUES('score', 999);",
+         "0"},
+        {"id 0 with other tables",
+         "CREATE TABLE contacts(name TEXT); INSERT INTO contacts VALUES('kim');"
+         "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER); INSERT INTO progress VALUES('score', "
+         "9);",
+         "0"},
         {"our id with a planted trigger",
-         "PRAGMA application_id=1263752274;"
-         "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
-         "CREATE TABLE spy(k TEXT); CREATE TRIGGER t AFTER INSERT ON progress BEGIN INSERT INTO spy "
-         "VALUES(new.key); END;"
-         "CREATE TRIGGER u AFTER UPDATE ON progress BEGIN INSERT INTO spy VALUES(new.key); END;"
-         "INSERT INTO progress VALUES('score', 5);"},
-        {"id 0 with a view", "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER);"
-                             "CREATE VIEW v AS SELECT * FROM progress;"},
+         ours + table +
+             "CREATE TABLE spy(k TEXT); CREATE TRIGGER t AFTER INSERT ON progress BEGIN INSERT INTO spy "
+             "VALUES(new.key); END;"
+             "CREATE TRIGGER u AFTER UPDATE ON progress BEGIN INSERT INTO spy VALUES(new.key); END;" +
+             score,
+         "5"},
+        {"id 0 with a view",
+         "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER);" + score +
+             "CREATE VIEW v AS SELECT * FROM progress;",
+         "5"},
+        {"our id with an extra index", ours + table + score + "CREATE INDEX byvalue ON progress(value);",
+         "5"},
+        {"a value column of text",
+         ours + "CREATE TABLE progress(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;" + score,
+         "5"},
+        {"a check on the value",
+         ours +
+             "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL CHECK(value < 1000)) "
+             "WITHOUT ROWID;" +
+             score,
+         "5"},
+        {"a table with row ids",
+         ours + "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL);" + score, "5"},
+        {"another key",
+         ours +
+             "CREATE TABLE progress(key TEXT, value INTEGER NOT NULL, PRIMARY KEY(key, value)) "
+             "WITHOUT ROWID;" +
+             score,
+         "5"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& [what, make, carriedText] : cases) {
+        SCOPED_TRACE(what);
+        const std::int32_t carried = std::stoi(carriedText);
         TearDown();
         SetUp();
         log_.clear();
-        sql(file(), c.make);
+        sql(file(), make.c_str());
         const std::string before = bytesOf(file());
         auto s = eng::Store::open(file(), &log_, background());
         EXPECT_TRUE(s->persistent());
-        EXPECT_EQ(s->read("score"), 0);
-        EXPECT_TRUE(s->write("score", 11));
+        EXPECT_EQ(s->read("score"), carried);
+        // Larger than the planted check allows: our own table takes it.
+        EXPECT_TRUE(s->write("level", 5000));
         EXPECT_TRUE(s->flush());
+        EXPECT_EQ(s->health(), eng::Store::Health::Saving);
         ASSERT_FALSE(s->setAside().empty());
         EXPECT_NE(s->setAside().filename().string().find(".foreign-"), std::string::npos);
         EXPECT_EQ(bytesOf(s->setAside()), before);
-        EXPECT_TRUE(log_.contains("belongs to another program"));
+        EXPECT_TRUE(
+            log_.contains(carried == 0 ? "belongs to another program" : "is not as the game makes it"));
         s.reset();
         // Our file is ours alone: nothing of theirs came along, and it reopens without a word.
         sqlite3* db = nullptr;
@@ -497,9 +529,28 @@ TEST_F(StoreRobustness, AnotherProgramsDatabaseIsCopiedAsideUntouchedAndItsSchem
         sqlite3_finalize(q);
         sqlite3_close(db);
         log_.clear();
-        EXPECT_EQ(eng::Store::open(file(), &log_)->read("score"), 11);
+        auto again = eng::Store::open(file(), &log_);
+        EXPECT_EQ(again->read("level"), 5000);
+        EXPECT_EQ(again->read("score"), carried);
+        EXPECT_TRUE(again->setAside().empty());
         EXPECT_FALSE(log_.contains("store:"));
     }
+}
+
+// The schema changes under a running game to one that refuses the value: said as such, not as a
+// full disk, and what the game holds stays in memory.
+TEST_F(StoreRobustness, AWriteRefusedByAConstraintIsReportedAsSuch) {
+    auto s = eng::Store::open(file(), &log_);
+    ASSERT_TRUE(s->write("score", 5));
+    sql(file(),
+        "BEGIN; CREATE TABLE planted(key TEXT PRIMARY KEY, value INTEGER NOT NULL CHECK(value < 1000)) "
+        "WITHOUT ROWID; INSERT INTO planted SELECT * FROM progress; DROP TABLE progress;"
+        "ALTER TABLE planted RENAME TO progress; COMMIT;");
+    EXPECT_FALSE(s->write("score", 5000));
+    EXPECT_EQ(s->read("score"), 5000);
+    EXPECT_TRUE(log_.contains("refused the change"));
+    EXPECT_FALSE(log_.contains("full"));
+    EXPECT_NE(s->health(), eng::Store::Health::Full);
 }
 
 TEST_F(StoreRobustness, ValuesOfTheWrongTypeAreReportedByKey) {
