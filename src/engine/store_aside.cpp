@@ -117,8 +117,8 @@ std::optional<std::int32_t> wholeText(sqlite3_stmt* q) {
 } // namespace
 
 // Moves a damaged file (and SQLite's side files) aside under a name that does not exist yet.
-fs::path moveAside(const fs::path& file) {
-    const fs::path target = freeName(file, ".corrupt-");
+fs::path moveAside(const fs::path& file, const char* tag) {
+    const fs::path target = freeName(file, tag);
     std::error_code ec;
     fs::rename(file, target, ec);
     if (ec) {

@@ -1,6 +1,7 @@
 #include "engine/log.hpp"
 #include "engine/store_sql.hpp"
 
+#include <optional>
 #include <system_error>
 #include <unistd.h>
 
@@ -19,6 +20,24 @@ void keep(Values& values, const Rows& rows) {
     for (const auto& [k, val] : rows) {
         values[k] = val;
     }
+}
+
+// Far more than the progress, settings and records could ever take (they fit in kilobytes): a
+// larger file is not our progress, and reading it would cost the start its time and memory.
+constexpr std::uintmax_t kFileLimit = std::uintmax_t{64} << 20;
+
+// The size of the file with its log, when it is a regular file past the limit.
+std::optional<std::uintmax_t> oversized(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) {
+        return std::nullopt;
+    }
+    std::uintmax_t size = fs::file_size(file, ec);
+    const fs::path wal = file.string() + "-wal";
+    if (fs::is_regular_file(fs::symlink_status(wal, ec))) {
+        size += fs::file_size(wal, ec);
+    }
+    return size > kFileLimit ? std::optional(size) : std::nullopt;
 }
 
 } // namespace
@@ -41,6 +60,9 @@ std::unique_ptr<Store> Store::open(const fs::path& file, Log* log, const Options
     s.options_ = options;
     s.background_ = options.background;
 
+    if (const auto size = oversized(real)) {
+        s.setAsideOversized(real, *size);
+    }
     std::string why;
     Verdict v = s.openFile(real, true, why);
     v = s.readIfNotWritable(real, v);
@@ -50,6 +72,23 @@ std::unique_ptr<Store> Store::open(const fs::path& file, Log* log, const Options
         s.settle(real, v, why);
     }
     return store;
+}
+
+void Store::setAsideOversized(const fs::path& file, std::uintmax_t size) {
+    const fs::path aside = moveAside(file, ".too-large-");
+    const std::string mb = std::to_string(size >> 20) + " MB";
+    if (aside.empty()) {
+        // Left where it is; opening it then is what it is.
+        say(file.filename().string() + " is " + mb +
+            ", far more than progress ever takes, and cannot be set aside");
+        return;
+    }
+    setAside_ = aside;
+    say(file.filename().string() + " is " + mb + ", far more than progress ever takes (at most " +
+        std::to_string(kFileLimit >> 20) + " MB); kept it as " + aside.filename().string() +
+        " and started with fresh progress");
+    notice_ =
+        "The progress file was far too large to be progress: it is kept as " + aside.filename().string();
 }
 
 void Store::say(const std::string& line) const {
