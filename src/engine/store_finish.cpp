@@ -1,6 +1,7 @@
 #include "engine/log.hpp"
 #include "engine/store_sql.hpp"
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 
@@ -104,13 +105,13 @@ std::size_t Store::keepInJournal(fs::path& where) {
     std::int32_t previous = 0;
     for (const Batch& b : queue_) {
         previous = b.journal != 0 ? b.journal : previous;
-        for (const auto& [k, v] : b.values) {
-            auto it =
-                std::find_if(j.values.begin(), j.values.end(), [&](const auto& kv) { return kv.first == k; });
+        for (const auto& change : b.values) {
+            auto it = std::find_if(j.values.begin(), j.values.end(),
+                                   [&](const auto& kv) { return kv.first == change.first; });
             if (it != j.values.end()) {
-                it->second = v;
+                it->second = change.second;
             } else {
-                j.values.emplace_back(k, v);
+                j.values.push_back(change);
             }
         }
     }
