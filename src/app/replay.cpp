@@ -93,6 +93,9 @@ void Recorder::frame(const eng::Input& input, eng::Ticks realDelta) {
         touches.push_back({t.id, t.position.x, t.position.y, static_cast<int>(t.phase)});
     }
     j["t"] = touches;
+    if (!input.focused()) {
+        j["fo"] = false; // written only while the window is away, as recordings before it had it
+    }
     out_ << j.dump() << "\n";
 }
 
@@ -151,6 +154,7 @@ bool ReplayReader::parse(std::istream& in, std::string& why) {
             }
             f.keys = j.value("k", std::vector<std::int32_t>{});
             f.buttons = j.value("b", std::vector<std::string>{});
+            f.focused = j.value("fo", true);
             if (const auto a = j.find("a"); a != j.end() && a->is_object()) {
                 for (auto it = a->begin(); it != a->end(); ++it) {
                     f.axes.emplace_back(it.key(), it.value().get<float>());
@@ -200,6 +204,7 @@ void ReplayReader::apply(std::size_t n, eng::Input& input) const {
         return;
     }
     const ReplayFrame& f = frames_[n];
+    input.setFocused(f.focused);
     for (eng::KeyCode k : std::vector<eng::KeyCode>(input.keysDown().begin(), input.keysDown().end())) {
         input.setKey(k, false);
     }
