@@ -4,8 +4,11 @@
 #include "engine/world.hpp"
 #include "state/calendar.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +28,14 @@ struct GameConfig {
     bool echoLog = false;
     // Headless: the sound of the run is written here as it would be heard (empty: not at all).
     std::filesystem::path wav{};
+    // How long the end of a run keeps trying to save what the file has not taken yet.
+    std::chrono::milliseconds saveWait{5000};
     // The day the game sees; the machine's when none is given.
     std::optional<CalendarDate> date{};
 };
+
+// The exit status of a run that ended with changes it could not save, whatever else it did.
+inline constexpr int kUnsavedExit = 3;
 
 // One run of the game: the store in its data directory, the world with the build list.
 class Game {
@@ -50,6 +58,10 @@ public:
     void boot();
     bool booted() const { return world_->sceneIndex() >= 0; }
     void runFrame(eng::Ticks realDelta = eng::kHeadlessFrame);
+    // The end of a run: the last tries at the progress file, told on `out` (and through `show`,
+    // which a window uses to draw the line); kUnsavedExit when changes could not be saved,
+    // else `status`.
+    int endRun(int status, std::ostream& out, const std::function<void(const std::string&)>& show = {});
 
 private:
     GameConfig config_;

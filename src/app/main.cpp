@@ -12,6 +12,7 @@
 #endif
 #include "platform/headless/headless_loop.hpp"
 #include "services/ad_services.hpp"
+#include "services/platform_bridge.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -64,6 +65,7 @@ int runScript(const app::Options& o) {
     app::GameConfig config;
     config.dataDir = dir.path();
     config.seed = o.seed;
+    config.echoLog = o.verbose;
     config.wav = o.wav.value_or("");
     config.date = o.date;
     app::Game game(config);
@@ -78,7 +80,7 @@ int runScript(const app::Options& o) {
         std::fprintf(stderr, "kestrune: no screenshots from this build\n");
         return 2;
     }
-    return runner.run(*script);
+    return game.endRun(runner.run(*script), std::cout);
 #else
     app::GamePort port(game.world());
     std::unique_ptr<desktop::Session> window;
@@ -90,7 +92,7 @@ int runScript(const app::Options& o) {
             return 2;
         }
     }
-    const int status = runner.run(*script);
+    const int status = game.endRun(runner.run(*script), std::cout);
     if (window) {
         window->render(game.world(), 0.0);
         if (!window->screenshot(*o.screenshot)) {
@@ -116,7 +118,7 @@ int runWindow(const app::Options& o) {
     app::GameConfig config;
     config.dataDir = dir.path();
     config.seed = o.seed;
-    config.echoLog = true;
+    config.echoLog = o.verbose;
     config.date = o.date;
     app::Game game(config);
     std::unique_ptr<app::Recorder> recorder;
@@ -163,7 +165,15 @@ int runWindow(const app::Options& o) {
         window.render(game.world(), fps);
     }
     game.world().quit();
-    return app::exitStatus(0);
+    // The window stays up while the last changes are saved, and says why it waits.
+    const int status = game.endRun(0, std::cout, [&](const std::string& line) {
+        Bridge& bridge = Bridge::of(game.world());
+        bridge.toast = line;
+        bridge.toastUntil = game.world().clock().realSeconds() + 4.0;
+        window.pump(game.world());
+        window.render(game.world(), fps);
+    });
+    return app::exitStatus(status);
 }
 #endif
 
@@ -203,9 +213,9 @@ int main(int argc, char** argv) {
         if (status >= 0) {
             return status;
         }
-        std::puts("kestrune: the window could not open; running the game headless");
+        std::fputs("kestrune: the window could not open; running the game headless\n", stderr);
     } else if (!o.headless) {
-        std::puts("kestrune: no display found; the bot plays level 1 with fighter 0, headless");
+        std::fputs("kestrune: no display found; the bot plays level 1 with fighter 0, headless\n", stderr);
     }
 #endif
     return app::exitStatus(app::runAutoplay(o, std::cout));

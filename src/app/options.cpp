@@ -42,6 +42,8 @@ public:
             o.autoplay = true;
         } else if (a == "--unchecked") {
             o.unchecked = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else {
             return false;
         }
@@ -209,7 +211,13 @@ const char* usage() {
            "  --seed N                      the seed of the game's random generator (default 1)\n"
            "  --date YYYY-MM-DD             the day the game sees (the weekly survival run, the dates\n"
            "                                of results); default today, recorded in a replay\n"
-           "  --help, --version\n";
+           "  --verbose                     also write the game's log (ads, analytics, steps) to stderr\n"
+           "  --help, --version\n"
+           "\n"
+           "exit status: 0 when every expectation held (or the bot won every run), 1 when one did not,\n"
+           "2 for a bad command line or file, 3 when changes to the progress could not be saved at the\n"
+           "end (the disk is full, or another program holds the file: then they are kept beside it and\n"
+           "saved at the next start), 128 + N when stopped by signal N\n";
 }
 
 const char* versionText() {

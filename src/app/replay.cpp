@@ -5,7 +5,6 @@
 #include "engine/object.hpp"
 #include "engine/store.hpp"
 #include "engine/world.hpp"
-#include "state/calendar.hpp"
 #include "state/records.hpp"
 
 #include <cmath>
@@ -95,6 +94,9 @@ void Recorder::frame(const eng::Input& input, eng::Ticks realDelta) {
         touches.push_back({t.id, t.position.x, t.position.y, static_cast<int>(t.phase)});
     }
     j["t"] = touches;
+    if (!input.focused()) {
+        j["fo"] = false; // written only while the window is away, as recordings before it had it
+    }
     out_ << j.dump() << "\n";
 }
 
@@ -104,140 +106,6 @@ void Recorder::after(eng::World& world) {
         std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(stateHash(world)));
         out_ << nlohmann::json{{"after", frame_}, {"hash", buf}}.dump() << "\n";
         out_.flush();
-    }
-}
-
-bool ReplayReader::parse(std::istream& in, std::string& why) {
-    std::string line;
-    int number = 0;
-    bool headerSeen = false;
-    while (std::getline(in, line)) {
-        ++number;
-        if (line.empty()) {
-            continue;
-        }
-        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
-            why = "line " + std::to_string(number) + ": not a JSON object";
-            return false;
-        }
-        try {
-            if (!headerSeen) {
-                if (j.value("replay", 0) != 1) {
-                    why = "line 1: not a Kestrune replay";
-                    return false;
-                }
-                header_.build = j.value("build", std::string());
-                header_.seed = j.value("seed", std::uint64_t{1});
-                header_.level = j.value("level", 1);
-                header_.fighter = j.value("fighter", 0);
-                header_.autoplay = j.value("autoplay", false);
-                header_.date = j.value("date", std::string());
-                if (!header_.date.empty() && !parseDate(header_.date)) {
-                    why = "line 1: the date '" + header_.date + "' is not a day as YYYY-MM-DD";
-                    return false;
-                }
-                if (const auto st = j.find("store"); st != j.end() && st->is_object()) {
-                    for (auto it = st->begin(); it != st->end(); ++it) {
-                        header_.store[it.key()] = it.value().get<std::int32_t>();
-                    }
-                }
-                headerSeen = true;
-                continue;
-            }
-            if (j.contains("hash")) {
-                const std::string h = j.at("hash").get<std::string>();
-                hashes_.emplace_back(j.at("after").get<std::uint64_t>(), std::stoull(h, nullptr, 16));
-                continue;
-            }
-            ReplayFrame f;
-            f.delta = j.at("dt").get<eng::Ticks>();
-            if (f.delta <= 0 || f.delta > eng::kTicksPerSecond) {
-                why = "line " + std::to_string(number) + ": a frame must last between 0 and 1 s";
-                return false;
-            }
-            f.keys = j.value("k", std::vector<std::int32_t>{});
-            f.buttons = j.value("b", std::vector<std::string>{});
-            if (const auto a = j.find("a"); a != j.end() && a->is_object()) {
-                for (auto it = a->begin(); it != a->end(); ++it) {
-                    f.axes.emplace_back(it.key(), it.value().get<float>());
-                }
-            }
-            const auto touches = j.find("t");
-            const nlohmann::json none = nlohmann::json::array();
-            for (const auto& t : touches != j.end() && touches->is_array() ? *touches : none) {
-                if (!t.is_array() || t.size() != 4) {
-                    why = "line " + std::to_string(number) + ": a touch is [id, x, y, phase]";
-                    return false;
-                }
-                const int phase = t[3].get<int>();
-                if (phase < 0 || phase > 3) {
-                    why = "line " + std::to_string(number) + ": no such touch phase";
-                    return false;
-                }
-                f.touches.push_back({t[0].get<int>(), t[1].get<float>(), t[2].get<float>(), phase});
-            }
-            frames_.push_back(std::move(f));
-        } catch (const nlohmann::json::exception& e) {
-            why = "line " + std::to_string(number) + ": " + e.what();
-            return false;
-        } catch (const std::exception& e) {
-            why = "line " + std::to_string(number) + ": " + e.what();
-            return false;
-        }
-    }
-    if (!headerSeen) {
-        why = "the file is empty";
-        return false;
-    }
-    return true;
-}
-
-std::optional<std::uint64_t> ReplayReader::hashAfter(std::uint64_t n) const {
-    for (const auto& [after, h] : hashes_) {
-        if (after == n) {
-            return h;
-        }
-    }
-    return std::nullopt;
-}
-
-void ReplayReader::apply(std::size_t n, eng::Input& input) const {
-    if (n >= frames_.size()) {
-        return;
-    }
-    const ReplayFrame& f = frames_[n];
-    for (eng::KeyCode k : std::vector<eng::KeyCode>(input.keysDown().begin(), input.keysDown().end())) {
-        input.setKey(k, false);
-    }
-    for (std::int32_t k : f.keys) {
-        input.setKey(static_cast<eng::KeyCode>(k), true);
-    }
-    for (const std::string& b : input.buttonsDown()) {
-        input.setButton(b, false);
-    }
-    for (const std::string& b : f.buttons) {
-        input.setButton(b, true);
-    }
-    for (const auto& [k, v] : f.axes) {
-        input.setAxis(k, v);
-    }
-    for (const auto& t : f.touches) {
-        const eng::Vec2 p{t.x, t.y};
-        switch (static_cast<eng::TouchPhase>(t.phase)) {
-        case eng::TouchPhase::Began:
-            input.touchBegin(t.id, p);
-            break;
-        case eng::TouchPhase::Moved:
-            input.touchMove(t.id, p);
-            break;
-        case eng::TouchPhase::Ended:
-            input.touchMove(t.id, p);
-            input.touchEnd(t.id);
-            break;
-        case eng::TouchPhase::Stationary:
-            break;
-        }
     }
 }
 

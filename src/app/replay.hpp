@@ -30,7 +30,7 @@ struct ReplayHeader {
     // The saved progress the session started from.
     std::map<std::string, std::int32_t> store;
     // The day the game saw, YYYY-MM-DD; empty in recordings made before it was recorded.
-    std::string date;
+    std::string date{};
 };
 
 // Writes a session's input frame by frame, one JSON object a line, and a state hash every
@@ -62,6 +62,7 @@ struct ReplayFrame {
         int phase;
     };
     std::vector<Touch> touches;
+    bool focused = true; // the window had the focus
 };
 
 // Reads a recording; malformed lines are errors with their line number.

@@ -157,6 +157,6 @@ TEST(Date, EntersByTheCommandLineAndTravelsInAReplaysHeader) {
     std::istringstream bad(R"({"replay":1,"date":"2027-13-01"})");
     app::ReplayReader refused;
     EXPECT_FALSE(refused.parse(bad, why));
-    EXPECT_EQ(why, "line 1: the date '2027-13-01' is not a day as YYYY-MM-DD");
+    EXPECT_EQ(why, "line 1: field 'date' must be a day as YYYY-MM-DD");
     std::filesystem::remove(file);
 }
