@@ -140,6 +140,7 @@ void DrawListBuilder::build(const eng::World& world, eng::DrawList& out, double 
     }
     addEffects(world, out);
     addCanvas(world, out);
+    cues_.add(world, level_, out);
     addOverlays(world, out, fps);
     applyComfort(world, out);
 }
@@ -185,6 +186,7 @@ void DrawListBuilder::addBodies(const eng::World& world, eng::DrawList& out) {
     const int level = level_;
     std::vector<std::pair<const eng::Object*, std::size_t>> unitIndex;
     std::vector<std::pair<Model*, eng::Object*>> weapons;
+    const ReachMarks marks(world);
     for (Model* m : world.findAllOfType<Model>()) {
         eng::Object& o = m->object();
         if (m->kind == Model::Kind::Box) {
@@ -219,6 +221,9 @@ void DrawListBuilder::addBodies(const eng::World& world, eng::DrawList& out) {
                 hp && hp->CurrentHp < hp->MaxHp && hp->CurrentHp > 0) {
                 u.health = hp->fraction();
             }
+        }
+        if (street_ && control) {
+            u.mark = marks.markOf(*unitObj, u.body == eng::BodyKind::Enemy);
         }
         unitIndex.emplace_back(unitObj, out.units.size());
         out.units.push_back(std::move(u));
