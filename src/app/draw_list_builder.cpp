@@ -121,10 +121,10 @@ void DrawListBuilder::build(const eng::World& world, eng::DrawList& out, double 
     level_ = std::max(1, gameTables(world).levelAt(world.sceneIndex()));
     addBodies(world, out);
     if (street_) {
-        dressStreet(level_, streetFrom_, streetTo_, out.camera.eye, out);
+        dressStreet(level_, streetFrom_, streetTo_, out.camera.eye, realNow_, out);
     } else {
         // The menus stand in front of a street at night, its ground under the showcase.
-        dressStreet(kMenuStreet, -14.0f, 14.0f, out.camera.eye, out);
+        dressStreet(kMenuStreet, -14.0f, 14.0f, out.camera.eye, realNow_, out);
         const content::District& d = content::districtFor(kMenuStreet);
         eng::DrawProp ground;
         ground.center = {0.0f, -0.5f, -2.0f};

@@ -9,6 +9,7 @@
 #include "game_seam.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 #include <string>
@@ -161,6 +162,53 @@ TEST_F(Framing, TheEnemyMarkedInReachIsTheOneABlowLands) {
     // Facing away, the blow would reach nobody.
     run("tap Left\nframes 20\n");
     EXPECT_TRUE(marked().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The shapes behind the fight, blind to colour: how much of the street's length stands how tall,
+// as a share of it at each metre of height, from the props behind the fighting line.
+std::vector<double> heightProfile(const eng::DrawList& f) {
+    std::vector<double> bins(32, 0.0);
+    double total = 0.0;
+    for (const eng::DrawProp& p : f.props) {
+        const bool solid = p.kind == eng::PropKind::Box || p.kind == eng::PropKind::Facade ||
+                           p.kind == eng::PropKind::Window || p.kind == eng::PropKind::Lamp;
+        if (!solid || p.center.z > -4.5f || std::fabs(p.center.x - f.camera.eye.x) > 15.0f) {
+            continue;
+        }
+        const float top = p.center.y + std::fabs(p.size.y) * 0.5f;
+        const auto bin = static_cast<std::size_t>(std::clamp(top, 0.0f, 31.0f));
+        const double width = std::min(std::fabs(p.size.x), 30.0f);
+        bins[bin] += width;
+        total += width;
+    }
+    for (double& b : bins) {
+        b = total > 0.0 ? b / total : 0.0;
+    }
+    return bins;
+}
+
+TEST_F(Framing, EachDistrictsStreetStandsInShapesOfItsOwn) {
+    std::vector<std::vector<double>> profiles;
+    for (int i = 0; i < content::districtCount(); ++i) {
+        run("scene " + std::to_string(content::district(i).firstLevel) + "\nframes 2\n");
+        profiles.push_back(heightProfile(frame()));
+    }
+    for (std::size_t a = 0; a < profiles.size(); ++a) {
+        for (std::size_t b = a + 1; b < profiles.size(); ++b) {
+            double apart = 0.0;
+            for (std::size_t k = 0; k < profiles[a].size(); ++k) {
+                apart += std::fabs(profiles[a][k] - profiles[b][k]);
+            }
+            // 0 for the same shapes in other colours, 2 for none in common; one template of
+            // facades, kerb and lamps for all, with each district's few props, came to 0.4.
+            EXPECT_GT(apart, 0.85) << content::district(static_cast<int>(a)).name << " and "
+                                   << content::district(static_cast<int>(b)).name << ": " << apart;
+        }
+    }
 }
 
 } // namespace
