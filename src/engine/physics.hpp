@@ -15,6 +15,7 @@ namespace eng {
 
 class Body;
 class World;
+struct HookId;
 
 // A set of physics layers, one bit each.
 using LayerMask = std::uint32_t;
@@ -156,6 +157,8 @@ public:
 
     // One fixed step of `dt` seconds; the world calls it after the components' physics steps.
     void step(float dt);
+    // The world's hook that calls step, for a benchmark that times the steps real frames take.
+    HookId stepHook() const;
 
     std::size_t colliderCount() const { return colliders_.size(); }
     // Off: every body tests every collider, and is pushed as a body of several colliders is, as
@@ -197,6 +200,7 @@ private:
     void probeGround(Body& body, std::size_t firstMine, std::size_t endMine) const;
 
     World& world_;
+    std::uint64_t stepHook_ = 0;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<LayerMask, kLayerCount> matrix_;
     std::vector<Collider*> colliders_; // sorted by order()

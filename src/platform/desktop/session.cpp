@@ -287,6 +287,10 @@ void Session::render(eng::World& world, double fps) {
     }
 }
 
+int Session::unitsDrawn() const {
+    return renderer_ ? renderer_->unitsDrawn() : 0;
+}
+
 bool Session::screenshot(const std::filesystem::path& file) {
     int dw = 1280;
     int dh = 720;

@@ -41,6 +41,8 @@ public:
     void setScreenshotDir(std::filesystem::path dir) { shotDir_ = std::move(dir); }
     // The draw list of the last frame drawn.
     const eng::DrawList& lastFrame() const { return *list_; }
+    // The people the last frame drew (those in the picture).
+    int unitsDrawn() const;
 
 private:
     eng::GameHooks& game_;
