@@ -84,8 +84,8 @@ void BM_RenderLevelFrame(benchmark::State& state) {
                 hp->CurrentHp = hp->MaxHp;
             }
         }
-        if (auto* gm = w.findOfType<gameMangerScript>()) {
-            gm->leveltime = std::max(gm->leveltime, 100);
+        if (auto* gm = w.findOfType<LevelPlay>()) {
+            gm->levelTime = std::max(gm->levelTime, 100);
         }
     };
     // Warmed up until the crowd has come in: the frames go on until every person of the list is

@@ -192,7 +192,7 @@ void DrawListBuilder::build(eng::World& world, eng::DrawList& out, double fps) {
     out.frameRateCap = LevelInit::current.framerate;
     addCamera(world, out);
     // A level's street is dressed by its district; the menus keep their plain backdrop.
-    street_ = world.findOfType<gameMangerScript>() != nullptr;
+    street_ = world.findOfType<LevelPlay>() != nullptr;
     addBodies(world, out);
     if (street_) {
         dressStreet(std::max(1, world.sceneIndex()), streetFrom_, streetTo_, out.camera.eye, out);
@@ -315,7 +315,8 @@ void DrawListBuilder::addBodies(eng::World& world, eng::DrawList& out) {
 void DrawListBuilder::pose(const eng::Object& animated, eng::DrawUnit& u,
                            std::map<const eng::Object*, ClipMemo>& memos) {
     const bool enemy = u.body == eng::BodyKind::Enemy;
-    u.look = enemy ? content::enemyLook(u.variant, u.level) : content::fighterLook(u.variant);
+    u.look =
+        enemy ? content::enemyLook(animated.world(), u.variant, u.level) : content::fighterLook(u.variant);
     u.lookKey = (enemy ? 100 : 0) + u.variant * 10 + (enemy ? content::enemyTier(u.level) : 0);
     // The clip the unit left, kept for the cross-fade into the one it plays.
     ClipMemo memo;
