@@ -197,6 +197,12 @@ private:
     // A capsule whose core ends share their x and z, and its steps and pushes.
     static bool isUnit(const ColliderShape& s);
     Vec3 moveUnit(ColliderShape& shape, Body& body, Vec3 stepMotion, int substeps) const;
+    struct UnitStep;
+    bool unitPass(UnitStep& unit) const;
+    // What a unit's push against another unit came to: none, a push, or a case for the general sums.
+    enum class UnitContact { Apart, Pushed, General };
+    static UnitContact pushByUnit(UnitStep& unit, const Entry& other);
+    static Vec3 pushCapsuleOutOfBox(const ColliderShape& mine, const Aabb& box);
     void probeGround(Body& body, std::size_t firstMine, std::size_t endMine) const;
 
     World& world_;
@@ -243,6 +249,8 @@ private:
     static constexpr std::uint8_t kTaken = 0xfe;
     std::vector<std::uint8_t> tierOf_;
     std::vector<Edge> wide_;
+    Edge edgeOf(std::size_t entry) const;
+    void fillTier(std::uint8_t tier, std::size_t count);
     float drift_ = 0.0f;  // across the street (x)
     float driftZ_ = 0.0f; // and into it (z)
     bool broadPhase_ = true;
