@@ -27,7 +27,8 @@ const Screen kScreens[] = {
     {"splash ad", "boot\nad splash ready\nseconds 6.5\nexpect adshowing splash\n"},
     {"main menu", "scene MainMenu\nseconds 2\nexpect scene MainMenu\n"},
     // A street paused once its panel has come in.
-    {"paused street", "scene 1\nseconds 3\nclick gamepausebutton\nseconds 4.1\nexpect active gamepausepanel true\n"},
+    {"paused street",
+     "scene 1\nseconds 3\nclick gamepausebutton\nseconds 4.1\nexpect active gamepausepanel true\n"},
     // The fight: the crowd on the fighter, everything moving.
     {"fight", "scene 1\nseconds 6\n"},
 };

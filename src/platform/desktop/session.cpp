@@ -25,6 +25,10 @@ Session::Session(eng::GameHooks& game)
     : game_(game), list_(std::make_unique<eng::DrawList>()), drawn_(std::make_unique<eng::DrawList>()) {}
 
 Session::~Session() {
+    // The sound device's opening is done before the sound library is shut down with the rest.
+    if (sound_) {
+        sound_->waitForDevice();
+    }
     renderer_.reset();
     if (context_) {
         SDL_GL_DeleteContext(context_);
@@ -76,17 +80,13 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
     if (!renderer_->init(why)) {
         return false;
     }
-    if (sound && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        std::string note;
-        if (auto audio = MixerAudio::open([this](bool effects) { return game_.soundBank(effects); }, note)) {
-            for (const auto& [name, seconds] : audio->lengths()) {
-                world.audio().setClipLength(name, seconds);
-            }
-            world.audio().setBackend(std::move(audio));
+    if (sound) {
+        auto audio = MixerAudio::start([this](bool effects) { return game_.soundBank(effects); });
+        for (const auto& [name, seconds] : audio->lengths()) {
+            world.audio().setClipLength(name, seconds);
         }
-        if (!note.empty()) {
-            world.log().info(note);
-        }
+        sound_ = audio.get();
+        world.audio().setBackend(std::move(audio));
     }
     world.setAddressOpener([](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
     eng::PlatformServices services;
@@ -101,6 +101,11 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
 }
 
 bool Session::pump(eng::World& world) {
+    if (sound_) {
+        if (auto note = sound_->deviceNote(); note && !note->empty()) {
+            world.log().info(*note);
+        }
+    }
     eng::Input& in = world.input();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -258,20 +263,20 @@ void Session::render(eng::World& world, double fps) {
     // fighter on show, breathing and swaying slowly round on its own, is drawn a few times a
     // second: its motion is small and slow, and a full picture each display frame costs a
     // software GL most of a core.
-    constexpr double kOnShowMotionRate = 12.0;
+    constexpr double kOnShowMotionRate = 6.0;
     const GlRenderer::Quality q = renderer_->quality();
     const bool same = !redraw_ && !wantShot_ && dw == drawnW_ && dh == drawnH_ && q.scale == drawnScale_ &&
                       q.msaa == drawnMsaa_ && q.shadows == drawnShadows_;
     const eng::PictureChange change = same ? eng::pictureChange(*list_, *drawn_) : eng::PictureChange::Other;
-    const auto now = std::chrono::steady_clock::now();
-    const bool soon = now - lastDrawn_ < std::chrono::duration<double>(1.0 / kOnShowMotionRate);
+    const auto started = std::chrono::steady_clock::now();
+    const bool soon = started - lastDrawn_ < std::chrono::duration<double>(1.0 / kOnShowMotionRate);
     if (change == eng::PictureChange::None || (change == eng::PictureChange::OnShowMotion && soon)) {
         // The time between the pictures either side of a still spell is no frame's time.
         lastPresent_ = {};
         pace(list_->frameRateCap > 0 ? list_->frameRateCap : 60);
         return;
     }
-    lastDrawn_ = now;
+    lastDrawn_ = started;
     renderer_->render(*list_, dw, dh);
     if (wantShot_) {
         wantShot_ = false;

@@ -22,6 +22,7 @@ struct DrawList;
 namespace desktop {
 
 class GlRenderer;
+class MixerAudio;
 
 // The window of a run: SDL video, an OpenGL 3.3 context, sound, and the player's input turned
 // into the engine's input state. What the input means and what a frame shows is the game's:
@@ -55,6 +56,8 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
+    // The world's sound backend, while it opens its device: the world outlives its window.
+    MixerAudio* sound_ = nullptr;
     std::filesystem::path shotDir_;
     bool wantShot_ = false;
     bool fullscreen_ = false;
