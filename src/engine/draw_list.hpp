@@ -130,8 +130,8 @@ struct DrawScene {
     bool operator==(const DrawScene&) const = default;
 };
 
-// A field added here must be compared in pictureChange below, or a still screen would not
-// show it change.
+// One frame's picture, all of it. A field added here is also compared in pictureChange below,
+// or a still screen would not show it change.
 struct DrawList {
     Vec4 background{0.10f, 0.11f, 0.16f, 1.0f};
     DrawCamera camera;
