@@ -4,6 +4,7 @@
 #include "engine/math.hpp"
 #include "engine/ui.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -149,8 +150,9 @@ struct DrawList {
     int frameRateCap = 0;
     // The player asked for no flashes: nothing on screen may flash (units' hitFlash is 0 already).
     bool reduceFlashing = false;
-    // Seconds of real time, for what moves on its own on screen (the rain). A picture drawn
-    // from it must be named in samePicture, or a still screen would not show it moving.
+    // Seconds of real time, for what moves on its own on screen (the rain, a ring breathing).
+    // What is drawn from it must be named in pictureChange, or a still screen would not show it
+    // moving.
     double realSeconds = 0.0;
 
     void reset() { *this = DrawList{}; }
@@ -167,16 +169,20 @@ struct DrawList {
 
 // How the picture of a new list differs from the one on screen, so that a platform may keep the
 // one on screen instead of drawing it again: not at all (every field alike, the real time only
-// where the picture moves with it: falling rain), or only by the slow motion of people on show
-// (a menu's fighter breathing and swaying round: it may be drawn at a lower rate), or otherwise.
+// where the picture moves with it: falling rain, a ring breathing), or only by the slow motion of people on
+// show (a menu's fighter breathing and swaying round: it may be drawn at a lower rate), or otherwise.
 enum class PictureChange { None, OnShowMotion, Other };
 
 inline PictureChange pictureChange(const DrawList& now, const DrawList& shown) {
+    // What is drawn from the real time: falling rain, the breathing ring of an enemy in reach.
+    const bool timed =
+        now.scene.rain > 0.0f || std::any_of(now.units.begin(), now.units.end(),
+                                             [](const DrawUnit& u) { return u.mark == UnitMark::InReach; });
     const bool rest = now.background == shown.background && now.camera == shown.camera &&
                       now.scene == shown.scene && now.props == shown.props && now.effects == shown.effects &&
                       now.ui == shown.ui && now.frameRateCap == shown.frameRateCap &&
                       now.reduceFlashing == shown.reduceFlashing &&
-                      (now.scene.rain <= 0.0f || now.realSeconds == shown.realSeconds);
+                      (!timed || now.realSeconds == shown.realSeconds);
     if (!rest || now.units.size() != shown.units.size()) {
         return PictureChange::Other;
     }

@@ -66,6 +66,13 @@ TEST(StillPicture, OnlyWhatChangesThePictureCounts) {
         c.change(now);
         EXPECT_EQ(eng::pictureChange(now, shown), c.expected) << c.what;
     }
+    // An enemy in reach has a ring that breathes in real time.
+    eng::DrawList inReach = sample();
+    inReach.units[1].mark = eng::UnitMark::InReach;
+    eng::DrawList later = inReach;
+    later.realSeconds += 0.1;
+    EXPECT_EQ(eng::pictureChange(later, inReach), PictureChange::Other);
+    EXPECT_EQ(eng::pictureChange(inReach, inReach), PictureChange::None);
 }
 
 class StillScreens : public ::testing::Test, protected testseam::GameSeam {
