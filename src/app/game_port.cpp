@@ -30,10 +30,11 @@ bool adShowing(eng::World& world) {
 } // namespace
 
 void GamePort::platformReady(const eng::PlatformServices& services) {
-    if (services.setClipboard) {
-        if (Bridge* bridge = world_.find<Bridge>()) {
+    if (Bridge* bridge = world_.find<Bridge>()) {
+        if (services.setClipboard) {
             bridge->setClipboard = services.setClipboard;
         }
+        bridge->canClose = services.canClose;
     }
 }
 
@@ -227,6 +228,20 @@ void GamePort::focusGained() {
     if (world_.sceneIndex() == pausedScene_) {
         pauseLevel();
     }
+}
+
+bool GamePort::backAsked() {
+    auto* gm = world_.findOfType<gameMangerScript>();
+    if (!gm) {
+        return false; // the menus: back leaves, as on any page
+    }
+    // In a street the back button never drops the fight: it pauses, and the pause panel asks
+    // whether to leave (its way to the menus); one already up or coming keeps asking.
+    if (levelPausable(world_)) {
+        askedForPanel_ = true;
+        pauseLevel();
+    }
+    return true;
 }
 
 void GamePort::quitAsked() {

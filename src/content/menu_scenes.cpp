@@ -95,7 +95,7 @@ void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Lab
     button(w, "moresettingsbutton", settings, "More", {0.5f, 1.0f}, {215, -60}, &sm, "openmoresettings",
            std::nullopt, {180, 64});
 
-    eng::Object& more = dialog(w, "moresettingspanel", c, {680, 600});
+    eng::Object& more = dialog(w, "moresettingspanel", c, {680, 650});
     label(w, "moresettingstitle", more, "More settings", {0.5f, 0.0f}, {0, 40}, 40, kText, {500, 56});
     sm.musicvolumetext =
         &settingRow(w, more, sm, 0, "Music volume", "musicvolumetext", "musicvolumedown", "musicvolumeup");
@@ -113,6 +113,7 @@ void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Lab
     sm.reduceshakebutton =
         &settingRow(w, more, sm, 8, "Reduce camera shake", "reduceshakebutton", "togglereduceshake", "");
     sm.hudtextbutton = &settingRow(w, more, sm, 9, "HUD text", "hudtextbutton", "togglehudtext", "");
+    sm.vibrationbutton = &settingRow(w, more, sm, 10, "Vibration", "vibrationbutton", "togglevibration", "");
     button(w, "closemoresettings", more, "Done", {0.5f, 1.0f}, {0, -45}, &sm, "closemoresettings",
            std::nullopt, {200, 54});
     more.parent()->setActive(false);

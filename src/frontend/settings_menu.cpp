@@ -149,6 +149,12 @@ void SettingsMenu::toggleframerate() {
     s.setFrameRateCap(s.display().frameRateCap == 60 ? 30 : 60);
 }
 
+void SettingsMenu::togglevibration() {
+    buttonssoundsclip::click();
+    PlayerSettings& s = settingsOf(world());
+    s.setVibration(!s.display().vibration);
+}
+
 void SettingsMenu::togglereduceflashing() {
     buttonssoundsclip::click();
     PlayerSettings& s = settingsOf(world());
@@ -232,6 +238,7 @@ void SettingsMenu::onFrame() {
     setText(qualitybutton, qualityName(s.display().quality));
     setText(frameratebutton, std::to_string(s.display().frameRateCap) + " fps");
     setText(reduceflashingbutton, onOff(s.reduceFlashing()));
+    setText(vibrationbutton, onOff(s.display().vibration));
     setText(reduceshakebutton, onOff(s.reduceShake()));
     setText(hudtextbutton, s.largeHudText() ? "Large" : "Normal");
     const auto& l = s.listening();
@@ -265,6 +272,7 @@ const eng::MethodTable* SettingsMenu::methods() const {
                                           .on("nextquality", &SettingsMenu::nextquality)
                                           .on("toggleframerate", &SettingsMenu::toggleframerate)
                                           .on("togglereduceflashing", &SettingsMenu::togglereduceflashing)
+                                          .on("togglevibration", &SettingsMenu::togglevibration)
                                           .on("togglereduceshake", &SettingsMenu::togglereduceshake)
                                           .on("togglehudtext", &SettingsMenu::togglehudtext)
                                           .on("bindkey", &SettingsMenu::bindkey)

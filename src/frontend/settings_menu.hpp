@@ -26,6 +26,7 @@ public:
     eng::Ref<eng::Label> qualitybutton;
     eng::Ref<eng::Label> frameratebutton;
     eng::Ref<eng::Label> reduceflashingbutton;
+    eng::Ref<eng::Label> vibrationbutton;
     eng::Ref<eng::Label> reduceshakebutton;
     eng::Ref<eng::Label> hudtextbutton;
     // The labels of the binding buttons, one an action, in the settings' order of actions.
@@ -50,6 +51,7 @@ public:
     void nextquality();
     void toggleframerate();
     void togglereduceflashing();
+    void togglevibration();
     void togglereduceshake();
     void togglehudtext();
     // The argument is the action's index in the settings' list of actions.

@@ -27,6 +27,8 @@ public:
     double toastUntil = 0.0;
     std::string clipboard;
     std::function<void(const std::string&)> setClipboard;
+    // False where the platform cannot close the game (a browser's page): no Quit is offered.
+    bool canClose = true;
 
 private:
     Bridge(); // the null bridge

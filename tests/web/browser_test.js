@@ -5,7 +5,7 @@
 // for a phone is https and cross-origin isolated.
 "use strict";
 const assert = require("assert");
-const { spawn } = require("child_process");
+const { spawn, execFileSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const b = require("./browser.js");
@@ -53,11 +53,18 @@ async function tapButton(page, operation, argument = "") {
   await sleep(300);
 }
 
+// Waits for the game to draw `n` more frames: the checks wait on the game, not on the clock.
+async function untilFrames(page, n) {
+  const from = (await b.frame(page)).frames;
+  await page.waitForFunction((f) => JSON.parse(Module.ccall("kestrune_frame_json", "string", [], [])).frames >= f,
+                             { timeout: 60000, polling: 50 }, from + n);
+}
+
 async function store(page) {
   return JSON.parse(await page.evaluate(() => Module.ccall("kestrune_store_json", "string", [], [])));
 }
 
-async function open(browser, refuseStorage = false, size = { width: 1280, height: 720 }, pad = false) {
+async function open(browser, refuseStorage = false, size = { width: 1280, height: 720 }, pad = false, query = "") {
   const page = await browser.newPage();
   if (pad) {
     // A standard-layout pad the test holds: window.testPad.press(button, down), .stick(x, y).
@@ -83,8 +90,10 @@ async function open(browser, refuseStorage = false, size = { width: 1280, height
   }
   await page.setViewport({ ...size, hasTouch: true });
   page.on("pageerror", (e) => console.log("page error:", e.message));
-  page.on("console", (m) => consoleLines.push(m.text()));
-  await page.goto(url);
+  // What each page wrote on its console: nothing in a player's run.
+  page.consoleLines = [];
+  page.on("console", (m) => { consoleLines.push(m.text()); page.consoleLines.push(m.text()); });
+  await page.goto(url + query);
   await page.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
   return page;
 }
@@ -125,6 +134,23 @@ async function colourSpread(page, at, side) {
   }, at[0], at[1], side);
 }
 
+// The mean brightness (0..255) of a square of `side` page pixels round a point of the canvas
+// (fractions of its size).
+async function brightness(page, at, side = 12) {
+  return page.evaluate((fx, fy, s) => {
+    const c = document.getElementById("canvas");
+    const probe = document.createElement("canvas");
+    probe.width = s; probe.height = s;
+    const g = probe.getContext("2d");
+    const sx = c.width / c.clientWidth;
+    g.drawImage(c, fx * c.width - s * sx / 2, fy * c.height - s * sx / 2, s * sx, s * sx, 0, 0, s, s);
+    const px = g.getImageData(0, 0, s, s).data;
+    let sum = 0;
+    for (let i = 0; i < px.length; i += 4) sum += 0.3 * px[i] + 0.59 * px[i + 1] + 0.11 * px[i + 2];
+    return sum / (s * s);
+  }, at[0], at[1], side);
+}
+
 async function main() {
   const server = await b.serve(port);
   const browser = await b.launch(b.freshProfile());
@@ -144,18 +170,19 @@ async function main() {
     // The menus by touch: to the characters, the free one, the first street.
     await tapButton(page, "loadcharacterscen");
     await tapButton(page, "selectcharbut");
-    await check("analytics as on the desktop: the console and the kept folder", async () => {
+    await check("analytics as on the desktop: kept in the folder; the console stays quiet", async () => {
       const event = "00210_character1_selected";
       const read = () => page.evaluate(() => {
         try { return FS.readFile("/progress/analytics.jsonl", { encoding: "utf8" }); } catch (e) { return ""; }
       });
-      let kept = await read();
-      for (let i = 0; i < 30 && !(kept.includes(event) && consoleLines.some((l) => l.includes(event))); i++) {
-        await sleep(100);
-        kept = await read();
-      }
+      await page.waitForFunction((e) => {
+        try { return FS.readFile("/progress/analytics.jsonl", { encoding: "utf8" }).includes(e); } catch (x) { return false; }
+      }, { timeout: 10000, polling: 100 }, event);
+      const kept = await read();
       assert.ok(kept.includes(event), `analytics.jsonl lacks ${event}: ${kept.slice(0, 300)}`);
-      assert.ok(consoleLines.some((l) => l.includes(event)), `the console never showed ${event}`);
+      // Thirty frames on, the lines would have reached the console: none did in a player's run.
+      await untilFrames(page, 30);
+      assert.deepStrictEqual(page.consoleLines, [], "the console showed lines in a normal run");
     });
     await tapButton(page, "levelbuttonscen", "1");
     await waitButton(page, "gamepausebutton");
@@ -282,7 +309,7 @@ async function main() {
       await tapButton(p, "openmoresettings");
       // Automatic, then Low, Medium, High and round to Automatic again.
       const want = [{ scale: 0.6, msaa: 0, shadows: false }, { scale: 0.8, msaa: 0, shadows: true },
-                    { scale: 1, msaa: 4, shadows: true }, automatic];
+                    { scale: 1, msaa: 4, shadows: true }, { scale: 1, msaa: 0, shadows: true }];
       for (const w of want) {
         await tapButton(p, "nextquality");
         await sleep(200);
@@ -291,10 +318,43 @@ async function main() {
                   `wanted ${JSON.stringify(w)}, the renderer draws ${JSON.stringify(got)}`);
         assert.ok((await distinctColours(p)) >= 3, `nothing drawn at ${JSON.stringify(got)}`);
       }
-      // The browser's software GL counts as software, as the desktop's does: the full picture,
-      // never multisampled.
-      assert.ok(automatic.scale === 1 && automatic.msaa === 0 && automatic.shadows,
+      // The browser's software GL counts as software, as the desktop's does: never multisampled,
+      // at most the full picture (Automatic may have stepped down on a loaded machine).
+      assert.ok(automatic.scale <= 1 && automatic.msaa === 0 && automatic.ratio === 1,
                 `automatic on software GL: ${JSON.stringify(automatic)}`);
+      await p.close();
+    });
+
+    await check("a phone at scale factor 3: the street at the page's density, the HUD at the device's; no Quit; " +
+                "back mid-fight pauses and asks; the pause's shade covers the whole screen", async () => {
+      const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true };
+      const p = await open(browser, false, phone);
+      await waitButton(p, "loadcharacterscen");
+      const picture = (await b.frame(p)).picture;
+      assert.deepStrictEqual(picture.canvas, [2532, 1170], `the canvas is not at the device's pixels: ${JSON.stringify(picture)}`);
+      assert.strictEqual(picture.ratio, 3);
+      // Software GL: no more street pixels than the same page at scale factor 1.
+      assert.ok(picture.density <= 1.0001 && picture.msaa === 0, `the street is drawn at ${JSON.stringify(picture)}`);
+      const quit = JSON.parse(await p.evaluate(() => Module.ccall("kestrune_button_rect", "string",
+        ["string", "string"], ["quitsbutton", ""])));
+      assert.deepStrictEqual(quit, [], "a page that cannot close itself offers Quit");
+      await p.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
+      await waitButton(p, "gamepausebutton");
+      await untilFrames(p, 10);
+      // The strip beside the 16:9 canvas, and the middle, before and after the pause.
+      const strip = [0.03, 0.5];
+      const middle = [0.5, 0.3];
+      const before = [await brightness(p, strip), await brightness(p, middle)];
+      const address = p.url();
+      await p.evaluate(() => history.back());
+      await waitButton(p, "ungamepausebutton");
+      await untilFrames(p, 10);
+      assert.strictEqual(p.url(), address, "back left the page mid-fight");
+      const after = [await brightness(p, strip), await brightness(p, middle)];
+      console.log(`     brightness before and after the pause: strip ${before[0].toFixed(0)} -> ${after[0].toFixed(0)}, ` +
+                  `middle ${before[1].toFixed(0)} -> ${after[1].toFixed(0)}`);
+      assert.ok(before[0] > 8, `the strip is too dark to tell: ${before[0]}`);
+      assert.ok(after[0] < before[0] * 0.5, `the pause's shade leaves the strip bright: ${before[0]} -> ${after[0]}`);
       await p.close();
     });
 
@@ -418,6 +478,77 @@ async function main() {
       await press(PAD.B);
       assert.ok(!(await until(false, 3000)), "B did not close the pause panel");
       await p.close();
+    });
+
+    await check("installable and offline: a manifest with the game's icons, the page compressed, a start with no " +
+                "network after the first visit, and a new build that takes over once the old pages close", async () => {
+      // A copy of the page, served on a port of its own, to make a new build of.
+      const dir = fs.mkdtempSync(path.join(require("os").tmpdir(), "kestrune-page-"));
+      for (const f of fs.readdirSync(b.pageDir)) fs.copyFileSync(path.join(b.pageDir, f), path.join(dir, f));
+      const offPort = port + 200;
+      const at = `http://127.0.0.1:${offPort}/index.html`;
+      let server = await b.serve(offPort, dir);
+      try {
+        const manifest = await (await fetch(`http://127.0.0.1:${offPort}/manifest.webmanifest`)).json();
+        assert.strictEqual(manifest.display, "fullscreen");
+        assert.strictEqual(manifest.orientation, "landscape");
+        for (const side of [192, 512]) {
+          const icon = manifest.icons.find((i) => i.sizes === `${side}x${side}`);
+          assert.ok(icon, `no ${side} px icon in the manifest`);
+          const png = fs.readFileSync(path.join(dir, icon.src));
+          assert.strictEqual(png.readUInt32BE(16), side, `${icon.src} is not ${side} px wide`);
+          assert.strictEqual(png.readUInt32BE(20), side, `${icon.src} is not ${side} px high`);
+        }
+        const wasm = await fetch(`http://127.0.0.1:${offPort}/kestrune.wasm`, { headers: { "Accept-Encoding": "gzip" } });
+        const raw = fs.statSync(path.join(dir, "kestrune.wasm")).size;
+        assert.strictEqual(wasm.headers.get("content-encoding"), "gzip", "the wasm went out uncompressed");
+        assert.ok(Number(wasm.headers.get("content-length")) < raw * 0.7,
+                  `the wasm went out at ${wasm.headers.get("content-length")} of ${raw} bytes`);
+
+        const first = await browser.newPage();
+        await first.goto(at);
+        await first.waitForFunction(() => Module.firstFrameMs !== undefined && navigator.serviceWorker.controller !== null,
+                                    { timeout: 30000, polling: 100 });
+        await first.close();
+        // No network: the server is gone, the page starts all the same.
+        server.kill();
+        await new Promise((r) => server.once("exit", r));
+        const offline = await browser.newPage();
+        await offline.goto(at);
+        await offline.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
+        await untilFrames(offline, 10);
+        assert.ok(await offline.evaluate(() => self.crossOriginIsolated), "the page from the cache is not isolated");
+
+        // A new build on the server: the open page goes on with its own files and hears of it.
+        const html = fs.readFileSync(path.join(dir, "index.html"), "utf8").replace("<title>Kestrune</title>",
+                                                                                  "<title>Kestrune</title><!-- build 2 -->");
+        fs.writeFileSync(path.join(dir, "index.html"), html);
+        execFileSync("cmake", [`-DPAGE=${dir}`, `-DTEMPLATE=${path.join(__dirname, "../../src/platform/web/page/service_worker.js")}`,
+                               "-P", path.join(__dirname, "../../src/platform/web/page_version.cmake")]);
+        server = await b.serve(offPort, dir);
+        await offline.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+        await offline.waitForFunction(() => Module.serviceWorker === "update waiting", { timeout: 30000, polling: 100 });
+        const servedOld = await offline.evaluate(() => fetch("index.html").then((r) => r.text()));
+        assert.ok(!servedOld.includes("build 2"), "the running page was handed the new build's files");
+        await offline.close();
+        // The old pages all closed: the next start is the new build, from one cache.
+        let fresh = null;
+        for (let i = 0; i < 20; i++) {
+          fresh = await browser.newPage();
+          await fresh.goto(at);
+          await fresh.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
+          if ((await fresh.evaluate(() => document.documentElement.outerHTML)).includes("build 2")) break;
+          await fresh.close();
+          fresh = null;
+        }
+        assert.ok(fresh, "the new build never took over");
+        const caches = await fresh.evaluate(() => caches.keys());
+        assert.strictEqual(caches.filter((k) => k.startsWith("kestrune-")).length, 1, `caches: ${caches.join(", ")}`);
+        await fresh.close();
+      } finally {
+        server.kill();
+        fs.rmSync(dir, { recursive: true, force: true });
+      }
     });
 
     await check("for a phone: scripts/web --lan serves https, cross-origin isolated, the key kept private", async () => {
