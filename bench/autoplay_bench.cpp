@@ -42,9 +42,9 @@ void BM_AutoplayLevel20(benchmark::State& state) {
         AdServices& ads = game.ads();
         ads.configure(AdServices::Mode::Demo);
         ads.ads().settings.latencySeconds = 0.0;
-        game.store().write(keys::levelunlock, kLevel - 1);
+        game.store().write(keys::levelsUnlocked, kLevel - 1);
         game.store().write(gameTables(game.world()).fighter(kFighter).purchaseKey, 1);
-        game.store().write(keys::players, kFighter);
+        game.store().write(keys::chosenFighter, kFighter);
         app::Bot bot({kLevel, kFighter, true});
         eng::World& w = game.world();
         const auto t0 = std::chrono::steady_clock::now();

@@ -37,7 +37,7 @@ public:
         app::GameConfig config;
         config.dataDir = dir_;
         game_ = std::make_unique<app::Game>(config);
-        game_->store().write(keys::levelunlock, kLevel - 1);
+        game_->store().write(keys::levelsUnlocked, kLevel - 1);
         game_->boot();
         game_->runFrame();
         eng::World& w = game_->world();
@@ -90,8 +90,8 @@ public:
         if (auto* hp = fighter_ ? fighter_->object().get<HealthSystem>() : nullptr) {
             hp->CurrentHp = hp->MaxHp;
         }
-        if (auto* gm = w.findOfType<gameMangerScript>()) {
-            gm->leveltime = std::max(gm->leveltime, 100);
+        if (auto* gm = w.findOfType<LevelPlay>()) {
+            gm->levelTime = std::max(gm->levelTime, 100);
         }
         const int live = static_cast<int>(w.service<EnemyManager>().activeEnemies().size());
         live_ += live;

@@ -83,8 +83,8 @@ void BM_RenderLevelFrame(benchmark::State& state) {
                 hp->CurrentHp = hp->MaxHp;
             }
         }
-        if (auto* gm = w.findOfType<gameMangerScript>()) {
-            gm->leveltime = std::max(gm->leveltime, 100);
+        if (auto* gm = w.findOfType<LevelPlay>()) {
+            gm->levelTime = std::max(gm->levelTime, 100);
         }
     };
     // Five seconds in, the crowd has come round the fighter.

@@ -23,13 +23,13 @@ namespace {
 
 // The level and fighter are the bot's to choose: open the level and own the fighter.
 void prepare(eng::Store& s, int level, int fighter) {
-    if (s.read(keys::levelunlock) < level - 1) {
-        s.write(keys::levelunlock, level - 1);
+    if (s.read(keys::levelsUnlocked) < level - 1) {
+        s.write(keys::levelsUnlocked, level - 1);
     }
     if (const std::string& key = content::gameTables().fighter(fighter).facts.purchaseKey; !key.empty()) {
         s.write(key, 1);
     }
-    s.write(keys::players, fighter);
+    s.write(keys::chosenFighter, fighter);
 }
 
 void deterministicAds(Game& game) {

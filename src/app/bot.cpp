@@ -253,9 +253,9 @@ std::string Bot::progress(eng::World& world) const {
         s += "  wave " + std::to_string(waves->currentWave + 1) + "/" +
              std::to_string(waves->EnemyWaves.size());
     }
-    if (auto* gm = world.findOfType<gameMangerScript>()) {
+    if (auto* gm = world.findOfType<LevelPlay>()) {
         s += "  kills " + std::to_string(EnemyAI::enemiesdeathcount) + "  time " +
-             std::to_string(gm->leveltime);
+             std::to_string(gm->levelTime);
     }
     if (auto* me = world.findOfType<PlayerCombat>()) {
         if (auto* hp = me->object().get<HealthSystem>()) {

@@ -187,7 +187,7 @@ void DrawListBuilder::build(eng::World& world, eng::DrawList& out, double fps) {
     out.frameRateCap = LevelInit::current.framerate;
     addCamera(world, out);
     // A level's street is dressed by its district; the menus keep their plain backdrop.
-    street_ = world.findOfType<gameMangerScript>() != nullptr;
+    street_ = world.findOfType<LevelPlay>() != nullptr;
     addBodies(world, out);
     if (street_) {
         dressStreet(std::max(1, world.sceneIndex()), streetFrom_, streetTo_, out.camera.eye, out);

@@ -39,24 +39,24 @@ void GamePort::platformReady(const eng::PlatformServices& services) {
 }
 
 bool GamePort::levelPausable(eng::World& world) {
-    auto* gm = world.findOfType<gameMangerScript>();
+    auto* gm = world.findOfType<LevelPlay>();
     if (!gm || EnemyWaveSystem::levelcom || adShowing(world)) {
         return false;
     }
-    const eng::Object* panel = gm->gamepausepanel.get();
-    return panel && !panel->activeSelf() && !gm->routineRunning(gameMangerScript::kPausethegame) &&
+    const eng::Object* panel = gm->pausePanel.get();
+    return panel && !panel->activeSelf() && !gm->routineRunning(LevelPlay::kPauseTheGame) &&
            world.ui().findButton(kPause, std::nullopt) != nullptr;
 }
 
 void GamePort::pauseLevel() {
     if (levelPausable(world_)) {
-        world_.findOfType<gameMangerScript>()->gamepausebutton();
+        world_.findOfType<LevelPlay>()->pausePressed();
     }
 }
 
 bool GamePort::resumeLevel() {
-    auto* gm = world_.findOfType<gameMangerScript>();
-    const eng::Object* panel = gm ? gm->gamepausepanel.get() : nullptr;
+    auto* gm = world_.findOfType<LevelPlay>();
+    const eng::Object* panel = gm ? gm->pausePanel.get() : nullptr;
     if (!panel || !panel->activeInHierarchy()) {
         return false;
     }
@@ -213,8 +213,8 @@ void GamePort::focusLost() {
     }
     // The street holds still at once; the pause panel, and any ad it brings, wait for the player
     // to come back to the window.
-    auto* gm = world_.findOfType<gameMangerScript>();
-    gm->stopRoutine(gm->coutt);
+    auto* gm = world_.findOfType<LevelPlay>();
+    gm->stopRoutine(gm->countdownRoutine);
     world_.service<EnemyManager>().DisableAllEnemyAI();
     pausedForFocus_ = true;
     pausedScene_ = world_.sceneIndex();
@@ -231,7 +231,7 @@ void GamePort::focusGained() {
 }
 
 bool GamePort::backAsked() {
-    auto* gm = world_.findOfType<gameMangerScript>();
+    auto* gm = world_.findOfType<LevelPlay>();
     if (!gm) {
         return false; // the menus: back leaves, as on any page
     }
@@ -266,7 +266,7 @@ void GamePort::buildFrame(eng::DrawList& out, double fps) {
     builder_.build(world_, out, fps);
     const ScreenFit fit = screenFit(windowWidth_, windowHeight_);
     out.camera.fovDegrees = fieldOfView(out.camera.fovDegrees, fit, kMostFov);
-    if (!world_.findOfType<gameMangerScript>()) {
+    if (!world_.findOfType<LevelPlay>()) {
         addTurnSidewaysPrompt(fit, out); // the street has a portrait layout of its own
     }
 }

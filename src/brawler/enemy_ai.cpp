@@ -299,7 +299,7 @@ void EnemyAI::Hit(DamageObjectPtr d) {
     }
     auto* health = object().get<HealthSystem>();
     if (health) {
-        health->SubstractHealth(d->damage);
+        health->subtractHealth(d->damage);
     }
     const bool emptied = health && health->CurrentHp <= 0;
     if (lying) {

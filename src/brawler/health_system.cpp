@@ -16,7 +16,7 @@ float HealthSystem::fraction() const {
     return static_cast<float>(CurrentHp) / static_cast<float>(std::max(1, MaxHp));
 }
 
-void HealthSystem::SubstractHealth(std::int32_t damage) {
+void HealthSystem::subtractHealth(std::int32_t damage) {
     if (invulnerable) {
         return;
     }

@@ -15,7 +15,7 @@ public:
     // Called with the health as a fraction of the maximum after every change.
     std::vector<std::function<void(float)>> onHealthChange;
 
-    void SubstractHealth(std::int32_t damage);
+    void subtractHealth(std::int32_t damage);
     void AddHealth(std::int32_t amount);
     void Revive();
     float fraction() const;

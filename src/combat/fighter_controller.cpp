@@ -97,8 +97,8 @@ void PlayerCombat::onFrame() {
         isGrounded = a->GetAnimatorBool(std::string(anim::isGrounded));
     }
     Defend(world().service<InputEvents>().defendKeyDown);
-    if (!healthSystem11) {
-        healthSystem11 = object().get<HealthSystem>();
+    if (!healthSystem) {
+        healthSystem = object().get<HealthSystem>();
     }
 }
 
@@ -156,7 +156,7 @@ void PlayerCombat::onAfterFrame() {
                                                                          1.0f, FightArea::kFighterMargin));
         }
     }
-    HealthSystem* h = healthSystem11.get();
+    HealthSystem* h = healthSystem.get();
     if (!h) {
         h = object().get<HealthSystem>();
     }

@@ -83,7 +83,7 @@ public:
     bool updateVelocity = false;
     std::string lastAttackInput;
     DIRECTION lastAttackDirection = static_cast<DIRECTION>(0);
-    eng::Ref<HealthSystem> healthSystem11;
+    eng::Ref<HealthSystem> healthSystem;
     std::vector<UNITSTATE> AttackStates;
     std::vector<UNITSTATE> HitableStates;
     std::vector<UNITSTATE> DefendStates;

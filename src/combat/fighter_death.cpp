@@ -113,9 +113,9 @@ eng::Routine FighterDeath::failRoutine(std::string screen, bool byTime) {
         // The time-out is logged here, by its cause, once; the flag is spent.
         const GameTables& tables = gameTables(world());
         if (const int level = tables.levelAt(world().sceneIndex());
-            level != 0 && store().read(keys::duetotime) == 1) {
+            level != 0 && store().read(keys::timeRanOut) == 1) {
             Analytics::log(world(), tables.level(level).failedTime);
-            store().write(keys::duetotime, 0);
+            store().write(keys::timeRanOut, 0);
         }
     }
 }

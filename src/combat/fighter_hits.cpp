@@ -58,7 +58,7 @@ void FighterHits::Hit(DamageObjectPtr d) {
         a->ShowHitEffect();
     }
     if (HealthSystem* hs = object().get<HealthSystem>()) {
-        hs->SubstractHealth(d->damage);
+        hs->subtractHealth(d->damage);
         if (hs->CurrentHp == 0) {
             return;
         }

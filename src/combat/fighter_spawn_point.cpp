@@ -13,7 +13,7 @@ void PlayerSpawnPoint::onCreate() {
 }
 
 void PlayerSpawnPoint::loadPlayer() {
-    const std::int32_t index = store().read(keys::players);
+    const std::int32_t index = store().read(keys::chosenFighter);
     if (index < 0) {
         return;
     }

@@ -25,12 +25,12 @@ void WeaponPickup::onAfterFrame() {
         if (d < pickUpRange && !playerinRange) {
             playerinRange = p;
             world().send(p, messages::ItemInRange, me);
-            world().send(uiofgame.get(), messages::fakepunchactive, me);
+            world().send(uiofgame.get(), messages::showPunchHint, me);
             return;
         }
         if (d > pickUpRange && playerinRange) {
             world().send(p, messages::ItemOutOfRange, me);
-            world().send(uiofgame.get(), messages::fakepunchdeeeactive, me);
+            world().send(uiofgame.get(), messages::hidePunchHint, me);
             playerinRange.reset();
         }
     }
@@ -51,7 +51,7 @@ void WeaponPickup::GiveWeaponToPlayer(eng::Object* player) {
             pc->equipWeapon(weapon);
         }
     }
-    world().send(uiofgame.get(), messages::fakepunchdeeeactive, eng::MethodArg(&object()));
+    world().send(uiofgame.get(), messages::hidePunchHint, eng::MethodArg(&object()));
 }
 
 const eng::MethodTable* WeaponPickup::methods() const {

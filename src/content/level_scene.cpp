@@ -194,7 +194,7 @@ void buildSounds(eng::World& w, int level) {
         sp.AudioList.push_back(item);
     }
     // The menu music stops before the street's starts.
-    donwanttodes::leaveMenus();
+    MenuSceneKeeper::leaveMenus();
     eng::Object& music = w.create("gamesounds");
     music.setTag(std::string(tags::gamesounds));
     auto& track = music.add<eng::AudioSource>();
@@ -221,7 +221,7 @@ struct Hud {
     eng::Object* touch;
 };
 
-Hud buildHud(eng::World& w, eng::Object& uiRoot, gameMangerScript& gm) {
+Hud buildHud(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
     using namespace content::ui;
     using content::ui::box; // the widget, not the street's box
     eng::Object& hud = group(w, std::string(screens::HUD), uiRoot);
@@ -229,8 +229,8 @@ Hud buildHud(eng::World& w, eng::Object& uiRoot, gameMangerScript& gm) {
     box(w, "hudbar", hud, {0.5f, 0.0f}, {0, 55}, {1280, 110}, {0, 0, 0, 0.35f})
         .get<eng::Widget>()
         ->catchesTouches = false;
-    gm.scoretext = &label(w, "scoretext", hud, "$0", {0.0f, 0.0f}, {140, 80}, 32, kGold, {240, 44});
-    gm.timetext = &label(w, "timetext", hud, "0", {0.5f, 0.0f}, {0, 80}, 40, kText, {160, 48});
+    gm.cashLabel = &label(w, "scoretext", hud, "$0", {0.0f, 0.0f}, {140, 80}, 32, kGold, {240, 44});
+    gm.timeLabel = &label(w, "timetext", hud, "0", {0.5f, 0.0f}, {0, 80}, 40, kText, {160, 48});
     box(w, "healthframe", hud, {0.0f, 0.0f}, {380, 80}, {204, 24}, {0, 0, 0, 0.6f})
         .get<eng::Widget>()
         ->catchesTouches = false;
@@ -240,12 +240,12 @@ Hud buildHud(eng::World& w, eng::Object& uiRoot, gameMangerScript& gm) {
     health.get<eng::Image>()->fill = eng::FillMethod::Horizontal;
     health.add<HealthBar>().bar = health.get<eng::Image>();
     label(w, "opponentslabel", hud, "Opponents", {1.0f, 0.0f}, {-420, 64}, 20, kText, {150, 28});
-    gm.opponentremtext =
+    gm.opponentsLabel =
         &label(w, "opponentremtext", hud, "0", {1.0f, 0.0f}, {-420, 96}, 28, kText, {150, 32});
     label(w, "killslabel", hud, "Defeated", {1.0f, 0.0f}, {-260, 64}, 20, kText, {150, 28});
-    gm.killedenemies = &label(w, "killedenemies", hud, "0", {1.0f, 0.0f}, {-260, 96}, 28, kText, {150, 32});
-    gm.timeremainnig = &label(w, "timeremainnig", hud, "0", {0.5f, 0.0f}, {0, 100}, 1);
-    gm.timeremainnig->object().setActive(false);
+    gm.killsLabel = &label(w, "killedenemies", hud, "0", {1.0f, 0.0f}, {-260, 96}, 28, kText, {150, 32});
+    gm.timeLeftLabel = &label(w, "timeremainnig", hud, "0", {0.5f, 0.0f}, {0, 100}, 1);
+    gm.timeLeftLabel->object().setActive(false);
     button(w, "pausebutton", hud, "II", {1.0f, 0.0f}, {-70, 40}, &gm, "gamepausebutton", std::nullopt,
            {80, 64});
 
@@ -263,73 +263,73 @@ Hud buildHud(eng::World& w, eng::Object& uiRoot, gameMangerScript& gm) {
     hint.add<TouchControl>().action = std::string(actions::Punch);
     hint.add<eng::Label>().text = "Take";
     hint.setActive(false);
-    gm.punchfakebutton = hint.ref();
+    gm.punchHint = hint.ref();
     return {&hud, &touch};
 }
 
-void buildPausePanel(eng::World& w, eng::Object& uiRoot, gameMangerScript& gm) {
+void buildPausePanel(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
     using namespace content::ui;
     using content::ui::box; // the widget, not the street's box
     eng::Object& pause = screenPanel(w, "gamepausepanel", uiRoot);
     label(w, "pausetitle", pause, "Paused", {0.5f, 0.0f}, {0, 120}, 56);
     eng::Label& pauCash = label(w, "pau_scoretext", pause, "$0", {0.5f, 0.0f}, {0, 200}, 32, kGold);
     pauCash.object().add<CashLabel>();
-    gm.pau_scoretext = &pauCash;
+    gm.pauseCashLabel = &pauCash;
     label(w, "pausekillslabel", pause, "Defeated", {0.5f, 0.0f}, {-120, 260}, 24, kText, {220, 32});
-    gm.pau_killedenemies =
+    gm.pauseKillsLabel =
         &label(w, "pau_killedenemies", pause, "0", {0.5f, 0.0f}, {-120, 300}, 32, kText, {220, 40});
     label(w, "pausetimelabel", pause, "Time left", {0.5f, 0.0f}, {120, 260}, 24, kText, {220, 32});
-    gm.pau_timeremainnig =
+    gm.pauseTimeLeftLabel =
         &label(w, "pau_timeremainnig", pause, "0", {0.5f, 0.0f}, {120, 300}, 32, kText, {220, 40});
     eng::Button& resume = button(w, "resumebutton", pause, "Resume", {0.5f, 1.0f}, {-230, -160}, &gm,
                                  "ungamepausebutton", std::nullopt, {200, 64});
     resume.preferredFocus = true;
-    resume.object().add<forjustpausebutton>();
+    resume.object().add<ResumeButton>();
     button(w, "pausehomebutton", pause, "Home", {0.5f, 1.0f}, {0, -160}, &gm, "gotohome", std::nullopt,
            {200, 64});
     button(w, "pauserestartbutton", pause, "Restart", {0.5f, 1.0f}, {230, -160}, &gm, "restartbutton",
            std::nullopt, {200, 64});
     pause.setActive(false);
-    gm.gamepausepanel = pause.ref();
+    gm.pausePanel = pause.ref();
 }
 
 eng::Object& buildRevivePanel(eng::World& w, eng::Object& uiRoot) {
     using namespace content::ui;
     using content::ui::box; // the widget, not the street's box
     eng::Object& revive = screenPanel(w, "revivepanel", uiRoot, {0.05f, 0.05f, 0.1f, 1.0f});
-    auto& offer = revive.add<rewardemanager>();
+    auto& offer = revive.add<ReviveChoice>();
     label(w, "revivetitle", revive, "Knocked out!", {0.5f, 0.0f}, {0, 160}, 56);
     label(w, "reviveinfo", revive, "Watch an ad to get back up with full health", {0.5f, 0.0f}, {0, 240}, 28,
           kText, {900, 48});
     button(w, "yesbutton", revive, "Watch ad", {0.5f, 1.0f}, {-160, -200}, &offer, "yeswantreward")
         .object()
-        .add<ownbuttonactivtive>();
+        .add<DelayedButton>();
     button(w, "nobutton", revive, "No thanks", {0.5f, 1.0f}, {160, -200}, &offer, "nodntwantreawd")
         .object()
-        .add<ownbuttonactivtive>();
+        .add<DelayedButton>();
     return revive;
 }
 
-eng::Object& buildGameOver(eng::World& w, eng::Object& uiRoot, gameMangerScript& gm) {
+eng::Object& buildGameOver(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
     using namespace content::ui;
     using content::ui::box; // the widget, not the street's box
     eng::Object& over = screenPanel(w, "GameOver", uiRoot, {0.12f, 0.02f, 0.02f, 1.0f});
     label(w, "gameovertitle", over, "Game over", {0.5f, 0.0f}, {0, 160}, 64, kText, {600, 80});
-    gm.over_reasontext = &label(w, "over_reasontext", over, "", {0.5f, 0.0f}, {0, 250}, 40,
+    gm.overReasonLabel = &label(w, "over_reasontext", over, "", {0.5f, 0.0f}, {0, 250}, 40,
                                 {1.0f, 0.45f, 0.35f, 1.0f}, {600, 56});
     label(w, "overkillslabel", over, "Defeated", {0.5f, 0.0f}, {0, 320}, 24, kText, {300, 32});
-    gm.over_killedenemies =
+    gm.overKillsLabel =
         &label(w, "over_killedenemies", over, "0", {0.5f, 0.0f}, {0, 360}, 36, kText, {300, 44});
     button(w, "overhomebutton", over, "Home", {0.5f, 1.0f}, {-160, -200}, &gm, "gotohome")
         .object()
-        .add<ownbuttonactivtive>();
+        .add<DelayedButton>();
     button(w, "overrestartbutton", over, "Restart", {0.5f, 1.0f}, {160, -200}, &gm, "restartbutton")
         .object()
-        .add<ownbuttonactivtive>();
+        .add<DelayedButton>();
     return over;
 }
 
-eng::Object& buildLevelComplete(eng::World& w, eng::Object& uiRoot, gameMangerScript& gm, int level) {
+eng::Object& buildLevelComplete(eng::World& w, eng::Object& uiRoot, LevelPlay& gm, int level) {
     using namespace content::ui;
     using content::ui::box; // the widget, not the street's box
     eng::Object& done = screenPanel(w, "LevelComplete", uiRoot, {0.02f, 0.09f, 0.04f, 1.0f});
@@ -337,17 +337,17 @@ eng::Object& buildLevelComplete(eng::World& w, eng::Object& uiRoot, gameMangerSc
           56, kText, {900, 64});
     eng::Label& comCash = label(w, "com_scoretext", done, "$0", {0.5f, 0.0f}, {0, 200}, 36, kGold);
     comCash.object().add<CashLabel>();
-    gm.com_scoretext = &comCash;
+    gm.completeCashLabel = &comCash;
     label(w, "completekillslabel", done, "Defeated", {0.5f, 0.0f}, {-120, 260}, 24, kText, {220, 32});
-    gm.com_killedenemies =
+    gm.completeKillsLabel =
         &label(w, "com_killedenemies", done, "0", {0.5f, 0.0f}, {-120, 300}, 32, kText, {220, 40});
     label(w, "completetimelabel", done, "Time left", {0.5f, 0.0f}, {120, 260}, 24, kText, {220, 32});
-    gm.com_timeremainnig =
+    gm.completeTimeLeftLabel =
         &label(w, "com_timeremainnig", done, "0", {0.5f, 0.0f}, {120, 300}, 32, kText, {220, 40});
-    gm.com_paidtext = &label(w, "com_paidtext", done, "", {0.5f, 0.0f}, {0, 360}, 30, kGold, {400, 40});
+    gm.completePaidLabel = &label(w, "com_paidtext", done, "", {0.5f, 0.0f}, {0, 360}, 30, kGold, {400, 40});
     eng::Button& twice = button(w, "doublebutton", done, "Double cash (ad)", {0.5f, 1.0f}, {0, -280}, &gm,
                                 "doublereawds", std::nullopt, {360, 64});
-    twice.object().add<ownbuttonactivtive>();
+    twice.object().add<DelayedButton>();
     // One double reward per completion: the button is spent once its ad is on screen. When
     // neither network had an ad to show, the player may try again.
     twice.listeners.push_back([ref = eng::Ref<eng::Button>(&twice), &w] {
@@ -358,15 +358,15 @@ eng::Object& buildLevelComplete(eng::World& w, eng::Object& uiRoot, gameMangerSc
     button(w, "completehomebutton", done, "Home", {0.5f, 1.0f}, {-230, -160}, &gm, "gotohome", std::nullopt,
            {200, 64})
         .object()
-        .add<ownbuttonactivtive>();
+        .add<DelayedButton>();
     button(w, "completerestartbutton", done, "Restart", {0.5f, 1.0f}, {0, -160}, &gm, "restartbutton",
            std::nullopt, {200, 64})
         .object()
-        .add<ownbuttonactivtive>();
+        .add<DelayedButton>();
     eng::Button& next = button(w, "nextbutton", done, "Next", {0.5f, 1.0f}, {230, -160}, &gm, "nextlevel",
                                std::nullopt, {200, 64});
-    next.object().add<ownbuttonactivtive>();
-    gm.nextbutton = next.object().ref();
+    next.object().add<DelayedButton>();
+    gm.nextButton = next.object().ref();
     return done;
 }
 
@@ -378,7 +378,7 @@ void buildScreens(eng::World& w, int level) {
     eng::Object& uiRoot = canvas(w, "UI");
     uiRoot.setTag(std::string(tags::UI));
     auto& sm = uiRoot.add<ScreenManager>();
-    auto& gm = uiRoot.add<gameMangerScript>();
+    auto& gm = uiRoot.add<LevelPlay>();
 
     const Hud h = buildHud(w, uiRoot, gm);
     eng::Object& hud = *h.hud;
@@ -386,7 +386,7 @@ void buildScreens(eng::World& w, int level) {
     eng::Label& timeout =
         label(w, "timeoutext", uiRoot, "Time is up!", {0.5f, 0.5f}, {0, -120}, 56, {1, 0.3f, 0.2f, 1});
     timeout.object().setActive(false);
-    gm.timeoutext = &timeout;
+    gm.timeOutLabel = &timeout;
 
     buildPausePanel(w, uiRoot, gm);
     eng::Object& revive = buildRevivePanel(w, uiRoot);
@@ -403,7 +403,7 @@ void buildScreens(eng::World& w, int level) {
     for (eng::Object* o : {&revive, &over, &done}) {
         o->setActive(false);
     }
-    w.create("revive").add<reviveofplayer>();
+    w.create("revive").add<ReviveOffer>();
 }
 
 // Weapons in the street, one of each kind of wear, and crates that break.
@@ -481,7 +481,7 @@ void buildLevel(eng::World& w, int level) {
     buildSpawn(w);
     buildScreens(w, level);
     placeProps(w, level, streetEnd);
-    w.create("levelcheck").add<analyticschecklist>().levelscheck = row.startEvent;
+    w.create("levelcheck").add<AnalyticsLevelCheck>().levelName = row.startEvent;
 
     buildWaves(w, row, level, waves, follow);
 }

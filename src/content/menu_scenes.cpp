@@ -41,7 +41,7 @@ void menuMusic(eng::World& w) {
     src.loop = true;
     src.playOnStart = true;
     src.volume = 0.7f;
-    m.add<donwanttodes>();
+    m.add<MenuSceneKeeper>();
 }
 
 ScreenFader& screenFader(eng::World& w, eng::Object& parent) {
@@ -62,7 +62,7 @@ eng::Object& showcase(eng::World& w, const std::string& name, int fighter, eng::
 // The fighter the player last picked, to be the one the menus show; the first for a stored value
 // that names no fighter.
 int chosenFighter(eng::World& w) {
-    const std::int32_t picked = w.store().read(keys::players);
+    const std::int32_t picked = w.store().read(keys::chosenFighter);
     return picked >= 0 && picked < fighterCount(w) ? picked : 0;
 }
 
@@ -97,27 +97,27 @@ void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Lab
 
     eng::Object& more = dialog(w, "moresettingspanel", c, {680, 650});
     label(w, "moresettingstitle", more, "More settings", {0.5f, 0.0f}, {0, 40}, 40, kText, {500, 56});
-    sm.musicvolumetext =
+    sm.musicVolumeLabel =
         &settingRow(w, more, sm, 0, "Music volume", "musicvolumetext", "musicvolumedown", "musicvolumeup");
-    sm.effectsvolumetext = &settingRow(w, more, sm, 1, "Effects volume", "effectsvolumetext",
-                                       "effectsvolumedown", "effectsvolumeup");
-    sm.touchsizetext =
+    sm.effectsVolumeLabel = &settingRow(w, more, sm, 1, "Effects volume", "effectsvolumetext",
+                                        "effectsvolumedown", "effectsvolumeup");
+    sm.touchSizeLabel =
         &settingRow(w, more, sm, 2, "Touch buttons size", "touchsizetext", "touchsizedown", "touchsizeup");
-    sm.touchopacitytext = &settingRow(w, more, sm, 3, "Touch buttons opacity", "touchopacitytext",
-                                      "touchopacitydown", "touchopacityup");
-    sm.fullscreenbutton = &settingRow(w, more, sm, 4, "Window", "fullscreenbutton", "togglefullscreen", "");
-    sm.qualitybutton = &settingRow(w, more, sm, 5, "Picture quality", "qualitybutton", "nextquality", "");
-    sm.frameratebutton = &settingRow(w, more, sm, 6, "Frame rate", "frameratebutton", "toggleframerate", "");
-    sm.reduceflashingbutton =
+    sm.touchOpacityLabel = &settingRow(w, more, sm, 3, "Touch buttons opacity", "touchopacitytext",
+                                       "touchopacitydown", "touchopacityup");
+    sm.fullScreenLabel = &settingRow(w, more, sm, 4, "Window", "fullscreenbutton", "togglefullscreen", "");
+    sm.qualityLabel = &settingRow(w, more, sm, 5, "Picture quality", "qualitybutton", "nextquality", "");
+    sm.frameRateLabel = &settingRow(w, more, sm, 6, "Frame rate", "frameratebutton", "toggleframerate", "");
+    sm.reduceFlashingLabel =
         &settingRow(w, more, sm, 7, "Reduce flashing", "reduceflashingbutton", "togglereduceflashing", "");
-    sm.reduceshakebutton =
+    sm.reduceShakeLabel =
         &settingRow(w, more, sm, 8, "Reduce camera shake", "reduceshakebutton", "togglereduceshake", "");
-    sm.hudtextbutton = &settingRow(w, more, sm, 9, "HUD text", "hudtextbutton", "togglehudtext", "");
-    sm.vibrationbutton = &settingRow(w, more, sm, 10, "Vibration", "vibrationbutton", "togglevibration", "");
+    sm.hudTextLabel = &settingRow(w, more, sm, 9, "HUD text", "hudtextbutton", "togglehudtext", "");
+    sm.vibrationLabel = &settingRow(w, more, sm, 10, "Vibration", "vibrationbutton", "togglevibration", "");
     button(w, "closemoresettings", more, "Done", {0.5f, 1.0f}, {0, -45}, &sm, "closemoresettings",
            std::nullopt, {200, 54});
     more.parent()->setActive(false);
-    sm.moresettingspanel = more.parent()->ref();
+    sm.morePanel = more.parent()->ref();
 
     eng::Object& controls = dialog(w, "controlspanel", c, {680, 600});
     label(w, "controlstitle", controls, "Controls", {0.5f, 0.0f}, {0, 40}, 40, kText, {500, 56});
@@ -131,7 +131,7 @@ void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Lab
         eng::Button& k = button(w, "keybuttons" + n, controls, "", {0.5f, 0.0f}, {40, y}, &sm, "bindkey", n,
                                 {190, 34}, kSmallButton);
         k.object().get<eng::Label>()->size = 20.0f;
-        sm.keybuttons.emplace_back(k.object().get<eng::Label>());
+        sm.bindingLabels.emplace_back(k.object().get<eng::Label>());
         eng::Button& p = button(w, "padbuttons" + n, controls, "", {0.5f, 0.0f}, {240, y}, &sm, "bindpad", n,
                                 {170, 34}, kSmallButton);
         p.object().get<eng::Label>()->size = 20.0f;
@@ -142,7 +142,7 @@ void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Lab
     button(w, "closecontrols", controls, "Done", {0.5f, 1.0f}, {150, -45}, &sm, "closecontrols", std::nullopt,
            {200, 54});
     controls.parent()->setActive(false);
-    sm.controlspanel = controls.parent()->ref();
+    sm.controlsPanel = controls.parent()->ref();
 }
 
 } // namespace
@@ -158,8 +158,8 @@ void buildSplash(eng::World& w) {
     auto& barImg = *bar.get<eng::Image>();
     barImg.fill = eng::FillMethod::Horizontal;
     eng::Object& loader = w.create("loadingbar", &c);
-    loader.add<loadingbarcontrol>().loadingimage = &barImg;
-    auto& sm = w.create("splash").add<splashmanager>();
+    loader.add<LoadingBar>().barImage = &barImg;
+    auto& sm = w.create("splash").add<SplashScreen>();
     sm.fader = &screenFader(w, c);
     addSplashSting(sm.object());
 }
@@ -167,12 +167,12 @@ void buildSplash(eng::World& w) {
 void buildMainMenu(eng::World& w) {
     menuMusic(w);
     eng::Object& c = canvas(w, "MainMenuUI");
-    auto& mm = c.add<mainmenumanager>();
+    auto& mm = c.add<MainMenuScreen>();
     panel(w, "menubackdrop", c, {kBackdrop.x, kBackdrop.y, kBackdrop.z, 0.55f})
         .get<eng::Widget>()
         ->catchesTouches = false;
     label(w, "menutitle", c, std::string(config::gameName), {0.5f, 0.0f}, {0, 112}, 72, kGold, {560, 100});
-    mm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
+    mm.cashLabel = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
     eng::Label& hint = label(
         w, "controlshint", c,
         "Arrows move  \u00b7  J punch  \u00b7  K kick  \u00b7  L guard  \u00b7  Space jump  \u00b7  Shift "
@@ -202,36 +202,35 @@ void buildMainMenu(eng::World& w) {
     label(w, "settingstitle", settings, "Settings", {0.5f, 0.0f}, {0, 50}, 44);
     label(w, "musiclabel", settings, "Music", {0.5f, 0.0f}, {-140, 150}, 32);
     label(w, "soundlabel", settings, "Sound", {0.5f, 0.0f}, {-140, 240}, 32);
-    mm.onobjectmusicbutton = button(w, "onobjectmusicbutton", settings, "ON", {0.5f, 0.0f}, {120, 150}, &mm,
-                                    "offmusicbutton", std::nullopt, {160, 60}, {0.2f, 0.6f, 0.25f, 1.0f})
-                                 .object()
-                                 .ref();
-    mm.offobjectmusicbutton = button(w, "offobjectmusicbutton", settings, "OFF", {0.5f, 0.0f}, {120, 150},
-                                     &mm, "onmusicbutton", std::nullopt, {160, 60}, {0.5f, 0.2f, 0.2f, 1.0f})
-                                  .object()
-                                  .ref();
-    mm.onobjectsoundbutton = button(w, "onobjectsoundbutton", settings, "ON", {0.5f, 0.0f}, {120, 240}, &mm,
-                                    "offsoundbutton", std::nullopt, {160, 60}, {0.2f, 0.6f, 0.25f, 1.0f})
-                                 .object()
-                                 .ref();
-    mm.offobjectsoundbutton = button(w, "offobjectsoundbutton", settings, "OFF", {0.5f, 0.0f}, {120, 240},
-                                     &mm, "onsoundbutton", std::nullopt, {160, 60}, {0.5f, 0.2f, 0.2f, 1.0f})
-                                  .object()
-                                  .ref();
+    mm.musicOnButton = button(w, "onobjectmusicbutton", settings, "ON", {0.5f, 0.0f}, {120, 150}, &mm,
+                              "offmusicbutton", std::nullopt, {160, 60}, {0.2f, 0.6f, 0.25f, 1.0f})
+                           .object()
+                           .ref();
+    mm.musicOffButton = button(w, "offobjectmusicbutton", settings, "OFF", {0.5f, 0.0f}, {120, 150}, &mm,
+                               "onmusicbutton", std::nullopt, {160, 60}, {0.5f, 0.2f, 0.2f, 1.0f})
+                            .object()
+                            .ref();
+    mm.soundOnButton = button(w, "onobjectsoundbutton", settings, "ON", {0.5f, 0.0f}, {120, 240}, &mm,
+                              "offsoundbutton", std::nullopt, {160, 60}, {0.2f, 0.6f, 0.25f, 1.0f})
+                           .object()
+                           .ref();
+    mm.soundOffButton = button(w, "offobjectsoundbutton", settings, "OFF", {0.5f, 0.0f}, {120, 240}, &mm,
+                               "onsoundbutton", std::nullopt, {160, 60}, {0.5f, 0.2f, 0.2f, 1.0f})
+                            .object()
+                            .ref();
     button(w, "applybutton", settings, "Done", {0.5f, 1.0f}, {0, -60}, &mm, "applyetingsbutton");
     settings.parent()->setActive(false);
-    mm.setttingpanel = settings.parent()->ref();
+    mm.settingsPanel = settings.parent()->ref();
     moreSettings(w, c, settings, hint);
 
     eng::Object& store = dialog(w, "storepanel", c, {640, 420});
     label(w, "storetitle", store, "Store", {0.5f, 0.0f}, {0, 50}, 44);
-    mm.insidestorescoretext =
-        &label(w, "insidestorescoretext", store, "$0", {0.5f, 0.0f}, {0, 130}, 40, kGold);
+    mm.storeCashLabel = &label(w, "insidestorescoretext", store, "$0", {0.5f, 0.0f}, {0, 130}, 40, kGold);
     button(w, "freecashbutton", store, "Free $50 (watch ad)", {0.5f, 0.0f}, {0, 230}, &mm, "rewadedcsh",
            std::nullopt, {380, 70});
     button(w, "closestore", store, "Close", {0.5f, 1.0f}, {0, -60}, &mm, "closestorebutton");
     store.parent()->setActive(false);
-    mm.storepanel = store.parent()->ref();
+    mm.storePanel = store.parent()->ref();
 
     eng::Object& quit = dialog(w, "quitpanel", c, {560, 300});
     label(w, "quittitle", quit, "Leave the streets?", {0.5f, 0.0f}, {0, 70}, 36, kText, {500, 60});
@@ -242,65 +241,66 @@ void buildMainMenu(eng::World& w) {
     button(w, "cancelquit", quit, "Stay", {0.5f, 1.0f}, {130, -70}, &mm, "cancelsquitbutton", std::nullopt,
            {200, 64});
     quit.parent()->setActive(false);
-    mm.quitpanel = quit.parent()->ref();
+    mm.quitPanel = quit.parent()->ref();
 
     mm.fader = &screenFader(w, c);
     eng::Object& show = showcase(w, "char_tovan", chosenFighter(w), {0.0f, 0.0f, 0.0f});
-    show.add<objectrotate>();
-    mm.char_tovan = show.ref();
+    show.add<Spinner>();
+    mm.fightersButton = show.ref();
 }
 
 void buildCharacterSelection(eng::World& w) {
     menuMusic(w);
     w.create("input").add<InputManager>();
     eng::Object& c = canvas(w, "CharacterUI");
-    auto& cs = c.add<UICharSelection>();
+    auto& selection = c.add<CharacterSelectScreen>();
     label(w, "charactertitle", c, "Choose your fighter", {0.5f, 0.0f}, {0, 95}, 48, kText, {700, 70});
-    cs.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
+    selection.cashLabel = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
     // What the shown fighter is, beside the model rather than over it; as built, the first fighter
     // of the table.
     const FighterFacts& first = tablesOf(w).fighter(0).facts;
-    cs.nameshowtext =
+    selection.nameLabel =
         &label(w, "nameshowtext", c, first.name, {1.0f, 0.5f}, {-210, -150}, 44, kText, {320, 56});
-    cs.pricesshowtext =
+    selection.priceTag =
         &label(w, "pricesshowtext", c, first.priceLabel, {1.0f, 0.5f}, {-210, -90}, 34, kGold, {320, 44});
     label(w, "healthlabel", c, "Health", {1.0f, 0.5f}, {-260, -20}, 28, kText, {140, 36});
-    cs.healthshowtext = &label(w, "healthshowtext", c, std::to_string(first.health), {1.0f, 0.5f},
-                               {-130, -20}, 32, kText, {100, 40});
+    selection.healthLabel = &label(w, "healthshowtext", c, std::to_string(first.health), {1.0f, 0.5f},
+                                   {-130, -20}, 32, kText, {100, 40});
     label(w, "damagelabel", c, "Damage", {1.0f, 0.5f}, {-260, 40}, 28, kText, {140, 36});
-    cs.damageshowtext = &label(w, "damageshowtext", c, std::to_string(first.damage), {1.0f, 0.5f}, {-130, 40},
-                               32, kText, {100, 40});
-    eng::Button& select = button(w, "slectbutton", c, "Select", {0.5f, 1.0f}, {0, -140}, &cs, "selectcharbut",
-                                 std::nullopt, {280, 80});
+    selection.damageLabel = &label(w, "damageshowtext", c, std::to_string(first.damage), {1.0f, 0.5f},
+                                   {-130, 40}, 32, kText, {100, 40});
+    eng::Button& select = button(w, "slectbutton", c, "Select", {0.5f, 1.0f}, {0, -140}, &selection,
+                                 "selectcharbut", std::nullopt, {280, 80});
     select.preferredFocus = true;
-    cs.slectbutton = select.object().ref();
+    selection.selectButton = select.object().ref();
     // Select and Buy share a place: whichever the shown fighter needs is the one the focus takes.
-    eng::Button& buy = button(w, "buybutton", c, "Buy", {0.5f, 1.0f}, {0, -140}, &cs, "buybut", std::nullopt,
-                              {280, 80}, {0.2f, 0.55f, 0.25f, 1.0f});
+    eng::Button& buy = button(w, "buybutton", c, "Buy", {0.5f, 1.0f}, {0, -140}, &selection, "buybut",
+                              std::nullopt, {280, 80}, {0.2f, 0.55f, 0.25f, 1.0f});
     buy.preferredFocus = true;
-    cs.buybutton = buy.object().ref();
-    cs.nextchar =
-        button(w, "nextchar", c, ">", {1.0f, 0.5f}, {-380, 120}, &cs, "nextcharacter", std::nullopt, {90, 90})
-            .object()
-            .ref();
-    cs.backchar =
-        button(w, "backchar", c, "<", {0.0f, 0.5f}, {380, 120}, &cs, "beckcharacter", std::nullopt, {90, 90})
-            .object()
-            .ref();
+    selection.buyButton = buy.object().ref();
+    selection.nextArrow = button(w, "nextchar", c, ">", {1.0f, 0.5f}, {-380, 120}, &selection,
+                                 "nextcharacter", std::nullopt, {90, 90})
+                              .object()
+                              .ref();
+    selection.backArrow = button(w, "backchar", c, "<", {0.0f, 0.5f}, {380, 120}, &selection, "beckcharacter",
+                                 std::nullopt, {90, 90})
+                              .object()
+                              .ref();
     // The screen opens on the fighter last picked: its arrows point only where there are others.
     const int opensOn = chosenFighter(w);
-    cs.nextchar->setActive(opensOn < fighterCount(w) - 1);
-    cs.backchar->setActive(opensOn > 0);
-    button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 160}, &cs, "backbutton", std::nullopt, {180, 56});
-    button(w, "settingbutton", c, "Settings", {1.0f, 0.0f}, {-140, 50}, &cs, "settingbutton", std::nullopt,
+    selection.nextArrow->setActive(opensOn < fighterCount(w) - 1);
+    selection.backArrow->setActive(opensOn > 0);
+    button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 160}, &selection, "backbutton", std::nullopt,
            {180, 56});
-    button(w, "store1button", c, "Store", {1.0f, 0.0f}, {-140, 120}, &cs, "store1button", std::nullopt,
+    button(w, "settingbutton", c, "Settings", {1.0f, 0.0f}, {-140, 50}, &selection, "settingbutton",
+           std::nullopt, {180, 56});
+    button(w, "store1button", c, "Store", {1.0f, 0.0f}, {-140, 120}, &selection, "store1button", std::nullopt,
            {180, 56});
     eng::Object& fx =
         label(w, "partilcesffects", c, "New fighter!", {0.5f, 0.5f}, {0, -200}, 56, kGold, {700, 80})
             .object();
     fx.setActive(false);
-    cs.partilcesffects = fx.ref();
+    selection.newFighterBanner = fx.ref();
     for (int i = 0; i < fighterCount(w); ++i) {
         eng::Object& p = box(w, "portraits" + std::to_string(i), c, {0.5f, 1.0f},
                              {-240.0f + 120.0f * static_cast<float>(i), -40}, {100, 48}, {1, 1, 1, 0.6f});
@@ -310,23 +310,24 @@ void buildCharacterSelection(eng::World& w) {
         portrait.playerIndex = i;
         portrait.playerPrefab = fighterPrefab(i);
         p.add<eng::Button>().bind(&portrait, "OnClick");
-        cs.portraits.emplace_back(&portrait);
-        cs.characternames.push_back(fighterName(w, i));
+        selection.portraits.emplace_back(&portrait);
+        selection.characternames.push_back(fighterName(w, i));
     }
     for (int i = 0; i < fighterCount(w); ++i) {
-        cs.characters.push_back(showcase(w, "characters" + std::to_string(i), i, {0.0f, 0.0f, 0.0f}).ref());
+        selection.characters.push_back(
+            showcase(w, "characters" + std::to_string(i), i, {0.0f, 0.0f, 0.0f}).ref());
     }
-    cs.fader = &screenFader(w, c);
+    selection.fader = &screenFader(w, c);
 }
 
 void buildLevelSelection(eng::World& w) {
     menuMusic(w);
     eng::Object& c = canvas(w, "LevelUI");
-    auto& lm = c.add<levelManager>();
+    auto& lm = c.add<LevelSelectScreen>();
     panel(w, "levelbackdrop", c, kBackdrop).get<eng::Widget>()->catchesTouches = false;
     label(w, "leveltitle", c, "Choose a street", {0.5f, 0.0f}, {0, 95}, 48, kText, {700, 70});
-    lm.scoretext = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
-    lm.sppp = "level_highlight";
+    lm.cashLabel = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
+    lm.highlightSprite = "level_highlight";
     const Tables& tables = tablesOf(w);
     for (int i = 0; i < static_cast<int>(tables.levels.size()); ++i) {
         const int level = i + 1;
@@ -343,12 +344,12 @@ void buildLevelSelection(eng::World& w) {
         fw.stretch(4.0f);
         fw.catchesTouches = false;
         face.add<eng::Image>().color = {1, 1, 1, 0.08f};
-        lm.butonorigsp.emplace_back(face.get<eng::Image>());
+        lm.levelImages.emplace_back(face.get<eng::Image>());
         eng::Object& marker = box(w, "butonchildiamge" + std::to_string(i), b.object(), {1.0f, 0.0f},
                                   {-14, 14}, {24, 24}, kGold);
         marker.get<eng::Widget>()->catchesTouches = false;
-        lm.butonchildiamge.push_back(marker.ref());
-        lm.unlokbut.emplace_back(&b);
+        lm.levelLocks.push_back(marker.ref());
+        lm.levelButtons.emplace_back(&b);
         // Over a locked button: its touches say which level opens it, and a word says it is shut.
         eng::Object& lock = w.create("levellocks" + std::to_string(i), &b.object());
         lock.add<eng::Widget>().stretch();
@@ -356,7 +357,7 @@ void buildLevelSelection(eng::World& w) {
         lock.add<eng::Button>().bind(&lm, "lockedlevel", std::to_string(level));
         label(w, "levellocktext" + std::to_string(i), lock, "locked", {0.5f, 1.0f}, {0, -14}, 16,
               {0.75f, 0.75f, 0.8f, 1.0f}, {140, 20});
-        lm.levellocks.push_back(lock.ref());
+        lm.lockHints.push_back(lock.ref());
     }
     button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 160}, &lm, "backbutton", std::nullopt, {180, 56});
     button(w, "settingbutton", c, "Settings", {1.0f, 1.0f}, {-140, -130}, &lm, "settingbutton", std::nullopt,
@@ -364,7 +365,7 @@ void buildLevelSelection(eng::World& w) {
     button(w, "store2button", c, "Store", {1.0f, 1.0f}, {-140, -60}, &lm, "store2button", std::nullopt,
            {180, 56});
     eng::Object& fader = overlay(w, "fader", c);
-    auto& f = fader.add<myuifader>();
+    auto& f = fader.add<MenuFader>();
     f.img = fader.get<eng::Image>();
     eng::Object& loading = label(w, "loading", fader, "Loading...", {1.0f, 1.0f}, {-160, -50}, 32).object();
     loading.setActive(false);

@@ -13,17 +13,17 @@ namespace content {
 
 void buildRunServices(eng::World& w) {
     eng::Object& o = w.create("adsmanager");
-    auto& second = o.add<RewardedAdsScript>();
+    auto& second = o.add<SecondNetworkVideo>();
     auto& ads = o.add<AdsManager>();
     ads.rass = &second;
     o.add<AnalyticsInitializationProcess>();
     o.add<ToastFactory>();
-    o.add<adskelto>();
+    o.add<SecondNetworkRewards>();
 
     eng::Object& click = w.create("clicksound");
     auto& src = click.add<eng::AudioSource>();
     src.clip = "click";
-    click.add<buttonssoundsclip>().butonclipssouce = &src;
+    click.add<ClickSound>().clickSource = &src;
 }
 
 } // namespace content

@@ -7,6 +7,6 @@
 
 void CashLabel::onFrame() {
     if (auto* l = object().get<eng::Label>()) {
-        l->text = "$" + std::to_string(store().read(keys::score));
+        l->text = "$" + std::to_string(store().read(keys::cash));
     }
 }

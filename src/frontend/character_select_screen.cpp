@@ -28,7 +28,7 @@ void setActive(const eng::ObjectRef& r, bool on) {
 }
 } // namespace
 
-void UICharSelection::onEnable() {
+void CharacterSelectScreen::onEnable() {
     if (!subscribed_) {
         sub_ = world().service<InputEvents>().onAction(
             [this](const std::string& a, BUTTONSTATE s) { OnInputEvent(a, s); });
@@ -36,37 +36,37 @@ void UICharSelection::onEnable() {
     }
 }
 
-void UICharSelection::onDisable() {
+void CharacterSelectScreen::onDisable() {
     if (subscribed_) {
         world().service<InputEvents>().unsubscribe(sub_);
         subscribed_ = false;
     }
 }
 
-void UICharSelection::hideAll() {
+void CharacterSelectScreen::hideAll() {
     for (const eng::ObjectRef& c : characters) {
         setActive(c, false);
     }
 }
 
-void UICharSelection::showCurrent() {
-    if (cs >= 0 && cs < static_cast<std::int32_t>(characters.size())) {
-        setActive(characters[static_cast<std::size_t>(cs)], true);
+void CharacterSelectScreen::showCurrent() {
+    if (shown >= 0 && shown < static_cast<std::int32_t>(characters.size())) {
+        setActive(characters[static_cast<std::size_t>(shown)], true);
     }
 }
 
-void UICharSelection::onStart() {
+void CharacterSelectScreen::onStart() {
     Analytics::log(world(), events::Characterselection_loaded);
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->RequestBannerAd();
     }
     for (const auto& p : portraits) {
         if (FighterPortrait* fp = p.get()) {
-            eng::Ref<UICharSelection> self(this);
+            eng::Ref<CharacterSelectScreen> self(this);
             const std::int32_t index = fp->playerIndex;
             // A portrait shows its fighter, with that fighter's price and figures.
             fp->onClick = [self, index](const eng::PrefabRef& f) {
-                if (UICharSelection* s = self.get()) {
+                if (CharacterSelectScreen* s = self.get()) {
                     s->SelectPlayer(f);
                     s->showFighter(index);
                 }
@@ -74,15 +74,15 @@ void UICharSelection::onStart() {
         }
     }
     hideAll();
-    cs = store().read(keys::players);
+    shown = store().read(keys::chosenFighter);
     // Only this screen writes the key, always in range; anything else shows the first fighter.
-    if (!gameTables(world()).isFighter(cs) || cs >= static_cast<std::int32_t>(characters.size())) {
-        cs = 0;
+    if (!gameTables(world()).isFighter(shown) || shown >= static_cast<std::int32_t>(characters.size())) {
+        shown = 0;
     }
     showCurrent();
 }
 
-bool UICharSelection::owned(int index) const {
+bool CharacterSelectScreen::owned(int index) const {
     const GameTables& tables = gameTables(world());
     if (!tables.isFighter(index)) {
         return false;
@@ -91,103 +91,103 @@ bool UICharSelection::owned(int index) const {
     return key.empty() || store().read(key) == 1;
 }
 
-std::int32_t UICharSelection::price(int index) const {
+std::int32_t CharacterSelectScreen::price(int index) const {
     return gameTables(world()).fighter(index).price;
 }
 
-void UICharSelection::onFrame() {
-    setText(scoretext, "$" + std::to_string(store().read(keys::score)));
-    if (!gameTables(world()).isFighter(cs)) {
+void CharacterSelectScreen::onFrame() {
+    setText(cashLabel, "$" + std::to_string(store().read(keys::cash)));
+    if (!gameTables(world()).isFighter(shown)) {
         return;
     }
-    const FighterFacts& f = gameTables(world()).fighter(cs);
-    if (owned(cs)) {
-        setActive(slectbutton, true);
-        setActive(buybutton, false);
-        setText(pricesshowtext, f.purchaseKey.empty() ? f.priceLabel : "PURCHASED");
+    const FighterFacts& f = gameTables(world()).fighter(shown);
+    if (owned(shown)) {
+        setActive(selectButton, true);
+        setActive(buyButton, false);
+        setText(priceTag, f.purchaseKey.empty() ? f.priceLabel : "PURCHASED");
     } else {
-        setActive(slectbutton, false);
-        setActive(buybutton, true);
-        setText(pricesshowtext, f.priceLabel);
+        setActive(selectButton, false);
+        setActive(buyButton, true);
+        setText(priceTag, f.priceLabel);
     }
-    setText(healthshowtext, std::to_string(f.health));
-    setText(damageshowtext, std::to_string(f.damage));
-    if (static_cast<std::size_t>(cs) < characternames.size()) {
-        setText(nameshowtext, characternames[static_cast<std::size_t>(cs)]);
+    setText(healthLabel, std::to_string(f.health));
+    setText(damageLabel, std::to_string(f.damage));
+    if (static_cast<std::size_t>(shown) < characternames.size()) {
+        setText(nameLabel, characternames[static_cast<std::size_t>(shown)]);
     }
 }
 
-void UICharSelection::showFighter(std::int32_t index) {
+void CharacterSelectScreen::showFighter(std::int32_t index) {
     if (index < 0 || index >= static_cast<std::int32_t>(characters.size()) ||
         !gameTables(world()).isFighter(index)) {
         return;
     }
     hideAll();
-    cs = index;
-    setActive(nextchar, cs < static_cast<std::int32_t>(characters.size()) - 1);
-    setActive(backchar, cs > 0);
+    shown = index;
+    setActive(nextArrow, shown < static_cast<std::int32_t>(characters.size()) - 1);
+    setActive(backArrow, shown > 0);
     showCurrent();
 }
 
-void UICharSelection::nextcharacter() {
-    buttonssoundsclip::click();
+void CharacterSelectScreen::nextFighterPressed() {
+    ClickSound::click();
     hideAll();
     const auto n = static_cast<std::int32_t>(characters.size());
-    if (cs >= 0) {
-        if (cs <= n - 2) {
-            cs += 1;
+    if (shown >= 0) {
+        if (shown <= n - 2) {
+            shown += 1;
         }
-        if (cs == n - 1) {
-            setActive(nextchar, false);
+        if (shown == n - 1) {
+            setActive(nextArrow, false);
         }
-        if (cs >= 1) {
-            setActive(backchar, true);
+        if (shown >= 1) {
+            setActive(backArrow, true);
         }
     }
-    log().info(std::to_string(cs));
+    log().info(std::to_string(shown));
     showCurrent();
 }
 
-void UICharSelection::beckcharacter() {
-    buttonssoundsclip::click();
+void CharacterSelectScreen::previousFighterPressed() {
+    ClickSound::click();
     hideAll();
     const auto n = static_cast<std::int32_t>(characters.size());
-    if (cs >= 1) {
-        if (cs <= n - 1) {
-            cs -= 1;
+    if (shown >= 1) {
+        if (shown <= n - 1) {
+            shown -= 1;
         }
-        if (cs <= n - 2) {
-            setActive(nextchar, true);
+        if (shown <= n - 2) {
+            setActive(nextArrow, true);
         }
-        if (cs == 0) {
-            setActive(backchar, false);
+        if (shown == 0) {
+            setActive(backArrow, false);
         }
     } else {
-        setActive(nextchar, true);
-        if (cs == 0) {
-            setActive(backchar, false);
+        setActive(nextArrow, true);
+        if (shown == 0) {
+            setActive(backArrow, false);
         }
     }
-    log().info(std::to_string(cs));
+    log().info(std::to_string(shown));
     showCurrent();
 }
 
-void UICharSelection::buybut() {
-    buttonssoundsclip::click();
-    const int k = cs;
+void CharacterSelectScreen::buyPressed() {
+    ClickSound::click();
+    const int k = shown;
     const GameTables& tables = gameTables(world());
     if (!tables.isFighter(k) || tables.fighter(k).purchaseKey.empty()) {
         return;
     }
     eng::Store& s = store();
-    const std::int32_t cash = s.read(keys::score);
+    const std::int32_t cash = s.read(keys::cash);
     const std::int32_t cost = price(k);
     if (cash >= cost) {
         Analytics::log(world(), tables.fighter(k).purchaseSuccess);
         // The cash and the ownership go together: one transaction, so a crash keeps both or neither.
-        s.write({{keys::score, cash - cost}, {tables.fighter(k).purchaseKey, 1}});
-        setActive(partilcesffects, true);
-        invoke(kCloseparicle, 1.0);
+        s.write({{keys::cash, cash - cost}, {tables.fighter(k).purchaseKey, 1}});
+        setActive(newFighterBanner, true);
+        invoke(kHideNewFighterBanner, 1.0);
     } else {
         Analytics::log(world(), tables.fighter(k).purchaseClick);
         const std::string name = static_cast<std::size_t>(k) < characternames.size()
@@ -198,18 +198,18 @@ void UICharSelection::buybut() {
     }
 }
 
-void UICharSelection::closeparicle() {
-    setActive(partilcesffects, false);
+void CharacterSelectScreen::hideNewFighterBanner() {
+    setActive(newFighterBanner, false);
 }
 
-void UICharSelection::selectcharbut() {
-    buttonssoundsclip::click();
-    Analytics::log(world(), gameTables(world()).fighter(cs).selected);
-    store().write(keys::players, cs);
-    startRoutine(kLevelslectionbut);
+void CharacterSelectScreen::selectPressed() {
+    ClickSound::click();
+    Analytics::log(world(), gameTables(world()).fighter(shown).selected);
+    store().write(keys::chosenFighter, shown);
+    startRoutine(kToLevelSelection);
 }
 
-eng::Routine UICharSelection::leave(const char* scene) {
+eng::Routine CharacterSelectScreen::leave(const char* scene) {
     hideAll();
     co_await eng::waitSeconds(0.0);
     if (ScreenFader* f = fader.get()) {
@@ -220,35 +220,35 @@ eng::Routine UICharSelection::leave(const char* scene) {
     world().loadScene(scene);
 }
 
-eng::Routine UICharSelection::levelslectionbut() {
+eng::Routine CharacterSelectScreen::toLevelSelection() {
     return leave("LevelSelection");
 }
-eng::Routine UICharSelection::backtomainmenu() {
+eng::Routine CharacterSelectScreen::backToMainMenu() {
     return leave("MainMenu");
 }
 
-void UICharSelection::backbutton() {
-    buttonssoundsclip::click();
-    startRoutine(kBacktomainmenu);
+void CharacterSelectScreen::backPressed() {
+    ClickSound::click();
+    startRoutine(kBackToMainMenu);
 }
 
-void UICharSelection::settingbutton() {
-    buttonssoundsclip::click();
-    store().write({{keys::setingopen, 1}, {keys::setingcloseandbacktocharter, 1}});
-    startRoutine(kBacktomainmenu);
+void CharacterSelectScreen::settingsPressed() {
+    ClickSound::click();
+    store().write({{keys::openSettings, 1}, {keys::settingsReturnToFighters, 1}});
+    startRoutine(kBackToMainMenu);
 }
 
-void UICharSelection::store1button() {
-    buttonssoundsclip::click();
-    store().write({{keys::storeopen, 1}, {keys::backtocharacter, 1}});
-    startRoutine(kBacktomainmenu);
+void CharacterSelectScreen::storePressed() {
+    ClickSound::click();
+    store().write({{keys::openStore, 1}, {keys::returnToFighters, 1}});
+    startRoutine(kBackToMainMenu);
 }
 
-void UICharSelection::SelectPlayer(const eng::PrefabRef& fighter) {
+void CharacterSelectScreen::SelectPlayer(const eng::PrefabRef& fighter) {
     GlobalGameSettings::Player1Prefab = fighter;
 }
 
-void UICharSelection::OnInputEvent(const std::string& action, BUTTONSTATE buttonState) {
+void CharacterSelectScreen::OnInputEvent(const std::string& action, BUTTONSTATE buttonState) {
     if (buttonState != BUTTONSTATE::PRESS || portraits.empty() || (action != "Left" && action != "Right")) {
         return;
     }
@@ -270,18 +270,18 @@ void UICharSelection::OnInputEvent(const std::string& action, BUTTONSTATE button
     }
 }
 
-const eng::MethodTable* UICharSelection::methods() const {
-    static const eng::MethodTable t = eng::Methods<UICharSelection>()
-                                          .on("nextcharacter", &UICharSelection::nextcharacter)
-                                          .on("beckcharacter", &UICharSelection::beckcharacter)
-                                          .on("selectcharbut", &UICharSelection::selectcharbut)
-                                          .on("buybut", &UICharSelection::buybut)
-                                          .on("backbutton", &UICharSelection::backbutton)
-                                          .on("settingbutton", &UICharSelection::settingbutton)
-                                          .on("store1button", &UICharSelection::store1button)
-                                          .on(kCloseparicle)
-                                          .routine(kLevelslectionbut)
-                                          .routine(kBacktomainmenu)
+const eng::MethodTable* CharacterSelectScreen::methods() const {
+    static const eng::MethodTable t = eng::Methods<CharacterSelectScreen>()
+                                          .on("nextcharacter", &CharacterSelectScreen::nextFighterPressed)
+                                          .on("beckcharacter", &CharacterSelectScreen::previousFighterPressed)
+                                          .on("selectcharbut", &CharacterSelectScreen::selectPressed)
+                                          .on("buybut", &CharacterSelectScreen::buyPressed)
+                                          .on("backbutton", &CharacterSelectScreen::backPressed)
+                                          .on("settingbutton", &CharacterSelectScreen::settingsPressed)
+                                          .on("store1button", &CharacterSelectScreen::storePressed)
+                                          .on(kHideNewFighterBanner)
+                                          .routine(kToLevelSelection)
+                                          .routine(kBackToMainMenu)
                                           .build();
     return &t;
 }

@@ -17,44 +17,44 @@ class FighterPortrait;
 class ScreenFader;
 
 // The character selection: browse the fighters of the tables, buy them with cash, choose one.
-class UICharSelection final : public eng::Component {
+class CharacterSelectScreen final : public eng::Component {
 public:
     std::vector<eng::Ref<FighterPortrait>> portraits;
-    eng::Ref<eng::Label> scoretext;
-    eng::ObjectRef slectbutton;
-    eng::ObjectRef buybutton;
-    eng::Ref<eng::Label> pricesshowtext;
-    eng::Ref<eng::Label> healthshowtext;
-    eng::Ref<eng::Label> damageshowtext;
-    eng::ObjectRef partilcesffects;
+    eng::Ref<eng::Label> cashLabel;
+    eng::ObjectRef selectButton;
+    eng::ObjectRef buyButton;
+    eng::Ref<eng::Label> priceTag;
+    eng::Ref<eng::Label> healthLabel;
+    eng::Ref<eng::Label> damageLabel;
+    eng::ObjectRef newFighterBanner;
     eng::Ref<ScreenFader> fader;
-    eng::ObjectRef nextchar;
-    eng::ObjectRef backchar;
+    eng::ObjectRef nextArrow;
+    eng::ObjectRef backArrow;
     std::vector<eng::ObjectRef> characters;
-    std::int32_t cs = 0;
+    std::int32_t shown = 0;
     // The shown fighter's name, and the names by index.
-    eng::Ref<eng::Label> nameshowtext;
+    eng::Ref<eng::Label> nameLabel;
     std::vector<std::string> characternames;
 
-    void nextcharacter();
-    void beckcharacter();
-    void selectcharbut();
-    void buybut();
-    void backbutton();
-    void settingbutton();
-    void store1button();
-    void closeparicle();
+    void nextFighterPressed();
+    void previousFighterPressed();
+    void selectPressed();
+    void buyPressed();
+    void backPressed();
+    void settingsPressed();
+    void storePressed();
+    void hideNewFighterBanner();
     void SelectPlayer(const eng::PrefabRef& fighter);
     void OnInputEvent(const std::string& action, BUTTONSTATE buttonState);
 
-    eng::Routine levelslectionbut();
-    eng::Routine backtomainmenu();
-    static constexpr eng::DelayedOp<UICharSelection> kCloseparicle{"closeparicle",
-                                                                   &UICharSelection::closeparicle};
-    static constexpr eng::RoutineOp<UICharSelection> kLevelslectionbut{"levelslectionbut",
-                                                                       &UICharSelection::levelslectionbut};
-    static constexpr eng::RoutineOp<UICharSelection> kBacktomainmenu{"backtomainmenu",
-                                                                     &UICharSelection::backtomainmenu};
+    eng::Routine toLevelSelection();
+    eng::Routine backToMainMenu();
+    static constexpr eng::DelayedOp<CharacterSelectScreen> kHideNewFighterBanner{
+        "closeparicle", &CharacterSelectScreen::hideNewFighterBanner};
+    static constexpr eng::RoutineOp<CharacterSelectScreen> kToLevelSelection{
+        "levelslectionbut", &CharacterSelectScreen::toLevelSelection};
+    static constexpr eng::RoutineOp<CharacterSelectScreen> kBackToMainMenu{
+        "backtomainmenu", &CharacterSelectScreen::backToMainMenu};
     const eng::MethodTable* methods() const override;
 
 protected:

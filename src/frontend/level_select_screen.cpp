@@ -31,89 +31,89 @@ std::optional<std::int32_t> decimal(std::string_view s) {
 }
 } // namespace
 
-void levelManager::onStart() {
+void LevelSelectScreen::onStart() {
     world().setTimeScale(1.0f);
     Analytics::log(world(), events::Levelselection_loaded);
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->RequestBannerAd();
     }
     eng::Store& s = store();
-    if (eng::Label* l = scoretext.get()) {
-        l->text = "$" + std::to_string(s.read(keys::score));
+    if (eng::Label* l = cashLabel.get()) {
+        l->text = "$" + std::to_string(s.read(keys::cash));
     }
-    log().info(std::to_string(s.read(keys::levelunlock)));
-    for (const eng::ObjectRef& m : butonchildiamge) {
+    log().info(std::to_string(s.read(keys::levelsUnlocked)));
+    for (const eng::ObjectRef& m : levelLocks) {
         if (eng::Object* o = m.get()) {
             o->setActive(false);
         }
     }
-    if (s.read(keys::fiif) == 0) {
-        s.write(keys::fiif, 1);
+    if (s.read(keys::chosenLevel) == 0) {
+        s.write(keys::chosenLevel, 1);
     }
-    const std::int32_t last = s.read(keys::fiif);
-    if (last >= 1 && last <= static_cast<std::int32_t>(butonchildiamge.size())) {
-        if (eng::Object* o = butonchildiamge[static_cast<std::size_t>(last - 1)].get()) {
+    const std::int32_t last = s.read(keys::chosenLevel);
+    if (last >= 1 && last <= static_cast<std::int32_t>(levelLocks.size())) {
+        if (eng::Object* o = levelLocks[static_cast<std::size_t>(last - 1)].get()) {
             o->setActive(true);
         }
-        if (static_cast<std::size_t>(last - 1) < butonorigsp.size()) {
-            if (eng::Image* img = butonorigsp[static_cast<std::size_t>(last - 1)].get()) {
-                img->sprite = sppp;
+        if (static_cast<std::size_t>(last - 1) < levelImages.size()) {
+            if (eng::Image* img = levelImages[static_cast<std::size_t>(last - 1)].get()) {
+                img->sprite = highlightSprite;
             }
         }
     }
-    for (std::int32_t i = 0; i <= s.read(keys::levelunlock); ++i) {
-        if (i >= static_cast<std::int32_t>(unlokbut.size())) {
+    for (std::int32_t i = 0; i <= s.read(keys::levelsUnlocked); ++i) {
+        if (i >= static_cast<std::int32_t>(levelButtons.size())) {
             break;
         }
-        if (eng::Button* b = unlokbut[static_cast<std::size_t>(i)].get()) {
+        if (eng::Button* b = levelButtons[static_cast<std::size_t>(i)].get()) {
             b->interactable = true;
         }
     }
     // The keyboard's and the pad's focus starts on the newest street open: the one to play.
-    const auto newest = static_cast<std::size_t>(std::max(0, s.read(keys::levelunlock)));
-    for (std::size_t i = 0; i < unlokbut.size(); ++i) {
-        if (eng::Button* b = unlokbut[i].get()) {
-            b->preferredFocus = i == std::min(newest, unlokbut.size() - 1);
+    const auto newest = static_cast<std::size_t>(std::max(0, s.read(keys::levelsUnlocked)));
+    for (std::size_t i = 0; i < levelButtons.size(); ++i) {
+        if (eng::Button* b = levelButtons[i].get()) {
+            b->preferredFocus = i == std::min(newest, levelButtons.size() - 1);
         }
     }
     // A lock shows on every button that stayed shut.
-    for (std::size_t i = 0; i < levellocks.size(); ++i) {
-        eng::Object* lock = levellocks[i].get();
-        const eng::Button* b = i < unlokbut.size() ? unlokbut[i].get() : nullptr;
+    for (std::size_t i = 0; i < lockHints.size(); ++i) {
+        eng::Object* lock = lockHints[i].get();
+        const eng::Button* b = i < levelButtons.size() ? levelButtons[i].get() : nullptr;
         if (lock) {
             lock->setActive(b && !b->interactable);
         }
     }
 }
 
-void levelManager::onFrame() {
-    if (!musicbg) {
+void LevelSelectScreen::onFrame() {
+    if (!musicSource) {
         if (eng::Object* m = world().findByName(names::music)) {
-            musicbg = m->get<eng::AudioSource>();
+            musicSource = m->get<eng::AudioSource>();
         }
     }
-    if (eng::AudioSource* m = musicbg.get()) {
-        m->setMute(store().read(keys::on_mus_but) == 1);
+    if (eng::AudioSource* m = musicSource.get()) {
+        m->setMute(store().read(keys::musicOff) == 1);
     }
 }
 
-void levelManager::levelbuttonscen(std::string lev) {
-    buttonssoundsclip::click();
+void LevelSelectScreen::levelPressed(std::string lev) {
+    ClickSound::click();
     if (AdsManager* ads = AdsManager::get(world())) {
-        ads->showmenuinter();
+        ads->showMenuInterstitial();
     }
     const auto n = decimal(lev);
     if (!n) {
         log().error("level button: '" + lev + "' is not a level number; nothing is loaded");
         return;
     }
-    lll = *n;
-    store().write(keys::fiif, *n);
-    startRoutine(std::string(kLevelsselce), levelsselce(lev));
+    chosen = *n;
+    store().write(keys::chosenLevel, *n);
+    startRoutine(std::string(kEnterLevel), enterLevel(lev));
 }
 
-eng::Routine levelManager::fadeAndLoad(std::string scene, double wait) {
-    if (myuifader* f = fader.get()) {
+eng::Routine LevelSelectScreen::fadeAndLoad(std::string scene, double wait) {
+    if (MenuFader* f = fader.get()) {
         f->object().setActive(true);
         f->Fade(FADE::FadeOut, 1.3f, 0.0f);
     }
@@ -123,39 +123,39 @@ eng::Routine levelManager::fadeAndLoad(std::string scene, double wait) {
     }
 }
 
-eng::Routine levelManager::levelsselce(std::string lev) {
+eng::Routine LevelSelectScreen::enterLevel(std::string lev) {
     return fadeAndLoad(std::move(lev), 3.0);
 }
-eng::Routine levelManager::backtocahracmenu() {
+eng::Routine LevelSelectScreen::backToFighters() {
     return fadeAndLoad(std::string(scenes::CharacterSelection), 2.0);
 }
-eng::Routine levelManager::backtomainmenu() {
+eng::Routine LevelSelectScreen::backToMainMenu() {
     return fadeAndLoad(std::string(scenes::MainMenu), 2.0);
 }
 
-void levelManager::analyticslevels(std::string levenum) {
+void LevelSelectScreen::logLevelPressed(std::string levenum) {
     Analytics::log(world(), levenum);
 }
 
-void levelManager::backbutton() {
-    buttonssoundsclip::click();
-    startRoutine(kBacktocahracmenu);
+void LevelSelectScreen::backPressed() {
+    ClickSound::click();
+    startRoutine(kBackToFighters);
 }
 
-void levelManager::settingbutton() {
-    buttonssoundsclip::click();
-    store().write({{keys::setingopen, 1}, {keys::backtolevels, 1}});
-    startRoutine(kBacktomainmenu);
+void LevelSelectScreen::settingsPressed() {
+    ClickSound::click();
+    store().write({{keys::openSettings, 1}, {keys::returnToLevels, 1}});
+    startRoutine(kBackToMainMenu);
 }
 
-void levelManager::store2button() {
-    buttonssoundsclip::click();
-    store().write({{keys::storeopen, 1}, {keys::fromstoretolevels, 1}});
-    startRoutine(kBacktomainmenu);
+void LevelSelectScreen::storePressed() {
+    ClickSound::click();
+    store().write({{keys::openStore, 1}, {keys::storeReturnToLevels, 1}});
+    startRoutine(kBackToMainMenu);
 }
 
-void levelManager::lockedlevel(std::string lev) {
-    buttonssoundsclip::click();
+void LevelSelectScreen::lockedLevelPressed(std::string lev) {
+    ClickSound::click();
     const auto n = decimal(lev);
     if (!n || *n < 2) {
         return;
@@ -163,16 +163,16 @@ void levelManager::lockedlevel(std::string lev) {
     toast(world(), "Level " + lev + " opens when you complete level " + std::to_string(*n - 1));
 }
 
-const eng::MethodTable* levelManager::methods() const {
-    static const eng::MethodTable t = eng::Methods<levelManager>()
-                                          .on("levelbuttonscen", &levelManager::levelbuttonscen)
-                                          .on("analyticslevels", &levelManager::analyticslevels)
-                                          .on("backbutton", &levelManager::backbutton)
-                                          .on("settingbutton", &levelManager::settingbutton)
-                                          .on("store2button", &levelManager::store2button)
-                                          .on("lockedlevel", &levelManager::lockedlevel)
-                                          .routine(kBacktocahracmenu)
-                                          .routine(kBacktomainmenu)
+const eng::MethodTable* LevelSelectScreen::methods() const {
+    static const eng::MethodTable t = eng::Methods<LevelSelectScreen>()
+                                          .on("levelbuttonscen", &LevelSelectScreen::levelPressed)
+                                          .on("analyticslevels", &LevelSelectScreen::logLevelPressed)
+                                          .on("backbutton", &LevelSelectScreen::backPressed)
+                                          .on("settingbutton", &LevelSelectScreen::settingsPressed)
+                                          .on("store2button", &LevelSelectScreen::storePressed)
+                                          .on("lockedlevel", &LevelSelectScreen::lockedLevelPressed)
+                                          .routine(kBackToFighters)
+                                          .routine(kBackToMainMenu)
                                           .build();
     return &t;
 }

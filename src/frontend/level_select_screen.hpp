@@ -14,38 +14,38 @@ class Button;
 class Image;
 class Label;
 } // namespace eng
-class myuifader;
+class MenuFader;
 
 // The level selection: the open levels, the last one played, and the way into a level.
-class levelManager final : public eng::Component {
+class LevelSelectScreen final : public eng::Component {
 public:
-    eng::Ref<eng::Label> scoretext;
-    eng::Ref<myuifader> fader;
-    std::vector<eng::Ref<eng::Button>> unlokbut;
-    std::vector<eng::ObjectRef> butonchildiamge;
-    std::vector<eng::Ref<eng::Image>> butonorigsp;
-    std::string sppp;
-    eng::Ref<eng::AudioSource> musicbg;
-    std::int32_t lll = 0;
+    eng::Ref<eng::Label> cashLabel;
+    eng::Ref<MenuFader> fader;
+    std::vector<eng::Ref<eng::Button>> levelButtons;
+    std::vector<eng::ObjectRef> levelLocks;
+    std::vector<eng::Ref<eng::Image>> levelImages;
+    std::string highlightSprite;
+    eng::Ref<eng::AudioSource> musicSource;
+    std::int32_t chosen = 0;
     // One lock per level button, over it while the level is locked; pressing it says why.
-    std::vector<eng::ObjectRef> levellocks;
+    std::vector<eng::ObjectRef> lockHints;
 
-    void levelbuttonscen(std::string lev);
-    void analyticslevels(std::string levenum);
-    void backbutton();
-    void settingbutton();
-    void store2button();
+    void levelPressed(std::string lev);
+    void logLevelPressed(std::string levenum);
+    void backPressed();
+    void settingsPressed();
+    void storePressed();
     // A locked level's button: a toast names the level that opens it.
-    void lockedlevel(std::string lev);
+    void lockedLevelPressed(std::string lev);
 
-    eng::Routine levelsselce(std::string lev);
-    eng::Routine backtocahracmenu();
-    eng::Routine backtomainmenu();
-    static constexpr std::string_view kLevelsselce = "levelsselce";
-    static constexpr eng::RoutineOp<levelManager> kBacktocahracmenu{"backtocahracmenu",
-                                                                    &levelManager::backtocahracmenu};
-    static constexpr eng::RoutineOp<levelManager> kBacktomainmenu{"backtomainmenu",
-                                                                  &levelManager::backtomainmenu};
+    eng::Routine enterLevel(std::string lev);
+    eng::Routine backToFighters();
+    eng::Routine backToMainMenu();
+    static constexpr std::string_view kEnterLevel = "levelsselce";
+    static constexpr eng::RoutineOp<LevelSelectScreen> kBackToFighters{"backtocahracmenu",
+                                                                       &LevelSelectScreen::backToFighters};
+    static constexpr eng::RoutineOp<LevelSelectScreen> kBackToMainMenu{"backtomainmenu",
+                                                                       &LevelSelectScreen::backToMainMenu};
     const eng::MethodTable* methods() const override;
 
 protected:

@@ -15,13 +15,13 @@
 #include "state/cash.hpp"
 #include "state/keys.hpp"
 
-void mainmenumanager::show(const eng::ObjectRef& o, bool on) {
+void MainMenuScreen::show(const eng::ObjectRef& o, bool on) {
     if (eng::Object* obj = o.get()) {
         obj->setActive(on);
     }
 }
 
-void mainmenumanager::onStart() {
+void MainMenuScreen::onStart() {
     world().setTimeScale(1.0f);
     // A page cannot close itself: where the platform says so, no Quit that would do nothing.
     if (!Bridge::of(world()).canClose) {
@@ -37,143 +37,143 @@ void mainmenumanager::onStart() {
     Analytics::log(world(), events::MainMenuSceneLoaded);
 }
 
-void mainmenumanager::onFrame() {
-    if (!musicbg) {
+void MainMenuScreen::onFrame() {
+    if (!musicSource) {
         if (eng::Object* m = world().findByName(names::music)) {
-            musicbg = m->get<eng::AudioSource>();
+            musicSource = m->get<eng::AudioSource>();
         }
     }
     eng::Store& s = store();
-    const std::string cash = "$" + std::to_string(s.read(keys::score));
-    if (eng::Label* l = scoretext.get()) {
+    const std::string cash = "$" + std::to_string(s.read(keys::cash));
+    if (eng::Label* l = cashLabel.get()) {
         l->text = cash;
     }
-    if (eng::Label* l = insidestorescoretext.get()) {
+    if (eng::Label* l = storeCashLabel.get()) {
         l->text = cash;
     }
-    if (s.read(keys::on_mus_but) == 1) {
-        show(onobjectmusicbutton, false);
-        show(offobjectmusicbutton, true);
-        if (eng::AudioSource* m = musicbg.get()) {
+    if (s.read(keys::musicOff) == 1) {
+        show(musicOnButton, false);
+        show(musicOffButton, true);
+        if (eng::AudioSource* m = musicSource.get()) {
             m->setMute(true);
         }
     } else {
-        if (eng::AudioSource* m = musicbg.get()) {
+        if (eng::AudioSource* m = musicSource.get()) {
             m->setMute(false);
         }
-        show(onobjectmusicbutton, true);
-        show(offobjectmusicbutton, false);
+        show(musicOnButton, true);
+        show(musicOffButton, false);
     }
-    if (s.read(keys::on_sou_but) == 1) {
-        show(onobjectsoundbutton, false);
-        show(offobjectsoundbutton, true);
+    if (s.read(keys::soundOff) == 1) {
+        show(soundOnButton, false);
+        show(soundOffButton, true);
         world().audio().setPaused(true);
     } else {
         world().audio().setPaused(false);
-        show(onobjectsoundbutton, true);
-        show(offobjectsoundbutton, false);
+        show(soundOnButton, true);
+        show(soundOffButton, false);
     }
-    if (s.read(keys::yesgotcash) == 1) {
-        const std::int32_t cashNow = cash::add(s.read(keys::score), 50);
-        s.write({{keys::score, cashNow}, {keys::getcash, 0}, {keys::yesgotcash, 0}});
+    if (s.read(keys::cashAdEarned) == 1) {
+        const std::int32_t cashNow = cash::add(s.read(keys::cash), 50);
+        s.write({{keys::cash, cashNow}, {keys::cashAdAsked, 0}, {keys::cashAdEarned, 0}});
     }
-    if (s.read(keys::setingopen) == 1) {
-        seetingsbutton();
-        s.write(keys::setingopen, 0);
+    if (s.read(keys::openSettings) == 1) {
+        settingsOpenPressed();
+        s.write(keys::openSettings, 0);
     }
-    if (s.read(keys::storeopen) == 1) {
-        storebutton();
-        s.write(keys::storeopen, 0);
+    if (s.read(keys::openStore) == 1) {
+        storeOpenPressed();
+        s.write(keys::openStore, 0);
     }
     const auto activeObj = [](const eng::ObjectRef& r) { return r && r->activeInHierarchy(); };
-    if (activeObj(setttingpanel) || activeObj(storepanel)) {
-        show(char_tovan, false);
+    if (activeObj(settingsPanel) || activeObj(storePanel)) {
+        show(fightersButton, false);
     }
 }
 
-void mainmenumanager::seetingsbutton() {
-    buttonssoundsclip::click();
+void MainMenuScreen::settingsOpenPressed() {
+    ClickSound::click();
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->RequestBannerAdside();
         ads->RequestRectangleBannerAd();
     }
     Analytics::log(world(), events::Setting);
-    show(setttingpanel, true);
+    show(settingsPanel, true);
 }
 
-void mainmenumanager::applyetingsbutton() {
-    buttonssoundsclip::click();
+void MainMenuScreen::settingsClosePressed() {
+    ClickSound::click();
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->RequestBannerAd();
         ads->DestroyBanner1Ad();
     }
-    show(setttingpanel, false);
+    show(settingsPanel, false);
     eng::Store& s = store();
-    if (s.read(keys::setingcloseandbacktocharter) == 1) {
-        s.write(keys::setingcloseandbacktocharter, 0);
-        show(char_tovan, false);
-        loadcharacterscen();
-    } else if (s.read(keys::backtolevels) == 1) {
-        s.write(keys::backtolevels, 0);
-        show(char_tovan, false);
-        startRoutine(kLevelsload);
+    if (s.read(keys::settingsReturnToFighters) == 1) {
+        s.write(keys::settingsReturnToFighters, 0);
+        show(fightersButton, false);
+        playPressed();
+    } else if (s.read(keys::returnToLevels) == 1) {
+        s.write(keys::returnToLevels, 0);
+        show(fightersButton, false);
+        startRoutine(kToLevels);
     } else {
-        show(char_tovan, true);
+        show(fightersButton, true);
     }
 }
 
-void mainmenumanager::storebutton() {
-    buttonssoundsclip::click();
+void MainMenuScreen::storeOpenPressed() {
+    ClickSound::click();
     Analytics::log(world(), events::StoreVisit);
-    show(char_tovan, false);
-    show(storepanel, true);
+    show(fightersButton, false);
+    show(storePanel, true);
 }
 
-void mainmenumanager::closestorebutton() {
-    buttonssoundsclip::click();
+void MainMenuScreen::storeClosePressed() {
+    ClickSound::click();
     eng::Store& s = store();
-    if (s.read(keys::backtocharacter) == 1) {
-        s.write(keys::backtocharacter, 0);
-        show(char_tovan, false);
-        loadcharacterscen();
-    } else if (s.read(keys::fromstoretolevels) == 1) {
-        s.write(keys::fromstoretolevels, 0);
-        show(char_tovan, false);
-        startRoutine(kLevelsload);
+    if (s.read(keys::returnToFighters) == 1) {
+        s.write(keys::returnToFighters, 0);
+        show(fightersButton, false);
+        playPressed();
+    } else if (s.read(keys::storeReturnToLevels) == 1) {
+        s.write(keys::storeReturnToLevels, 0);
+        show(fightersButton, false);
+        startRoutine(kToLevels);
     } else {
-        show(char_tovan, true);
-        show(storepanel, false);
+        show(fightersButton, true);
+        show(storePanel, false);
     }
 }
 
-void mainmenumanager::rewadedcsh() {
-    buttonssoundsclip::click();
+void MainMenuScreen::freeCashPressed() {
+    ClickSound::click();
     Analytics::log(world(), events::FreeCoins);
     // A double-reward request that no ad consumed must not take this reward.
-    store().write({{keys::doublerew, 0}, {keys::getcash, 1}});
+    store().write({{keys::doubleAdAsked, 0}, {keys::cashAdAsked, 1}});
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->ShowRewardedAd();
     }
 }
 
-void mainmenumanager::leaveFade() {
+void MainMenuScreen::leaveFade() {
     if (ScreenFader* f = fader.get()) {
         f->object().setActive(true);
     }
-    show(char_tovan, false);
+    show(fightersButton, false);
     if (ScreenFader* f = fader.get()) {
         f->Fade(FadeKind::Out, 1.3f, 0.0f);
     }
 }
 
-void mainmenumanager::loadcharacterscen() {
-    buttonssoundsclip::click();
-    startRoutine(kCharslection);
+void MainMenuScreen::playPressed() {
+    ClickSound::click();
+    startRoutine(kToFighters);
 }
 
-eng::Routine mainmenumanager::charslection() {
+eng::Routine MainMenuScreen::toFighters() {
     if (AdsManager* ads = AdsManager::get(world())) {
-        ads->showmenuinter();
+        ads->showMenuInterstitial();
     }
     Analytics::log(world(), events::PlayBtn);
     leaveFade();
@@ -181,115 +181,115 @@ eng::Routine mainmenumanager::charslection() {
     world().loadScene(scenes::CharacterSelection);
 }
 
-eng::Routine mainmenumanager::levelsload() {
+eng::Routine MainMenuScreen::toLevels() {
     Analytics::log(world(), events::PlayBtn);
     leaveFade();
     co_await eng::waitSeconds(2.0);
     world().loadScene(scenes::LevelSelection);
 }
 
-void mainmenumanager::onmusicbutton() {
-    buttonssoundsclip::click();
-    store().write(keys::on_mus_but, 0);
+void MainMenuScreen::musicOnPressed() {
+    ClickSound::click();
+    store().write(keys::musicOff, 0);
 }
 
-void mainmenumanager::offmusicbutton() {
-    buttonssoundsclip::click();
-    store().write(keys::on_mus_but, 1);
+void MainMenuScreen::musicOffPressed() {
+    ClickSound::click();
+    store().write(keys::musicOff, 1);
 }
 
-void mainmenumanager::onsoundbutton() {
-    buttonssoundsclip::click();
-    store().write(keys::on_sou_but, 0);
+void MainMenuScreen::soundOnPressed() {
+    ClickSound::click();
+    store().write(keys::soundOff, 0);
 }
 
-void mainmenumanager::offsoundbutton() {
-    buttonssoundsclip::click();
-    store().write(keys::on_sou_but, 1);
+void MainMenuScreen::soundOffPressed() {
+    ClickSound::click();
+    store().write(keys::soundOff, 1);
 }
 
-void mainmenumanager::quitsbutton() {
-    buttonssoundsclip::click();
+void MainMenuScreen::quitPressed() {
+    ClickSound::click();
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->RequestBannerAdside();
         ads->RequestRectangleBannerAd();
     }
     Analytics::log(world(), events::ExitBtn);
-    show(quitpanel, true);
+    show(quitPanel, true);
 }
 
-void mainmenumanager::yesquitsbutton() {
+void MainMenuScreen::quitConfirmed() {
     world().quit();
 }
 
-void mainmenumanager::cancelsquitbutton() {
-    buttonssoundsclip::click();
+void MainMenuScreen::quitCancelled() {
+    ClickSound::click();
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->RequestBannerAd();
         ads->DestroyBanner1Ad();
     }
-    show(quitpanel, false);
+    show(quitPanel, false);
 }
 
-void mainmenumanager::ratesu(std::string hhh) {
-    buttonssoundsclip::click();
+void MainMenuScreen::ratePressed(std::string url) {
+    ClickSound::click();
     Analytics::log(world(), events::RateUs);
-    openPage(hhh);
+    openPage(url);
 }
 
-void mainmenumanager::openPage(const std::string& address) {
+void MainMenuScreen::openPage(const std::string& address) {
     // The page opens outside the game: say so, or say that it could not.
     toast(world(),
           world().openAddress(address) ? "Opening the page in your browser" : "The page could not be opened");
 }
 
-void mainmenumanager::moregame(std::string hhh) {
-    buttonssoundsclip::click();
-    openPage(hhh);
+void MainMenuScreen::moreGamesPressed(std::string url) {
+    ClickSound::click();
+    openPage(url);
 }
 
-void mainmenumanager::policygame(std::string hhh) {
-    buttonssoundsclip::click();
-    openPage(hhh);
+void MainMenuScreen::policyPressed(std::string url) {
+    ClickSound::click();
+    openPage(url);
 }
 
-void mainmenumanager::ads1(std::string uuurl) {
-    buttonssoundsclip::click();
-    openPage(uuurl);
+void MainMenuScreen::firstPromoPressed(std::string url) {
+    ClickSound::click();
+    openPage(url);
 }
 
-void mainmenumanager::ads2(std::string uuurl) {
-    buttonssoundsclip::click();
-    openPage(uuurl);
+void MainMenuScreen::secondPromoPressed(std::string url) {
+    ClickSound::click();
+    openPage(url);
 }
 
-void mainmenumanager::sharebutton() {
+void MainMenuScreen::sharebutton() {
     shareStoreLink(Bridge::of(world()).java());
 }
 
-const eng::MethodTable* mainmenumanager::methods() const {
-    static const eng::MethodTable t = eng::Methods<mainmenumanager>()
-                                          .on("loadcharacterscen", &mainmenumanager::loadcharacterscen)
-                                          .on("seetingsbutton", &mainmenumanager::seetingsbutton)
-                                          .on("applyetingsbutton", &mainmenumanager::applyetingsbutton)
-                                          .on("onmusicbutton", &mainmenumanager::onmusicbutton)
-                                          .on("offmusicbutton", &mainmenumanager::offmusicbutton)
-                                          .on("onsoundbutton", &mainmenumanager::onsoundbutton)
-                                          .on("offsoundbutton", &mainmenumanager::offsoundbutton)
-                                          .on("storebutton", &mainmenumanager::storebutton)
-                                          .on("closestorebutton", &mainmenumanager::closestorebutton)
-                                          .on("rewadedcsh", &mainmenumanager::rewadedcsh)
-                                          .on("quitsbutton", &mainmenumanager::quitsbutton)
-                                          .on("yesquitsbutton", &mainmenumanager::yesquitsbutton)
-                                          .on("cancelsquitbutton", &mainmenumanager::cancelsquitbutton)
-                                          .on("ratesu", &mainmenumanager::ratesu)
-                                          .on("moregame", &mainmenumanager::moregame)
-                                          .on("policygame", &mainmenumanager::policygame)
-                                          .on("ads1", &mainmenumanager::ads1)
-                                          .on("ads2", &mainmenumanager::ads2)
-                                          .on("sharebutton", &mainmenumanager::sharebutton)
-                                          .routine(kCharslection)
-                                          .routine(kLevelsload)
+const eng::MethodTable* MainMenuScreen::methods() const {
+    static const eng::MethodTable t = eng::Methods<MainMenuScreen>()
+                                          .on("loadcharacterscen", &MainMenuScreen::playPressed)
+                                          .on("seetingsbutton", &MainMenuScreen::settingsOpenPressed)
+                                          .on("applyetingsbutton", &MainMenuScreen::settingsClosePressed)
+                                          .on("onmusicbutton", &MainMenuScreen::musicOnPressed)
+                                          .on("offmusicbutton", &MainMenuScreen::musicOffPressed)
+                                          .on("onsoundbutton", &MainMenuScreen::soundOnPressed)
+                                          .on("offsoundbutton", &MainMenuScreen::soundOffPressed)
+                                          .on("storebutton", &MainMenuScreen::storeOpenPressed)
+                                          .on("closestorebutton", &MainMenuScreen::storeClosePressed)
+                                          .on("rewadedcsh", &MainMenuScreen::freeCashPressed)
+                                          .on("quitsbutton", &MainMenuScreen::quitPressed)
+                                          .on("yesquitsbutton", &MainMenuScreen::quitConfirmed)
+                                          .on("cancelsquitbutton", &MainMenuScreen::quitCancelled)
+                                          .on("ratesu", &MainMenuScreen::ratePressed)
+                                          .on("moregame", &MainMenuScreen::moreGamesPressed)
+                                          .on("policygame", &MainMenuScreen::policyPressed)
+                                          .on("ads1", &MainMenuScreen::firstPromoPressed)
+                                          .on("ads2", &MainMenuScreen::secondPromoPressed)
+                                          .on("sharebutton", &MainMenuScreen::sharebutton)
+                                          .routine(kToFighters)
+                                          .routine(kToLevels)
                                           .build();
     return &t;
 }

@@ -14,46 +14,45 @@ class ScreenFader;
 
 // The main menu: cash, showcase, play, settings and store panels (also for the other menus),
 // free cash, quit, links and share.
-class mainmenumanager final : public eng::Component {
+class MainMenuScreen final : public eng::Component {
 public:
-    eng::ObjectRef onobjectmusicbutton;
-    eng::ObjectRef offobjectmusicbutton;
-    eng::ObjectRef onobjectsoundbutton;
-    eng::ObjectRef offobjectsoundbutton;
-    eng::ObjectRef setttingpanel;
-    eng::ObjectRef quitpanel;
-    eng::ObjectRef storepanel;
-    eng::ObjectRef char_tovan;
-    eng::Ref<eng::AudioSource> musicbg;
-    eng::Ref<eng::Label> scoretext;
-    eng::Ref<eng::Label> insidestorescoretext;
+    eng::ObjectRef musicOnButton;
+    eng::ObjectRef musicOffButton;
+    eng::ObjectRef soundOnButton;
+    eng::ObjectRef soundOffButton;
+    eng::ObjectRef settingsPanel;
+    eng::ObjectRef quitPanel;
+    eng::ObjectRef storePanel;
+    eng::ObjectRef fightersButton;
+    eng::Ref<eng::AudioSource> musicSource;
+    eng::Ref<eng::Label> cashLabel;
+    eng::Ref<eng::Label> storeCashLabel;
     eng::Ref<ScreenFader> fader;
 
-    void loadcharacterscen();
-    void seetingsbutton();
-    void applyetingsbutton();
-    void onmusicbutton();
-    void offmusicbutton();
-    void onsoundbutton();
-    void offsoundbutton();
-    void storebutton();
-    void closestorebutton();
-    void rewadedcsh();
-    void quitsbutton();
-    void yesquitsbutton();
-    void cancelsquitbutton();
-    void ratesu(std::string hhh);
-    void moregame(std::string hhh);
-    void policygame(std::string hhh);
-    void ads1(std::string uuurl);
-    void ads2(std::string uuurl);
+    void playPressed();
+    void settingsOpenPressed();
+    void settingsClosePressed();
+    void musicOnPressed();
+    void musicOffPressed();
+    void soundOnPressed();
+    void soundOffPressed();
+    void storeOpenPressed();
+    void storeClosePressed();
+    void freeCashPressed();
+    void quitPressed();
+    void quitConfirmed();
+    void quitCancelled();
+    void ratePressed(std::string url);
+    void moreGamesPressed(std::string url);
+    void policyPressed(std::string url);
+    void firstPromoPressed(std::string url);
+    void secondPromoPressed(std::string url);
     void sharebutton();
 
-    eng::Routine charslection();
-    eng::Routine levelsload();
-    static constexpr eng::RoutineOp<mainmenumanager> kCharslection{"charslection",
-                                                                   &mainmenumanager::charslection};
-    static constexpr eng::RoutineOp<mainmenumanager> kLevelsload{"levelsload", &mainmenumanager::levelsload};
+    eng::Routine toFighters();
+    eng::Routine toLevels();
+    static constexpr eng::RoutineOp<MainMenuScreen> kToFighters{"charslection", &MainMenuScreen::toFighters};
+    static constexpr eng::RoutineOp<MainMenuScreen> kToLevels{"levelsload", &MainMenuScreen::toLevels};
     const eng::MethodTable* methods() const override;
 
 protected:

@@ -5,7 +5,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 
-void myuifader::Fade(FADE fadeDir, float fadeDuration, float StartDelay) {
+void MenuFader::Fade(FADE fadeDir, float fadeDuration, float StartDelay) {
     if (!img) {
         return;
     }
@@ -16,7 +16,7 @@ void myuifader::Fade(FADE fadeDir, float fadeDuration, float StartDelay) {
     }
 }
 
-eng::Routine myuifader::fade(float From, float To, float Duration, float StartDelay, bool DisableOnFinish) {
+eng::Routine MenuFader::fade(float From, float To, float Duration, float StartDelay, bool DisableOnFinish) {
     co_await eng::waitSeconds(StartDelay);
     eng::Image* image = img.get();
     if (!image) {
@@ -46,29 +46,29 @@ eng::Routine myuifader::fade(float From, float To, float Duration, float StartDe
     image->setEnabled(!DisableOnFinish);
 }
 
-void objectrotate::onFrame() {
+void Spinner::onFrame() {
     const auto& touches = world().input().touches();
     if (touches.empty()) {
         return;
     }
     const eng::Touch& touchh = touches.front();
     if (touchh.phase == eng::TouchPhase::Moved || touchh.delta.x != 0.0f) {
-        const float degrees = -(touchh.delta.x * speedmodi);
+        const float degrees = -(touchh.delta.x * turnSpeed);
         const eng::Quat roty = glm::angleAxis(glm::radians(degrees), eng::kUp);
         object().setRotation(roty * object().rotation());
     }
 }
 
-void loadingbarcontrol::onStart() {
-    if (eng::Image* i = loadingimage.get()) {
+void LoadingBar::onStart() {
+    if (eng::Image* i = barImage.get()) {
         i->setFillAmount(0.0f);
     }
-    startRoutine(kCom);
+    startRoutine(kFill);
 }
 
-eng::Routine loadingbarcontrol::com() {
+eng::Routine LoadingBar::fill() {
     for (std::int32_t i = 0; i <= 100; ++i) {
-        if (eng::Image* img = loadingimage.get()) {
+        if (eng::Image* img = barImage.get()) {
             img->setFillAmount(img->fillAmount() + 0.01f);
         }
         co_await eng::waitSeconds(0.08);

@@ -14,7 +14,7 @@ enum class FADE : std::int32_t { FadeIn = 0, FadeOut = 1 };
 
 // The level selection's full-screen fader: fades its overlay and, once a fade-out ends fully
 // opaque, shows the loading object.
-class myuifader final : public eng::Component {
+class MenuFader final : public eng::Component {
 public:
     eng::Ref<eng::Image> img;
     eng::ObjectRef loading;
@@ -27,20 +27,20 @@ private:
 };
 
 // Turns a showcase model about the vertical axis while a finger drags across the screen.
-class objectrotate final : public eng::Component {
+class Spinner final : public eng::Component {
 public:
-    float speedmodi = 1.0f;
+    float turnSpeed = 1.0f;
 
 protected:
     void onFrame() override;
 };
 
 // A loading bar that fills in 101 small steps over about eight seconds.
-class loadingbarcontrol final : public eng::Component {
+class LoadingBar final : public eng::Component {
 public:
-    eng::Ref<eng::Image> loadingimage;
-    eng::Routine com();
-    static constexpr eng::RoutineOp<loadingbarcontrol> kCom{"com", &loadingbarcontrol::com};
+    eng::Ref<eng::Image> barImage;
+    eng::Routine fill();
+    static constexpr eng::RoutineOp<LoadingBar> kFill{"com", &LoadingBar::fill};
 
 protected:
     void onStart() override;

@@ -62,34 +62,34 @@ void SettingsMenu::show(const eng::ObjectRef& panel, bool on) {
 }
 
 void SettingsMenu::openmoresettings() {
-    buttonssoundsclip::click();
-    show(moresettingspanel, true);
+    ClickSound::click();
+    show(morePanel, true);
 }
 
 void SettingsMenu::closemoresettings() {
-    buttonssoundsclip::click();
-    show(moresettingspanel, false);
+    ClickSound::click();
+    show(morePanel, false);
 }
 
 void SettingsMenu::opencontrols() {
-    buttonssoundsclip::click();
-    show(controlspanel, true);
+    ClickSound::click();
+    show(controlsPanel, true);
 }
 
 void SettingsMenu::closecontrols() {
-    buttonssoundsclip::click();
+    ClickSound::click();
     settingsOf(world()).stopListening();
-    show(controlspanel, false);
+    show(controlsPanel, false);
 }
 
 void SettingsMenu::musicvolumedown() {
-    buttonssoundsclip::click();
+    ClickSound::click();
     PlayerSettings& s = settingsOf(world());
     s.setMusicVolume(s.musicVolume() - PlayerSettings::kVolumeStep);
 }
 
 void SettingsMenu::musicvolumeup() {
-    buttonssoundsclip::click();
+    ClickSound::click();
     PlayerSettings& s = settingsOf(world());
     s.setMusicVolume(s.musicVolume() + PlayerSettings::kVolumeStep);
 }
@@ -98,83 +98,83 @@ void SettingsMenu::effectsvolumedown() {
     PlayerSettings& s = settingsOf(world());
     s.setEffectsVolume(s.effectsVolume() - PlayerSettings::kVolumeStep);
     // The click after the change: the player hears the new loudness of the effects.
-    buttonssoundsclip::click();
+    ClickSound::click();
 }
 
 void SettingsMenu::effectsvolumeup() {
     PlayerSettings& s = settingsOf(world());
     s.setEffectsVolume(s.effectsVolume() + PlayerSettings::kVolumeStep);
-    buttonssoundsclip::click();
+    ClickSound::click();
 }
 
 void SettingsMenu::touchsizedown() {
-    buttonssoundsclip::click();
+    ClickSound::click();
     PlayerSettings& s = settingsOf(world());
     s.setTouchSize(s.touchSize() - PlayerSettings::kTouchStep);
 }
 
 void SettingsMenu::touchsizeup() {
-    buttonssoundsclip::click();
+    ClickSound::click();
     PlayerSettings& s = settingsOf(world());
     s.setTouchSize(s.touchSize() + PlayerSettings::kTouchStep);
 }
 
 void SettingsMenu::touchopacitydown() {
-    buttonssoundsclip::click();
+    ClickSound::click();
     PlayerSettings& s = settingsOf(world());
     s.setTouchOpacity(s.touchOpacity() - PlayerSettings::kTouchStep);
 }
 
 void SettingsMenu::touchopacityup() {
-    buttonssoundsclip::click();
+    ClickSound::click();
     PlayerSettings& s = settingsOf(world());
     s.setTouchOpacity(s.touchOpacity() + PlayerSettings::kTouchStep);
 }
 
 void SettingsMenu::togglefullscreen() {
-    buttonssoundsclip::click();
+    ClickSound::click();
     PlayerSettings& s = settingsOf(world());
     s.setFullscreen(!s.display().fullscreen);
 }
 
 void SettingsMenu::nextquality() {
-    buttonssoundsclip::click();
+    ClickSound::click();
     PlayerSettings& s = settingsOf(world());
     s.setQuality(static_cast<eng::PictureQuality>((static_cast<int>(s.display().quality) + 1) % 4));
 }
 
 void SettingsMenu::toggleframerate() {
-    buttonssoundsclip::click();
+    ClickSound::click();
     PlayerSettings& s = settingsOf(world());
     s.setFrameRateCap(s.display().frameRateCap == 60 ? 30 : 60);
 }
 
 void SettingsMenu::togglevibration() {
-    buttonssoundsclip::click();
+    ClickSound::click();
     PlayerSettings& s = settingsOf(world());
     s.setVibration(!s.display().vibration);
 }
 
 void SettingsMenu::togglereduceflashing() {
-    buttonssoundsclip::click();
+    ClickSound::click();
     PlayerSettings& s = settingsOf(world());
     s.setReduceFlashing(!s.reduceFlashing());
 }
 
 void SettingsMenu::togglereduceshake() {
-    buttonssoundsclip::click();
+    ClickSound::click();
     PlayerSettings& s = settingsOf(world());
     s.setReduceShake(!s.reduceShake());
 }
 
 void SettingsMenu::togglehudtext() {
-    buttonssoundsclip::click();
+    ClickSound::click();
     PlayerSettings& s = settingsOf(world());
     s.setLargeHudText(!s.largeHudText());
 }
 
 void SettingsMenu::listenFor(const std::string& action, bool padButton) {
-    buttonssoundsclip::click();
+    ClickSound::click();
     const auto i = actionIndex(action);
     if (!i) {
         world().log().error("SettingsMenu: no action " + action + " to bind");
@@ -198,7 +198,7 @@ void SettingsMenu::bindpad(std::string action) {
 }
 
 void SettingsMenu::resetbindings() {
-    buttonssoundsclip::click();
+    ClickSound::click();
     settingsOf(world()).resetBindings();
 }
 
@@ -230,23 +230,23 @@ void SettingsMenu::tellKeys() {
 void SettingsMenu::onFrame() {
     tellKeys();
     const PlayerSettings& s = settingsOf(world());
-    setText(musicvolumetext, percent(s.musicVolume()));
-    setText(effectsvolumetext, percent(s.effectsVolume()));
-    setText(touchsizetext, percent(s.touchSize()));
-    setText(touchopacitytext, percent(s.touchOpacity()));
-    setText(fullscreenbutton, s.display().fullscreen ? "Full screen" : "Windowed");
-    setText(qualitybutton, qualityName(s.display().quality));
-    setText(frameratebutton, std::to_string(s.display().frameRateCap) + " fps");
-    setText(reduceflashingbutton, onOff(s.reduceFlashing()));
-    setText(vibrationbutton, onOff(s.display().vibration));
-    setText(reduceshakebutton, onOff(s.reduceShake()));
-    setText(hudtextbutton, s.largeHudText() ? "Large" : "Normal");
+    setText(musicVolumeLabel, percent(s.musicVolume()));
+    setText(effectsVolumeLabel, percent(s.effectsVolume()));
+    setText(touchSizeLabel, percent(s.touchSize()));
+    setText(touchOpacityLabel, percent(s.touchOpacity()));
+    setText(fullScreenLabel, s.display().fullscreen ? "Full screen" : "Windowed");
+    setText(qualityLabel, qualityName(s.display().quality));
+    setText(frameRateLabel, std::to_string(s.display().frameRateCap) + " fps");
+    setText(reduceFlashingLabel, onOff(s.reduceFlashing()));
+    setText(vibrationLabel, onOff(s.display().vibration));
+    setText(reduceShakeLabel, onOff(s.reduceShake()));
+    setText(hudTextLabel, s.largeHudText() ? "Large" : "Normal");
     const auto& l = s.listening();
     for (std::size_t i = 0; i < kBindableActions; ++i) {
         const bool waitKey = l && l->action == i && !l->padButton;
         const bool waitPad = l && l->action == i && l->padButton;
-        if (i < keybuttons.size()) {
-            setText(keybuttons[i], waitKey ? "Press a key..." : keyName(s.key(i)));
+        if (i < bindingLabels.size()) {
+            setText(bindingLabels[i], waitKey ? "Press a key..." : keyName(s.key(i)));
         }
         if (i < padbuttons.size()) {
             setText(padbuttons[i], waitPad ? "Press a button..." : keyName(s.pad(i)));

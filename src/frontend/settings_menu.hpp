@@ -16,21 +16,21 @@ class Label;
 // frame. The panels are modal over the settings panel, which stays open beneath them.
 class SettingsMenu final : public eng::Component {
 public:
-    eng::ObjectRef moresettingspanel;
-    eng::ObjectRef controlspanel;
-    eng::Ref<eng::Label> musicvolumetext;
-    eng::Ref<eng::Label> effectsvolumetext;
-    eng::Ref<eng::Label> touchsizetext;
-    eng::Ref<eng::Label> touchopacitytext;
-    eng::Ref<eng::Label> fullscreenbutton;
-    eng::Ref<eng::Label> qualitybutton;
-    eng::Ref<eng::Label> frameratebutton;
-    eng::Ref<eng::Label> reduceflashingbutton;
-    eng::Ref<eng::Label> vibrationbutton;
-    eng::Ref<eng::Label> reduceshakebutton;
-    eng::Ref<eng::Label> hudtextbutton;
+    eng::ObjectRef morePanel;
+    eng::ObjectRef controlsPanel;
+    eng::Ref<eng::Label> musicVolumeLabel;
+    eng::Ref<eng::Label> effectsVolumeLabel;
+    eng::Ref<eng::Label> touchSizeLabel;
+    eng::Ref<eng::Label> touchOpacityLabel;
+    eng::Ref<eng::Label> fullScreenLabel;
+    eng::Ref<eng::Label> qualityLabel;
+    eng::Ref<eng::Label> frameRateLabel;
+    eng::Ref<eng::Label> reduceFlashingLabel;
+    eng::Ref<eng::Label> vibrationLabel;
+    eng::Ref<eng::Label> reduceShakeLabel;
+    eng::Ref<eng::Label> hudTextLabel;
     // The labels of the binding buttons, one an action, in the settings' order of actions.
-    std::vector<eng::Ref<eng::Label>> keybuttons;
+    std::vector<eng::Ref<eng::Label>> bindingLabels;
     std::vector<eng::Ref<eng::Label>> padbuttons;
     // The main menu's line of keys, told again once the player binds other keys.
     eng::Ref<eng::Label> controlshint;

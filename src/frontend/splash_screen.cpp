@@ -7,13 +7,13 @@
 #include "services/analytics_log.hpp"
 #include "state/keys.hpp"
 
-void splashmanager::onStart() {
-    startRoutine(kStartscen);
-    invoke(kCallads, 5.0);
-    invoke(kLoadinterads, 6.0);
+void SplashScreen::onStart() {
+    startRoutine(kToMainMenu);
+    invoke(kShowSplashAd, 5.0);
+    invoke(kLoadSplashAd, 6.0);
 }
 
-eng::Routine splashmanager::startscen() {
+eng::Routine SplashScreen::toMainMenu() {
     co_await eng::waitSeconds(3.0);
     if (ScreenFader* f = fader.get()) {
         f->Fade(FadeKind::Out, 8.0f, 0.0f);
@@ -23,21 +23,21 @@ eng::Routine splashmanager::startscen() {
     Analytics::log(world(), events::Splash_loaded);
 }
 
-void splashmanager::callads() {
+void SplashScreen::showSplashAd() {
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->RequestBannerAd();
         ads->RequestRectangleBannerAd();
     }
 }
 
-void splashmanager::loadinterads() {
+void SplashScreen::loadSplashAd() {
     if (AdsManager* ads = AdsManager::get(world())) {
-        ads->showsplashintertials();
+        ads->showSplashInterstitial();
     }
 }
 
-const eng::MethodTable* splashmanager::methods() const {
+const eng::MethodTable* SplashScreen::methods() const {
     static const eng::MethodTable t =
-        eng::Methods<splashmanager>().on(kCallads).on(kLoadinterads).routine(kStartscen).build();
+        eng::Methods<SplashScreen>().on(kShowSplashAd).on(kLoadSplashAd).routine(kToMainMenu).build();
     return &t;
 }

@@ -3,30 +3,30 @@
 #include "engine/object.hpp"
 #include "engine/world.hpp"
 
-buttonssoundsclip::~buttonssoundsclip() {
-    if (bb == this) {
-        bb = nullptr;
+ClickSound::~ClickSound() {
+    if (instance == this) {
+        instance = nullptr;
     }
 }
 
-void buttonssoundsclip::onStart() {
+void ClickSound::onStart() {
     object().setPersistent(true);
-    if (bb) {
+    if (instance) {
         world().destroy(&object());
         return;
     }
-    bb = this;
+    instance = this;
 }
 
-void buttonssoundsclip::onDestroy() {
-    if (bb == this) {
-        bb = nullptr;
+void ClickSound::onDestroy() {
+    if (instance == this) {
+        instance = nullptr;
     }
 }
 
-void buttonssoundsclip::click() {
-    if (bb) {
-        if (eng::AudioSource* s = bb->butonclipssouce.get()) {
+void ClickSound::click() {
+    if (instance) {
+        if (eng::AudioSource* s = instance->clickSource.get()) {
             s->play();
         }
     }

@@ -5,12 +5,12 @@
 #include "engine/ref.hpp"
 
 // The one shared button click sound of the run.
-class buttonssoundsclip final : public eng::Component {
+class ClickSound final : public eng::Component {
 public:
-    static inline buttonssoundsclip* bb = nullptr;
-    eng::Ref<eng::AudioSource> butonclipssouce;
+    static inline ClickSound* instance = nullptr;
+    eng::Ref<eng::AudioSource> clickSource;
 
-    ~buttonssoundsclip() override;
+    ~ClickSound() override;
     // Plays the shared click; without a registered instance a press is silent.
     static void click();
 

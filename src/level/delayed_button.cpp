@@ -5,39 +5,39 @@
 #include "engine/world.hpp"
 #include "level/level_play_manager.hpp"
 
-void ownbuttonactivtive::setInteractable(bool on) {
-    if (eng::Button* b = ownbut.get()) {
+void DelayedButton::setInteractable(bool on) {
+    if (eng::Button* b = ownButton.get()) {
         b->interactable = on;
     }
 }
 
-void ownbuttonactivtive::onCreate() {
-    if (!ownbut) {
-        ownbut = object().get<eng::Button>();
+void DelayedButton::onCreate() {
+    if (!ownButton) {
+        ownButton = object().get<eng::Button>();
     }
     setInteractable(false);
 }
 
-void ownbuttonactivtive::onEnable() {
-    ownbut = object().get<eng::Button>();
+void DelayedButton::onEnable() {
+    ownButton = object().get<eng::Button>();
     setInteractable(false);
     startRoutine(kReveal);
 }
 
-void ownbuttonactivtive::onStart() {
+void DelayedButton::onStart() {
     setInteractable(false);
 }
 
-eng::Routine ownbuttonactivtive::reveal() {
+eng::Routine DelayedButton::reveal() {
     co_await eng::waitSeconds(2.0);
     setInteractable(true);
     revealed();
 }
 
-void forjustpausebutton::revealed() {
+void ResumeButton::revealed() {
     // The freeze belongs to the pause that showed the panel: not to one that home, restart or
     // next has left since, nor to a level that ended meanwhile.
-    if (const gameMangerScript* gm = world().findOfType<gameMangerScript>(); gm && !gm->freezeWanted()) {
+    if (const LevelPlay* gm = world().findOfType<LevelPlay>(); gm && !gm->freezeWanted()) {
         return;
     }
     world().setTimeScale(0.0f);

@@ -9,9 +9,9 @@ class Button;
 }
 
 // Keeps the button on its object unusable for the first 2 s each time the object is shown.
-class ownbuttonactivtive : public eng::Component {
+class DelayedButton : public eng::Component {
 public:
-    eng::Ref<eng::Button> ownbut;
+    eng::Ref<eng::Button> ownButton;
 
 protected:
     void onCreate() override;
@@ -23,11 +23,11 @@ protected:
 private:
     void setInteractable(bool on);
     eng::Routine reveal();
-    static constexpr eng::RoutineOp<ownbuttonactivtive> kReveal{"reveal", &ownbuttonactivtive::reveal};
+    static constexpr eng::RoutineOp<DelayedButton> kReveal{"reveal", &DelayedButton::reveal};
 };
 
 // The pause panel's button: usable after 2 s, and then the game freezes.
-class forjustpausebutton final : public ownbuttonactivtive {
+class ResumeButton final : public DelayedButton {
 protected:
     void revealed() override;
 };

@@ -27,29 +27,29 @@ void setText(const eng::Ref<eng::Label>& l, const std::string& text) {
 
 } // namespace
 
-void gameMangerScript::onStart() {
+void LevelPlay::onStart() {
     const GameTables& tables = gameTables(world());
     if (const int n = tables.levelAt(world().sceneIndex()); n != 0) {
-        totalenemiesinonelevel = tables.level(n).enemies;
-        leveltime = tables.level(n).time;
+        levelEnemyCount = tables.level(n).enemies;
+        levelTime = tables.level(n).time;
     }
     // Flags an earlier attempt left behind (a revive never resumed, a time-out never reported)
     // belong to that attempt, not to this one.
-    store().write({{keys::resumecoroutine, 0}, {keys::duetotime, 0}});
+    store().write({{keys::resumeCountdown, 0}, {keys::timeRanOut, 0}});
     startCountdown();
     EnemyAI::enemiesdeathcount = 0;
 }
 
-void gameMangerScript::startCountdown() {
+void LevelPlay::startCountdown() {
     // One countdown at a time: the one held before stops first.
-    if (coutt.value != 0) {
-        stopRoutine(coutt);
+    if (countdownRoutine.value != 0) {
+        stopRoutine(countdownRoutine);
     }
-    coutt = startRoutine(kCoutdowntime);
+    countdownRoutine = startRoutine(kCountdown);
 }
 
-eng::Routine gameMangerScript::coutdowntime() {
-    std::int32_t i = leveltime;
+eng::Routine LevelPlay::countdown() {
+    std::int32_t i = levelTime;
     // A countdown (re)started with no time left is out at once: a pause or a revive in the last
     // second must not lift the time limit.
     if (i <= 0) {
@@ -57,9 +57,9 @@ eng::Routine gameMangerScript::coutdowntime() {
         co_return;
     }
     while (i > 0) {
-        leveltime -= 1;
+        levelTime -= 1;
         co_await eng::waitSeconds(1.0);
-        if (leveltime <= 0) {
+        if (levelTime <= 0) {
             timeOut();
             co_return;
         }
@@ -67,87 +67,87 @@ eng::Routine gameMangerScript::coutdowntime() {
     }
 }
 
-void gameMangerScript::timeOut() {
+void LevelPlay::timeOut() {
     if (timedOut_) {
         return;
     }
     timedOut_ = true;
-    if (eng::Label* l = timeoutext.get()) {
+    if (eng::Label* l = timeOutLabel.get()) {
         l->object().setActive(true);
     }
-    if (PlayerCombat* p = getownplayer.get()) {
+    if (PlayerCombat* p = fighterCombat.get()) {
         world().send(&p->object(), messages::Deathbytime);
     }
-    store().write(keys::duetotime, 1);
+    store().write(keys::timeRanOut, 1);
 }
 
-bool gameMangerScript::levelOver() const {
-    const PlayerCombat* p = getownplayer.get();
+bool LevelPlay::levelOver() const {
+    const PlayerCombat* p = fighterCombat.get();
     return EnemyWaveSystem::levelcom || timedOut_ || (p && p->isDead);
 }
 
-bool gameMangerScript::freezeWanted() const {
-    const eng::Object* panel = gamepausepanel.get();
+bool LevelPlay::freezeWanted() const {
+    const eng::Object* panel = pausePanel.get();
     return pausing_ && panel && panel->activeInHierarchy() && !levelOver();
 }
 
-void gameMangerScript::cancelPause() {
+void LevelPlay::cancelPause() {
     pausing_ = false;
-    stopRoutine(kPausethegame);
-    if (eng::Object* p = gamepausepanel.get()) {
+    stopRoutine(kPauseTheGame);
+    if (eng::Object* p = pausePanel.get()) {
         p->setActive(false);
     }
     world().setTimeScale(1.0f);
 }
 
-void gameMangerScript::onFrame() {
-    if (!getownplayer) {
-        getownplayer = world().findOfType<PlayerCombat>();
+void LevelPlay::onFrame() {
+    if (!fighterCombat) {
+        fighterCombat = world().findOfType<PlayerCombat>();
     }
-    if (!musicbg) {
+    if (!musicSource) {
         if (eng::Object* g = world().findByTag(tags::gamesounds)) {
-            musicbg = g->get<eng::AudioSource>();
+            musicSource = g->get<eng::AudioSource>();
         }
     }
     eng::Store& s = store();
-    if (eng::AudioSource* m = musicbg.get()) {
-        m->setMute(s.read(keys::on_mus_but) == 1);
+    if (eng::AudioSource* m = musicSource.get()) {
+        m->setMute(s.read(keys::musicOff) == 1);
     }
-    const std::int64_t left = static_cast<std::int64_t>(totalenemiesinonelevel) - EnemyAI::enemiesdeathcount;
-    setText(opponentremtext, std::to_string(left));
-    if (leveltime <= 10) {
-        if (eng::Label* l = timetext.get()) {
-            l->color = textcolor;
+    const std::int64_t left = static_cast<std::int64_t>(levelEnemyCount) - EnemyAI::enemiesdeathcount;
+    setText(opponentsLabel, std::to_string(left));
+    if (levelTime <= 10) {
+        if (eng::Label* l = timeLabel.get()) {
+            l->color = timeOutColour;
         }
     }
-    setText(timetext, std::to_string(leveltime));
-    setText(scoretext, "$" + std::to_string(s.read(keys::score)));
+    setText(timeLabel, std::to_string(levelTime));
+    setText(cashLabel, "$" + std::to_string(s.read(keys::cash)));
     const std::string kills = std::to_string(EnemyAI::enemiesdeathcount);
-    setText(killedenemies, kills);
-    setText(com_killedenemies, kills);
-    setText(pau_killedenemies, kills);
-    setText(over_killedenemies, kills);
-    setText(over_reasontext, timedOut_ ? "Time is up!" : "Knocked out!");
-    setText(com_paidtext,
+    setText(killsLabel, kills);
+    setText(completeKillsLabel, kills);
+    setText(pauseKillsLabel, kills);
+    setText(overKillsLabel, kills);
+    setText(overReasonLabel, timedOut_ ? "Time is up!" : "Knocked out!");
+    setText(completePaidLabel,
             "Paid $" +
                 std::to_string(
                     gameTables(world()).level(gameTables(world()).levelAt(world().sceneIndex())).cash));
-    if (s.read(keys::getttingdoublereward) == 1) {
-        s.write({{keys::score, cash::doubled(s.read(keys::score))}, {keys::getttingdoublereward, 0}});
+    if (s.read(keys::doubleAdEarned) == 1) {
+        s.write({{keys::cash, cash::doubled(s.read(keys::cash))}, {keys::doubleAdEarned, 0}});
     }
-    if (s.read(keys::resumecoroutine) == 1 && !EnemyWaveSystem::levelcom) {
+    if (s.read(keys::resumeCountdown) == 1 && !EnemyWaveSystem::levelcom) {
         startCountdown();
-        s.write(keys::resumecoroutine, 0);
+        s.write(keys::resumeCountdown, 0);
     }
     if (EnemyWaveSystem::gamecom) {
-        if (eng::Object* nb = nextbutton.get()) {
+        if (eng::Object* nb = nextButton.get()) {
             nb->setActive(false);
         }
     }
-    setText(com_timeremainnig, std::to_string(leveltime));
-    setText(timeremainnig, std::to_string(leveltime));
-    if (EnemyWaveSystem::levelcom && coutt.value != 0) {
-        stopRoutine(coutt);
+    setText(completeTimeLeftLabel, std::to_string(levelTime));
+    setText(timeLeftLabel, std::to_string(levelTime));
+    if (EnemyWaveSystem::levelcom && countdownRoutine.value != 0) {
+        stopRoutine(countdownRoutine);
     }
     // The level ended while the pause panel was open or about to open: its end screen and
     // delayed buttons need the world running, so the pause gives way.
@@ -156,28 +156,28 @@ void gameMangerScript::onFrame() {
     }
 }
 
-void gameMangerScript::bannersDown() {
+void LevelPlay::bannersDown() {
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->DestroyBannerAd();
         ads->DestroyBanner1Ad();
     }
 }
 
-void gameMangerScript::gamepausebutton() {
+void LevelPlay::pausePressed() {
     // Once the attempt is decided, or while a pause is already on its way, there is nothing to pause.
     if (levelOver() || pausing_) {
         return;
     }
     pausing_ = true;
-    buttonssoundsclip::click();
+    ClickSound::click();
     Analytics::log(world(), events::Gamepause_click);
-    stopRoutine(coutt);
-    startRoutine(kPausethegame);
+    stopRoutine(countdownRoutine);
+    startRoutine(kPauseTheGame);
 }
 
-eng::Routine gameMangerScript::pausethegame() {
+eng::Routine LevelPlay::pauseTheGame() {
     world().service<EnemyManager>().DisableAllEnemyAI();
-    setText(pau_timeremainnig, std::to_string(leveltime));
+    setText(pauseTimeLeftLabel, std::to_string(levelTime));
     if (ScreenFader* f = fader.get()) {
         f->object().setActive(true);
         if (eng::Image* img = f->image()) {
@@ -194,17 +194,17 @@ eng::Routine gameMangerScript::pausethegame() {
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->RequestBannerAdside();
         ads->RequestRectangleBannerAd();
-        ads->vexoorzelvo();
+        ads->showAnyRewarded();
     }
-    if (eng::Object* p = gamepausepanel.get()) {
+    if (eng::Object* p = pausePanel.get()) {
         p->setActive(true);
     }
 }
 
-void gameMangerScript::ungamepausebutton() {
+void LevelPlay::resumePressed() {
     pausing_ = false;
     world().setTimeScale(1.0f);
-    buttonssoundsclip::click();
+    ClickSound::click();
     bannersDown();
     if (ScreenFader* f = fader.get()) {
         f->object().setActive(true);
@@ -213,14 +213,14 @@ void gameMangerScript::ungamepausebutton() {
             img->setEnabled(false);
         }
     }
-    if (eng::Object* p = gamepausepanel.get()) {
+    if (eng::Object* p = pausePanel.get()) {
         p->setActive(false);
     }
     world().service<EnemyManager>().EnableAllEnemyAI();
     startCountdown();
 }
 
-eng::Routine gameMangerScript::fadeAndLoad(const char* scene) {
+eng::Routine LevelPlay::fadeAndLoad(const char* scene) {
     if (ScreenFader* f = fader.get()) {
         f->object().setActive(true);
         if (eng::Image* img = f->image()) {
@@ -235,79 +235,78 @@ eng::Routine gameMangerScript::fadeAndLoad(const char* scene) {
     world().loadScene(scene);
 }
 
-eng::Routine gameMangerScript::backtomainmenu() {
+eng::Routine LevelPlay::backToMainMenu() {
     return fadeAndLoad("MainMenu");
 }
-eng::Routine gameMangerScript::nextlevelslectin() {
+eng::Routine LevelPlay::backToLevelSelection() {
     return fadeAndLoad("LevelSelection");
 }
 
-void gameMangerScript::gotohome() {
+void LevelPlay::homePressed() {
     pausing_ = false;
     world().setTimeScale(1.0f);
-    buttonssoundsclip::click();
+    ClickSound::click();
     bannersDown();
     Analytics::log(world(), events::Homebtn_click);
-    startRoutine(kBacktomainmenu);
+    startRoutine(kBackToMainMenu);
 }
 
-void gameMangerScript::restartbutton() {
+void LevelPlay::restartPressed() {
     pausing_ = false;
     world().setTimeScale(1.0f);
-    buttonssoundsclip::click();
+    ClickSound::click();
     Analytics::log(world(), events::restart_click);
     bannersDown();
     world().loadScene(world().sceneName());
 }
 
-void gameMangerScript::nextlevel() {
+void LevelPlay::nextPressed() {
     pausing_ = false;
     world().setTimeScale(1.0f);
-    buttonssoundsclip::click();
+    ClickSound::click();
     bannersDown();
-    startRoutine(kNextlevelslectin);
+    startRoutine(kBackToLevelSelection);
 }
 
-void gameMangerScript::doublereawds() {
+void LevelPlay::doubleCashPressed() {
     const GameTables& tables = gameTables(world());
     if (const int n = tables.levelAt(world().sceneIndex()); n != 0) {
         Analytics::log(world(), tables.level(n).doubleReward);
     }
-    buttonssoundsclip::click();
+    ClickSound::click();
     // A free-cash request that no ad consumed must not take this reward.
-    store().write({{keys::getcash, 0}, {keys::doublerew, 1}});
+    store().write({{keys::cashAdAsked, 0}, {keys::doubleAdAsked, 1}});
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->ShowRewardedAd();
     }
 }
 
-void gameMangerScript::fakepunchactive() {
-    if (eng::Object* b = punchfakebutton.get()) {
+void LevelPlay::showPunchHint() {
+    if (eng::Object* b = punchHint.get()) {
         b->setActive(true);
     }
 }
 
-void gameMangerScript::fakepunchdeeeactive() {
-    if (eng::Object* b = punchfakebutton.get()) {
+void LevelPlay::hidePunchHint() {
+    if (eng::Object* b = punchHint.get()) {
         b->setActive(false);
     }
 }
 
-const eng::MethodTable* gameMangerScript::methods() const {
-    static const eng::MethodTable t =
-        eng::Methods<gameMangerScript>()
-            .on("gamepausebutton", &gameMangerScript::gamepausebutton)
-            .on("ungamepausebutton", &gameMangerScript::ungamepausebutton)
-            .on("gotohome", &gameMangerScript::gotohome)
-            .on("restartbutton", &gameMangerScript::restartbutton)
-            .on("nextlevel", &gameMangerScript::nextlevel)
-            .on("doublereawds", &gameMangerScript::doublereawds)
-            .on(std::string(messages::fakepunchactive), &gameMangerScript::fakepunchactive)
-            .on(std::string(messages::fakepunchdeeeactive), &gameMangerScript::fakepunchdeeeactive)
-            .routine(kCoutdowntime)
-            .routine(kPausethegame)
-            .routine(kBacktomainmenu)
-            .routine(kNextlevelslectin)
-            .build();
+const eng::MethodTable* LevelPlay::methods() const {
+    static const eng::MethodTable t = eng::Methods<LevelPlay>()
+                                          .on("gamepausebutton", &LevelPlay::pausePressed)
+                                          .on("ungamepausebutton", &LevelPlay::resumePressed)
+                                          .on("gotohome", &LevelPlay::homePressed)
+                                          .on("restartbutton", &LevelPlay::restartPressed)
+                                          .on("nextlevel", &LevelPlay::nextPressed)
+                                          .on("doublereawds", &LevelPlay::doubleCashPressed)
+                                          .on(std::string(messages::showPunchHint), &LevelPlay::showPunchHint)
+                                          .on(std::string(messages::hidePunchHint), &LevelPlay::hidePunchHint)
+                                          .routine(kCountdown)
+                                          .routine(kPauseTheGame)
+                                          .routine(kBackToMainMenu)
+                                          .routine(kBackToLevelSelection)
+                                          .build();
     return &t;
 }

@@ -16,43 +16,43 @@ class ScreenFader;
 
 // The level play manager: the level's countdown, HUD, pause, leaving, the double-reward payout
 // and the punch hint.
-class gameMangerScript final : public eng::Component {
+class LevelPlay final : public eng::Component {
 public:
-    eng::ObjectRef gamepausepanel;
-    eng::Ref<eng::Label> scoretext;
+    eng::ObjectRef pausePanel;
+    eng::Ref<eng::Label> cashLabel;
     eng::Ref<ScreenFader> fader;
-    eng::Ref<eng::Label> timetext;
-    eng::Ref<eng::Label> opponentremtext;
-    eng::Ref<eng::Label> killedenemies;
-    eng::Ref<eng::Label> timeremainnig;
-    eng::Ref<eng::Label> com_scoretext;
-    eng::Ref<eng::Label> com_killedenemies;
-    eng::Ref<eng::Label> com_timeremainnig;
-    eng::Ref<eng::Label> pau_scoretext;
-    eng::Ref<eng::Label> pau_killedenemies;
-    eng::Ref<eng::Label> pau_timeremainnig;
-    std::int32_t leveltime = 0;
-    eng::Ref<PlayerCombat> getownplayer;
-    eng::RoutineId coutt{};
-    eng::Vec4 textcolor{1.0f, 0.2f, 0.2f, 1.0f};
-    eng::Ref<eng::Label> timeoutext;
-    eng::Ref<eng::AudioSource> musicbg;
-    std::int32_t totalenemiesinonelevel = 0;
-    eng::ObjectRef punchfakebutton;
-    eng::ObjectRef nextbutton;
+    eng::Ref<eng::Label> timeLabel;
+    eng::Ref<eng::Label> opponentsLabel;
+    eng::Ref<eng::Label> killsLabel;
+    eng::Ref<eng::Label> timeLeftLabel;
+    eng::Ref<eng::Label> completeCashLabel;
+    eng::Ref<eng::Label> completeKillsLabel;
+    eng::Ref<eng::Label> completeTimeLeftLabel;
+    eng::Ref<eng::Label> pauseCashLabel;
+    eng::Ref<eng::Label> pauseKillsLabel;
+    eng::Ref<eng::Label> pauseTimeLeftLabel;
+    std::int32_t levelTime = 0;
+    eng::Ref<PlayerCombat> fighterCombat;
+    eng::RoutineId countdownRoutine{};
+    eng::Vec4 timeOutColour{1.0f, 0.2f, 0.2f, 1.0f};
+    eng::Ref<eng::Label> timeOutLabel;
+    eng::Ref<eng::AudioSource> musicSource;
+    std::int32_t levelEnemyCount = 0;
+    eng::ObjectRef punchHint;
+    eng::ObjectRef nextButton;
     // The end screens say what happened: why the attempt failed and its kills, what a win paid.
-    eng::Ref<eng::Label> over_reasontext;
-    eng::Ref<eng::Label> over_killedenemies;
-    eng::Ref<eng::Label> com_paidtext;
+    eng::Ref<eng::Label> overReasonLabel;
+    eng::Ref<eng::Label> overKillsLabel;
+    eng::Ref<eng::Label> completePaidLabel;
 
-    void gamepausebutton();
-    void ungamepausebutton();
-    void gotohome();
-    void restartbutton();
-    void nextlevel();
-    void doublereawds();
-    void fakepunchactive();
-    void fakepunchdeeeactive();
+    void pausePressed();
+    void resumePressed();
+    void homePressed();
+    void restartPressed();
+    void nextPressed();
+    void doubleCashPressed();
+    void showPunchHint();
+    void hidePunchHint();
 
     // The attempt is decided: won, timed out, or the fighter down. Nothing pauses it any more.
     bool levelOver() const;
@@ -60,18 +60,15 @@ public:
     // level is not over and nothing has left the panel since.
     bool freezeWanted() const;
 
-    eng::Routine coutdowntime();
-    eng::Routine pausethegame();
-    eng::Routine backtomainmenu();
-    eng::Routine nextlevelslectin();
-    static constexpr eng::RoutineOp<gameMangerScript> kCoutdowntime{"coutdowntime",
-                                                                    &gameMangerScript::coutdowntime};
-    static constexpr eng::RoutineOp<gameMangerScript> kPausethegame{"pausethegame",
-                                                                    &gameMangerScript::pausethegame};
-    static constexpr eng::RoutineOp<gameMangerScript> kBacktomainmenu{"backtomainmenu",
-                                                                      &gameMangerScript::backtomainmenu};
-    static constexpr eng::RoutineOp<gameMangerScript> kNextlevelslectin{"nextlevelslectin",
-                                                                        &gameMangerScript::nextlevelslectin};
+    eng::Routine countdown();
+    eng::Routine pauseTheGame();
+    eng::Routine backToMainMenu();
+    eng::Routine backToLevelSelection();
+    static constexpr eng::RoutineOp<LevelPlay> kCountdown{"coutdowntime", &LevelPlay::countdown};
+    static constexpr eng::RoutineOp<LevelPlay> kPauseTheGame{"pausethegame", &LevelPlay::pauseTheGame};
+    static constexpr eng::RoutineOp<LevelPlay> kBackToMainMenu{"backtomainmenu", &LevelPlay::backToMainMenu};
+    static constexpr eng::RoutineOp<LevelPlay> kBackToLevelSelection{"nextlevelslectin",
+                                                                     &LevelPlay::backToLevelSelection};
 
     const eng::MethodTable* methods() const override;
 

@@ -77,20 +77,20 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->RequestBannerAdside();
         ads->RequestRectangleBannerAd();
-        ads->vexoorzelvo();
+        ads->showAnyRewarded();
     }
     const int n = world().sceneIndex();
     const GameTables& tables = gameTables(world());
     eng::Store& s = store();
-    const std::int32_t unlocked = s.read(keys::levelunlock);
-    const std::int32_t cash = cash::add(s.read(keys::score), tables.level(tables.levelAt(n)).cash);
+    const std::int32_t unlocked = s.read(keys::levelsUnlocked);
+    const std::int32_t cash = cash::add(s.read(keys::cash), tables.level(tables.levelAt(n)).cash);
     // The unlock and the cash belong together: one transaction, so a crash keeps both or neither.
     if (unlocked < n) {
         log().info(std::to_string(n));
-        s.write({{keys::levelunlock, n}, {keys::score, cash}});
-        log().info(std::to_string(s.read(keys::levelunlock)));
+        s.write({{keys::levelsUnlocked, n}, {keys::cash, cash}});
+        log().info(std::to_string(s.read(keys::levelsUnlocked)));
     } else {
-        s.write(keys::score, cash);
+        s.write(keys::cash, cash);
     }
     if (const int level = tables.levelAt(n); level != 0) {
         if (level == tables.levelCount()) {

@@ -8,24 +8,24 @@
 namespace {
 // The one registration of the run; a raw pointer that the instance clears as it goes, so that
 // no handle outlives the world it points into.
-donwanttodes* g_registered = nullptr;
+MenuSceneKeeper* g_registered = nullptr;
 } // namespace
 
-donwanttodes::~donwanttodes() {
+MenuSceneKeeper::~MenuSceneKeeper() {
     if (g_registered == this) {
         g_registered = nullptr;
     }
 }
 
-donwanttodes* donwanttodes::registered() {
+MenuSceneKeeper* MenuSceneKeeper::registered() {
     if (g_registered && g_registered->object().destroying()) {
         return nullptr;
     }
     return g_registered;
 }
 
-void donwanttodes::onEnable() {
-    if (donwanttodes* r = registered(); r && r != this) {
+void MenuSceneKeeper::onEnable() {
+    if (MenuSceneKeeper* r = registered(); r && r != this) {
         // Switched off at once, not only at the end of the frame: what the copy holds (the menu
         // music) must not start a second time over the one that lives on.
         object().setActive(false);
@@ -35,8 +35,8 @@ void donwanttodes::onEnable() {
     g_registered = this;
 }
 
-void donwanttodes::leaveMenus() {
-    donwanttodes* r = registered();
+void MenuSceneKeeper::leaveMenus() {
+    MenuSceneKeeper* r = registered();
     if (!r) {
         return;
     }
@@ -50,9 +50,9 @@ void donwanttodes::leaveMenus() {
     o.world().destroy(&o);
 }
 
-void donwanttodes::onFrame() {
-    scenenum = world().sceneIndex();
-    if (!gameTables(world()).isMenuScene(scenenum)) {
+void MenuSceneKeeper::onFrame() {
+    menuScene = world().sceneIndex();
+    if (!gameTables(world()).isMenuScene(menuScene)) {
         if (g_registered == this) {
             g_registered = nullptr;
         }

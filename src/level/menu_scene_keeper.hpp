@@ -7,14 +7,14 @@
 
 // Keeps its object alive through the menu scenes (their build indices come from the tables) and
 // removes it anywhere else.
-class donwanttodes final : public eng::Component {
+class MenuSceneKeeper final : public eng::Component {
 public:
     // The registered instance ("dntd"): see registered().
-    std::int32_t scenenum = 0;
+    std::int32_t menuScene = 0;
 
-    ~donwanttodes() override;
+    ~MenuSceneKeeper() override;
     // The registered instance, or none once its object is gone.
-    static donwanttodes* registered();
+    static MenuSceneKeeper* registered();
     // A scene outside the menus is being built: the kept object goes now, before anything of
     // that scene starts, so that its music never plays over the scene's own.
     static void leaveMenus();

@@ -13,28 +13,28 @@
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
 
-void reviveofplayer::onFrame() {
+void ReviveOffer::onFrame() {
     // The fighter is made at run time by the spawn point: find it when the scene gives none.
-    if (!playerofmine) {
-        playerofmine = world().findByTag(tags::Player);
+    if (!fighterObject) {
+        fighterObject = world().findByTag(tags::Player);
     }
     eng::Store& s = store();
-    if (s.read(keys::reawrdofhealth) == 1) {
-        s.write(keys::reawrdofhealth, 0);
+    if (s.read(keys::reviveEarned) == 1) {
+        s.write(keys::reviveEarned, 0);
         if (AdsManager* ads = AdsManager::get(world())) {
             ads->DestroyBannerAd();
             ads->DestroyBanner1Ad();
             ads->DestroyInterstitialAd();
         }
-        startRoutine(kBacktoplaymode);
-        world().send(playerofmine.get(), messages::Revive);
-    } else if (s.read(keys::noreawrdofhealth) == 1) {
-        s.write(keys::noreawrdofhealth, 0);
-        startRoutine(kGameover);
+        startRoutine(kBackToPlay);
+        world().send(fighterObject.get(), messages::Revive);
+    } else if (s.read(keys::reviveDeclined) == 1) {
+        s.write(keys::reviveDeclined, 0);
+        startRoutine(kGameOver);
     }
 }
 
-eng::Routine reviveofplayer::backtoplaymode() {
+eng::Routine ReviveOffer::backToPlay() {
     eng::Ref<ScreenManager> sm(world().findOfType<ScreenManager>());
     if (ScreenFader* f = sm ? sm->fader() : nullptr) {
         f->object().setActive(true);
@@ -51,12 +51,12 @@ eng::Routine reviveofplayer::backtoplaymode() {
     EnemyWaveSystem::levelcom = false;
 }
 
-eng::Routine reviveofplayer::gameover() {
+eng::Routine ReviveOffer::gameover() {
     const GameTables& tables = gameTables(world());
     if (const int n = tables.levelAt(world().sceneIndex()); n != 0) {
-        if (store().read(keys::duetotime) == 1) {
+        if (store().read(keys::timeRanOut) == 1) {
             Analytics::log(world(), tables.level(n).failedTime);
-            store().write(keys::duetotime, 0);
+            store().write(keys::timeRanOut, 0);
         } else {
             Analytics::log(world(), tables.level(n).failedHealth);
         }
@@ -78,12 +78,12 @@ eng::Routine reviveofplayer::gameover() {
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->RequestBannerAdside();
         ads->RequestRectangleBannerAd();
-        ads->vexoorzelvo();
+        ads->showAnyRewarded();
     }
 }
 
-const eng::MethodTable* reviveofplayer::methods() const {
+const eng::MethodTable* ReviveOffer::methods() const {
     static const eng::MethodTable t =
-        eng::Methods<reviveofplayer>().routine(kBacktoplaymode).routine(kGameover).build();
+        eng::Methods<ReviveOffer>().routine(kBackToPlay).routine(kGameOver).build();
     return &t;
 }

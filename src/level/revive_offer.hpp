@@ -5,15 +5,14 @@
 #include "engine/routine.hpp"
 
 // Carries out the choice made on the revive panel.
-class reviveofplayer final : public eng::Component {
+class ReviveOffer final : public eng::Component {
 public:
-    eng::ObjectRef playerofmine;
+    eng::ObjectRef fighterObject;
 
-    eng::Routine backtoplaymode();
+    eng::Routine backToPlay();
     eng::Routine gameover();
-    static constexpr eng::RoutineOp<reviveofplayer> kBacktoplaymode{"backtoplaymode",
-                                                                    &reviveofplayer::backtoplaymode};
-    static constexpr eng::RoutineOp<reviveofplayer> kGameover{"gameover", &reviveofplayer::gameover};
+    static constexpr eng::RoutineOp<ReviveOffer> kBackToPlay{"backtoplaymode", &ReviveOffer::backToPlay};
+    static constexpr eng::RoutineOp<ReviveOffer> kGameOver{"gameover", &ReviveOffer::gameover};
     const eng::MethodTable* methods() const override;
 
 protected:

@@ -6,31 +6,31 @@
 #include "services/ad_placements.hpp"
 #include "state/keys.hpp"
 
-void rewardemanager::onStart() {
+void ReviveChoice::onStart() {
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->DestroyBannerAd();
         ads->DestroyBanner1Ad();
     }
 }
 
-void rewardemanager::yeswantreward() {
-    buttonssoundsclip::click();
+void ReviveChoice::acceptRevive() {
+    ClickSound::click();
     // A request flag that no ad consumed must not turn this revive into cash.
-    store().write({{keys::getcash, 0}, {keys::doublerew, 0}});
+    store().write({{keys::cashAdAsked, 0}, {keys::doubleAdAsked, 0}});
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->ShowRewardedAd();
     }
 }
 
-void rewardemanager::nodntwantreawd() {
-    buttonssoundsclip::click();
-    store().write(keys::noreawrdofhealth, 1);
+void ReviveChoice::declineRevive() {
+    ClickSound::click();
+    store().write(keys::reviveDeclined, 1);
 }
 
-const eng::MethodTable* rewardemanager::methods() const {
-    static const eng::MethodTable t = eng::Methods<rewardemanager>()
-                                          .on("yeswantreward", &rewardemanager::yeswantreward)
-                                          .on("nodntwantreawd", &rewardemanager::nodntwantreawd)
+const eng::MethodTable* ReviveChoice::methods() const {
+    static const eng::MethodTable t = eng::Methods<ReviveChoice>()
+                                          .on("yeswantreward", &ReviveChoice::acceptRevive)
+                                          .on("nodntwantreawd", &ReviveChoice::declineRevive)
                                           .build();
     return &t;
 }

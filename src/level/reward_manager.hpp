@@ -3,10 +3,10 @@
 #include "engine/component.hpp"
 
 // The revive panel's two buttons.
-class rewardemanager final : public eng::Component {
+class ReviveChoice final : public eng::Component {
 public:
-    void yeswantreward();
-    void nodntwantreawd();
+    void acceptRevive();
+    void declineRevive();
     const eng::MethodTable* methods() const override;
 
 protected:

@@ -49,8 +49,8 @@ void AdsManager::onStart() {
     eng::World* w = &world();
     network().Initialize([w] { w->mainQueue().post([] {}); });
     RequestAndLoadInterstitialAd();
-    splashLoadInterstitialAd();
-    menusloadInterstitialAd();
+    loadSplashInterstitial();
+    loadMenuInterstitial();
     RequestAndLoadRewardedAd();
 }
 
@@ -78,7 +78,7 @@ void AdsManager::RequestAndLoadInterstitialAd() {
     interstitialAd->load(CreateAdRequest());
 }
 
-void AdsManager::splashLoadInterstitialAd() {
+void AdsManager::loadSplashInterstitial() {
     if (interstitialAd2) {
         interstitialAd2->Destroy();
     }
@@ -86,14 +86,14 @@ void AdsManager::splashLoadInterstitialAd() {
     interstitialAd2->load(sdk::AdRequestBuilder().build());
 }
 
-void AdsManager::menusloadInterstitialAd() {
+void AdsManager::loadMenuInterstitial() {
     if (interstitialAd1) {
         interstitialAd1->Destroy();
     }
     interstitialAd1 = network().makeInterstitial(std::string(config::menuInterstitialUnit));
     interstitialAd1->OnAdFailedToLoad = [](const std::string&) {};
     interstitialAd1->OnAdClosed = [w = &world()] {
-        onMain(w, [](AdsManager& m) { m.menusloadInterstitialAd(); });
+        onMain(w, [](AdsManager& m) { m.loadMenuInterstitial(); });
     };
     interstitialAd1->load(sdk::AdRequestBuilder().build());
 }
@@ -110,8 +110,8 @@ void AdsManager::RequestAndLoadRewardedAd() {
     };
     rewardedAd->OnUserEarnedReward = [s] { grantReward(*s); };
     rewardedAd->OnAdClosed = [w = &world(), s] {
-        s->write(keys::getcash, 0);
-        s->write(keys::doublerew, 0);
+        s->write(keys::cashAdAsked, 0);
+        s->write(keys::doubleAdAsked, 0);
         onMain(w, [](AdsManager& m) { m.RequestAndLoadRewardedAd(); });
     };
     rewardedAd->load(CreateAdRequest());
@@ -194,17 +194,17 @@ void AdsManager::DestroyInterstitialAd() {
     }
 }
 
-void AdsManager::showsplashintertials() {
+void AdsManager::showSplashInterstitial() {
     if (interstitialAd2 && interstitialAd2->IsLoaded()) {
         interstitialAd2->Show();
     }
 }
 
-void AdsManager::showmenuinter() {
+void AdsManager::showMenuInterstitial() {
     if (interstitialAd1 && interstitialAd1->IsLoaded()) {
         interstitialAd1->Show();
     } else {
-        menusloadInterstitialAd();
+        loadMenuInterstitial();
     }
 }
 
@@ -216,14 +216,14 @@ void AdsManager::ShowInterstitialAd() {
     }
 }
 
-void AdsManager::vexoorzelvo() {
+void AdsManager::showAnyRewarded() {
     if (interstitialAd && interstitialAd->IsLoaded()) {
         interstitialAd->Show();
         return;
     }
     RequestAndLoadInterstitialAd();
     if (rass) {
-        rass->vexoadsshow();
+        rass->showRewardedVideo();
     }
 }
 
@@ -238,7 +238,7 @@ void AdsManager::ShowRewardedAd() {
     }
 }
 
-void AdsManager::rewardofcash() {
+void AdsManager::showRewardedForCash() {
     grantReward(store());
 }
 
@@ -253,7 +253,7 @@ void AdsManager::HandleOnAdClosed() {
     RequestAndLoadInterstitialAd();
 }
 void AdsManager::HandleOnAdClosed1() {
-    menusloadInterstitialAd();
+    loadMenuInterstitial();
 }
 void AdsManager::HandleRewardedAdLoaded() {
     log().info("HandleRewardedAdLoaded event received");
@@ -265,10 +265,10 @@ void AdsManager::HandleRewardedAdFailedToShow(const std::string& message) {
     log().info("HandleRewardedAdFailedToShow event received with message: " + message);
 }
 void AdsManager::HandleUserEarnedReward() {
-    rewardofcash();
+    showRewardedForCash();
 }
 void AdsManager::HandleRewardedAdClosed() {
-    store().write({{keys::getcash, 0}, {keys::doublerew, 0}});
+    store().write({{keys::cashAdAsked, 0}, {keys::doubleAdAsked, 0}});
     RequestAndLoadRewardedAd();
 }
 
@@ -281,9 +281,9 @@ const eng::MethodTable* AdsManager::methods() const {
             .on("DestroyBannerAd", &AdsManager::DestroyBannerAd)
             .on("DestroyBanner1Ad", &AdsManager::DestroyBanner1Ad)
             .on("DestroyInterstitialAd", &AdsManager::DestroyInterstitialAd)
-            .on("showsplashintertials", &AdsManager::showsplashintertials)
-            .on("showmenuinter", &AdsManager::showmenuinter)
-            .on("vexoorzelvo", &AdsManager::vexoorzelvo)
+            .on("showsplashintertials", &AdsManager::showSplashInterstitial)
+            .on("showmenuinter", &AdsManager::showMenuInterstitial)
+            .on("vexoorzelvo", &AdsManager::showAnyRewarded)
             .on("ShowInterstitialAd", &AdsManager::ShowInterstitialAd)
             .on("ShowRewardedAd", &AdsManager::ShowRewardedAd)
             .build();

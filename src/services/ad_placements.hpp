@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-class RewardedAdsScript;
+class SecondNetworkVideo;
 
 // The one gateway to the primary ad network; lives for the whole run.
 class AdsManager final : public eng::Component {
 public:
-    RewardedAdsScript* rass = nullptr;
+    SecondNetworkVideo* rass = nullptr;
     std::vector<std::function<void()>> OnAdLoadedEvent;
     std::vector<std::function<void()>> OnAdFailedToLoadEvent;
     std::vector<std::function<void()>> OnAdOpeningEvent;
@@ -28,15 +28,15 @@ public:
     void DestroyBannerAd();
     void DestroyBanner1Ad();
     void DestroyInterstitialAd();
-    void showsplashintertials();
-    void showmenuinter();
-    void vexoorzelvo();
+    void showSplashInterstitial();
+    void showMenuInterstitial();
+    void showAnyRewarded();
     void ShowInterstitialAd();
     void ShowRewardedAd();
-    void rewardofcash();
+    void showRewardedForCash();
     void RequestAndLoadInterstitialAd();
-    void menusloadInterstitialAd();
-    void splashLoadInterstitialAd();
+    void loadMenuInterstitial();
+    void loadSplashInterstitial();
     void RequestAndLoadRewardedAd();
     sdk::AdRequest CreateAdRequest() const;
 

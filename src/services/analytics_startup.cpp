@@ -37,6 +37,6 @@ const eng::MethodTable* AnalyticsInitializationProcess::methods() const {
     return &t;
 }
 
-void analyticschecklist::onStart() {
-    Analytics::log(world(), levelscheck);
+void AnalyticsLevelCheck::onStart() {
+    Analytics::log(world(), levelName);
 }

@@ -31,9 +31,9 @@ protected:
 };
 
 // Logs one configured event when its scene starts.
-class analyticschecklist final : public eng::Component {
+class AnalyticsLevelCheck final : public eng::Component {
 public:
-    std::string levelscheck;
+    std::string levelName;
 
 protected:
     void onStart() override;

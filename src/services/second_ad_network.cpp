@@ -9,47 +9,47 @@
 
 void grantReward(eng::Store& s) {
     // The request flag is turned into the reward flag in one transaction: never both, never neither.
-    if (s.read(keys::getcash) == 1) {
-        s.write({{keys::getcash, 0}, {keys::yesgotcash, 1}});
-    } else if (s.read(keys::doublerew) == 1) {
-        s.write({{keys::doublerew, 0}, {keys::getttingdoublereward, 1}});
+    if (s.read(keys::cashAdAsked) == 1) {
+        s.write({{keys::cashAdAsked, 0}, {keys::cashAdEarned, 1}});
+    } else if (s.read(keys::doubleAdAsked) == 1) {
+        s.write({{keys::doubleAdAsked, 0}, {keys::doubleAdEarned, 1}});
     } else {
-        s.write({{keys::resumecoroutine, 1}, {keys::reawrdofhealth, 1}});
+        s.write({{keys::resumeCountdown, 1}, {keys::reviveEarned, 1}});
     }
 }
 
-RewardedAdsScript::RewardedAdsScript()
-    : gameId_(config::secondGameId), mySurfacingId_(config::secondRewardedPlacement) {}
+SecondNetworkVideo::SecondNetworkVideo()
+    : gameId_(config::secondGameId), placementId_(config::secondRewardedPlacement) {}
 
-void RewardedAdsScript::onStart() {
+void SecondNetworkVideo::onStart() {
     AdServices::networksOf(world()).secondInitialize(gameId_, testMode);
 }
 
-void RewardedAdsScript::vexoadsshow() {
+void SecondNetworkVideo::showRewardedVideo() {
     AdServices::networksOf(world()).secondShowDefault();
 }
 
-void RewardedAdsScript::ShowRewardedVideo() {
+void SecondNetworkVideo::ShowRewardedVideo() {
     sdk::AdNetworks& ads = AdServices::networksOf(world());
-    if (!ads.secondReady(mySurfacingId_)) {
+    if (!ads.secondReady(placementId_)) {
         return;
     }
     // The result arrives on the network's thread: it may touch the store, nothing else.
     eng::Store* s = &store();
-    ads.secondShow(mySurfacingId_, [s](sdk::ShowResult r) {
+    ads.secondShow(placementId_, [s](sdk::ShowResult r) {
         if (r == sdk::ShowResult::Finished) {
             grantReward(*s);
         } else {
-            s->write({{keys::getcash, 0}, {keys::doublerew, 0}});
+            s->write({{keys::cashAdAsked, 0}, {keys::doubleAdAsked, 0}});
         }
     });
 }
 
-void RewardedAdsScript::HandleShowResult(sdk::ShowResult result) {
+void SecondNetworkVideo::HandleShowResult(sdk::ShowResult result) {
     switch (result) {
     case sdk::ShowResult::Failed:
     case sdk::ShowResult::Skipped:
-        store().write({{keys::getcash, 0}, {keys::doublerew, 0}});
+        store().write({{keys::cashAdAsked, 0}, {keys::doubleAdAsked, 0}});
         break;
     case sdk::ShowResult::Finished:
         grantReward(store());
@@ -57,60 +57,61 @@ void RewardedAdsScript::HandleShowResult(sdk::ShowResult result) {
     }
 }
 
-const eng::MethodTable* RewardedAdsScript::methods() const {
-    static const eng::MethodTable t = eng::Methods<RewardedAdsScript>()
-                                          .on("vexoadsshow", &RewardedAdsScript::vexoadsshow)
-                                          .on("ShowRewardedVideo", &RewardedAdsScript::ShowRewardedVideo)
+const eng::MethodTable* SecondNetworkVideo::methods() const {
+    static const eng::MethodTable t = eng::Methods<SecondNetworkVideo>()
+                                          .on("vexoadsshow", &SecondNetworkVideo::showRewardedVideo)
+                                          .on("ShowRewardedVideo", &SecondNetworkVideo::ShowRewardedVideo)
                                           .build();
     return &t;
 }
 
-adskelto::adskelto() : vexoid_(config::secondGameId), zoneId_(config::secondRewardedPlacement) {}
+SecondNetworkRewards::SecondNetworkRewards()
+    : gameId_(config::secondGameId), placementId_(config::secondRewardedPlacement) {}
 
-void adskelto::onStart() {
-    rewardint = 0;
+void SecondNetworkRewards::onStart() {
+    rewardGiven = 0;
     sdk::AdNetworks& ads = AdServices::networksOf(world());
     if (ads.secondInitialized()) {
         return;
     }
-    ads.secondInitialize(vexoid_, true);
+    ads.secondInitialize(gameId_, true);
     log().info("Advertisement comng");
 }
 
-void adskelto::Onvexovideoadsss() {
+void SecondNetworkRewards::showVideoIfReady() {
     sdk::AdNetworks& ads = AdServices::networksOf(world());
     if (ads.secondDefaultReady()) {
         ads.secondShowDefault();
     }
 }
 
-void adskelto::OnShowVexoRewardedvideo() {
+void SecondNetworkRewards::showVideo() {
     sdk::AdNetworks& ads = AdServices::networksOf(world());
-    if (!ads.secondReady(zoneId_)) {
+    if (!ads.secondReady(placementId_)) {
         return;
     }
-    // rewardint is read on the main thread only: hand the result over through the main queue.
+    // rewardGiven is read on the main thread only: hand the result over through the main queue.
     eng::World* w = &world();
-    eng::Ref<adskelto> self(this);
-    ads.secondShow(zoneId_, [w, self](sdk::ShowResult r) {
+    eng::Ref<SecondNetworkRewards> self(this);
+    ads.secondShow(placementId_, [w, self](sdk::ShowResult r) {
         w->mainQueue().post([self, r] {
-            if (adskelto* a = self.get()) {
+            if (SecondNetworkRewards* a = self.get()) {
                 a->HandleShowResult(r);
             }
         });
     });
 }
 
-void adskelto::HandleShowResult(sdk::ShowResult result) {
+void SecondNetworkRewards::HandleShowResult(sdk::ShowResult result) {
     if (result == sdk::ShowResult::Finished) {
-        rewardint = 1;
+        rewardGiven = 1;
     }
 }
 
-const eng::MethodTable* adskelto::methods() const {
-    static const eng::MethodTable t = eng::Methods<adskelto>()
-                                          .on("Onvexovideoadsss", &adskelto::Onvexovideoadsss)
-                                          .on("OnShowVexoRewardedvideo", &adskelto::OnShowVexoRewardedvideo)
+const eng::MethodTable* SecondNetworkRewards::methods() const {
+    static const eng::MethodTable t = eng::Methods<SecondNetworkRewards>()
+                                          .on("Onvexovideoadsss", &SecondNetworkRewards::showVideoIfReady)
+                                          .on("OnShowVexoRewardedvideo", &SecondNetworkRewards::showVideo)
                                           .build();
     return &t;
 }

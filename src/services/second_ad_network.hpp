@@ -15,12 +15,12 @@ class Store;
 void grantReward(eng::Store& store);
 
 // The second network's rewarded video, the primary manager's fallback.
-class RewardedAdsScript final : public eng::Component {
+class SecondNetworkVideo final : public eng::Component {
 public:
-    RewardedAdsScript();
+    SecondNetworkVideo();
     bool testMode = false;
 
-    void vexoadsshow();
+    void showRewardedVideo();
     void ShowRewardedVideo();
     void HandleShowResult(sdk::ShowResult result);
     const std::string& gameId() const { return gameId_; }
@@ -31,17 +31,17 @@ protected:
 
 private:
     std::string gameId_;
-    std::string mySurfacingId_;
+    std::string placementId_;
 };
 
 // Buttons that play the second network's placements on their own.
-class adskelto final : public eng::Component {
+class SecondNetworkRewards final : public eng::Component {
 public:
-    adskelto();
-    std::int32_t rewardint = 0;
+    SecondNetworkRewards();
+    std::int32_t rewardGiven = 0;
 
-    void Onvexovideoadsss();
-    void OnShowVexoRewardedvideo();
+    void showVideoIfReady();
+    void showVideo();
     void HandleShowResult(sdk::ShowResult result);
     const eng::MethodTable* methods() const override;
 
@@ -49,6 +49,6 @@ protected:
     void onStart() override;
 
 private:
-    std::string vexoid_;
-    std::string zoneId_;
+    std::string gameId_;
+    std::string placementId_;
 };

@@ -7,17 +7,17 @@
 // Saved-progress keys.
 namespace keys {
 // Progress.
-inline constexpr std::string_view score = "score";
-inline constexpr std::string_view levelunlock = "levelunlock";
-inline constexpr std::string_view players = "players";
-inline constexpr std::string_view purched1 = "purched1";
-inline constexpr std::string_view purched2 = "purched2";
-inline constexpr std::string_view purched3 = "purched3";
-inline constexpr std::string_view purched4 = "purched4";
-inline constexpr std::string_view fiif = "fiif";
+inline constexpr std::string_view cash = "score";
+inline constexpr std::string_view levelsUnlocked = "levelunlock";
+inline constexpr std::string_view chosenFighter = "players";
+inline constexpr std::string_view ownsFighter1 = "purched1";
+inline constexpr std::string_view ownsFighter2 = "purched2";
+inline constexpr std::string_view ownsFighter3 = "purched3";
+inline constexpr std::string_view ownsFighter4 = "purched4";
+inline constexpr std::string_view chosenLevel = "fiif";
 // Settings: 1 = off.
-inline constexpr std::string_view on_mus_but = "on_mus_but";
-inline constexpr std::string_view on_sou_but = "on_sou_but";
+inline constexpr std::string_view musicOff = "on_mus_but";
+inline constexpr std::string_view soundOff = "on_sou_but";
 // Settings beside the two switches, absent until the player changes them (the defaults hold).
 // Volumes and the touch controls' size and opacity in percent; switches 1 = on; bindings as key
 // codes (eng::KeyCode).
@@ -53,46 +53,46 @@ inline constexpr std::string_view opt_pad_Defend = "opt_pad_Defend";
 inline constexpr std::string_view opt_pad_Jump = "opt_pad_Jump";
 inline constexpr std::string_view opt_pad_Pause = "opt_pad_Pause";
 // One-shot flags.
-inline constexpr std::string_view setingopen = "setingopen";
-inline constexpr std::string_view storeopen = "storeopen";
-inline constexpr std::string_view setingcloseandbacktocharter = "setingcloseandbacktocharter";
-inline constexpr std::string_view backtolevels = "backtolevels";
-inline constexpr std::string_view backtocharacter = "backtocharacter";
-inline constexpr std::string_view fromstoretolevels = "fromstoretolevels";
-inline constexpr std::string_view getcash = "getcash";
-inline constexpr std::string_view yesgotcash = "yesgotcash";
-inline constexpr std::string_view doublerew = "doublerew";
-inline constexpr std::string_view getttingdoublereward = "getttingdoublereward";
-inline constexpr std::string_view reawrdofhealth = "reawrdofhealth";
-inline constexpr std::string_view resumecoroutine = "resumecoroutine";
-inline constexpr std::string_view noreawrdofhealth = "noreawrdofhealth";
-inline constexpr std::string_view duetotime = "duetotime";
+inline constexpr std::string_view openSettings = "setingopen";
+inline constexpr std::string_view openStore = "storeopen";
+inline constexpr std::string_view settingsReturnToFighters = "setingcloseandbacktocharter";
+inline constexpr std::string_view returnToLevels = "backtolevels";
+inline constexpr std::string_view returnToFighters = "backtocharacter";
+inline constexpr std::string_view storeReturnToLevels = "fromstoretolevels";
+inline constexpr std::string_view cashAdAsked = "getcash";
+inline constexpr std::string_view cashAdEarned = "yesgotcash";
+inline constexpr std::string_view doubleAdAsked = "doublerew";
+inline constexpr std::string_view doubleAdEarned = "getttingdoublereward";
+inline constexpr std::string_view reviveEarned = "reawrdofhealth";
+inline constexpr std::string_view resumeCountdown = "resumecoroutine";
+inline constexpr std::string_view reviveDeclined = "noreawrdofhealth";
+inline constexpr std::string_view timeRanOut = "duetotime";
 
 inline constexpr std::string_view all[] = {
-    score,
-    levelunlock,
-    players,
-    purched1,
-    purched2,
-    purched3,
-    purched4,
-    fiif,
-    on_mus_but,
-    on_sou_but,
-    setingopen,
-    storeopen,
-    setingcloseandbacktocharter,
-    backtolevels,
-    backtocharacter,
-    fromstoretolevels,
-    getcash,
-    yesgotcash,
-    doublerew,
-    getttingdoublereward,
-    reawrdofhealth,
-    resumecoroutine,
-    noreawrdofhealth,
-    duetotime,
+    cash,
+    levelsUnlocked,
+    chosenFighter,
+    ownsFighter1,
+    ownsFighter2,
+    ownsFighter3,
+    ownsFighter4,
+    chosenLevel,
+    musicOff,
+    soundOff,
+    openSettings,
+    openStore,
+    settingsReturnToFighters,
+    returnToLevels,
+    returnToFighters,
+    storeReturnToLevels,
+    cashAdAsked,
+    cashAdEarned,
+    doubleAdAsked,
+    doubleAdEarned,
+    reviveEarned,
+    resumeCountdown,
+    reviveDeclined,
+    timeRanOut,
 };
 
 // The settings' own keys, beside the progress.
@@ -113,8 +113,8 @@ inline constexpr std::string_view Deathbytime = "Deathbytime";
 inline constexpr std::string_view Revive = "Revive";
 inline constexpr std::string_view ItemInRange = "ItemInRange";
 inline constexpr std::string_view ItemOutOfRange = "ItemOutOfRange";
-inline constexpr std::string_view fakepunchactive = "fakepunchactive";
-inline constexpr std::string_view fakepunchdeeeactive = "fakepunchdeeeactive";
+inline constexpr std::string_view showPunchHint = "fakepunchactive";
+inline constexpr std::string_view hidePunchHint = "fakepunchdeeeactive";
 inline constexpr std::string_view CheckForHit = "CheckForHit";
 inline constexpr std::string_view Ready = "Ready";
 } // namespace messages

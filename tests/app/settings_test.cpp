@@ -226,7 +226,7 @@ expect active moresettingspanel false
     run("scene MainMenu\n");
     EXPECT_EQ(frame().frameRateCap, 30);
     // The switches of the settings panel keep their keys and meaning beside all this.
-    EXPECT_FALSE(world().store().has(keys::on_mus_but));
+    EXPECT_FALSE(world().store().has(keys::musicOff));
 }
 
 TEST_F(Settings, AReboundKeyPunchesInTheStreetAndTheOldOneNoLonger) {

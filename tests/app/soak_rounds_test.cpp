@@ -38,7 +38,7 @@ TEST(Soak, DISABLED_AHundredRoundsOfTheTwentyStreetsInFlatMemory) {
     game.log().setCaptureLimit(10'000);
     game.ads().configure(AdServices::Mode::Demo);
     game.ads().ads().settings.latencySeconds = 0.0;
-    game.store().write({{keys::purched4, 1}, {keys::players, 4}});
+    game.store().write({{keys::ownsFighter4, 1}, {keys::chosenFighter, 4}});
     game.boot();
     game.runFrame();
     std::size_t afterFirst = 0;

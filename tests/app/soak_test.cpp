@@ -35,7 +35,7 @@ TEST(Soak, TheBotPlaysAllTwentyStreetsBackToBackInFlatMemory) {
     app::Game game(config);
     game.ads().configure(AdServices::Mode::Demo);
     game.ads().ads().settings.latencySeconds = 0.0;
-    game.store().write({{keys::purched4, 1}, {keys::players, 4}});
+    game.store().write({{keys::ownsFighter4, 1}, {keys::chosenFighter, 4}});
     game.boot();
     game.runFrame();
     // Two passes over the twenty streets: what the second adds to the first is what leaks.

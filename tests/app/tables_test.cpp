@@ -143,7 +143,7 @@ TEST(Tables, TheRowsNameTheAnalyticsEventsOfTheCatalogue) {
     EXPECT_EQ(facts.fighter(1).purchaseClick, "00220_character2_Purchase_click");
     EXPECT_EQ(facts.fighter(0).purchaseClick, "");
     // Fighter n is bought under "purched<n>"; the first needs no purchase.
-    EXPECT_EQ(facts.fighter(3).purchaseKey, keys::purched3);
+    EXPECT_EQ(facts.fighter(3).purchaseKey, keys::ownsFighter3);
     EXPECT_TRUE(facts.fighter(0).purchaseKey.empty());
     EXPECT_TRUE(facts.fighter(5).purchaseKey.empty());
 }

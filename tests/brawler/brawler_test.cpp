@@ -54,10 +54,10 @@ TEST(Health, ClampsAndSendsDeathOnce) {
     std::vector<float> changes;
     h.onHealthChange.push_back([&](float f) { changes.push_back(f); });
     w.runFrame();
-    h.SubstractHealth(-50); // healing past the maximum stays at the maximum
+    h.subtractHealth(-50); // healing past the maximum stays at the maximum
     EXPECT_EQ(h.CurrentHp, 100);
-    h.SubstractHealth(INT32_MAX);
-    h.SubstractHealth(10);
+    h.subtractHealth(INT32_MAX);
+    h.subtractHealth(10);
     EXPECT_EQ(h.CurrentHp, 0);
     EXPECT_EQ(c.deaths, 1);
     w.send(&o, "Revive");

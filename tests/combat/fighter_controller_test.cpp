@@ -373,7 +373,7 @@ struct Screens {
 TEST(PlayerDeath, ATimeOutShowsGameOverAfterThreeAndAHalfSecondsWithTheFighterStanding) {
     Arena a;
     Screens s(a);
-    a.world.store().write(keys::duetotime, 1);
+    a.world.store().write(keys::timeRanOut, 1);
     a.world.send(a.fighter, "Deathbytime");
     EXPECT_TRUE(a.world.log().contains("deathbytime"));
     EXPECT_FALSE(a.pc->isDead);

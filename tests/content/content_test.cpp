@@ -94,20 +94,20 @@ TEST(Content, EveryLevelHasItsScreensWavesAndFighter) {
         EXPECT_NE(w.findByTag("gamesounds"), nullptr) << level;
         EXPECT_NE(w.findByTag("MainCamera"), nullptr) << level;
         EXPECT_NE(w.findAnyByName("gamepausepanel"), nullptr) << level;
-        auto* revive = w.findOfType<reviveofplayer>();
+        auto* revive = w.findOfType<ReviveOffer>();
         ASSERT_NE(revive, nullptr);
         for (const UI_Screen& s : sm->UIMenus) {
             EXPECT_FALSE(revive->object().isDescendantOf(s.UI_Gameobject.get())) << level;
         }
-        auto* gm = w.findOfType<gameMangerScript>();
+        auto* gm = w.findOfType<LevelPlay>();
         ASSERT_NE(gm, nullptr);
         for (const auto* ref :
-             {&gm->scoretext, &gm->timetext, &gm->opponentremtext, &gm->killedenemies, &gm->timeremainnig,
-              &gm->com_scoretext, &gm->com_killedenemies, &gm->com_timeremainnig, &gm->pau_scoretext,
-              &gm->pau_killedenemies, &gm->pau_timeremainnig, &gm->timeoutext}) {
+             {&gm->cashLabel, &gm->timeLabel, &gm->opponentsLabel, &gm->killsLabel, &gm->timeLeftLabel,
+              &gm->completeCashLabel, &gm->completeKillsLabel, &gm->completeTimeLeftLabel,
+              &gm->pauseCashLabel, &gm->pauseKillsLabel, &gm->pauseTimeLeftLabel, &gm->timeOutLabel}) {
             EXPECT_TRUE(ref->object() != nullptr) << level;
         }
-        EXPECT_TRUE(gm->punchfakebutton && gm->nextbutton && gm->gamepausepanel && gm->fader) << level;
+        EXPECT_TRUE(gm->punchHint && gm->nextButton && gm->pausePanel && gm->fader) << level;
     }
 }
 

@@ -26,7 +26,7 @@ void frames(eng::World& w, int n) {
 }
 } // namespace
 
-TEST(myuifader, AFadeOutTakesItsTimeAndThenShowsTheLoadingObject) {
+TEST(MenuFader, AFadeOutTakesItsTimeAndThenShowsTheLoadingObject) {
     eng::World w;
     eng::Object& o = w.create("fader");
     auto& img = o.add<eng::Image>();
@@ -34,7 +34,7 @@ TEST(myuifader, AFadeOutTakesItsTimeAndThenShowsTheLoadingObject) {
     img.setEnabled(false);
     eng::Object& loading = w.create("loading");
     loading.setActive(false);
-    auto& f = o.add<myuifader>();
+    auto& f = o.add<MenuFader>();
     f.img = &img;
     f.loading = loading.ref();
     frames(w, 1);
@@ -63,12 +63,12 @@ TEST(myuifader, AFadeOutTakesItsTimeAndThenShowsTheLoadingObject) {
     EXPECT_FALSE(loading.activeSelf());
 }
 
-TEST(loadingbarcontrol, FillsInOneHundredAndOneStepsToExactlyOne) {
+TEST(LoadingBar, FillsInOneHundredAndOneStepsToExactlyOne) {
     eng::World w;
     eng::Object& o = w.create("bar");
     auto& img = o.add<eng::Image>();
-    auto& bar = o.add<loadingbarcontrol>();
-    bar.loadingimage = &img;
+    auto& bar = o.add<LoadingBar>();
+    bar.barImage = &img;
     frames(w, 1);
     EXPECT_NEAR(img.fillAmount(), 0.01f, 1e-6f);
     // Each 0.08 s wait ends on the frame nearest to it: 5 frames at 60 per second.
@@ -83,36 +83,36 @@ TEST(loadingbarcontrol, FillsInOneHundredAndOneStepsToExactlyOne) {
     EXPECT_FALSE(bar.routineRunning("com"));
 }
 
-TEST(buttonssoundsclip, TheFirstInstanceStaysAndClicksWithoutOneAreSilent) {
+TEST(ClickSound, TheFirstInstanceStaysAndClicksWithoutOneAreSilent) {
     eng::World w;
-    buttonssoundsclip::click(); // none registered: nothing happens
+    ClickSound::click(); // none registered: nothing happens
     auto make = [&](const char* name) {
         eng::Object& o = w.create(name);
         auto& src = o.add<eng::AudioSource>();
         src.clip = "click";
-        o.add<buttonssoundsclip>().butonclipssouce = &src;
+        o.add<ClickSound>().clickSource = &src;
         return &o;
     };
     eng::Object* first = make("click1");
     frames(w, 1);
     make("click2");
     frames(w, 1);
-    EXPECT_EQ(buttonssoundsclip::bb, first->get<buttonssoundsclip>());
+    EXPECT_EQ(ClickSound::instance, first->get<ClickSound>());
     EXPECT_EQ(w.findAnyByName("click2"), nullptr);
-    buttonssoundsclip::click();
+    ClickSound::click();
     EXPECT_EQ(w.audio().recording()->count("click"), 1u);
     w.destroy(first);
     frames(w, 1);
-    EXPECT_EQ(buttonssoundsclip::bb, nullptr);
+    EXPECT_EQ(ClickSound::instance, nullptr);
     // Gone with its object: a click now plays nothing rather than reaching a dead source.
-    buttonssoundsclip::click();
+    ClickSound::click();
     EXPECT_EQ(w.audio().recording()->count("click"), 1u);
 }
 
-TEST(objectrotate, DraggingRightTurnsByANegativeAngle) {
+TEST(Spinner, DraggingRightTurnsByANegativeAngle) {
     eng::World w;
     eng::Object& model = w.create("model");
-    model.add<objectrotate>();
+    model.add<Spinner>();
     frames(w, 1);
     w.input().touchBegin(0, {100, 300});
     frames(w, 1);
@@ -126,30 +126,30 @@ TEST(objectrotate, DraggingRightTurnsByANegativeAngle) {
     EXPECT_NEAR(glm::degrees(std::atan2(model.forward().x, model.forward().z)), -10.0f, 1e-3f);
 }
 
-TEST(UICharSelection, ArrowsStopAtBothEndsAndABadSavedIndexShowsTheFirst) {
+TEST(CharacterSelectScreen, ArrowsStopAtBothEndsAndABadSavedIndexShowsTheFirst) {
     eng::World w;
     w.store().write("players", 9);
     eng::Object& o = w.create("screen");
-    auto& cs = o.add<UICharSelection>();
+    auto& screen = o.add<CharacterSelectScreen>();
     std::vector<eng::Object*> models;
     for (int i = 0; i < 5; ++i) {
         models.push_back(&w.create("characters" + std::to_string(i)));
-        cs.characters.push_back(models.back()->ref());
+        screen.characters.push_back(models.back()->ref());
     }
     eng::Object& next = w.create("nextchar");
     eng::Object& back = w.create("backchar");
-    cs.nextchar = next.ref();
-    cs.backchar = back.ref();
+    screen.nextArrow = next.ref();
+    screen.backArrow = back.ref();
     frames(w, 1);
-    EXPECT_EQ(cs.cs, 0);
+    EXPECT_EQ(screen.shown, 0);
     EXPECT_TRUE(models[0]->activeSelf());
-    cs.beckcharacter();
-    EXPECT_EQ(cs.cs, 0);
+    screen.previousFighterPressed();
+    EXPECT_EQ(screen.shown, 0);
     EXPECT_FALSE(back.activeSelf());
     for (int i = 0; i < 6; ++i) {
-        cs.nextcharacter();
+        screen.nextFighterPressed();
     }
-    EXPECT_EQ(cs.cs, 4);
+    EXPECT_EQ(screen.shown, 4);
     EXPECT_FALSE(next.activeSelf());
     EXPECT_TRUE(models[4]->activeSelf());
     EXPECT_FALSE(models[3]->activeSelf());
@@ -249,7 +249,7 @@ struct Walk {
 TEST(music, OneTrackPlaysOnEveryPathThroughMenusAndLevelsFollowingTheSwitch) {
     for (const int muted : {0, 1}) {
         Walk m;
-        m.w.store().write(keys::on_mus_but, muted);
+        m.w.store().write(keys::musicOff, muted);
         const std::string where = muted ? "switch off: " : "switch on: ";
         m.press("loadcharacterscen", std::nullopt, "CharacterSelection");
         m.expectMusic("menu_music", muted, where + "character selection");
@@ -412,14 +412,14 @@ TEST(layout, NoTitleLabelOrButtonOfAnyScreenLiesUnderABannerAtAnyWindowShape) {
         found += clashes(w, scene);
     }
     // The locked and the unlocked look of the level grid, and every fighter on display.
-    w.store().write(keys::levelunlock, 20);
+    w.store().write(keys::levelsUnlocked, 20);
     w.loadScene("LevelSelection");
     frames(w, 2);
     found += clashes(w, "LevelSelection, all open");
     w.loadScene("CharacterSelection");
     frames(w, 2);
     for (int i = 0; i < 5; ++i) {
-        w.findOfType<UICharSelection>()->nextcharacter();
+        w.findOfType<CharacterSelectScreen>()->nextFighterPressed();
         frames(w, 1);
         found += clashes(w, "CharacterSelection, fighter " + std::to_string(i + 2));
     }
@@ -445,7 +445,7 @@ TEST(layout, NoTitleLabelOrButtonOfAnyScreenLiesUnderABannerAtAnyWindowShape) {
     EXPECT_EQ(found, "");
 }
 
-TEST(mainmenumanager, EveryLinkButtonSaysWhetherItsPageOpens) {
+TEST(MainMenuScreen, EveryLinkButtonSaysWhetherItsPageOpens) {
     for (const bool opens : {true, false}) {
         Walk m;
         m.w.setAddressOpener([opens](const std::string&) { return opens; });

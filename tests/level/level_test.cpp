@@ -24,53 +24,53 @@ void frames(eng::World& w, int n) {
 
 struct Level {
     eng::World world;
-    gameMangerScript* gm = nullptr;
+    LevelPlay* gm = nullptr;
     explicit Level(int n) {
         services::installRunServices(world); // as the game makes them at start-up
         world.setBuildList(content::buildList());
         world.loadScene(n);
         world.runFrame();
-        gm = world.findOfType<gameMangerScript>();
+        gm = world.findOfType<LevelPlay>();
     }
     std::string text(const char* name) { return world.findAnyByName(name)->get<eng::Label>()->text; }
 };
 } // namespace
 
-TEST(gameMangerScript, TheTimeTurnsRedAtTenAndStaysRedAndOpponentsMayGoNegative) {
+TEST(LevelPlay, TheTimeTurnsRedAtTenAndStaysRedAndOpponentsMayGoNegative) {
     Level l(3);
     eng::Label* time = l.world.findAnyByName("timetext")->get<eng::Label>();
     const eng::Vec4 before = time->color;
-    l.gm->leveltime = 11;
+    l.gm->levelTime = 11;
     frames(l.world, 1);
     EXPECT_EQ(time->color, before);
-    l.gm->leveltime = 10;
+    l.gm->levelTime = 10;
     frames(l.world, 1);
-    EXPECT_EQ(time->color, l.gm->textcolor);
-    l.gm->leveltime = 90;
+    EXPECT_EQ(time->color, l.gm->timeOutColour);
+    l.gm->levelTime = 90;
     frames(l.world, 1);
-    EXPECT_EQ(time->color, l.gm->textcolor);
+    EXPECT_EQ(time->color, l.gm->timeOutColour);
     EnemyAI::enemiesdeathcount = 11;
     frames(l.world, 1);
     EXPECT_EQ(l.text("opponentremtext"), "-2");
     EXPECT_EQ(l.text("killedenemies"), "11");
 }
 
-TEST(gameMangerScript, RestartWhileFrozenReloadsAtOnceAtFullSpeed) {
+TEST(LevelPlay, RestartWhileFrozenReloadsAtOnceAtFullSpeed) {
     Level l(2);
     l.world.setTimeScale(0.0f);
     const auto loads = l.world.sceneLoads();
-    l.gm->restartbutton();
+    l.gm->restartPressed();
     EXPECT_EQ(l.world.timeScale(), 1.0f);
     frames(l.world, 1);
     EXPECT_EQ(l.world.sceneLoads(), loads + 1);
     EXPECT_EQ(l.world.sceneName(), "2");
 }
 
-TEST(ownbuttonactivtive, AButtonShownAgainWaitsTwoSecondsFromTheSecondShowing) {
+TEST(DelayedButton, AButtonShownAgainWaitsTwoSecondsFromTheSecondShowing) {
     eng::World w;
     eng::Object& b = w.create("button");
     auto& button = b.add<eng::Button>();
-    b.add<ownbuttonactivtive>();
+    b.add<DelayedButton>();
     frames(w, 1);
     EXPECT_FALSE(button.interactable);
     frames(w, 60);
@@ -83,12 +83,12 @@ TEST(ownbuttonactivtive, AButtonShownAgainWaitsTwoSecondsFromTheSecondShowing) {
     EXPECT_TRUE(button.interactable);
 }
 
-TEST(donwanttodes, LivesThroughTheMenusAndGoesInALevel) {
+TEST(MenuSceneKeeper, LivesThroughTheMenusAndGoesInALevel) {
     eng::World w;
     std::vector<eng::SceneDef> list;
     for (int i = 0; i < 24; ++i) {
         list.push_back(
-            {std::to_string(i), [](eng::World& world) { world.create("keeper").add<donwanttodes>(); }});
+            {std::to_string(i), [](eng::World& world) { world.create("keeper").add<MenuSceneKeeper>(); }});
     }
     w.setBuildList(list);
     content::installTables(w, content::gameTablesHandle()); // the menus' build indices
@@ -110,19 +110,19 @@ TEST(donwanttodes, LivesThroughTheMenusAndGoesInALevel) {
     w.loadScene(5);
     frames(w, 2);
     EXPECT_EQ(w.findAnyByName("keeper"), nullptr);
-    EXPECT_EQ(donwanttodes::registered(), nullptr);
+    EXPECT_EQ(MenuSceneKeeper::registered(), nullptr);
     w.loadScene(21);
     frames(w, 2);
     EXPECT_NE(w.findByName("keeper"), nullptr);
 }
 
-TEST(gameMangerScript, PausingDoesNothingOnceTheLevelIsOver) {
+TEST(LevelPlay, PausingDoesNothingOnceTheLevelIsOver) {
     const std::pair<const char*, std::function<void(Level&)>> endings[] = {
         {"won", [](Level&) { EnemyWaveSystem::levelcom = true; }},
         {"timed out",
          [](Level& l) {
-             l.gm->leveltime = 1;
-             l.gm->ungamepausebutton(); // a fresh countdown with one second to go
+             l.gm->levelTime = 1;
+             l.gm->resumePressed(); // a fresh countdown with one second to go
              frames(l.world, 61);
              ASSERT_EQ(l.world.findAnyByName("timeoutext")->activeSelf(), true);
          }},
@@ -132,7 +132,7 @@ TEST(gameMangerScript, PausingDoesNothingOnceTheLevelIsOver) {
         Level l(2);
         frames(l.world, 2);
         end(l);
-        l.gm->gamepausebutton();
+        l.gm->pausePressed();
         frames(l.world, 150);
         EXPECT_FALSE(l.world.findAnyByName("gamepausepanel")->activeSelf()) << name;
         EXPECT_EQ(l.world.timeScale(), 1.0f) << name;

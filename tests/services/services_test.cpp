@@ -31,11 +31,11 @@ struct Ads {
     eng::World world;
     sdk::TestAds& net = withServices(world);
     AdsManager* manager = nullptr;
-    RewardedAdsScript* second = nullptr;
+    SecondNetworkVideo* second = nullptr;
 
     Ads() {
         eng::Object& o = world.create("adsmanager");
-        second = &o.add<RewardedAdsScript>();
+        second = &o.add<SecondNetworkVideo>();
         manager = &o.add<AdsManager>();
         manager->rass = second;
         frame();
@@ -86,8 +86,8 @@ TEST(AdsManager, RewardsFollowTheRequestFlagsOnBothNetworks) {
     for (bool second : {false, true}) {
         for (const Row& r : rows) {
             Ads a;
-            a.set(keys::getcash, r.getcash);
-            a.set(keys::doublerew, r.doublerew);
+            a.set(keys::cashAdAsked, r.getcash);
+            a.set(keys::doubleAdAsked, r.doublerew);
             a.fill(second ? "second-rewarded" : "rewarded");
             a.manager->ShowRewardedAd();
             a.frame();
@@ -97,12 +97,12 @@ TEST(AdsManager, RewardsFollowTheRequestFlagsOnBothNetworks) {
             EXPECT_FALSE(a.world.clock().suspended());
             EXPECT_EQ(a.key(r.paid), 1) << r.paid << (second ? " second" : " primary");
             if (std::string(r.paid) == "reawrdofhealth") {
-                EXPECT_EQ(a.key(keys::resumecoroutine), 1);
+                EXPECT_EQ(a.key(keys::resumeCountdown), 1);
             }
             if (!second) {
                 // The close clears both request flags, whatever was paid.
-                EXPECT_EQ(a.key(keys::getcash), 0);
-                EXPECT_EQ(a.key(keys::doublerew), 0);
+                EXPECT_EQ(a.key(keys::cashAdAsked), 0);
+                EXPECT_EQ(a.key(keys::doubleAdAsked), 0);
                 EXPECT_EQ(a.net.requests("rewarded"), 2u);
             }
         }
@@ -112,30 +112,30 @@ TEST(AdsManager, RewardsFollowTheRequestFlagsOnBothNetworks) {
 TEST(AdsManager, AClosedOrSkippedAdPaysNothingAndClearsTheFlags) {
     for (bool second : {false, true}) {
         Ads a;
-        a.set(keys::getcash, 1);
+        a.set(keys::cashAdAsked, 1);
         a.fill(second ? "second-rewarded" : "rewarded");
         a.manager->ShowRewardedAd();
         a.end(second ? sdk::AdEnd::Skipped : sdk::AdEnd::Closed);
-        EXPECT_EQ(a.key(keys::getcash), 0);
-        EXPECT_EQ(a.key(keys::yesgotcash), 0);
+        EXPECT_EQ(a.key(keys::cashAdAsked), 0);
+        EXPECT_EQ(a.key(keys::cashAdEarned), 0);
     }
 }
 
 TEST(AdsManager, FallsBackToTheSecondNetworkWhenNothingIsLoaded) {
     Ads a;
     a.fill("second-default");
-    a.manager->vexoorzelvo();
+    a.manager->showAnyRewarded();
     EXPECT_EQ(a.net.showing(), "second-default");
     EXPECT_EQ(a.net.requests("general"), 2u);
     a.end(sdk::AdEnd::Closed);
-    a.manager->showmenuinter(); // the menu interstitial: a new request, nothing shown
+    a.manager->showMenuInterstitial(); // the menu interstitial: a new request, nothing shown
     EXPECT_EQ(a.net.showing(), "");
     EXPECT_EQ(a.net.requests("menu"), 2u);
     a.manager->ShowRewardedAd(); // nothing ready anywhere: only a new primary request
     EXPECT_EQ(a.net.showing(), "");
     EXPECT_EQ(a.net.requests("rewarded"), 2u);
     a.fill("general");
-    a.manager->vexoorzelvo();
+    a.manager->showAnyRewarded();
     EXPECT_EQ(a.net.showing(), "general");
     a.end(sdk::AdEnd::Closed);
     EXPECT_TRUE(a.world.log().contains("HandleAdClosed event received"));
@@ -170,10 +170,10 @@ TEST(AdsManager, BannersShareTheirSlotAndDestroysBeforeRequestsDoNothing) {
 TEST(AdsManager, TheSplashInterstitialShowsAtMostOnce) {
     Ads a;
     a.fill("splash");
-    a.manager->showsplashintertials();
+    a.manager->showSplashInterstitial();
     EXPECT_EQ(a.net.showing(), "splash");
     a.end(sdk::AdEnd::Closed);
-    a.manager->showsplashintertials();
+    a.manager->showSplashInterstitial();
     EXPECT_EQ(a.net.showing(), "");
     EXPECT_EQ(a.net.requests("splash"), 1u);
 }
@@ -185,20 +185,20 @@ TEST(AdsManager, RewardsWrittenOnTheNetworkThreadAreNeverLost) {
     constexpr int kRewards = 300;
     int granted = 0;
     for (int i = 0; i < kRewards; ++i) {
-        s.write(keys::getcash, 1);
+        s.write(keys::cashAdAsked, 1);
         network.post([&s] { grantReward(s); });
         // The screen's per-frame poll, as the main menu does it.
-        for (int spin = 0; spin < 100000 && s.read(keys::yesgotcash) == 0; ++spin) {
+        for (int spin = 0; spin < 100000 && s.read(keys::cashAdEarned) == 0; ++spin) {
             std::this_thread::yield();
         }
         network.settle();
-        if (s.read(keys::yesgotcash) == 1) {
+        if (s.read(keys::cashAdEarned) == 1) {
             ++granted;
-            s.write(keys::yesgotcash, 0);
+            s.write(keys::cashAdEarned, 0);
         }
     }
     EXPECT_EQ(granted, kRewards);
-    EXPECT_EQ(s.read(keys::getcash), 0);
+    EXPECT_EQ(s.read(keys::cashAdAsked), 0);
 }
 
 TEST(Analytics, EventsAreWrittenAsEscapedJsonLines) {
@@ -265,7 +265,7 @@ TEST(Bridge, ToastLengthTogglesAndShareRunsItsCallSequence) {
 TEST(RunServices, ARunWithoutThemGetsTheirNullVersionsAndNothingIsMadeOnFirstUse) {
     eng::World w;
     eng::Object& o = w.create("adsmanager");
-    auto& second = o.add<RewardedAdsScript>();
+    auto& second = o.add<SecondNetworkVideo>();
     auto& manager = o.add<AdsManager>();
     manager.rass = &second;
     o.add<ToastFactory>();
@@ -283,7 +283,7 @@ TEST(RunServices, ARunWithoutThemGetsTheirNullVersionsAndNothingIsMadeOnFirstUse
     EXPECT_EQ(w.find<AnalyticsCheck>(), nullptr);
     // The null versions: events dropped, no ad ever loads, no class behind the bridge.
     EXPECT_EQ(Analytics::of(w).count("00102_PlayBtn"), 0u);
-    EXPECT_EQ(w.store().read(keys::yesgotcash), 0);
+    EXPECT_EQ(w.store().read(keys::cashAdEarned), 0);
     EXPECT_FALSE(AdServices::networksOf(w).secondInitialized());
     EXPECT_FALSE(Bridge::of(w).java().classHandle("android.widget.Toast"));
     EXPECT_TRUE(w.log().contains("analytics: none in this run"));
