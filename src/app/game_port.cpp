@@ -35,6 +35,7 @@ void GamePort::platformReady(const eng::PlatformServices& services) {
             bridge->setClipboard = services.setClipboard;
         }
         bridge->canClose = services.canClose;
+        bridge->touchUsed = services.touchFirst;
     }
 }
 
@@ -147,8 +148,10 @@ bool GamePort::bindKey(eng::KeyCode key) {
 }
 
 void GamePort::keyPressed(eng::KeyCode key) {
-    // Keys and the pad put the touch controls away until the next touch.
+    // Keys and the pad put the touch controls away until the next touch, and bring the menus'
+    // keyboard hints back.
     builder_.setTouchControlsShown(false);
+    Bridge::of(world_).touchUsed = false;
     if (builder_.adOverlay().key(world_, key)) {
         return;
     }
@@ -176,6 +179,7 @@ void GamePort::touchBegan(int id, eng::Vec2 at) {
     // A finger brings the on-screen controls; the mouse (touch 0) clicks menus beside a keyboard.
     if (id != 0) {
         builder_.setTouchControlsShown(true);
+        Bridge::of(world_).touchUsed = true;
     }
     if (builder_.adOverlay().touch(world_, at)) {
         return;

@@ -31,6 +31,8 @@ struct PlatformServices {
     std::function<void(const std::string&)> setClipboard;
     // Whether the game may close itself: a browser's page cannot, so it offers no Quit.
     bool canClose = true;
+    // A touch screen is the device's first way in (a phone): no keyboard hints until a key.
+    bool touchFirst = false;
 };
 
 // The game's side of the platform seam. The platform writes held keys, pad buttons and axes into

@@ -4,6 +4,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "level/click_sound.hpp"
+#include "services/platform_bridge.hpp"
 #include "state/keys.hpp"
 #include "state/player_settings.hpp"
 
@@ -207,6 +208,8 @@ void SettingsMenu::tellKeys() {
     if (!hint) {
         return;
     }
+    // Keys mean nothing to a player on a touch screen.
+    hint->object().setActive(!Bridge::of(world()).touchUsed);
     const PlayerSettings& s = settingsOf(world());
     bool defaults = true;
     for (std::size_t i = 0; i < kBindableActions; ++i) {

@@ -29,6 +29,8 @@ public:
     std::function<void(const std::string&)> setClipboard;
     // False where the platform cannot close the game (a browser's page): no Quit is offered.
     bool canClose = true;
+    // The player's last way in was a finger (or the device is a phone): the menus show no keys.
+    bool touchUsed = false;
 
 private:
     Bridge(); // the null bridge

@@ -1,6 +1,7 @@
 // A browser's own rules at the platform seam: a page that cannot close itself offers no Quit,
 // and its back button pauses a fight and asks rather than dropping it.
 #include "engine/game_hooks.hpp"
+#include "engine/keycode.hpp"
 #include "game_seam.hpp"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,10 @@ namespace {
 class BrowserRules : public ::testing::Test, protected testseam::GameSeam {
 protected:
     BrowserRules() : GameSeam("browser-rules") {}
-    void ready(bool canClose) {
+    void ready(bool canClose, bool touchFirst = false) {
         eng::PlatformServices services;
         services.canClose = canClose;
+        services.touchFirst = touchFirst;
         port_->platformReady(services);
     }
 };
@@ -43,6 +45,21 @@ TEST_F(BrowserRules, BackMidFightPausesAndAsksInsteadOfLeaving) {
     // The panel's own way out leaves; back on the menus then leaves the page.
     run("click gotohome\nuntil scene MainMenu 3\n");
     EXPECT_FALSE(port_->backAsked());
+}
+
+TEST_F(BrowserRules, KeyboardHintsShowOnlyToAPlayerOfKeys) {
+    for (const bool touchFirst : {false, true}) {
+        launch();
+        ready(false, touchFirst);
+        run("scene MainMenu\nframes 2\n");
+        run(std::string("expect active controlshint ") + (touchFirst ? "false" : "true") + "\n");
+        // A finger hides them, a key brings them back.
+        port_->touchBegan(1, {20.0f, 700.0f});
+        port_->touchEnded(1, {20.0f, 700.0f});
+        run("frames 2\nexpect active controlshint false\n");
+        port_->keyPressed(eng::KeyCode::Down);
+        run("frames 2\nexpect active controlshint true\n");
+    }
 }
 
 } // namespace

@@ -92,7 +92,11 @@ async function open(browser, refuseStorage = false, size = { width: 1280, height
   page.on("pageerror", (e) => console.log("page error:", e.message));
   // What each page wrote on its console: nothing in a player's run.
   page.consoleLines = [];
-  page.on("console", (m) => { consoleLines.push(m.text()); page.consoleLines.push(m.text()); });
+  page.on("console", (m) => {
+    consoleLines.push(m.text());
+    // The browser's own notes on the GL (the test's reading of pixels stalls it) are not the page's.
+    if (!/^\[\.WebGL-/.test(m.text())) page.consoleLines.push(m.text());
+  });
   await page.goto(url + query);
   await page.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
   return page;
@@ -266,11 +270,40 @@ async function main() {
       assert.ok(landed, "no enemy was hurt by the punches");
     });
 
-    await check("the game's mix reaches the browser's audio once the player touched", async () => {
+    await check("the game's mix reaches the browser's audio once the player touched, from the mixer's own thread", async () => {
       const a = await page.evaluate(() => ({ state: Module.kestruneAudio && Module.kestruneAudio.ctx.state,
-                                             queued: Module.kestruneAudio ? Module.kestruneAudio.next : 0 }));
+                                             ring: Module.kestruneAudio.ring, played: Module.kestruneAudio.played(),
+                                             rate: Module.kestruneAudio.ctx.sampleRate }));
       assert.strictEqual(a.state, "running");
-      assert.ok(a.queued > 1, `only ${a.queued} s of sound were queued`);
+      assert.ok(a.ring, "the page's audio thread is not reading the mixer's ring");
+      assert.ok(a.played > a.rate, `only ${a.played} frames of sound were played`);
+    });
+
+    await check("no gap in the sound at 8 frames a second", async () => {
+      const audio = () => page.evaluate(() => ({ missing: Module.kestruneAudio.missing(), played: Module.kestruneAudio.played() }));
+      // The page's main thread kept busy for 120 ms of every frame, as a slow phone's would be.
+      await page.evaluate(() => {
+        window.slowFrames = true;
+        const hog = () => {
+          const until = performance.now() + 120;
+          while (performance.now() < until) { /* busy */ }
+          if (window.slowFrames) requestAnimationFrame(hog);
+        };
+        requestAnimationFrame(hog);
+      });
+      await untilFrames(page, 2);
+      const before = await audio();
+      const f0 = await b.frame(page);
+      const t0 = await page.evaluate(() => performance.now());
+      await untilFrames(page, 24);
+      const after = await audio();
+      const fps = ((await b.frame(page)).frames - f0.frames) / (((await page.evaluate(() => performance.now())) - t0) / 1000);
+      await page.evaluate(() => { window.slowFrames = false; });
+      console.log(`     at ${fps.toFixed(1)} frames a second: ${after.played - before.played} frames played, ` +
+                  `${after.missing - before.missing} missing`);
+      assert.ok(fps < 10, `the page was not slowed: ${fps.toFixed(1)} frames a second`);
+      assert.ok(after.played - before.played > 44100, "the sound stopped");
+      assert.strictEqual(after.missing - before.missing, 0, "the sound broke up at a low frame rate");
     });
 
     await check("progress survives a reload", async () => {

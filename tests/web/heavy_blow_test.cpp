@@ -1,6 +1,5 @@
-#include "platform/web/heavy_blow.hpp"
-
 #include "engine/draw_list.hpp"
+#include "platform/web/heavy_blow.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

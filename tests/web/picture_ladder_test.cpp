@@ -11,7 +11,8 @@ namespace {
 using desktop::QualityGovernor;
 using Quality = desktop::GlRenderer::Quality;
 
-constexpr const char* kSoftware = "ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)";
+constexpr const char* kSoftware =
+    "ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)";
 constexpr const char* kGpu = "ANGLE (ARM, Mali-G78, OpenGL ES 3.2)";
 
 // Where Automatic ends after `frames` frames presented `ms` apart, at a 60 Hz display's budget:
@@ -93,9 +94,9 @@ TEST(PictureLadder, TheBudgetIsTheCapsPeriodButNeverShorterThanTheDisplays) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<Case> cases = {
-        {0, 1.0 / 60, 1.0 / 60},  {30, 1.0 / 60, 1.0 / 30},  {120, 1.0 / 60, 1.0 / 60},
+        {0, 1.0 / 60, 1.0 / 60},   {30, 1.0 / 60, 1.0 / 30},  {120, 1.0 / 60, 1.0 / 60},
         {0, 1.0 / 144, 1.0 / 144}, {60, 1.0 / 144, 1.0 / 60}, {0, nan, 1.0 / 60},
-        {0, 0.0, 1.0 / 60},       {-5, 1.0 / 90, 1.0 / 90},
+        {0, 0.0, 1.0 / 60},        {-5, 1.0 / 90, 1.0 / 90},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(web::frameBudget(c.cap, c.display), c.budget, 1e-9) << c.cap << " " << c.display;

@@ -150,8 +150,9 @@ void GlRenderer::drawUi(const eng::DrawList& list) {
                 // A shade over the whole canvas (the pause, a knock-out, a dialog's dimming)
                 // covers the whole window, its strips beside or above the canvas too.
                 eng::UiItem whole = item;
-                whole.rect = {{-offset_.x / scale_, -offset_.y / scale_},
-                              {eng::kCanvasWidth + offset_.x / scale_, eng::kCanvasHeight + offset_.y / scale_}};
+                whole.rect = {
+                    {-offset_.x / scale_, -offset_.y / scale_},
+                    {eng::kCanvasWidth + offset_.x / scale_, eng::kCanvasHeight + offset_.y / scale_}};
                 fillStyled(whole);
             } else {
                 fillStyled(item);

@@ -25,7 +25,8 @@ std::vector<unsigned char> appIconPixels(int size) {
             const float dy = static_cast<float>(y) + 0.5f - c;
             // A gold ring at 0.40 of the side, a pixel-soft edge, on the menus' backdrop.
             const float r = std::hypot(dx, dy) / static_cast<float>(size);
-            const float ring = std::clamp(1.0f - std::fabs(r - 0.40f) * static_cast<float>(size) / 3.0f, 0.0f, 1.0f);
+            const float ring =
+                std::clamp(1.0f - std::fabs(r - 0.40f) * static_cast<float>(size) / 3.0f, 0.0f, 1.0f);
             float rgb[3] = {26.0f, 28.0f, 41.0f};
             const float gold[3] = {242.0f, 196.0f, 64.0f};
             for (int k = 0; k < 3; ++k) {

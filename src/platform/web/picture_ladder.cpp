@@ -66,7 +66,8 @@ std::vector<desktop::GlRenderer::Quality> pictureLadder(std::string_view rendere
 }
 
 double frameBudget(int cap, double displayInterval) {
-    const double display = std::isfinite(displayInterval) && displayInterval > 0.0 ? displayInterval : 1.0 / 60.0;
+    const double display =
+        std::isfinite(displayInterval) && displayInterval > 0.0 ? displayInterval : 1.0 / 60.0;
     return cap > 0 ? std::max(1.0 / cap, display) : display;
 }
 

@@ -202,6 +202,12 @@ bool Session::open(eng::World& world, const std::string& canvas, std::string& wh
     }
     eng::PlatformServices services;
     services.canClose = false; // a page the player opened closes only by the player's hand
+    // JavaScript inside: laid out by hand.
+    // clang-format off
+    services.touchFirst = EM_ASM_INT({
+        return window.matchMedia && matchMedia("(pointer: coarse)").matches && !matchMedia("(any-pointer: fine)").matches ? 1 : 0;
+    }) != 0;
+    // clang-format on
     // Share: the browser's own share sheet where it has one (phones), else the clipboard.
     services.setClipboard = [](const std::string& text) {
         // JavaScript inside: laid out by hand.

@@ -75,9 +75,9 @@ private:
     FramePacer pacer_;
     int width_ = 0;
     int height_ = 0;
-    double pixelRatio_ = 0.0;  // none yet: the first size sets it
-    bool automatic_ = false;   // the player's picture is Automatic: the governor has it
-    double lastFrame_ = 0.0;   // when the last drawn frame began (seconds), 0 for none
+    double pixelRatio_ = 0.0;   // none yet: the first size sets it
+    bool automatic_ = false;    // the player's picture is Automatic: the governor has it
+    double lastFrame_ = 0.0;    // when the last drawn frame began (seconds), 0 for none
     unsigned pads_ = 0;         // buttons held last frame, one bit each
     WebAudio* audio_ = nullptr; // owned by the world's audio
     long frames_ = 0;

@@ -22,6 +22,7 @@ add_library(kestrune_web
     platform/web/heavy_blow.cpp
     platform/web/picture_ladder.cpp
     platform/web/png_writer.cpp
+    platform/web/sample_ring.cpp
     platform/web/stb_font.cpp
     platform/web/web_audio.cpp
     platform/web/web_session.cpp
