@@ -25,7 +25,7 @@ async function toPage(page, x, y) {
 async function touch(page, x, y, holdMs = 60) {
   const p = await toPage(page, x, y);
   await page.touchscreen.touchStart(p.x, p.y);
-  await sleep(holdMs);
+  await untilFrames(page, Math.max(2, Math.round(holdMs / 25)));
   await page.touchscreen.touchEnd();
 }
 
@@ -50,7 +50,7 @@ async function waitButton(page, operation, argument = "", timeoutMs = 20000) {
 async function tapButton(page, operation, argument = "") {
   const r = await waitButton(page, operation, argument);
   await touch(page, (r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
-  await sleep(300);
+  await untilFrames(page, 10);
 }
 
 // Waits for the game to draw `n` more frames: the checks wait on the game, not on the clock.
@@ -167,7 +167,7 @@ async function main() {
   try {
     let page = await open(browser);
     await check("the first frame is drawn", async () => {
-      await sleep(500);
+      await untilFrames(page, 20);
       assert.ok((await distinctColours(page)) >= 3, "the canvas shows a single colour");
     });
 
@@ -192,7 +192,7 @@ async function main() {
     await waitButton(page, "gamepausebutton");
 
     await check("people are drawn shaded and skinned, not as boxes", async () => {
-      await sleep(300);
+      await untilFrames(page, 15);
       const fighter = (await b.frame(page)).units.find((u) => u.body === 0);
       const spread = await colourSpread(page, fighter.chest, 16);
       console.log(`     the fighter's chest: ${spread.colours} colours, the commonest ${(spread.commonest * 100).toFixed(0)}%`);
@@ -205,10 +205,10 @@ async function main() {
       // (the world's -X) while the arrow key is held.
       const fighterX = async () => (await b.frame(page)).units.find((u) => u.body === 0).x;
       const x0 = await fighterX();
-      await sleep(400);
+      await untilFrames(page, 20);
       const x1 = await fighterX();
       await page.keyboard.down("ArrowRight");
-      await sleep(600);
+      await untilFrames(page, 40);
       const x2 = await fighterX();
       await page.keyboard.up("ArrowRight");
       assert.ok(Math.abs(x1 - x0) < 0.05, `the fighter moved by itself: ${x0} -> ${x1}`);
@@ -224,9 +224,9 @@ async function main() {
       // The stick's centre, then pushed right; it stays held while the other finger punches.
       const stick = [150, 570];
       await send("touchStart", [await at(stick[0], stick[1], 1)]);
-      await sleep(100);
+      await untilFrames(page, 4);
       await send("touchMove", [await at(stick[0] + 90, stick[1], 1)]);
-      await sleep(300);
+      await untilFrames(page, 20);
       const punch = (await b.frame(page)).ui.find((u) => u.text === "Punch");
       assert.ok(punch, "no Punch button on screen");
       const p = await at((punch.rect[0] + punch.rect[2]) / 2, (punch.rect[1] + punch.rect[3]) / 2, 2);
@@ -234,11 +234,11 @@ async function main() {
       await send("touchStart", [held, p]);
       const clips = new Set();
       for (let i = 0; i < 8; i++) {
-        await sleep(40);
+        await untilFrames(page, 2);
         clips.add((await fighter()).clip);
       }
       await send("touchEnd", [held]);
-      await sleep(200);
+      await untilFrames(page, 12);
       const x1 = (await fighter()).x;
       await send("touchEnd", []);
       await cdp.detach();
@@ -250,7 +250,7 @@ async function main() {
       const numbers = async () => (await b.frame(page)).ui.filter((u) => u.shape === 2 && /^\d+$/.test(u.text))
         .map((u) => `${u.rect[0]},${u.rect[1]}=${u.text}`).sort().join(" ");
       const before = await numbers();
-      await sleep(2500);
+      await untilFrames(page, 150);
       const after = await numbers();
       assert.ok(before.length > 0, "no numbers on the HUD");
       assert.notStrictEqual(after, before, `the HUD stood still: ${before}`);
@@ -264,7 +264,7 @@ async function main() {
       let landed = false;
       while (!landed && Date.now() < until) {
         await touch(page, at[0], at[1], 80);
-        await sleep(120);
+        await untilFrames(page, 6);
         landed = await hurt();
       }
       assert.ok(landed, "no enemy was hurt by the punches");
@@ -314,7 +314,7 @@ async function main() {
                                  { timeout: 10000 });
       await page.close();
       page = await open(browser);
-      await sleep(500);
+      await untilFrames(page, 20);
       const back = await store(page);
       for (const [k, v] of Object.entries(kept)) {
         assert.strictEqual(back[k], v, `${k} was ${v} before the reload, ${back[k]} after`);
@@ -329,7 +329,7 @@ async function main() {
       });
       assert.match(note, /does not let the game save/);
       const before = (await b.frame(p)).frames;
-      await sleep(500);
+      await untilFrames(p, 10);
       assert.ok((await b.frame(p)).frames > before, "the game stopped");
       await p.close();
     });
@@ -345,7 +345,7 @@ async function main() {
                     { scale: 1, msaa: 4, shadows: true }, { scale: 1, msaa: 0, shadows: true }];
       for (const w of want) {
         await tapButton(p, "nextquality");
-        await sleep(200);
+        await untilFrames(p, 3);
         const got = await picture();
         assert.ok(Math.abs(got.scale - w.scale) < 1e-3 && got.msaa === w.msaa && got.shadows === w.shadows,
                   `wanted ${JSON.stringify(w)}, the renderer draws ${JSON.stringify(got)}`);
@@ -403,9 +403,9 @@ async function main() {
         assert.ok(a.y >= 0 && c.y <= 844 && c.y - a.y >= 24, `the prompt's "${line.text}" is off the screen or small`);
       }
       await p.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
-      await sleep(600);
+      await untilFrames(p, 30);
       await touch(p, 640, 360); // a finger on the street shows the touch controls
-      await sleep(300);
+      await untilFrames(p, 15);
       const f = await b.frame(p);
       const inView = async (r) => {
         const a = await toPage(p, r[0], r[1]);
@@ -427,7 +427,7 @@ async function main() {
       for (let i = 0; i < 6 && ![...clips].some((c) => /Punch/.test(c)); i++) {
         await touch(p, at[0], at[1], 80);
         for (let k = 0; k < 4; k++) {
-          await sleep(40);
+          await untilFrames(p, 2);
           clips.add((await b.frame(p)).units.find((u) => u.body === 0).clip);
         }
       }
@@ -441,9 +441,9 @@ async function main() {
       const PAD = { A: 0, B: 1, X: 2, Start: 9, Up: 12, Down: 13, Left: 14, Right: 15 };
       const press = async (button) => {
         await p.evaluate((i) => window.testPad.press(i, true), button);
-        await sleep(120);
+        await untilFrames(p, 4);
         await p.evaluate((i) => window.testPad.press(i, false), button);
-        await sleep(120);
+        await untilFrames(p, 4);
       };
       const focus = async () => (await b.frame(p)).focus;
       await waitButton(p, "loadcharacterscen");
@@ -469,15 +469,15 @@ async function main() {
 
       await p.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
       await waitButton(p, "gamepausebutton");
-      await sleep(400);
+      await untilFrames(p, 20);
       const fighter = async () => (await b.frame(p)).units.find((u) => u.body === 0);
       const x0 = (await fighter()).x;
       await p.evaluate(() => window.testPad.stick(1, 0));
-      await sleep(600);
+      await untilFrames(p, 40);
       await p.evaluate(() => window.testPad.stick(0, 0));
-      await sleep(100);
+      await untilFrames(p, 4);
       const x1 = (await fighter()).x;
-      await sleep(300);
+      await untilFrames(p, 15);
       const x2 = (await fighter()).x;
       assert.ok(x1 < x0 - 0.3, `the stick did not walk the fighter right: ${x0} -> ${x1}`);
       assert.ok(Math.abs(x2 - x1) < 0.05, `the fighter walked on after the stick came back: ${x1} -> ${x2}`);
@@ -486,11 +486,11 @@ async function main() {
       for (let i = 0; i < 4 && ![...clips].some((c) => /Punch/.test(c)); i++) {
         await p.evaluate((k) => window.testPad.press(k, true), PAD.X);
         for (let k = 0; k < 4; k++) {
-          await sleep(40);
+          await untilFrames(p, 2);
           clips.add((await fighter()).clip);
         }
         await p.evaluate((k) => window.testPad.press(k, false), PAD.X);
-        await sleep(150);
+        await untilFrames(p, 6);
       }
       assert.ok([...clips].some((c) => /Punch/.test(c)), `X threw no punch: ${[...clips].join(", ")}`);
 
