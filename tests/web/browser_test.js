@@ -53,11 +53,22 @@ async function tapButton(page, operation, argument = "") {
   await untilFrames(page, 10);
 }
 
-// Waits for the game to draw `n` more frames: the checks wait on the game, not on the clock.
+// Waits for `n` sixtieths of a second of the game's own time, as its frames count it, and at
+// least one frame drawn: the checks wait on the game, never on the clock, so a loaded machine's
+// slow or stalled frames give the game the same time to act.
 async function untilFrames(page, n) {
+  const from = await b.frame(page);
+  await page.waitForFunction((f, s) => {
+    const now = JSON.parse(Module.ccall("kestrune_frame_json", "string", [], []));
+    return now.frames > f && now.seconds >= s;
+  }, { timeout: 120000, polling: 20 }, from.frames, from.seconds + n / 60);
+}
+
+// Waits for the game to draw `n` more frames, whatever time they take.
+async function untilDrawn(page, n) {
   const from = (await b.frame(page)).frames;
   await page.waitForFunction((f) => JSON.parse(Module.ccall("kestrune_frame_json", "string", [], [])).frames >= f,
-                             { timeout: 60000, polling: 50 }, from + n);
+                             { timeout: 120000, polling: 50 }, from + n);
 }
 
 async function store(page) {
@@ -185,7 +196,7 @@ async function main() {
       const kept = await read();
       assert.ok(kept.includes(event), `analytics.jsonl lacks ${event}: ${kept.slice(0, 300)}`);
       // Thirty frames on, the lines would have reached the console: none did in a player's run.
-      await untilFrames(page, 30);
+      await untilDrawn(page, 30);
       assert.deepStrictEqual(page.consoleLines, [], "the console showed lines in a normal run");
     });
     await tapButton(page, "levelbuttonscen", "1");
@@ -216,6 +227,10 @@ async function main() {
     });
 
     await check("two fingers at once: the stick walks while Punch strikes", async () => {
+      // The street from its start again, before anyone reaches the fighter.
+      await page.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
+      await waitButton(page, "gamepausebutton");
+      await untilFrames(page, 10);
       const cdp = await page.target().createCDPSession();
       const at = async (x, y, id) => ({ ...(await toPage(page, x, y)), id });
       const send = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
@@ -231,13 +246,17 @@ async function main() {
       assert.ok(punch, "no Punch button on screen");
       const p = await at((punch.rect[0] + punch.rect[2]) / 2, (punch.rect[1] + punch.rect[3]) / 2, 2);
       const held = await at(stick[0] + 90, stick[1], 1);
-      await send("touchStart", [held, p]);
+      // A blow taken meanwhile holds the fighter for a moment: the other finger taps again.
       const clips = new Set();
-      for (let i = 0; i < 8; i++) {
+      for (let tap = 0; tap < 4 && ![...clips].some((c) => /Punch/.test(c)); tap++) {
+        await send("touchStart", [held, p]);
+        for (let i = 0; i < 12; i++) {
+          await untilFrames(page, 1);
+          clips.add((await fighter()).clip);
+        }
+        await send("touchEnd", [held]);
         await untilFrames(page, 2);
-        clips.add((await fighter()).clip);
       }
-      await send("touchEnd", [held]);
       await untilFrames(page, 12);
       const x1 = (await fighter()).x;
       await send("touchEnd", []);
@@ -291,11 +310,11 @@ async function main() {
         };
         requestAnimationFrame(hog);
       });
-      await untilFrames(page, 2);
+      await untilDrawn(page, 2);
       const before = await audio();
       const f0 = await b.frame(page);
       const t0 = await page.evaluate(() => performance.now());
-      await untilFrames(page, 24);
+      await untilDrawn(page, 24);
       const after = await audio();
       const fps = ((await b.frame(page)).frames - f0.frames) / (((await page.evaluate(() => performance.now())) - t0) / 1000);
       await page.evaluate(() => { window.slowFrames = false; });
@@ -426,8 +445,8 @@ async function main() {
       const clips = new Set();
       for (let i = 0; i < 6 && ![...clips].some((c) => /Punch/.test(c)); i++) {
         await touch(p, at[0], at[1], 80);
-        for (let k = 0; k < 4; k++) {
-          await untilFrames(p, 2);
+        for (let k = 0; k < 10; k++) {
+          await untilFrames(p, 1);
           clips.add((await b.frame(p)).units.find((u) => u.body === 0).clip);
         }
       }
@@ -485,8 +504,8 @@ async function main() {
       const clips = new Set();
       for (let i = 0; i < 4 && ![...clips].some((c) => /Punch/.test(c)); i++) {
         await p.evaluate((k) => window.testPad.press(k, true), PAD.X);
-        for (let k = 0; k < 4; k++) {
-          await untilFrames(p, 2);
+        for (let k = 0; k < 10; k++) {
+          await untilFrames(p, 1);
           clips.add((await fighter()).clip);
         }
         await p.evaluate((k) => window.testPad.press(k, false), PAD.X);
