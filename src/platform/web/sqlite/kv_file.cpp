@@ -1,8 +1,7 @@
-// The progress store's table in a plain file, for the browser build. The file holds a header
-// line, the table's mark and the rows, one "key<TAB>value" a line with the key's tab, newline and
-// percent signs percent-encoded. A commit writes a new file beside the old one and renames it over,
-// so a commit is whole or absent; the page then copies the folder to the browser's storage.
-#include "kv_table.hpp"
+// The progress store's table in a plain file, for the browser build: the statements the store
+// makes, answered from the table kv_file_format.cpp reads and writes. A commit replaces the file
+// whole, so a commit is whole or absent; the page then copies the folder to the browser's storage.
+#include "kv_file_format.hpp"
 #include "platform/web/kv_file_hook.hpp"
 #include "sqlite3.h"
 
@@ -12,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,12 +20,12 @@
 
 namespace {
 
-using kvfile::parse;
-using kvfile::parseInt;
-using kvfile::readAll;
-using kvfile::render;
-using kvfile::Table;
-using kvfile::writeAll;
+using kv_file::parse;
+using kv_file::parseInt;
+using kv_file::readAll;
+using kv_file::render;
+using kv_file::Table;
+using kv_file::writeAll;
 
 enum class Kind { Objects, QuickCheck, ApplicationId, Columns, JournalMode, Rows, Upsert };
 
@@ -51,7 +49,7 @@ std::string squeeze(std::string_view sql) {
 
 std::optional<Kind> kindOf(const std::string& sql) {
     static const std::pair<std::string_view, Kind> known[] = {
-        {"SELECT type || ' ' || name FROM sqlite_master", Kind::Objects},
+        {"SELECT type, name, sql FROM sqlite_master", Kind::Objects},
         {"PRAGMA quick_check", Kind::QuickCheck},
         {"PRAGMA application_id", Kind::ApplicationId},
         {"SELECT name FROM pragma_table_info('progress')", Kind::Columns},
@@ -309,7 +307,10 @@ int sqlite3_step(sqlite3_stmt* q) {
         switch (q->kind) {
         case Kind::Objects:
             if (t.exists) {
-                q->rows.push_back({"table progress"});
+                // The one table this file can hold, as the store makes it.
+                q->rows.push_back({"table", "progress",
+                                   "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL) "
+                                   "WITHOUT ROWID"});
             }
             break;
         case Kind::QuickCheck:

@@ -1,6 +1,7 @@
-// The progress file's table and its text: parsed, written out, and read or replaced whole on the
-// disk (a new file beside the old, renamed over it, so a commit is whole or absent).
-#include "kv_table.hpp"
+// The file the browser build keeps its progress table in: a header line, the table's mark and the
+// rows, one "key<TAB>value" a line with the key's tab, newline and percent signs percent-encoded.
+// A write goes to a new file beside the old one and is renamed over it.
+#include "kv_file_format.hpp"
 
 #include "sqlite3.h"
 
@@ -8,12 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-namespace kvfile {
+namespace kv_file {
 
 namespace {
 
@@ -71,7 +70,6 @@ std::optional<std::int64_t> parseInt(std::string_view text) {
     return v;
 }
 
-// An empty file is an empty database, as a fresh file is; anything else must be ours throughout.
 std::optional<Table> parse(const std::string& text) {
     Table t;
     if (text.empty()) {
@@ -188,4 +186,4 @@ int writeAll(const std::string& path, const std::string& text) {
     return rc;
 }
 
-} // namespace kvfile
+} // namespace kv_file
