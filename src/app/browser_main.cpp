@@ -2,6 +2,7 @@
 // web platform, its progress in a folder the page keeps in the browser's storage.
 #include "app/game.hpp"
 #include "app/game_port.hpp"
+#include "brawler/enemy_roster.hpp"
 #include "brawler/wave_mechanics.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/store.hpp"
@@ -138,11 +139,10 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
                                  {"canvas", {picture.width, picture.height}}};
     // "seconds": the game's own real time, as its frames count it (a stalled page's frames count
     // no more than a quarter of a second each), for tests that wait on the game, not the clock.
-    page.frameJson = nlohmann::json{{"frames", page.frames}, {"seconds", list.realSeconds},
-                                    {"fps", page.fps},       {"ui", ui},
-                                    {"units", units},        {"picture", quality},
-                                    {"focus", focus}}
-                         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    page.frameJson =
+        nlohmann::json{{"frames", page.frames}, {"seconds", list.realSeconds}, {"fps", page.fps}, {"ui", ui},
+                       {"units", units},        {"picture", quality},          {"focus", focus}}
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return page.frameJson.c_str();
 }
 
@@ -196,6 +196,22 @@ EMSCRIPTEN_KEEPALIVE int kestrune_load_scene(const char* name) {
         }
     }
     return 0;
+}
+
+// The enemies held still (0) or let go (1), across streets, as the scenario language's `enemies`
+// does: for the page's tests of the controls, which no blow should interrupt.
+EMSCRIPTEN_KEEPALIVE int kestrune_enemies(int on) {
+    if (!page.game) {
+        return 0;
+    }
+    auto& roster = page.game->world().service<EnemyManager>();
+    roster.setHeld(on == 0);
+    if (on == 0) {
+        roster.DisableAllEnemyAI();
+    } else {
+        roster.EnableAllEnemyAI();
+    }
+    return 1;
 }
 
 // Every wave of the street on screen at once (twenty enemies on street 5), as the desktop's

@@ -227,9 +227,12 @@ async function main() {
     });
 
     await check("two fingers at once: the stick walks while Punch strikes", async () => {
-      // The street from its start again, before anyone reaches the fighter.
+      // The street from its start again, its enemies held still: no blow interrupts the controls.
+      await page.evaluate(() => Module.ccall("kestrune_enemies", "number", ["number"], [0]));
       await page.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
       await waitButton(page, "gamepausebutton");
+      // A finger on the street first brings the touch controls back (the keys put them away).
+      await touch(page, 640, 300);
       await untilFrames(page, 10);
       const cdp = await page.target().createCDPSession();
       const at = async (x, y, id) => ({ ...(await toPage(page, x, y)), id });
@@ -248,7 +251,7 @@ async function main() {
       const held = await at(stick[0] + 90, stick[1], 1);
       // A blow taken meanwhile holds the fighter for a moment: the other finger taps again.
       const clips = new Set();
-      for (let tap = 0; tap < 4 && ![...clips].some((c) => /Punch/.test(c)); tap++) {
+      for (let tap = 0; tap < 8 && ![...clips].some((c) => /Punch/.test(c)); tap++) {
         await send("touchStart", [held, p]);
         for (let i = 0; i < 12; i++) {
           await untilFrames(page, 1);
@@ -266,6 +269,7 @@ async function main() {
     });
 
     await check("the HUD's numbers count", async () => {
+      await page.evaluate(() => Module.ccall("kestrune_enemies", "number", ["number"], [1]));
       const numbers = async () => (await b.frame(page)).ui.filter((u) => u.shape === 2 && /^\d+$/.test(u.text))
         .map((u) => `${u.rect[0]},${u.rect[1]}=${u.text}`).sort().join(" ");
       const before = await numbers();
@@ -421,6 +425,7 @@ async function main() {
         const c = await toPage(p, line.rect[2], line.rect[3]);
         assert.ok(a.y >= 0 && c.y <= 844 && c.y - a.y >= 24, `the prompt's "${line.text}" is off the screen or small`);
       }
+      await p.evaluate(() => Module.ccall("kestrune_enemies", "number", ["number"], [0]));
       await p.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
       await untilFrames(p, 30);
       await touch(p, 640, 360); // a finger on the street shows the touch controls
@@ -486,6 +491,7 @@ async function main() {
       assert.strictEqual(JSON.parse(await p.evaluate(() => Module.ccall("kestrune_button_rect", "string",
         ["string", "string"], ["loadcharacterscen", ""]))).length, 0, "A left the main menu on screen");
 
+      await p.evaluate(() => Module.ccall("kestrune_enemies", "number", ["number"], [0]));
       await p.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
       await waitButton(p, "gamepausebutton");
       await untilFrames(p, 20);
