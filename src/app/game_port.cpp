@@ -248,10 +248,7 @@ bool GamePort::backAsked() {
     }
     // In a street the back button never drops the fight: it pauses, and the pause panel asks
     // whether to leave (its way to the menus); one already up or coming keeps asking.
-    if (levelPausable(world_)) {
-        askedForPanel_ = true;
-        pauseLevel();
-    }
+    pauseLevel();
     return true;
 }
 

@@ -71,6 +71,21 @@ async function untilDrawn(page, n) {
                              { timeout: 120000, polling: 50 }, from + n);
 }
 
+// Starts keeping the fighter's clip of every frame the page draws (window.clipLog), so that a
+// short one is seen however slowly the test reads the page.
+async function logClips(page) {
+  await page.evaluate(() => {
+    window.clipLog = [];
+    const rec = () => {
+      const f = JSON.parse(Module.ccall("kestrune_frame_json", "string", [], []));
+      const u = f.units.find((v) => v.body === 0);
+      if (u) window.clipLog.push(u.clip);
+      if (window.clipLog.length < 5000) requestAnimationFrame(rec);
+    };
+    requestAnimationFrame(rec);
+  });
+}
+
 async function store(page) {
   return JSON.parse(await page.evaluate(() => Module.ccall("kestrune_store_json", "string", [], [])));
 }
@@ -250,15 +265,14 @@ async function main() {
       const p = await at((punch.rect[0] + punch.rect[2]) / 2, (punch.rect[1] + punch.rect[3]) / 2, 2);
       const held = await at(stick[0] + 90, stick[1], 1);
       // A blow taken meanwhile holds the fighter for a moment: the other finger taps again.
-      const clips = new Set();
+      await logClips(page);
+      let clips = new Set();
       for (let tap = 0; tap < 8 && ![...clips].some((c) => /Punch/.test(c)); tap++) {
         await send("touchStart", [held, p]);
-        for (let i = 0; i < 12; i++) {
-          await untilFrames(page, 1);
-          clips.add((await fighter()).clip);
-        }
+        await untilFrames(page, 18);
         await send("touchEnd", [held]);
-        await untilFrames(page, 2);
+        await untilFrames(page, 6);
+        clips = new Set(await page.evaluate(() => window.clipLog));
       }
       await untilFrames(page, 12);
       const x1 = (await fighter()).x;
