@@ -112,6 +112,11 @@ void Bot::fight(eng::World& world) {
     }
     wasDead_ = me->isDead;
     releaseAll(world);
+    if (me->state() == UNITSTATE::GRABBED) {
+        // Held: every other frame a fresh press, to break free.
+        hold(world, "Punch", frame_ % 2 == 0);
+        return;
+    }
     const eng::Vec3 p = me->object().position();
     if (unstick(world, *me, p)) {
         return;
@@ -219,6 +224,13 @@ void Bot::engage(eng::World& world, PlayerCombat& me, EnemyAI& target, const eng
     const bool hurt = hp && hp->CurrentHp * 2 < hp->MaxHp;
     if (hurt && ax < 1.8f && target.state() == UNITSTATE::PUNCH && facing && frame_ % 3 != 0) {
         hold(world, "Defend", true);
+        return;
+    }
+    if (target.kind.blocksFromFront && target.facesObject(me.object()) && ax < 3.0f) {
+        // Round its guard to its back: a step aside in depth, then past it.
+        const float gz = q.z + (q.z > 0.0f ? -1.3f : 1.3f) - p.z;
+        hold(world, gz < 0.0f ? "Up" : "Down", std::fabs(gz) > 0.2f);
+        hold(world, wantLeft ? "Left" : "Right", std::fabs(gz) < 0.6f);
         return;
     }
     if (std::fabs(dz) > 0.3f) {

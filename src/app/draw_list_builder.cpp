@@ -1,6 +1,7 @@
 #include "app/draw_list_builder.hpp"
 
 #include "app/street_dressing.hpp"
+#include "app/telegraph_marks.hpp"
 #include "brawler/camera_shake.hpp"
 #include "brawler/health_system.hpp"
 #include "brawler/level_init.hpp"
@@ -208,6 +209,7 @@ void DrawListBuilder::build(eng::World& world, eng::DrawList& out, double fps) {
         out.scene.fog = d.skyBottom * 0.45f;
     }
     addEffects(world, out);
+    addTelegraphMarks(world, out);
     addCanvas(world, out);
     addOverlays(world, out, fps);
     applyComfort(world, out);

@@ -12,6 +12,7 @@
 #include "combat/camera_follow.hpp"
 #include "combat/fighter_spawn_point.hpp"
 #include "combat/weapon_pickup.hpp"
+#include "content/boss_hud.hpp"
 #include "content/game_tables.hpp"
 #include "content/model.hpp"
 #include "content/sounds.hpp"
@@ -238,6 +239,7 @@ Hud buildHud(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
         &label(w, "opponentremtext", hud, "0", {1.0f, 0.0f}, {-420, 96}, 28, kText, {150, 32});
     label(w, "killslabel", hud, "Defeated", {1.0f, 0.0f}, {-260, 64}, 20, kText, {150, 28});
     gm.killsLabel = &label(w, "killedenemies", hud, "0", {1.0f, 0.0f}, {-260, 96}, 28, kText, {150, 32});
+    buildBossHud(w, hud);
     gm.timeLeftLabel = &label(w, "timeremainnig", hud, "0", {0.5f, 0.0f}, {0, 100}, 1);
     gm.timeLeftLabel->object().setActive(false);
     button(w, "pausebutton", hud, "II", {1.0f, 0.0f}, {-70, 40}, &gm, "gamepausebutton", std::nullopt,

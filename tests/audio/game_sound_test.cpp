@@ -135,14 +135,19 @@ seconds 0.5
 damage player 5
 seconds 0.5
 release Defend
+# The crowd stands from here: the fighter walks into its middle, and the blows below land
+# whatever the crowd's turns would have been.
+enemies off
 seconds 0.5
 hold Jump
 frames 3
 release Jump
 seconds 1.5
 hold Right
-seconds 3
+seconds 2
 release Right
+damage player 2
+seconds 0.5
 repeat 3
 tap Right
 repeat 5
