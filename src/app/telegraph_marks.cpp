@@ -10,10 +10,14 @@
 
 namespace app {
 
-void addTelegraphMarks(eng::World& world, eng::DrawList& out) {
+void addTelegraphMarks(const eng::World& world, eng::DrawList& out) {
+    const EnemyManager* roster = world.find<EnemyManager>();
+    if (!roster) {
+        return;
+    }
     const double now = world.clock().realSeconds();
     const auto age = static_cast<float>(std::fmod(now, 0.45));
-    for (const EnemyAI* e : world.service<EnemyManager>().activeEnemies()) {
+    for (const EnemyAI* e : roster->activeEnemies()) {
         const Telegraph t = e->telegraph();
         if (t != Telegraph::Heavy && t != Telegraph::GuardBreak) {
             continue;
