@@ -216,7 +216,7 @@ int Tables::bossOf(int level) const {
     return -1;
 }
 
-int Tables::crowdKind(int level, int wave, int i) const {
+int Tables::crowdKind(int level, int j) const {
     // The kind's share that holds in this level: its last step at or before it.
     const auto share = [level](const EnemyKindRow& k) {
         int tenths = 0;
@@ -227,7 +227,10 @@ int Tables::crowdKind(int level, int wave, int i) const {
         }
         return tenths;
     };
-    const int roll = (level * 7 + wave * 3 + i * 5) % 10;
+    // Three places on for each enemy, round ten: any ten in a row take each place once, in an order
+    // that differs from level to level.
+    const int roll = static_cast<int>(
+        (static_cast<long long>(level) * 7 + static_cast<long long>(std::max(j, 0)) * 3) % 10);
     int filler = -1;
     int below = 0;
     for (std::size_t k = 0; k < enemyKinds.size(); ++k) {

@@ -98,8 +98,9 @@ struct Tables {
     int enemyKindIndex(const std::string& name) const;
     // The boss of level n (its index in the kinds), or -1.
     int bossOf(int level) const;
-    // The kind of the i-th enemy of a wave of level n's crowds, by a fixed roll.
-    int crowdKind(int level, int wave, int i) const;
+    // The kind of the j-th enemy of level n's crowds, counted across its waves: of every ten in a
+    // row, as many of each kind as its share in tenths says.
+    int crowdKind(int level, int j) const;
     int menuIndex(const std::string& name) const; // build index, or -1
     // What the layers below content read: the same rows, through state/game_tables.hpp.
     GameTables facts() const;

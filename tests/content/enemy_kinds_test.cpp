@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -206,4 +207,39 @@ TEST(EnemyKinds, ABossFightsInTwoPhasesUnderSuperArmourAndItsLevelEndsWithItAndI
     EXPECT_TRUE(waves->allWavesComplete());
     // The helpers are extra: the level's count of enemies took the boss only.
     EXPECT_EQ(EnemyAI::enemiesdeathcount, killsBefore + 1);
+}
+
+// The kinds' shares are as written: any ten enemies of a level in a row hold as many of each kind
+// as its share in tenths (a one-tenth kind comes once in every ten), the first kind without a
+// share filling the rest.
+TEST(EnemyKinds, AnyTenEnemiesOfALevelInARowHoldEachKindByItsShare) {
+    const content::Tables& t = content::gameTables();
+    for (int level = 1; level <= static_cast<int>(t.levels.size()); ++level) {
+        std::vector<int> want(t.enemyKinds.size(), 0);
+        int filler = -1;
+        int shared = 0;
+        for (std::size_t k = 0; k < t.enemyKinds.size(); ++k) {
+            const content::EnemyKindRow& row = t.enemyKinds[k];
+            if (row.bossOf != 0) {
+                continue;
+            }
+            if (row.shares.empty() && filler < 0) {
+                filler = static_cast<int>(k);
+            }
+            for (const content::KindShare& s : row.shares) {
+                want[k] = s.from <= level ? s.tenths : want[k];
+            }
+            shared += want[k];
+        }
+        ASSERT_GE(filler, 0);
+        ASSERT_LE(shared, 10) << level;
+        want[static_cast<std::size_t>(filler)] += 10 - shared;
+        for (int start = 0; start < 10; ++start) {
+            std::vector<int> got(t.enemyKinds.size(), 0);
+            for (int j = start; j < start + 10; ++j) {
+                ++got[static_cast<std::size_t>(t.crowdKind(level, j))];
+            }
+            EXPECT_EQ(got, want) << "level " << level << ", the ten from " << start;
+        }
+    }
 }
