@@ -141,7 +141,7 @@ void readClip(const eng::Object& o, eng::DrawUnit& u, double realNow) {
             u.clipDuration = s->duration;
             u.clipLoops = s->loop;
             for (const eng::AnimEvent& e : s->events) {
-                if (e.message == "AnimHit") {
+                if (e.message == messages::AnimHit) {
                     u.clipImpact = e.time;
                     break;
                 }

@@ -11,6 +11,7 @@
 #include "services/ad_services.hpp"
 #include "services/platform_bridge.hpp"
 #include "state/keys.hpp"
+#include "state/level_round.hpp"
 #include "state/player_settings.hpp"
 
 #include <cmath>
@@ -39,7 +40,7 @@ void GamePort::platformReady(const eng::PlatformServices& services) {
 
 bool GamePort::levelPausable(eng::World& world) {
     auto* gm = world.findOfType<LevelPlay>();
-    if (!gm || EnemyWaveSystem::levelcom || adShowing(world)) {
+    if (!gm || world.service<LevelRound>().over || adShowing(world)) {
         return false;
     }
     const eng::Object* panel = gm->pausePanel.get();

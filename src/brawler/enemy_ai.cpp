@@ -11,6 +11,7 @@
 #include "engine/random.hpp"
 #include "engine/world.hpp"
 #include "state/keys.hpp"
+#include "state/level_round.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -340,7 +341,7 @@ void EnemyAI::Death() {
         return;
     }
     // The kill counter comes first, before the template's own handling.
-    enemiesdeathcount += 1;
+    world().service<LevelRound>().kills += 1;
     stopAllRoutines();
     cancelInvokes();
     setState(UNITSTATE::DEATH);

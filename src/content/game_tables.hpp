@@ -80,6 +80,9 @@ struct Tables {
 };
 
 // The game's own tables, and a handle on them (they live for the whole process).
+// Level n's row: its numbers, and its analytics names and street by the one rule for its place.
+LevelRow levelRow(int n, std::int32_t time, std::int32_t enemies, std::int32_t cash, EnemyMix mix);
+
 const Tables& gameTables();
 std::shared_ptr<const Tables> gameTablesHandle();
 // The tables of this world's run: those installed, else the game's own.

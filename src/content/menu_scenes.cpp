@@ -328,13 +328,28 @@ void buildLevelSelection(eng::World& w) {
     lm.cashLabel = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
     lm.highlightSprite = "level_highlight";
     const Tables& tables = tablesOf(w);
-    for (int i = 0; i < static_cast<int>(tables.levels.size()); ++i) {
+    // The grid is laid out from the rows: five a row, as many rows as fit between the title and
+    // the Settings button (four), and further pages, with arrows, for levels past what fits.
+    constexpr int kColumns = 5;
+    constexpr int kRowsAPage = 4;
+    const int levels = static_cast<int>(tables.levels.size());
+    const int pageCount = std::max(1, (levels + kColumns * kRowsAPage - 1) / (kColumns * kRowsAPage));
+    lm.levelsAPage = kColumns * kRowsAPage;
+    for (int p = 0; p < pageCount; ++p) {
+        eng::Object& page = w.create("levelpage" + std::to_string(p), &c);
+        page.add<eng::Widget>().stretch();
+        page.get<eng::Widget>()->catchesTouches = false;
+        lm.pages.push_back(page.ref());
+    }
+    for (int i = 0; i < levels; ++i) {
         const int level = i + 1;
+        const int onPage = i % (kColumns * kRowsAPage);
+        eng::Object& page = *lm.pages[static_cast<std::size_t>(i / (kColumns * kRowsAPage))].get();
         // The grid keeps clear of the rectangle banner's corner at the bottom left.
-        const eng::Vec2 at{400.0f + 190.0f * static_cast<float>(i % 5),
-                           180.0f + 100.0f * static_cast<float>(i / 5)};
+        const eng::Vec2 at{400.0f + 190.0f * static_cast<float>(onPage % kColumns),
+                           180.0f + 100.0f * static_cast<float>(onPage / kColumns)};
         eng::Button& b =
-            button(w, "unlokbut" + std::to_string(i), c, std::to_string(level), {0.0f, 0.0f}, at, &lm,
+            button(w, "unlokbut" + std::to_string(i), page, std::to_string(level), {0.0f, 0.0f}, at, &lm,
                    "levelbuttonscen", std::to_string(level), {160, 84}, {0.25f, 0.27f, 0.35f, 1.0f});
         b.bind(&lm, "analyticslevels", tables.levels[static_cast<std::size_t>(i)].buttonEvent);
         b.interactable = false; // locked as built; the screen opens what progress allows
@@ -357,6 +372,111 @@ void buildLevelSelection(eng::World& w) {
         label(w, "levellocktext" + std::to_string(i), lock, "locked", {0.5f, 1.0f}, {0, -14}, 16,
               {0.75f, 0.75f, 0.8f, 1.0f}, {140, 20});
         lm.lockHints.push_back(lock.ref());
+    }
+    if (pageCount > 1) {
+        // Under the grid, between the rectangle banner's corner and the Settings button.
+        lm.previousPageButton = button(w, "previouslevelpage", c, "< Streets", {0.0f, 0.0f}, {590, 590}, &lm,
+                                       "previouslevelpage", std::nullopt, {220, 64})
+                                    .object()
+                                    .ref();
+        lm.nextPageButton = button(w, "nextlevelpage", c, "Streets >", {0.0f, 0.0f}, {830, 590}, &lm,
+                                   "nextlevelpage", std::nullopt, {220, 64})
+                                .object()
+                                .ref();
+    }
+    button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 160}, &selection, "backbutton", std::nullopt,
+           {180, 56});
+    button(w, "settingbutton", c, "Settings", {1.0f, 0.0f}, {-140, 50}, &selection, "settingbutton",
+           std::nullopt, {180, 56});
+    button(w, "store1button", c, "Store", {1.0f, 0.0f}, {-140, 120}, &selection, "store1button", std::nullopt,
+           {180, 56});
+    eng::Object& fx =
+        label(w, "partilcesffects", c, "New fighter!", {0.5f, 0.5f}, {0, -200}, 56, kGold, {700, 80})
+            .object();
+    fx.setActive(false);
+    selection.newFighterBanner = fx.ref();
+    for (int i = 0; i < fighterCount(w); ++i) {
+        eng::Object& p = box(w, "portraits" + std::to_string(i), c, {0.5f, 1.0f},
+                             {-240.0f + 120.0f * static_cast<float>(i), -40}, {100, 48}, {1, 1, 1, 0.6f});
+        p.add<eng::Label>().text = fighterName(w, i);
+        p.get<eng::Label>()->size = 18;
+        auto& portrait = p.add<FighterPortrait>();
+        portrait.playerIndex = i;
+        portrait.playerPrefab = fighterPrefab(i);
+        p.add<eng::Button>().bind(&portrait, "OnClick");
+        selection.portraits.emplace_back(&portrait);
+        selection.characternames.push_back(fighterName(w, i));
+    }
+    for (int i = 0; i < fighterCount(w); ++i) {
+        selection.characters.push_back(
+            showcase(w, "characters" + std::to_string(i), i, {0.0f, 0.0f, 0.0f}).ref());
+    }
+    selection.fader = &screenFader(w, c);
+}
+
+void buildLevelSelection(eng::World& w) {
+    menuMusic(w);
+    eng::Object& c = canvas(w, "LevelUI");
+    auto& lm = c.add<LevelSelectScreen>();
+    panel(w, "levelbackdrop", c, kBackdrop).get<eng::Widget>()->catchesTouches = false;
+    label(w, "leveltitle", c, "Choose a street", {0.5f, 0.0f}, {0, 95}, 48, kText, {700, 70});
+    lm.cashLabel = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
+    lm.highlightSprite = "level_highlight";
+    const Tables& tables = tablesOf(w);
+    // The grid is laid out from the rows: five a row, as many rows as fit between the title and
+    // the Settings button (four), and further pages, with arrows, for levels past what fits.
+    constexpr int kColumns = 5;
+    constexpr int kRowsAPage = 4;
+    const int levels = static_cast<int>(tables.levels.size());
+    const int pageCount = std::max(1, (levels + kColumns * kRowsAPage - 1) / (kColumns * kRowsAPage));
+    lm.levelsAPage = kColumns * kRowsAPage;
+    for (int p = 0; p < pageCount; ++p) {
+        eng::Object& page = w.create("levelpage" + std::to_string(p), &c);
+        page.add<eng::Widget>().stretch();
+        page.get<eng::Widget>()->catchesTouches = false;
+        lm.pages.push_back(page.ref());
+    }
+    for (int i = 0; i < levels; ++i) {
+        const int level = i + 1;
+        const int onPage = i % (kColumns * kRowsAPage);
+        eng::Object& page = *lm.pages[static_cast<std::size_t>(i / (kColumns * kRowsAPage))].get();
+        // The grid keeps clear of the rectangle banner's corner at the bottom left.
+        const eng::Vec2 at{400.0f + 190.0f * static_cast<float>(onPage % kColumns),
+                           180.0f + 100.0f * static_cast<float>(onPage / kColumns)};
+        eng::Button& b =
+            button(w, "unlokbut" + std::to_string(i), page, std::to_string(level), {0.0f, 0.0f}, at, &lm,
+                   "levelbuttonscen", std::to_string(level), {160, 84}, {0.25f, 0.27f, 0.35f, 1.0f});
+        b.bind(&lm, "analyticslevels", tables.levels[static_cast<std::size_t>(i)].buttonEvent);
+        b.interactable = false; // locked as built; the screen opens what progress allows
+        eng::Object& face = w.create("butonorigsp" + std::to_string(i), &b.object());
+        auto& fw = face.add<eng::Widget>();
+        fw.stretch(4.0f);
+        fw.catchesTouches = false;
+        face.add<eng::Image>().color = {1, 1, 1, 0.08f};
+        lm.levelImages.emplace_back(face.get<eng::Image>());
+        eng::Object& marker = box(w, "butonchildiamge" + std::to_string(i), b.object(), {1.0f, 0.0f},
+                                  {-14, 14}, {24, 24}, kGold);
+        marker.get<eng::Widget>()->catchesTouches = false;
+        lm.levelLocks.push_back(marker.ref());
+        lm.levelButtons.emplace_back(&b);
+        // Over a locked button: its touches say which level opens it, and a word says it is shut.
+        eng::Object& lock = w.create("levellocks" + std::to_string(i), &b.object());
+        lock.add<eng::Widget>().stretch();
+        lock.add<eng::Image>().color = {0.0f, 0.0f, 0.0f, 0.35f};
+        lock.add<eng::Button>().bind(&lm, "lockedlevel", std::to_string(level));
+        label(w, "levellocktext" + std::to_string(i), lock, "locked", {0.5f, 1.0f}, {0, -14}, 16,
+              {0.75f, 0.75f, 0.8f, 1.0f}, {140, 20});
+        lm.lockHints.push_back(lock.ref());
+    }
+    if (pageCount > 1) {
+        lm.previousPageButton = button(w, "previouslevelpage", c, "<", {0.0f, 0.0f}, {330, 330}, &lm,
+                                       "previouslevelpage", std::nullopt, {80, 120})
+                                    .object()
+                                    .ref();
+        lm.nextPageButton = button(w, "nextlevelpage", c, ">", {1.0f, 0.0f}, {-30, 330}, &lm, "nextlevelpage",
+                                   std::nullopt, {60, 120})
+                                .object()
+                                .ref();
     }
     button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 160}, &lm, "backbutton", std::nullopt, {180, 56});
     button(w, "settingbutton", c, "Settings", {1.0f, 1.0f}, {-140, -130}, &lm, "settingbutton", std::nullopt,

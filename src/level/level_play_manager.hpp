@@ -4,6 +4,8 @@
 #include "engine/math.hpp"
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
+#include "engine/world.hpp"
+#include "state/level_round.hpp"
 
 #include <cstdint>
 
@@ -77,6 +79,7 @@ protected:
     void onFrame() override;
 
 private:
+    LevelRound& round() const { return world().service<LevelRound>(); }
     void startCountdown();
     void timeOut();
     void bannersDown();

@@ -45,17 +45,15 @@ int runOn(std::shared_ptr<const content::Tables> tables, const std::string& text
 
 TEST(Tables, ATwentyFirstLevelIsOneRowAndPlaysToItsCompletion) {
     auto tables = std::make_shared<content::Tables>(content::gameTables());
-    content::LevelRow row = tables->levels.back();
-    row.facts = {510,
-                 8,
-                 350,
-                 "00612_Level21_completed",
-                 "00613_Level21_double_reward",
-                 "00615_Level21_failed_health",
-                 "00616_Level21_failed_time"};
-    row.startEvent = "00361_Level21_street";
-    row.buttonEvent = "00331_Level21_button";
-    tables->levels.push_back(row);
+    tables->levels.push_back(content::levelRow(21, 510, 8, 350, tables->levels.back().mix));
+    // Its analytics names follow the numbering of the twenty before it.
+    const content::LevelRow& row = tables->levels.back();
+    EXPECT_EQ(row.facts.completed, "00612_Level21_completed");
+    EXPECT_EQ(row.facts.doubleReward, "00613_Level21_double_reward");
+    EXPECT_EQ(row.facts.failedHealth, "00615_Level21_failed_health");
+    EXPECT_EQ(row.facts.failedTime, "00616_Level21_failed_time");
+    EXPECT_EQ(row.startEvent, "00361_Level21_street");
+    EXPECT_EQ(row.buttonEvent, "00331_Level21_button");
 
     std::string out;
     const int status = runOn(tables,
@@ -85,6 +83,40 @@ TEST(Tables, ATwentyFirstLevelIsOneRowAndPlaysToItsCompletion) {
     EXPECT_EQ(gameTables(w).scenes.levelSelection, 24);
     EXPECT_TRUE(gameTables(w).isMenuScene(22));
     EXPECT_FALSE(gameTables(w).isMenuScene(21));
+}
+
+// Twenty levels fill the grid's one page; a twenty-fifth, past what fits above the Settings
+// button, is on a second page that the grid's arrows reach, and plays.
+TEST(Tables, LevelsPastWhatTheGridHoldsGoOnAPageOfTheirOwn) {
+    std::string out;
+    EXPECT_EQ(runOn(std::make_shared<content::Tables>(content::gameTables()),
+                    "store levelunlock 19\nscene LevelSelection\nexpect active unlokbut0 true\n"
+                    "expect active unlokbut19 true\nexpect interactable unlokbut19 true\n",
+                    out),
+              0)
+        << out;
+    auto tables = std::make_shared<content::Tables>(content::gameTables());
+    for (int n = 21; n <= 25; ++n) {
+        tables->levels.push_back(content::levelRow(n, 300, 6, 300, tables->levels.back().mix));
+    }
+    EXPECT_EQ(runOn(tables,
+                    "store levelunlock 24\nscene LevelSelection\n"
+                    "expect active unlokbut19 true\nexpect active unlokbut20 false\n"
+                    "expect active previouslevelpage false\nclick nextlevelpage\n"
+                    "expect active unlokbut19 false\nexpect active unlokbut24 true\n"
+                    "expect active nextlevelpage false\nclick previouslevelpage\n"
+                    "expect active unlokbut0 true\nclick nextlevelpage\n"
+                    "click levelbuttonscen 25\nuntil scene 25 10\nexpect text opponentremtext 6\n",
+                    out),
+              0)
+        << out;
+    // Back on the grid, it opens on the page of the level played last.
+    EXPECT_EQ(
+        runOn(tables,
+              "store levelunlock 24\nstore fiif 23\nscene LevelSelection\nexpect active unlokbut22 true\n",
+              out),
+        0)
+        << out;
 }
 
 TEST(Tables, ASixthFighterIsOneRowAndCanBeBoughtChosenAndPlayed) {

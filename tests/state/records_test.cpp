@@ -46,7 +46,6 @@ TEST(Records, NewRecordsCarryTheirDefaults) {
     EXPECT_FLOAT_EQ(g.SFXVolume, 0.9f);
 
     EXPECT_TRUE(GlobalGameSettings::LevelData.empty());
-    EXPECT_EQ(GlobalGameSettings::currentLevelId, 0);
     EXPECT_EQ(GlobalGameSettings::Player1Prefab, nullptr);
 
     const UnitState u;
