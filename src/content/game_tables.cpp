@@ -26,42 +26,42 @@ std::string levelEvent(int number, int level, std::string_view what) {
     return std::string(code) + "_Level" + std::to_string(level) + "_" + std::string(what);
 }
 
-// Levels, a line each in order: time, enemies, cash; mix {boss, bruisers, brawlers}.
+// Levels, a line each in order: time, enemies, cash. Which kinds come in a level, and its boss,
+// the kinds' rows say.
 struct LevelLine {
     std::int32_t time;
     std::int32_t enemies;
     std::int32_t cash;
-    EnemyMix mix;
 };
 // clang-format off
 const LevelLine kLevelLines[] = {
-    {130, 6, 100, {false, 0, 0}},
-    {180, 7, 100, {false, 0, 0}},
-    {200, 9, 100, {false, 0, 6}},
-    {350, 14, 100, {false, 0, 6}},
-    {350, 20, 120, {true, 0, 6}},
-    {380, 22, 120, {false, 0, 6}},
-    {400, 25, 120, {false, 0, 6}},
-    {400, 28, 120, {false, 3, 3}},
-    {400, 28, 120, {false, 3, 3}},
-    {420, 30, 200, {true, 3, 3}},
-    {420, 30, 200, {false, 3, 3}},
-    {420, 32, 200, {false, 3, 3}},
-    {420, 36, 200, {false, 3, 3}},
-    {420, 36, 200, {false, 3, 3}},
-    {450, 37, 300, {true, 3, 3}},
-    {450, 38, 300, {false, 3, 3}},
-    {480, 39, 300, {false, 3, 3}},
-    {480, 40, 300, {false, 3, 3}},
-    {500, 44, 300, {false, 3, 3}},
-    {500, 45, 300, {true, 3, 3}},
+    {130, 6, 100},
+    {180, 7, 100},
+    {200, 9, 100},
+    {350, 14, 100},
+    {350, 20, 120},
+    {380, 22, 120},
+    {400, 25, 120},
+    {400, 28, 120},
+    {400, 28, 120},
+    {420, 30, 200},
+    {420, 30, 200},
+    {420, 32, 200},
+    {420, 36, 200},
+    {420, 36, 200},
+    {450, 37, 300},
+    {450, 38, 300},
+    {480, 39, 300},
+    {480, 40, 300},
+    {500, 44, 300},
+    {500, 45, 300},
 };
 // clang-format on
 
 std::vector<LevelRow> levelRows() {
     std::vector<LevelRow> rows;
     for (const LevelLine& l : kLevelLines) {
-        rows.push_back(levelRow(static_cast<int>(rows.size()) + 1, l.time, l.enemies, l.cash, l.mix));
+        rows.push_back(levelRow(static_cast<int>(rows.size()) + 1, l.time, l.enemies, l.cash));
     }
     return rows;
 }
@@ -102,25 +102,11 @@ const std::vector<FighterRow> kFighters = {
      {0.55f, 0.3f, 0.85f, 1.0f}},
 };
 
-// Enemy kinds: stats {name, health, damage, walk speed, seconds between attacks, aggression, guard,
-// reach, guard break}; the kick knocks down; colour, bulk, height. A thug is slow to strike and never
-// guards, a brawler quick and eager, a bruiser slow with a long reach, a ready guard and now and
-// then a blow no guard stops, the boss all of it. Every kind breaks a guard that blocked it a few
-// times in a row. One kind a line:
-// clang-format off
-const std::vector<EnemyKindRow> kEnemyKinds = {
-    {{"thug", 12, 1, 1.8f, 1.8f, 0.4f, 0.0f, 1.2f, 0.0f}, false, {0.55f, 0.5f, 0.45f, 1.0f}, 1.0f, 1.0f},
-    {{"brawler", 18, 2, 2.4f, 1.3f, 0.65f, 0.15f, 1.25f, 0.0f}, false, {0.7f, 0.25f, 0.2f, 1.0f}, 1.0f, 1.0f},
-    {{"bruiser", 32, 3, 1.4f, 2.0f, 0.45f, 0.35f, 1.5f, 0.25f}, true, {0.35f, 0.35f, 0.4f, 1.0f}, 1.25f, 1.0f},
-    {{"boss", 80, 4, 1.9f, 1.2f, 0.8f, 0.35f, 1.55f, 0.35f}, true, {0.15f, 0.12f, 0.12f, 1.0f}, 1.35f, 1.1f},
-};
-// clang-format on
-
 Tables makeGameTables() {
     Tables t;
     t.levels = kLevels;
     t.fighters = kFighters;
-    t.enemyKinds = kEnemyKinds;
+    t.enemyKinds = enemyKindRows();
     t.menus = {
         {std::string(scenes::MainMenu), buildMainMenu},
         {std::string(scenes::CharacterSelection), buildCharacterSelection},
@@ -136,12 +122,11 @@ struct InstalledTables {
 
 } // namespace
 
-LevelRow levelRow(int n, std::int32_t time, std::int32_t enemies, std::int32_t cash, EnemyMix mix) {
+LevelRow levelRow(int n, std::int32_t time, std::int32_t enemies, std::int32_t cash) {
     const int base = 410 + 10 * (n - 1);
     return {{time, enemies, cash, levelEvent(base + 2, n, "completed"),
              levelEvent(base + 3, n, "double_reward"), levelEvent(base + 5, n, "failed_health"),
              levelEvent(base + 6, n, "failed_time")},
-            mix,
             street(n),
             levelEvent(340 + n, n, "street"),
             levelEvent(310 + n, n, "button")};
@@ -168,6 +153,55 @@ const EnemyKindRow& Tables::enemyKind(int kind) const {
     }
     const int last = static_cast<int>(enemyKinds.size()) - 1;
     return enemyKinds[static_cast<std::size_t>(std::clamp(kind, 0, last))];
+}
+
+int Tables::enemyKindIndex(const std::string& name) const {
+    for (std::size_t i = 0; i < enemyKinds.size(); ++i) {
+        if (enemyKinds[i].stats.name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int Tables::bossOf(int level) const {
+    for (std::size_t i = 0; i < enemyKinds.size(); ++i) {
+        if (enemyKinds[i].bossOf != 0 && enemyKinds[i].bossOf == level) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int Tables::crowdKind(int level, int wave, int i) const {
+    // The kind's share that holds in this level: its last step at or before it.
+    const auto share = [level](const EnemyKindRow& k) {
+        int tenths = 0;
+        for (const KindShare& s : k.shares) {
+            if (s.from <= level) {
+                tenths = s.tenths;
+            }
+        }
+        return tenths;
+    };
+    const int roll = (level * 7 + wave * 3 + i * 5) % 10;
+    int filler = -1;
+    int below = 0;
+    for (std::size_t k = 0; k < enemyKinds.size(); ++k) {
+        const EnemyKindRow& row = enemyKinds[k];
+        if (row.bossOf != 0) {
+            continue;
+        }
+        if (row.shares.empty()) {
+            filler = filler < 0 ? static_cast<int>(k) : filler;
+            continue;
+        }
+        below += share(row);
+        if (roll < below) {
+            return static_cast<int>(k);
+        }
+    }
+    return std::max(filler, 0);
 }
 
 int Tables::menuIndex(const std::string& name) const {

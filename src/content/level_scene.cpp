@@ -72,18 +72,12 @@ eng::Object& touchButton(eng::World& w, eng::Object& parent, std::string_view ac
     return b;
 }
 
-int kindFor(const LevelRow& row, int level, int wave, int waves, int i) {
-    if (row.mix.boss && wave == waves - 1 && i == 0) {
-        return kBoss;
+// The boss, where the level has one, leads its last wave; the crowds are as the kinds' shares say.
+int kindFor(const Tables& tables, int level, int wave, int waves, int i) {
+    if (const int boss = tables.bossOf(level); boss >= 0 && wave == waves - 1 && i == 0) {
+        return boss;
     }
-    const int roll = (level * 7 + wave * 3 + i * 5) % 10;
-    if (roll < row.mix.bruisers) {
-        return kBruiser;
-    }
-    if (roll < row.mix.bruisers + row.mix.brawlers) {
-        return kBrawler;
-    }
-    return kThug;
+    return tables.crowdKind(level, wave, i);
 }
 
 eng::PrefabRef piecesPrefab() {
@@ -447,7 +441,7 @@ void buildWaves(eng::World& w, const LevelRow& row, int level, int waves, Camera
             const float x = behind ? center + 4.0f + 0.4f * static_cast<float>(i)
                                    : center - 2.0f - 0.9f * static_cast<float>(i);
             const eng::Vec3 at{x, 0.0f, static_cast<float>((i * 3) % 5) - 2.0f};
-            eng::Object& e = makeEnemy(w, kindFor(row, level, wave, waves, i), at, level);
+            eng::Object& e = makeEnemy(w, kindFor(tablesOf(w), level, wave, waves, i), at, level);
             ew.EnemyList.push_back(e.ref());
         }
         if (wave == 0) {

@@ -45,7 +45,7 @@ int runOn(std::shared_ptr<const content::Tables> tables, const std::string& text
 
 TEST(Tables, ATwentyFirstLevelIsOneRowAndPlaysToItsCompletion) {
     auto tables = std::make_shared<content::Tables>(content::gameTables());
-    tables->levels.push_back(content::levelRow(21, 510, 8, 350, tables->levels.back().mix));
+    tables->levels.push_back(content::levelRow(21, 510, 8, 350));
     // Its analytics names follow the numbering of the twenty before it.
     const content::LevelRow& row = tables->levels.back();
     EXPECT_EQ(row.facts.completed, "00612_Level21_completed");
@@ -97,7 +97,7 @@ TEST(Tables, LevelsPastWhatTheGridHoldsGoOnAPageOfTheirOwn) {
         << out;
     auto tables = std::make_shared<content::Tables>(content::gameTables());
     for (int n = 21; n <= 25; ++n) {
-        tables->levels.push_back(content::levelRow(n, 300, 6, 300, tables->levels.back().mix));
+        tables->levels.push_back(content::levelRow(n, 300, 6, 300));
     }
     EXPECT_EQ(runOn(tables,
                     "store levelunlock 24\nscene LevelSelection\n"
