@@ -310,8 +310,8 @@ void DrawListBuilder::addBodies(eng::World& world, eng::DrawList& out) {
 void DrawListBuilder::pose(const eng::Object& animated, eng::DrawUnit& u,
                            std::map<const eng::Object*, ClipMemo>& memos) {
     const bool enemy = u.body == eng::BodyKind::Enemy;
-    u.look =
-        enemy ? content::enemyLook(animated.world(), u.variant, u.level) : content::fighterLook(u.variant);
+    u.look = enemy ? content::enemyLook(animated.world(), u.variant, u.level)
+                   : content::fighterLook(animated.world(), u.variant);
     u.lookKey = (enemy ? 100 : 0) + u.variant * 10 + (enemy ? content::enemyTier(u.level) : 0);
     // The clip the unit left, kept for the cross-fade into the one it plays.
     ClipMemo memo;

@@ -68,44 +68,10 @@ std::vector<LevelRow> levelRows() {
 
 const std::vector<LevelRow> kLevels = levelRows();
 
-// Fighters: name, health, damage (as announced), price label, price, purchase key, events {selected,
-// purchase click, purchase success}; walk, run, attack speed; colour.
-const std::vector<FighterRow> kFighters = {
-    {{"Rook", 20, 3, "FREE", 0, "", "00210_character1_selected", "", ""},
-     3.0f,
-     6.0f,
-     1.0f,
-     {0.15f, 0.45f, 0.9f, 1.0f}},
-    {{"Vesna", 30, 4, "$400", 400, std::string(keys::ownsFighter1), "00222_character2_selected",
-      "00220_character2_Purchase_click", "00221_character2_Purchase_success"},
-     3.4f,
-     6.8f,
-     1.15f,
-     {0.85f, 0.2f, 0.55f, 1.0f}},
-    {{"Tarrow", 40, 6, "$600", 600, std::string(keys::ownsFighter2), "00232_character3_selected",
-      "00230_character3_purchase_click", "00231_character3_purchase_success"},
-     2.8f,
-     5.6f,
-     0.95f,
-     {0.25f, 0.7f, 0.3f, 1.0f}},
-    {{"Mika", 50, 9, "$1000", 1000, std::string(keys::ownsFighter3), "00242_character4_selected",
-      "00240_character4_purchase_click", "00241_character4_purchase_success"},
-     3.2f,
-     6.4f,
-     1.1f,
-     {0.95f, 0.6f, 0.1f, 1.0f}},
-    {{"Dray", 60, 12, "$1800", 1800, std::string(keys::ownsFighter4), "00252_character5_selected",
-      "00250_character5_purchase_click", "00251_character5_purchase_success"},
-     3.1f,
-     6.3f,
-     1.05f,
-     {0.55f, 0.3f, 0.85f, 1.0f}},
-};
-
 Tables makeGameTables() {
     Tables t;
     t.levels = kLevels;
-    t.fighters = kFighters;
+    t.fighters = fighterRows();
     t.enemyKinds = enemyKindRows();
     t.menus = {
         {std::string(scenes::MainMenu), buildMainMenu},

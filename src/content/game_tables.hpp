@@ -40,6 +40,7 @@ struct FighterRow {
     float run = 6.0f;
     float speed = 1.0f; // attack speed multiplier
     eng::Vec4 color{1.0f};
+    eng::BodyLook look; // build, palette, hair and gear, stance
 };
 
 // From level `from` on (until a later step of the same kind), `tenths` of every ten enemies of a
@@ -92,6 +93,8 @@ struct Tables {
     GameTables facts() const;
 };
 
+// The game's fighters, one row a fighter (content/fighters.cpp).
+std::vector<FighterRow> fighterRows();
 // The game's enemy kinds, one row a kind (content/enemy_kinds.cpp).
 std::vector<EnemyKindRow> enemyKindRows();
 

@@ -9,7 +9,7 @@
 #include "engine/store.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "level/click_sound.hpp"
+#include "services/click_sound.hpp"
 #include "level/level_wave_system.hpp"
 #include "services/ad_placements.hpp"
 #include "services/analytics_events.hpp"
@@ -176,9 +176,7 @@ void LevelPlay::pausePressed() {
     startRoutine(kPauseTheGame);
 }
 
-eng::Routine LevelPlay::pauseTheGame() {
-    world().service<EnemyManager>().DisableAllEnemyAI();
-    setText(pauseTimeLeftLabel, std::to_string(levelTime));
+void LevelPlay::fadeOut() {
     if (ScreenFader* f = fader.get()) {
         f->object().setActive(true);
         if (eng::Image* img = f->image()) {
@@ -186,6 +184,12 @@ eng::Routine LevelPlay::pauseTheGame() {
         }
         f->Fade(FadeKind::Out, 1.3f, 0.0f);
     }
+}
+
+eng::Routine LevelPlay::pauseTheGame() {
+    world().service<EnemyManager>().DisableAllEnemyAI();
+    setText(pauseTimeLeftLabel, std::to_string(levelTime));
+    fadeOut();
     co_await eng::waitSeconds(2.0);
     if (ScreenFader* f = fader.get()) {
         if (eng::Image* img = f->image()) {
@@ -222,13 +226,7 @@ void LevelPlay::resumePressed() {
 }
 
 eng::Routine LevelPlay::fadeAndLoad(const char* scene) {
-    if (ScreenFader* f = fader.get()) {
-        f->object().setActive(true);
-        if (eng::Image* img = f->image()) {
-            img->setEnabled(true);
-        }
-        f->Fade(FadeKind::Out, 1.3f, 0.0f);
-    }
+    fadeOut();
     co_await eng::waitSeconds(2.0);
     if (ScreenFader* f = fader.get()) {
         f->object().setActive(false);

@@ -85,6 +85,8 @@ private:
     void bannersDown();
     // The pause ends without a freeze: the panel goes, the world runs at full speed.
     void cancelPause();
+    // The screen fades to opaque over 1.3 s (for the pause panel, or on the way out).
+    void fadeOut();
     eng::Routine fadeAndLoad(const char* scene);
 
     // From the pause press until a handler leaves the panel (resume, home, restart, next).

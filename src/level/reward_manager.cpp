@@ -2,7 +2,7 @@
 
 #include "engine/store.hpp"
 #include "engine/world.hpp"
-#include "level/click_sound.hpp"
+#include "services/click_sound.hpp"
 #include "services/ad_placements.hpp"
 #include "state/keys.hpp"
 

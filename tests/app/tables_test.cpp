@@ -1,7 +1,9 @@
 #include "app/game.hpp"
 #include "app/scenario.hpp"
 #include "content/game_tables.hpp"
+#include "content/looks.hpp"
 #include "engine/world.hpp"
+#include "script_run.hpp"
 #include "services/analytics_events.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
@@ -16,29 +18,12 @@ namespace {
 
 // Runs a script against a game on `tables` in a data directory of its own.
 int runOn(std::shared_ptr<const content::Tables> tables, const std::string& text, std::string& out) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("kestrune-tables-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::string error;
-    auto script = app::parseScript(text, error);
-    EXPECT_TRUE(script) << error;
-    if (!script) {
-        return -1;
-    }
-    std::ostringstream os;
-    int status = 0;
-    {
-        app::Game game({dir, 1, false}, std::move(tables));
-        app::ScenarioRunner runner(game, os);
-        app::addCoreCommands(runner);
-        app::addUiCommands(runner);
-        app::addPlayCommands(runner);
-        app::addAdCommands(runner);
-        status = runner.run(*script);
-    }
-    std::filesystem::remove_all(dir);
-    out = os.str();
-    return status;
+    testrun::RunOptions options;
+    options.tables = std::move(tables);
+    options.tag = "tables";
+    const testrun::ScriptRun r = testrun::runScript(text, options);
+    out = r.out;
+    return r.status;
 }
 
 } // namespace
@@ -121,24 +106,30 @@ TEST(Tables, LevelsPastWhatTheGridHoldsGoOnAPageOfTheirOwn) {
 
 TEST(Tables, ASixthFighterIsOneRowAndCanBeBoughtChosenAndPlayed) {
     auto tables = std::make_shared<content::Tables>(content::gameTables());
+    // One past the last of the game's fighters, however many it has.
+    const int n = static_cast<int>(tables->fighters.size());
+    const std::string key = "purched" + std::to_string(n);
     content::FighterRow row = tables->fighters.back();
     row.facts = {"Juno",
                  70,
                  14,
                  "$2000",
                  2000,
-                 "purched5",
+                 key,
                  "00262_character6_selected",
                  "00260_character6_purchase_click",
                  "00261_character6_purchase_success"};
     row.color = {0.9f, 0.9f, 0.2f, 1.0f};
+    row.look.height = 1.7f;
+    row.look.top = {0.9f, 0.9f, 0.1f};
     tables->fighters.push_back(row);
 
     std::string out;
+    const std::string index = std::to_string(n);
     const int status = runOn(tables,
                              "store score 2500\n"
                              "scene CharacterSelection\n"
-                             "repeat 5\n"
+                             "repeat " + index + "\n"
                              "click nextcharacter\n"
                              "end\n"
                              "frames 1\n"
@@ -147,18 +138,24 @@ TEST(Tables, ASixthFighterIsOneRowAndCanBeBoughtChosenAndPlayed) {
                              "expect text healthshowtext 70\n"
                              "expect text damageshowtext 14\n"
                              "click buybut\n"
-                             "expect store purched5 1\n"
+                             "expect store " + key + " 1\n"
                              "expect store score 500\n"
                              "expect event 00261_character6_purchase_success 1\n"
                              "frames 1\n"
                              "expect text pricesshowtext PURCHASED\n"
                              "click selectcharbut\n"
-                             "expect store players 5\n"
+                             "expect store players " + index + "\n"
                              "expect event 00262_character6_selected 1\n"
                              "scene 1\n"
-                             "expect fighter 5\n",
+                             "expect fighter " + index + "\n",
                              out);
     EXPECT_EQ(status, 0) << out;
+    // It wears its own row's look, not the one before it.
+    eng::World w;
+    content::installTables(w, tables);
+    EXPECT_FLOAT_EQ(content::fighterLook(w, n).height, 1.7f);
+    EXPECT_EQ(content::fighterLook(w, n).top, row.look.top);
+    EXPECT_NE(content::fighterLook(w, n - 1).top, row.look.top);
 }
 
 TEST(Tables, TheRowsNameTheAnalyticsEventsOfTheCatalogue) {
@@ -168,16 +165,19 @@ TEST(Tables, TheRowsNameTheAnalyticsEventsOfTheCatalogue) {
     EXPECT_EQ(facts.level(20).failedHealth, "00605_Level20_failed_health");
     EXPECT_EQ(facts.level(20).failedTime, "00606_Level20_failed_time");
     EXPECT_EQ(facts.level(0).completed, "");
-    EXPECT_EQ(facts.level(21).completed, "");
+    EXPECT_EQ(facts.level(facts.levelCount() + 1).completed, "");
+    // The catalogue: thirteen events of the screens, three a fighter that is bought (the free one
+    // only its selection), four a level; none twice.
     const auto all = events::catalogue(facts);
-    EXPECT_EQ(all.size(), 106u);
-    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 106u);
+    EXPECT_EQ(all.size(), 13u + 1u + 3u * static_cast<std::size_t>(facts.fighterCount() - 1) +
+                              4u * static_cast<std::size_t>(facts.levelCount()));
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), all.size());
     EXPECT_EQ(facts.fighter(1).purchaseClick, "00220_character2_Purchase_click");
     EXPECT_EQ(facts.fighter(0).purchaseClick, "");
     // Fighter n is bought under "purched<n>"; the first needs no purchase.
     EXPECT_EQ(facts.fighter(3).purchaseKey, keys::ownsFighter3);
     EXPECT_TRUE(facts.fighter(0).purchaseKey.empty());
-    EXPECT_TRUE(facts.fighter(5).purchaseKey.empty());
+    EXPECT_TRUE(facts.fighter(facts.fighterCount()).purchaseKey.empty());
 }
 
 TEST(Tables, TheBuildIndicesComeFromTheRows) {

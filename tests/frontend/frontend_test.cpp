@@ -8,7 +8,7 @@
 #include "engine/world.hpp"
 #include "frontend/character_select_screen.hpp"
 #include "frontend/menu_fader.hpp"
-#include "level/click_sound.hpp"
+#include "services/click_sound.hpp"
 #include "level/level_wave_system.hpp"
 #include "services/platform_bridge.hpp"
 #include "services/run_services.hpp"
