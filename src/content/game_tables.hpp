@@ -27,11 +27,24 @@ struct Street {
     float brickRed = 0.55f;
 };
 
+// How the level's camera frames the fight: how far behind the fighter and how high above it it
+// stands, its tilt (the follow rule's view angle), the picture's vertical field of view, and how
+// much farther back it may ease when the crowd spreads. Near enough that the fighter stands a
+// third of a wide picture's height, and still over a quarter when eased all the way out.
+struct Framing {
+    float distance = 7.0f;
+    float height = 2.3f;
+    float tilt = -17.0f;
+    float fov = 40.0f;
+    float spreadOut = 1.8f;
+};
+
 struct LevelRow {
     LevelFacts facts; // time, enemies, cash and the analytics names the rules log
     Street street;
     std::string startEvent;  // logged once the analytics check passes in the level
     std::string buttonEvent; // logged by the level's button on the level selection
+    Framing camera{};
 };
 
 struct FighterRow {

@@ -12,6 +12,7 @@
 #include "combat/camera_follow.hpp"
 #include "combat/fighter_spawn_point.hpp"
 #include "combat/weapon_pickup.hpp"
+#include "content/districts.hpp"
 #include "content/game_tables.hpp"
 #include "content/model.hpp"
 #include "content/sounds.hpp"
@@ -160,7 +161,7 @@ void buildStreet(eng::World& w, const LevelRow& row, float streetEnd) {
     }
 }
 
-CameraFollow& buildCamera(eng::World& w, float streetEnd) {
+CameraFollow& buildCamera(eng::World& w, const Framing& framing, float streetEnd) {
     eng::Object& cam = w.create("Main Camera");
     cam.setTag("MainCamera");
     cam.setPosition({0.0f, 3.0f, 9.0f});
@@ -169,9 +170,15 @@ CameraFollow& buildCamera(eng::World& w, float streetEnd) {
     follow.MaxRight = streetEnd + 2.0f;
     follow.UseWaveAreaCollider = true;
     follow.AreaColliderViewOffset = -4.0f;
-    follow.heightOffset = -3.2f;
-    follow.distanceToTarget = 11.0f;
-    follow.viewAngle = -16.0f;
+    follow.heightOffset = -framing.height;
+    follow.distanceToTarget = framing.distance;
+    follow.viewAngle = framing.tilt;
+    follow.fieldOfView = framing.fov;
+    follow.spreadOut = framing.spreadOut;
+    // Near as it is, the camera keeps its distance when the fighter changes lanes, so the
+    // fighter keeps its size on screen.
+    follow.FollowZAxis = true;
+    follow.DampZ = 2.0f;
     cam.add<CameraShake>();
     cam.add<SlowMotionEffect>();
     return follow;
@@ -467,7 +474,7 @@ void buildLevel(eng::World& w, int level) {
     const float streetEnd = -kWaveLength * static_cast<float>(waves);
 
     buildStreet(w, row, streetEnd);
-    CameraFollow& follow = buildCamera(w, streetEnd);
+    CameraFollow& follow = buildCamera(w, row.camera, streetEnd);
     w.create("input").add<InputManager>();
     w.create("levelinit").add<LevelInit>();
 
