@@ -335,7 +335,8 @@ void buildLevelSelection(eng::World& w) {
     const int levels = static_cast<int>(tables.levels.size());
     const int pageCount = std::max(1, (levels + kColumns * kRowsAPage - 1) / (kColumns * kRowsAPage));
     lm.levelsAPage = kColumns * kRowsAPage;
-    for (int p = 0; p < pageCount; ++p) {
+    // A single page is the canvas itself; more are objects of their own, one shown at a time.
+    for (int p = 0; p < pageCount && pageCount > 1; ++p) {
         eng::Object& page = w.create("levelpage" + std::to_string(p), &c);
         page.add<eng::Widget>().stretch();
         page.get<eng::Widget>()->catchesTouches = false;
@@ -344,7 +345,8 @@ void buildLevelSelection(eng::World& w) {
     for (int i = 0; i < levels; ++i) {
         const int level = i + 1;
         const int onPage = i % (kColumns * kRowsAPage);
-        eng::Object& page = *lm.pages[static_cast<std::size_t>(i / (kColumns * kRowsAPage))].get();
+        eng::Object& page =
+            lm.pages.empty() ? c : *lm.pages[static_cast<std::size_t>(i / (kColumns * kRowsAPage))].get();
         // The grid keeps clear of the rectangle banner's corner at the bottom left.
         const eng::Vec2 at{400.0f + 190.0f * static_cast<float>(onPage % kColumns),
                            180.0f + 100.0f * static_cast<float>(onPage / kColumns)};

@@ -47,6 +47,7 @@ TEST(Tables, ATwentyFirstLevelIsOneRowAndPlaysToItsCompletion) {
                              "scene LevelSelection\n"
                              "expect scene LevelSelection\n"
                              "expect interactable unlokbut20 true\n"
+                             "click nextlevelpage\n"
                              "click levelbuttonscen 21\n"
                              "until scene 21 10\n"
                              "expect text opponentremtext 8\n"
@@ -129,25 +130,32 @@ TEST(Tables, ASixthFighterIsOneRowAndCanBeBoughtChosenAndPlayed) {
     const int status = runOn(tables,
                              "store score 2500\n"
                              "scene CharacterSelection\n"
-                             "repeat " + index + "\n"
-                             "click nextcharacter\n"
-                             "end\n"
-                             "frames 1\n"
-                             "expect active nextchar false\n"
-                             "expect text pricesshowtext $2000\n"
-                             "expect text healthshowtext 70\n"
-                             "expect text damageshowtext 14\n"
-                             "click buybut\n"
-                             "expect store " + key + " 1\n"
-                             "expect store score 500\n"
-                             "expect event 00261_character6_purchase_success 1\n"
-                             "frames 1\n"
-                             "expect text pricesshowtext PURCHASED\n"
-                             "click selectcharbut\n"
-                             "expect store players " + index + "\n"
-                             "expect event 00262_character6_selected 1\n"
-                             "scene 1\n"
-                             "expect fighter " + index + "\n",
+                             "repeat " +
+                                 index +
+                                 "\n"
+                                 "click nextcharacter\n"
+                                 "end\n"
+                                 "frames 1\n"
+                                 "expect active nextchar false\n"
+                                 "expect text pricesshowtext $2000\n"
+                                 "expect text healthshowtext 70\n"
+                                 "expect text damageshowtext 14\n"
+                                 "click buybut\n"
+                                 "expect store " +
+                                 key +
+                                 " 1\n"
+                                 "expect store score 500\n"
+                                 "expect event 00261_character6_purchase_success 1\n"
+                                 "frames 1\n"
+                                 "expect text pricesshowtext PURCHASED\n"
+                                 "click selectcharbut\n"
+                                 "expect store players " +
+                                 index +
+                                 "\n"
+                                 "expect event 00262_character6_selected 1\n"
+                                 "scene 1\n"
+                                 "expect fighter " +
+                                 index + "\n",
                              out);
     EXPECT_EQ(status, 0) << out;
     // It wears its own row's look, not the one before it.
