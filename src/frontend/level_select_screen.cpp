@@ -7,10 +7,10 @@
 #include "engine/world.hpp"
 #include "frontend/menu_fader.hpp"
 #include "frontend/toast.hpp"
-#include "services/click_sound.hpp"
 #include "services/ad_placements.hpp"
 #include "services/analytics_events.hpp"
 #include "services/analytics_log.hpp"
+#include "services/click_sound.hpp"
 #include "state/keys.hpp"
 
 #include <algorithm>

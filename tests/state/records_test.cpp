@@ -63,7 +63,8 @@ TEST(Keys, EveryKeyIsDeclaredOnce) {
     std::set<std::string_view> seen(std::begin(keys::all), std::end(keys::all));
     EXPECT_EQ(seen.size(), std::size(keys::all));
     // The fighters bought with cash are kept under progress keys of their own.
-    for (std::string_view k : {keys::ownsFighter1, keys::ownsFighter2, keys::ownsFighter3, keys::ownsFighter4}) {
+    for (std::string_view k :
+         {keys::ownsFighter1, keys::ownsFighter2, keys::ownsFighter3, keys::ownsFighter4}) {
         EXPECT_EQ(seen.count(k), 1u) << k;
     }
 }
