@@ -14,6 +14,7 @@ struct Options {
     bool headless = false;
     bool autoplay = false;
     bool unchecked = false; // a replay without state hashes may play
+    bool verbose = false;   // the game's log on stderr as it is written
     std::optional<std::string> script;
     std::optional<std::string> dataDir;
     std::optional<std::string> record;

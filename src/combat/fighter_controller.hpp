@@ -90,6 +90,8 @@ public:
     std::vector<UNITSTATE> MovementStates;
     // Seconds after a revive (and after the crowd is let loose again) in which no blow lands.
     float reviveGraceTime = 2.0f;
+    // Up from a knockdown, no blow lands for this long: no one is floored again while standing.
+    float wakeUpGraceTime = 0.5f;
 
     PlayerCombat();
 
