@@ -13,6 +13,7 @@
 #include "level/level_play_manager.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
+#include "state/level_round.hpp"
 
 #include <cmath>
 
@@ -266,7 +267,7 @@ std::string Bot::progress(eng::World& world) const {
              std::to_string(waves->EnemyWaves.size());
     }
     if (auto* gm = world.findOfType<LevelPlay>()) {
-        s += "  kills " + std::to_string(EnemyAI::enemiesdeathcount) + "  time " +
+        s += "  kills " + std::to_string(world.service<LevelRound>().kills) + "  time " +
              std::to_string(gm->levelTime);
     }
     if (auto* me = world.findOfType<PlayerCombat>()) {

@@ -11,6 +11,7 @@
 #include "engine/random.hpp"
 #include "engine/world.hpp"
 #include "state/keys.hpp"
+#include "state/level_round.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -408,7 +409,7 @@ void EnemyAI::Death() {
     // The kill counter comes first, before the template's own handling; a boss's helpers are
     // extra to the level's count.
     if (!helper) {
-        enemiesdeathcount += 1;
+        world().service<LevelRound>().kills += 1;
     }
     stopAllRoutines();
     interrupt();

@@ -48,9 +48,6 @@ enum class Telegraph { None, Light, Heavy, GuardBreak };
 // attack, strikes through the fighter's Hit, and takes the fighter's blows.
 class EnemyAI final : public eng::Component, public Damageable, public UnitControl {
 public:
-    // Enemies killed in this attempt; the level play manager zeroes it when a level starts.
-    static inline std::int32_t enemiesdeathcount = 0;
-
     EnemyKind kind;
     std::vector<DamageObjectPtr> attacks;
     float depthTolerance = 0.35f;

@@ -129,7 +129,7 @@ std::shared_ptr<eng::AnimGraph> unitGraph(const std::vector<DamageObjectPtr>& at
         s.duration = a->duration;
         s.next = "Idle";
         // The clip's hit frame: the unit's hit check.
-        s.events.push_back({a->hitTime, "AnimHit"});
+        s.events.push_back({a->hitTime, messages::AnimHit});
         g->states.push_back(std::move(s));
         g->transitions.push_back({"", a->animTrigger, a->animTrigger, "", true});
     }

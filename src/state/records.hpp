@@ -147,7 +147,6 @@ struct LevelData {
 struct GlobalGameSettings {
     static inline eng::PrefabRef Player1Prefab;
     static inline std::vector<::LevelData> LevelData;
-    static inline std::int32_t currentLevelId = 0;
 };
 
 // One named entry of the sound player's library.

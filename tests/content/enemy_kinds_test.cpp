@@ -5,6 +5,7 @@
 #include "content/build_list.hpp"
 #include "content/game_tables.hpp"
 #include "content/units.hpp"
+#include "state/level_round.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
 
@@ -196,7 +197,7 @@ TEST(EnemyKinds, ABossFightsInTwoPhasesUnderSuperArmourAndItsLevelEndsWithItAndI
         }
     }
     EXPECT_EQ(static_cast<int>(helpers.size()), 2 * behaviour->helpersACall);
-    const int killsBefore = EnemyAI::enemiesdeathcount;
+    const int killsBefore = w.service<LevelRound>().kills;
     boss->Death();
     frames(w, 90);
     EXPECT_FALSE(waves->allWavesComplete()) << "won with its helpers standing";
@@ -206,7 +207,7 @@ TEST(EnemyKinds, ABossFightsInTwoPhasesUnderSuperArmourAndItsLevelEndsWithItAndI
     frames(w, 90);
     EXPECT_TRUE(waves->allWavesComplete());
     // The helpers are extra: the level's count of enemies took the boss only.
-    EXPECT_EQ(EnemyAI::enemiesdeathcount, killsBefore + 1);
+    EXPECT_EQ(w.service<LevelRound>().kills, killsBefore + 1);
 }
 
 // The kinds' shares are as written: any ten enemies of a level in a row hold as many of each kind
