@@ -2,6 +2,7 @@
 // web platform, its progress in a folder the page keeps in the browser's storage.
 #include "app/game.hpp"
 #include "app/game_port.hpp"
+#include "brawler/enemy_roster.hpp"
 #include "brawler/wave_mechanics.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/store.hpp"
@@ -34,6 +35,7 @@ struct Page {
     long frames = 0;
     std::string frameJson;
     std::uintmax_t analyticsShown = 0; // bytes of analytics.jsonl already on the console
+    bool verbose = false;              // the page was opened with ?verbose: the log on the console
 };
 
 Page page;
@@ -70,7 +72,7 @@ void frame() {
     page.game->runFrame(std::max<eng::Ticks>(1, eng::secondsToTicks(seconds)));
     page.fps = seconds > 0.0 ? page.fps * 0.95 + (1.0 / seconds) * 0.05 : page.fps;
     page.session->render(page.fps);
-    if (page.frames % 15 == 0) {
+    if (page.verbose && page.frames % 15 == 0) {
         showAnalytics();
     }
     if (++page.frames == 1) {
@@ -128,12 +130,26 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
             {"rect", {r.min.x, r.min.y, r.max.x, r.max.y}}};
     }
     const web::Session::Picture picture = page.session->picture();
-    const nlohmann::json quality{
-        {"scale", picture.scale}, {"msaa", picture.msaa}, {"shadows", picture.shadows}};
-    page.frameJson = nlohmann::json{{"frames", page.frames}, {"fps", page.fps},    {"ui", ui},
-                                    {"units", units},        {"picture", quality}, {"focus", focus}}
-                         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // The street's density in its pixels a CSS pixel; the HUD's is the device's own, the ratio.
+    const nlohmann::json quality{{"scale", picture.scale},
+                                 {"msaa", picture.msaa},
+                                 {"shadows", picture.shadows},
+                                 {"ratio", picture.pixelRatio},
+                                 {"density", picture.scale * picture.pixelRatio},
+                                 {"canvas", {picture.width, picture.height}}};
+    // "seconds": the game's own real time, as its frames count it (a stalled page's frames count
+    // no more than a quarter of a second each), for tests that wait on the game, not the clock.
+    page.frameJson =
+        nlohmann::json{{"frames", page.frames}, {"seconds", list.realSeconds}, {"fps", page.fps}, {"ui", ui},
+                       {"units", units},        {"picture", quality},          {"focus", focus}}
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return page.frameJson.c_str();
+}
+
+// The browser's back button: 1 when the game keeps the player (a fight pauses and asks), 0 when
+// the page may go back.
+EMSCRIPTEN_KEEPALIVE int kestrune_back() {
+    return page.port && page.port->backAsked() ? 1 : 0;
 }
 
 // The saved progress, for the page's tests.
@@ -182,6 +198,22 @@ EMSCRIPTEN_KEEPALIVE int kestrune_load_scene(const char* name) {
     return 0;
 }
 
+// The enemies held still (0) or let go (1), across streets, as the scenario language's `enemies`
+// does: for the page's tests of the controls, which no blow should interrupt.
+EMSCRIPTEN_KEEPALIVE int kestrune_enemies(int on) {
+    if (!page.game) {
+        return 0;
+    }
+    auto& roster = page.game->world().service<EnemyManager>();
+    roster.setHeld(on == 0);
+    if (on == 0) {
+        roster.DisableAllEnemyAI();
+    } else {
+        roster.EnableAllEnemyAI();
+    }
+    return 1;
+}
+
 // Every wave of the street on screen at once (twenty enemies on street 5), as the desktop's
 // render figure does.
 EMSCRIPTEN_KEEPALIVE int kestrune_start_all_waves() {
@@ -208,7 +240,13 @@ int main() {
     app::GameConfig config;
     config.dataDir = "/progress";
     config.seed = static_cast<std::uint64_t>(emscripten_get_now()) | 1u;
-    config.echoLog = true; // the log and the analytics lines go to the browser's console
+    // A player's console stays quiet; a developer opens the page with ?verbose for the log and
+    // the analytics lines (they are kept in the progress folder either way).
+    // JavaScript inside: laid out by hand.
+    // clang-format off
+    page.verbose = EM_ASM_INT({ return new URLSearchParams(location.search).has("verbose") ? 1 : 0; }) != 0;
+    // clang-format on
+    config.echoLog = page.verbose;
     page.game = std::make_unique<app::Game>(config);
     page.game->ads().configure(AdServices::Mode::Play);
     page.port = std::make_unique<app::GamePort>(page.game->world());

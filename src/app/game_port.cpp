@@ -26,10 +26,12 @@ constexpr auto kKeypadEnter = static_cast<eng::KeyCode>(88);
 } // namespace
 
 void GamePort::platformReady(const eng::PlatformServices& services) {
-    if (services.setClipboard) {
-        if (Bridge* bridge = world_.find<Bridge>()) {
+    if (Bridge* bridge = world_.find<Bridge>()) {
+        if (services.setClipboard) {
             bridge->setClipboard = services.setClipboard;
         }
+        bridge->canClose = services.canClose;
+        bridge->touchUsed = services.touchFirst;
     }
 }
 
@@ -166,8 +168,10 @@ bool GamePort::bindKey(eng::KeyCode key) {
 }
 
 void GamePort::keyPressed(eng::KeyCode key) {
-    // Keys and the pad put the touch controls away until the next touch.
+    // Keys and the pad put the touch controls away until the next touch, and bring the menus'
+    // keyboard hints back.
     builder_.setTouchControlsShown(false);
+    Bridge::of(world_).touchUsed = false;
     if (builder_.adOverlay().key(world_, key)) {
         return;
     }
@@ -196,6 +200,7 @@ void GamePort::touchBegan(int id, eng::Vec2 at) {
     // A finger brings the on-screen controls; the mouse (touch 0) clicks menus beside a keyboard.
     if (id != 0) {
         builder_.setTouchControlsShown(true);
+        Bridge::of(world_).touchUsed = true;
     }
     if (builder_.adOverlay().touch(world_, at)) {
         return;
@@ -235,6 +240,17 @@ void GamePort::focusLost() {
 
 void GamePort::focusGained() {
     world_.input().setFocused(true);
+}
+
+bool GamePort::backAsked() {
+    auto* gm = world_.findOfType<LevelPlay>();
+    if (!gm) {
+        return false; // the menus: back leaves, as on any page
+    }
+    // In a street the back button never drops the fight: it pauses, and the pause panel asks
+    // whether to leave (its way to the menus); one already up or coming keeps asking.
+    pauseLevel();
+    return true;
 }
 
 void GamePort::quitAsked() {

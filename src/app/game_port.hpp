@@ -25,6 +25,7 @@ public:
     void focusLost() override;
     void focusGained() override;
     void quitAsked() override;
+    bool backAsked() override;
     void windowResized(int width, int height) override;
     void buildFrame(eng::DrawList& out, double fps) override;
     eng::DisplaySettings displaySettings() const override;

@@ -72,7 +72,7 @@ const eng::Vec4 kSmallButton{0.25f, 0.27f, 0.35f, 1.0f};
 // minus and a plus button, or one button that shows the value and changes it.
 eng::Label& settingRow(eng::World& w, eng::Object& box, SettingsMenu& sm, int row, const std::string& name,
                        const std::string& field, const std::string& down, const std::string& up) {
-    const float y = 100.0f + 44.0f * static_cast<float>(row);
+    const float y = 92.0f + 42.0f * static_cast<float>(row);
     label(w, field + "name", box, name, {0.5f, 0.0f}, {-165, y}, 24, kText, {300, 40});
     if (up.empty()) {
         eng::Button& b = button(w, field, box, "", {0.5f, 0.0f}, {165, y}, &sm, down, std::nullopt, {206, 40},
@@ -113,8 +113,9 @@ void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Lab
     sm.reduceShakeLabel =
         &settingRow(w, more, sm, 8, "Reduce camera shake", "reduceshakebutton", "togglereduceshake", "");
     sm.hudTextLabel = &settingRow(w, more, sm, 9, "HUD text", "hudtextbutton", "togglehudtext", "");
-    button(w, "closemoresettings", more, "Done", {0.5f, 1.0f}, {0, -45}, &sm, "closemoresettings",
-           std::nullopt, {200, 54});
+    sm.vibrationLabel = &settingRow(w, more, sm, 10, "Vibration", "vibrationbutton", "togglevibration", "");
+    button(w, "closemoresettings", more, "Done", {0.5f, 1.0f}, {0, -38}, &sm, "closemoresettings",
+           std::nullopt, {200, 50});
     more.parent()->setActive(false);
     sm.morePanel = more.parent()->ref();
 

@@ -22,11 +22,17 @@ struct DisplaySettings {
     PictureQuality quality = PictureQuality::Automatic;
     // Frames a second at most: 30 or 60.
     int frameRateCap = 60;
+    // A short buzz on a heavy blow, where the device can.
+    bool vibration = true;
 };
 
 // What a platform with a window may do for the game.
 struct PlatformServices {
     std::function<void(const std::string&)> setClipboard;
+    // Whether the game may close itself: a browser's page cannot, so it offers no Quit.
+    bool canClose = true;
+    // A touch screen is the device's first way in (a phone): no keyboard hints until a key.
+    bool touchFirst = false;
 };
 
 // The game's side of the platform seam. The platform writes held keys, pad buttons and axes into
@@ -45,6 +51,9 @@ public:
     virtual void focusLost() = 0;
     virtual void focusGained() = 0;
     virtual void quitAsked() = 0;
+    // The platform's back (a browser's back button): true when the game keeps the player (a
+    // fight pauses and its panel asks), false when the platform may go back.
+    virtual bool backAsked() { return false; }
     virtual void windowResized(int width, int height) = 0;
     virtual void buildFrame(DrawList& out, double fps) = 0;
     // The game's sounds for the platform's mixer; without `effects`, only what start-up needs at

@@ -23,6 +23,12 @@ void MainMenuScreen::show(const eng::ObjectRef& o, bool on) {
 
 void MainMenuScreen::onStart() {
     world().setTimeScale(1.0f);
+    // A page cannot close itself: where the platform says so, no Quit that would do nothing.
+    if (!Bridge::of(world()).canClose) {
+        if (eng::Object* quit = world().findByName("quitbutton")) {
+            quit->setActive(false);
+        }
+    }
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->RequestBannerAd();
         ads->DestroyBanner1Ad();

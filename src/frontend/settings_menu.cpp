@@ -4,6 +4,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "services/click_sound.hpp"
+#include "services/platform_bridge.hpp"
 #include "state/keys.hpp"
 #include "state/player_settings.hpp"
 
@@ -149,6 +150,12 @@ void SettingsMenu::toggleframerate() {
     s.setFrameRateCap(s.display().frameRateCap == 60 ? 30 : 60);
 }
 
+void SettingsMenu::togglevibration() {
+    ClickSound::click();
+    PlayerSettings& s = settingsOf(world());
+    s.setVibration(!s.display().vibration);
+}
+
 void SettingsMenu::togglereduceflashing() {
     ClickSound::click();
     PlayerSettings& s = settingsOf(world());
@@ -201,6 +208,8 @@ void SettingsMenu::tellKeys() {
     if (!hint) {
         return;
     }
+    // Keys mean nothing to a player on a touch screen.
+    hint->object().setActive(!Bridge::of(world()).touchUsed);
     const PlayerSettings& s = settingsOf(world());
     bool defaults = true;
     for (std::size_t i = 0; i < kBindableActions; ++i) {
@@ -232,6 +241,7 @@ void SettingsMenu::onFrame() {
     setText(qualityLabel, qualityName(s.display().quality));
     setText(frameRateLabel, std::to_string(s.display().frameRateCap) + " fps");
     setText(reduceFlashingLabel, onOff(s.reduceFlashing()));
+    setText(vibrationLabel, onOff(s.display().vibration));
     setText(reduceShakeLabel, onOff(s.reduceShake()));
     setText(hudTextLabel, s.largeHudText() ? "Large" : "Normal");
     const auto& l = s.listening();
@@ -265,6 +275,7 @@ const eng::MethodTable* SettingsMenu::methods() const {
                                           .on("nextquality", &SettingsMenu::nextquality)
                                           .on("toggleframerate", &SettingsMenu::toggleframerate)
                                           .on("togglereduceflashing", &SettingsMenu::togglereduceflashing)
+                                          .on("togglevibration", &SettingsMenu::togglevibration)
                                           .on("togglereduceshake", &SettingsMenu::togglereduceshake)
                                           .on("togglehudtext", &SettingsMenu::togglehudtext)
                                           .on("bindkey", &SettingsMenu::bindkey)

@@ -26,6 +26,7 @@ public:
     eng::Ref<eng::Label> qualityLabel;
     eng::Ref<eng::Label> frameRateLabel;
     eng::Ref<eng::Label> reduceFlashingLabel;
+    eng::Ref<eng::Label> vibrationLabel;
     eng::Ref<eng::Label> reduceShakeLabel;
     eng::Ref<eng::Label> hudTextLabel;
     // The labels of the binding buttons, one an action, in the settings' order of actions.
@@ -50,6 +51,7 @@ public:
     void nextquality();
     void toggleframerate();
     void togglereduceflashing();
+    void togglevibration();
     void togglereduceshake();
     void togglehudtext();
     // The argument is the action's index in the settings' list of actions.

@@ -27,6 +27,10 @@ public:
     double toastUntil = 0.0;
     std::string clipboard;
     std::function<void(const std::string&)> setClipboard;
+    // False where the platform cannot close the game (a browser's page): no Quit is offered.
+    bool canClose = true;
+    // The player's last way in was a finger (or the device is a phone): the menus show no keys.
+    bool touchUsed = false;
 
 private:
     Bridge(); // the null bridge

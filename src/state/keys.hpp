@@ -33,6 +33,7 @@ inline constexpr std::string_view opt_framecap = "opt_framecap";
 inline constexpr std::string_view opt_reduceflashing = "opt_reduceflashing";
 inline constexpr std::string_view opt_reduceshake = "opt_reduceshake";
 inline constexpr std::string_view opt_largehudtext = "opt_largehudtext";
+inline constexpr std::string_view opt_vibration = "opt_vibration";
 inline constexpr std::string_view opt_key_Left = "opt_key_Left";
 inline constexpr std::string_view opt_key_Right = "opt_key_Right";
 inline constexpr std::string_view opt_key_Up = "opt_key_Up";
@@ -103,6 +104,7 @@ inline constexpr std::string_view settings[] = {
     opt_key_Up,      opt_key_Down,       opt_key_Run,     opt_key_Punch,    opt_key_Kick,   opt_key_Defend,
     opt_key_Jump,    opt_key_Pause,      opt_pad_Left,    opt_pad_Right,    opt_pad_Up,     opt_pad_Down,
     opt_pad_Run,     opt_pad_Punch,      opt_pad_Kick,    opt_pad_Defend,   opt_pad_Jump,   opt_pad_Pause,
+    opt_vibration,
 };
 } // namespace keys
 

@@ -168,6 +168,7 @@ void PlayerSettings::load() {
     reduceFlashing_ = readRange(keys::opt_reduceflashing, 0, 0, 1) == 1;
     reduceShake_ = readRange(keys::opt_reduceshake, 0, 0, 1) == 1;
     largeHudText_ = readRange(keys::opt_largehudtext, 0, 0, 1) == 1;
+    display_.vibration = readRange(keys::opt_vibration, 1, 0, 1) == 1;
 
     const eng::Store& store = world_.store();
     for (const bool padButton : {false, true}) {
@@ -247,6 +248,11 @@ void PlayerSettings::setQuality(eng::PictureQuality q) {
 void PlayerSettings::setFrameRateCap(int fps) {
     display_.frameRateCap = fps <= 30 ? 30 : 60;
     write(keys::opt_framecap, display_.frameRateCap);
+}
+
+void PlayerSettings::setVibration(bool on) {
+    display_.vibration = on;
+    write(keys::opt_vibration, on ? 1 : 0);
 }
 
 void PlayerSettings::setReduceFlashing(bool on) {

@@ -65,6 +65,7 @@ public:
     void setFullscreen(bool on);
     void setQuality(eng::PictureQuality q);
     void setFrameRateCap(int fps);
+    void setVibration(bool on);
 
     bool reduceFlashing() const { return reduceFlashing_; }
     bool reduceShake() const { return reduceShake_; }

@@ -495,7 +495,8 @@ TEST_F(Settings, TheKeyboardAndPadFocusReachesEveryControlOfEveryPanel) {
     };
     run("scene MainMenu\n");
     EXPECT_EQ(reachable("seetingsbutton", "applyetingsbutton"), 5u); // music, sound, controls, done, more
-    EXPECT_EQ(reachable("openmoresettings", "closemoresettings"), 15u);
+    EXPECT_EQ(reachable("openmoresettings", "closemoresettings"),
+              16u); // four pairs of -/+, seven switches, done
     run("click closemoresettings\n");
     EXPECT_EQ(reachable("opencontrols", "closecontrols"), 2 * kBindableActions + 2);
     // The pad presses what the focus is on: a key button waits, and wants a key, not a pad button.

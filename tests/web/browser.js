@@ -20,8 +20,8 @@ function findChromium() {
   return null;
 }
 
-async function serve(port) {
-  const server = spawn("python3", [path.join(root, "src/platform/web/serve.py"), "--port", String(port), "--dir", pageDir],
+async function serve(port, dir = pageDir) {
+  const server = spawn("python3", [path.join(root, "src/platform/web/serve.py"), "--port", String(port), "--dir", dir],
                        { stdio: "ignore" });
   // Wait until it answers.
   for (let i = 0; i < 100; i++) {

@@ -5,7 +5,7 @@
 // for a phone is https and cross-origin isolated.
 "use strict";
 const assert = require("assert");
-const { spawn } = require("child_process");
+const { spawn, execFileSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const b = require("./browser.js");
@@ -25,7 +25,7 @@ async function toPage(page, x, y) {
 async function touch(page, x, y, holdMs = 60) {
   const p = await toPage(page, x, y);
   await page.touchscreen.touchStart(p.x, p.y);
-  await sleep(holdMs);
+  await untilFrames(page, Math.max(2, Math.round(holdMs / 25)));
   await page.touchscreen.touchEnd();
 }
 
@@ -50,14 +50,47 @@ async function waitButton(page, operation, argument = "", timeoutMs = 20000) {
 async function tapButton(page, operation, argument = "") {
   const r = await waitButton(page, operation, argument);
   await touch(page, (r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
-  await sleep(300);
+  await untilFrames(page, 10);
+}
+
+// Waits for `n` sixtieths of a second of the game's own time, as its frames count it, and at
+// least one frame drawn: the checks wait on the game, never on the clock, so a loaded machine's
+// slow or stalled frames give the game the same time to act.
+async function untilFrames(page, n) {
+  const from = await b.frame(page);
+  await page.waitForFunction((f, s) => {
+    const now = JSON.parse(Module.ccall("kestrune_frame_json", "string", [], []));
+    return now.frames > f && now.seconds >= s;
+  }, { timeout: 120000, polling: 20 }, from.frames, from.seconds + n / 60);
+}
+
+// Waits for the game to draw `n` more frames, whatever time they take.
+async function untilDrawn(page, n) {
+  const from = (await b.frame(page)).frames;
+  await page.waitForFunction((f) => JSON.parse(Module.ccall("kestrune_frame_json", "string", [], [])).frames >= f,
+                             { timeout: 120000, polling: 50 }, from + n);
+}
+
+// Starts keeping the fighter's clip of every frame the page draws (window.clipLog), so that a
+// short one is seen however slowly the test reads the page.
+async function logClips(page) {
+  await page.evaluate(() => {
+    window.clipLog = [];
+    const rec = () => {
+      const f = JSON.parse(Module.ccall("kestrune_frame_json", "string", [], []));
+      const u = f.units.find((v) => v.body === 0);
+      if (u) window.clipLog.push(u.clip);
+      if (window.clipLog.length < 5000) requestAnimationFrame(rec);
+    };
+    requestAnimationFrame(rec);
+  });
 }
 
 async function store(page) {
   return JSON.parse(await page.evaluate(() => Module.ccall("kestrune_store_json", "string", [], [])));
 }
 
-async function open(browser, refuseStorage = false, size = { width: 1280, height: 720 }, pad = false) {
+async function open(browser, refuseStorage = false, size = { width: 1280, height: 720 }, pad = false, query = "") {
   const page = await browser.newPage();
   if (pad) {
     // A standard-layout pad the test holds: window.testPad.press(button, down), .stick(x, y).
@@ -83,8 +116,14 @@ async function open(browser, refuseStorage = false, size = { width: 1280, height
   }
   await page.setViewport({ ...size, hasTouch: true });
   page.on("pageerror", (e) => console.log("page error:", e.message));
-  page.on("console", (m) => consoleLines.push(m.text()));
-  await page.goto(url);
+  // What each page wrote on its console: nothing in a player's run.
+  page.consoleLines = [];
+  page.on("console", (m) => {
+    consoleLines.push(m.text());
+    // The browser's own notes on the GL (the test's reading of pixels stalls it) are not the page's.
+    if (!/^\[\.WebGL-/.test(m.text())) page.consoleLines.push(m.text());
+  });
+  await page.goto(url + query);
   await page.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
   return page;
 }
@@ -125,6 +164,23 @@ async function colourSpread(page, at, side) {
   }, at[0], at[1], side);
 }
 
+// The mean brightness (0..255) of a square of `side` page pixels round a point of the canvas
+// (fractions of its size).
+async function brightness(page, at, side = 12) {
+  return page.evaluate((fx, fy, s) => {
+    const c = document.getElementById("canvas");
+    const probe = document.createElement("canvas");
+    probe.width = s; probe.height = s;
+    const g = probe.getContext("2d");
+    const sx = c.width / c.clientWidth;
+    g.drawImage(c, fx * c.width - s * sx / 2, fy * c.height - s * sx / 2, s * sx, s * sx, 0, 0, s, s);
+    const px = g.getImageData(0, 0, s, s).data;
+    let sum = 0;
+    for (let i = 0; i < px.length; i += 4) sum += 0.3 * px[i] + 0.59 * px[i + 1] + 0.11 * px[i + 2];
+    return sum / (s * s);
+  }, at[0], at[1], side);
+}
+
 async function main() {
   const server = await b.serve(port);
   const browser = await b.launch(b.freshProfile());
@@ -137,31 +193,32 @@ async function main() {
   try {
     let page = await open(browser);
     await check("the first frame is drawn", async () => {
-      await sleep(500);
+      await untilFrames(page, 20);
       assert.ok((await distinctColours(page)) >= 3, "the canvas shows a single colour");
     });
 
     // The menus by touch: to the characters, the free one, the first street.
     await tapButton(page, "loadcharacterscen");
     await tapButton(page, "selectcharbut");
-    await check("analytics as on the desktop: the console and the kept folder", async () => {
+    await check("analytics as on the desktop: kept in the folder; the console stays quiet", async () => {
       const event = "00210_character1_selected";
       const read = () => page.evaluate(() => {
         try { return FS.readFile("/progress/analytics.jsonl", { encoding: "utf8" }); } catch (e) { return ""; }
       });
-      let kept = await read();
-      for (let i = 0; i < 30 && !(kept.includes(event) && consoleLines.some((l) => l.includes(event))); i++) {
-        await sleep(100);
-        kept = await read();
-      }
+      await page.waitForFunction((e) => {
+        try { return FS.readFile("/progress/analytics.jsonl", { encoding: "utf8" }).includes(e); } catch (x) { return false; }
+      }, { timeout: 10000, polling: 100 }, event);
+      const kept = await read();
       assert.ok(kept.includes(event), `analytics.jsonl lacks ${event}: ${kept.slice(0, 300)}`);
-      assert.ok(consoleLines.some((l) => l.includes(event)), `the console never showed ${event}`);
+      // Thirty frames on, the lines would have reached the console: none did in a player's run.
+      await untilDrawn(page, 30);
+      assert.deepStrictEqual(page.consoleLines, [], "the console showed lines in a normal run");
     });
     await tapButton(page, "levelbuttonscen", "1");
     await waitButton(page, "gamepausebutton");
 
     await check("people are drawn shaded and skinned, not as boxes", async () => {
-      await sleep(300);
+      await untilFrames(page, 15);
       const fighter = (await b.frame(page)).units.find((u) => u.body === 0);
       const spread = await colourSpread(page, fighter.chest, 16);
       console.log(`     the fighter's chest: ${spread.colours} colours, the commonest ${(spread.commonest * 100).toFixed(0)}%`);
@@ -174,10 +231,10 @@ async function main() {
       // (the world's -X) while the arrow key is held.
       const fighterX = async () => (await b.frame(page)).units.find((u) => u.body === 0).x;
       const x0 = await fighterX();
-      await sleep(400);
+      await untilFrames(page, 20);
       const x1 = await fighterX();
       await page.keyboard.down("ArrowRight");
-      await sleep(600);
+      await untilFrames(page, 40);
       const x2 = await fighterX();
       await page.keyboard.up("ArrowRight");
       assert.ok(Math.abs(x1 - x0) < 0.05, `the fighter moved by itself: ${x0} -> ${x1}`);
@@ -185,6 +242,13 @@ async function main() {
     });
 
     await check("two fingers at once: the stick walks while Punch strikes", async () => {
+      // The street from its start again, its enemies held still: no blow interrupts the controls.
+      await page.evaluate(() => Module.ccall("kestrune_enemies", "number", ["number"], [0]));
+      await page.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
+      await waitButton(page, "gamepausebutton");
+      // A finger on the street first brings the touch controls back (the keys put them away).
+      await touch(page, 640, 300);
+      await untilFrames(page, 10);
       const cdp = await page.target().createCDPSession();
       const at = async (x, y, id) => ({ ...(await toPage(page, x, y)), id });
       const send = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
@@ -193,21 +257,24 @@ async function main() {
       // The stick's centre, then pushed right; it stays held while the other finger punches.
       const stick = [150, 570];
       await send("touchStart", [await at(stick[0], stick[1], 1)]);
-      await sleep(100);
+      await untilFrames(page, 4);
       await send("touchMove", [await at(stick[0] + 90, stick[1], 1)]);
-      await sleep(300);
+      await untilFrames(page, 20);
       const punch = (await b.frame(page)).ui.find((u) => u.text === "Punch");
       assert.ok(punch, "no Punch button on screen");
       const p = await at((punch.rect[0] + punch.rect[2]) / 2, (punch.rect[1] + punch.rect[3]) / 2, 2);
       const held = await at(stick[0] + 90, stick[1], 1);
-      await send("touchStart", [held, p]);
-      const clips = new Set();
-      for (let i = 0; i < 8; i++) {
-        await sleep(40);
-        clips.add((await fighter()).clip);
+      // A blow taken meanwhile holds the fighter for a moment: the other finger taps again.
+      await logClips(page);
+      let clips = new Set();
+      for (let tap = 0; tap < 8 && ![...clips].some((c) => /Punch/.test(c)); tap++) {
+        await send("touchStart", [held, p]);
+        await untilFrames(page, 18);
+        await send("touchEnd", [held]);
+        await untilFrames(page, 6);
+        clips = new Set(await page.evaluate(() => window.clipLog));
       }
-      await send("touchEnd", [held]);
-      await sleep(200);
+      await untilFrames(page, 12);
       const x1 = (await fighter()).x;
       await send("touchEnd", []);
       await cdp.detach();
@@ -216,10 +283,11 @@ async function main() {
     });
 
     await check("the HUD's numbers count", async () => {
+      await page.evaluate(() => Module.ccall("kestrune_enemies", "number", ["number"], [1]));
       const numbers = async () => (await b.frame(page)).ui.filter((u) => u.shape === 2 && /^\d+$/.test(u.text))
         .map((u) => `${u.rect[0]},${u.rect[1]}=${u.text}`).sort().join(" ");
       const before = await numbers();
-      await sleep(2500);
+      await untilFrames(page, 150);
       const after = await numbers();
       assert.ok(before.length > 0, "no numbers on the HUD");
       assert.notStrictEqual(after, before, `the HUD stood still: ${before}`);
@@ -233,17 +301,46 @@ async function main() {
       let landed = false;
       while (!landed && Date.now() < until) {
         await touch(page, at[0], at[1], 80);
-        await sleep(120);
+        await untilFrames(page, 6);
         landed = await hurt();
       }
       assert.ok(landed, "no enemy was hurt by the punches");
     });
 
-    await check("the game's mix reaches the browser's audio once the player touched", async () => {
+    await check("the game's mix reaches the browser's audio once the player touched, from the mixer's own thread", async () => {
       const a = await page.evaluate(() => ({ state: Module.kestruneAudio && Module.kestruneAudio.ctx.state,
-                                             queued: Module.kestruneAudio ? Module.kestruneAudio.next : 0 }));
+                                             ring: Module.kestruneAudio.ring, played: Module.kestruneAudio.played(),
+                                             rate: Module.kestruneAudio.ctx.sampleRate }));
       assert.strictEqual(a.state, "running");
-      assert.ok(a.queued > 1, `only ${a.queued} s of sound were queued`);
+      assert.ok(a.ring, "the page's audio thread is not reading the mixer's ring");
+      assert.ok(a.played > a.rate, `only ${a.played} frames of sound were played`);
+    });
+
+    await check("no gap in the sound at 8 frames a second", async () => {
+      const audio = () => page.evaluate(() => ({ missing: Module.kestruneAudio.missing(), played: Module.kestruneAudio.played() }));
+      // The page's main thread kept busy for 120 ms of every frame, as a slow phone's would be.
+      await page.evaluate(() => {
+        window.slowFrames = true;
+        const hog = () => {
+          const until = performance.now() + 120;
+          while (performance.now() < until) { /* busy */ }
+          if (window.slowFrames) requestAnimationFrame(hog);
+        };
+        requestAnimationFrame(hog);
+      });
+      await untilDrawn(page, 2);
+      const before = await audio();
+      const f0 = await b.frame(page);
+      const t0 = await page.evaluate(() => performance.now());
+      await untilDrawn(page, 24);
+      const after = await audio();
+      const fps = ((await b.frame(page)).frames - f0.frames) / (((await page.evaluate(() => performance.now())) - t0) / 1000);
+      await page.evaluate(() => { window.slowFrames = false; });
+      console.log(`     at ${fps.toFixed(1)} frames a second: ${after.played - before.played} frames played, ` +
+                  `${after.missing - before.missing} missing`);
+      assert.ok(fps < 10, `the page was not slowed: ${fps.toFixed(1)} frames a second`);
+      assert.ok(after.played - before.played > 44100, "the sound stopped");
+      assert.strictEqual(after.missing - before.missing, 0, "the sound broke up at a low frame rate");
     });
 
     await check("progress survives a reload", async () => {
@@ -254,7 +351,7 @@ async function main() {
                                  { timeout: 10000 });
       await page.close();
       page = await open(browser);
-      await sleep(500);
+      await untilFrames(page, 20);
       const back = await store(page);
       for (const [k, v] of Object.entries(kept)) {
         assert.strictEqual(back[k], v, `${k} was ${v} before the reload, ${back[k]} after`);
@@ -269,7 +366,7 @@ async function main() {
       });
       assert.match(note, /does not let the game save/);
       const before = (await b.frame(p)).frames;
-      await sleep(500);
+      await untilFrames(p, 10);
       assert.ok((await b.frame(p)).frames > before, "the game stopped");
       await p.close();
     });
@@ -282,19 +379,52 @@ async function main() {
       await tapButton(p, "openmoresettings");
       // Automatic, then Low, Medium, High and round to Automatic again.
       const want = [{ scale: 0.6, msaa: 0, shadows: false }, { scale: 0.8, msaa: 0, shadows: true },
-                    { scale: 1, msaa: 4, shadows: true }, automatic];
+                    { scale: 1, msaa: 4, shadows: true }, { scale: 1, msaa: 0, shadows: true }];
       for (const w of want) {
         await tapButton(p, "nextquality");
-        await sleep(200);
+        await untilFrames(p, 3);
         const got = await picture();
         assert.ok(Math.abs(got.scale - w.scale) < 1e-3 && got.msaa === w.msaa && got.shadows === w.shadows,
                   `wanted ${JSON.stringify(w)}, the renderer draws ${JSON.stringify(got)}`);
         assert.ok((await distinctColours(p)) >= 3, `nothing drawn at ${JSON.stringify(got)}`);
       }
-      // The browser's software GL counts as software, as the desktop's does: the full picture,
-      // never multisampled.
-      assert.ok(automatic.scale === 1 && automatic.msaa === 0 && automatic.shadows,
+      // The browser's software GL counts as software, as the desktop's does: never multisampled,
+      // at most the full picture (Automatic may have stepped down on a loaded machine).
+      assert.ok(automatic.scale <= 1 && automatic.msaa === 0 && automatic.ratio === 1,
                 `automatic on software GL: ${JSON.stringify(automatic)}`);
+      await p.close();
+    });
+
+    await check("a phone at scale factor 3: the street at the page's density, the HUD at the device's; no Quit; " +
+                "back mid-fight pauses and asks; the pause's shade covers the whole screen", async () => {
+      const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true };
+      const p = await open(browser, false, phone);
+      await waitButton(p, "loadcharacterscen");
+      const picture = (await b.frame(p)).picture;
+      assert.deepStrictEqual(picture.canvas, [2532, 1170], `the canvas is not at the device's pixels: ${JSON.stringify(picture)}`);
+      assert.strictEqual(picture.ratio, 3);
+      // Software GL: no more street pixels than the same page at scale factor 1.
+      assert.ok(picture.density <= 1.0001 && picture.msaa === 0, `the street is drawn at ${JSON.stringify(picture)}`);
+      const quit = JSON.parse(await p.evaluate(() => Module.ccall("kestrune_button_rect", "string",
+        ["string", "string"], ["quitsbutton", ""])));
+      assert.deepStrictEqual(quit, [], "a page that cannot close itself offers Quit");
+      await p.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
+      await waitButton(p, "gamepausebutton");
+      await untilFrames(p, 10);
+      // The strip beside the 16:9 canvas, and the middle, before and after the pause.
+      const strip = [0.03, 0.5];
+      const middle = [0.5, 0.3];
+      const before = [await brightness(p, strip), await brightness(p, middle)];
+      const address = p.url();
+      await p.evaluate(() => history.back());
+      await waitButton(p, "ungamepausebutton");
+      await untilFrames(p, 10);
+      assert.strictEqual(p.url(), address, "back left the page mid-fight");
+      const after = [await brightness(p, strip), await brightness(p, middle)];
+      console.log(`     brightness before and after the pause: strip ${before[0].toFixed(0)} -> ${after[0].toFixed(0)}, ` +
+                  `middle ${before[1].toFixed(0)} -> ${after[1].toFixed(0)}`);
+      assert.ok(before[0] > 8, `the strip is too dark to tell: ${before[0]}`);
+      assert.ok(after[0] < before[0] * 0.5, `the pause's shade leaves the strip bright: ${before[0]} -> ${after[0]}`);
       await p.close();
     });
 
@@ -309,10 +439,11 @@ async function main() {
         const c = await toPage(p, line.rect[2], line.rect[3]);
         assert.ok(a.y >= 0 && c.y <= 844 && c.y - a.y >= 24, `the prompt's "${line.text}" is off the screen or small`);
       }
+      await p.evaluate(() => Module.ccall("kestrune_enemies", "number", ["number"], [0]));
       await p.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
-      await sleep(600);
+      await untilFrames(p, 30);
       await touch(p, 640, 360); // a finger on the street shows the touch controls
-      await sleep(300);
+      await untilFrames(p, 15);
       const f = await b.frame(p);
       const inView = async (r) => {
         const a = await toPage(p, r[0], r[1]);
@@ -333,8 +464,8 @@ async function main() {
       const clips = new Set();
       for (let i = 0; i < 6 && ![...clips].some((c) => /Punch/.test(c)); i++) {
         await touch(p, at[0], at[1], 80);
-        for (let k = 0; k < 4; k++) {
-          await sleep(40);
+        for (let k = 0; k < 10; k++) {
+          await untilFrames(p, 1);
           clips.add((await b.frame(p)).units.find((u) => u.body === 0).clip);
         }
       }
@@ -348,9 +479,9 @@ async function main() {
       const PAD = { A: 0, B: 1, X: 2, Start: 9, Up: 12, Down: 13, Left: 14, Right: 15 };
       const press = async (button) => {
         await p.evaluate((i) => window.testPad.press(i, true), button);
-        await sleep(120);
+        await untilFrames(p, 4);
         await p.evaluate((i) => window.testPad.press(i, false), button);
-        await sleep(120);
+        await untilFrames(p, 4);
       };
       const focus = async () => (await b.frame(p)).focus;
       await waitButton(p, "loadcharacterscen");
@@ -374,17 +505,18 @@ async function main() {
       assert.strictEqual(JSON.parse(await p.evaluate(() => Module.ccall("kestrune_button_rect", "string",
         ["string", "string"], ["loadcharacterscen", ""]))).length, 0, "A left the main menu on screen");
 
+      await p.evaluate(() => Module.ccall("kestrune_enemies", "number", ["number"], [0]));
       await p.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
       await waitButton(p, "gamepausebutton");
-      await sleep(400);
+      await untilFrames(p, 20);
       const fighter = async () => (await b.frame(p)).units.find((u) => u.body === 0);
       const x0 = (await fighter()).x;
       await p.evaluate(() => window.testPad.stick(1, 0));
-      await sleep(600);
+      await untilFrames(p, 40);
       await p.evaluate(() => window.testPad.stick(0, 0));
-      await sleep(100);
+      await untilFrames(p, 4);
       const x1 = (await fighter()).x;
-      await sleep(300);
+      await untilFrames(p, 15);
       const x2 = (await fighter()).x;
       assert.ok(x1 < x0 - 0.3, `the stick did not walk the fighter right: ${x0} -> ${x1}`);
       assert.ok(Math.abs(x2 - x1) < 0.05, `the fighter walked on after the stick came back: ${x1} -> ${x2}`);
@@ -392,12 +524,12 @@ async function main() {
       const clips = new Set();
       for (let i = 0; i < 4 && ![...clips].some((c) => /Punch/.test(c)); i++) {
         await p.evaluate((k) => window.testPad.press(k, true), PAD.X);
-        for (let k = 0; k < 4; k++) {
-          await sleep(40);
+        for (let k = 0; k < 10; k++) {
+          await untilFrames(p, 1);
           clips.add((await fighter()).clip);
         }
         await p.evaluate((k) => window.testPad.press(k, false), PAD.X);
-        await sleep(150);
+        await untilFrames(p, 6);
       }
       assert.ok([...clips].some((c) => /Punch/.test(c)), `X threw no punch: ${[...clips].join(", ")}`);
 
@@ -418,6 +550,77 @@ async function main() {
       await press(PAD.B);
       assert.ok(!(await until(false, 3000)), "B did not close the pause panel");
       await p.close();
+    });
+
+    await check("installable and offline: a manifest with the game's icons, the page compressed, a start with no " +
+                "network after the first visit, and a new build that takes over once the old pages close", async () => {
+      // A copy of the page, served on a port of its own, to make a new build of.
+      const dir = fs.mkdtempSync(path.join(require("os").tmpdir(), "kestrune-page-"));
+      for (const f of fs.readdirSync(b.pageDir)) fs.copyFileSync(path.join(b.pageDir, f), path.join(dir, f));
+      const offPort = port + 200;
+      const at = `http://127.0.0.1:${offPort}/index.html`;
+      let server = await b.serve(offPort, dir);
+      try {
+        const manifest = await (await fetch(`http://127.0.0.1:${offPort}/manifest.webmanifest`)).json();
+        assert.strictEqual(manifest.display, "fullscreen");
+        assert.strictEqual(manifest.orientation, "landscape");
+        for (const side of [192, 512]) {
+          const icon = manifest.icons.find((i) => i.sizes === `${side}x${side}`);
+          assert.ok(icon, `no ${side} px icon in the manifest`);
+          const png = fs.readFileSync(path.join(dir, icon.src));
+          assert.strictEqual(png.readUInt32BE(16), side, `${icon.src} is not ${side} px wide`);
+          assert.strictEqual(png.readUInt32BE(20), side, `${icon.src} is not ${side} px high`);
+        }
+        const wasm = await fetch(`http://127.0.0.1:${offPort}/kestrune.wasm`, { headers: { "Accept-Encoding": "gzip" } });
+        const raw = fs.statSync(path.join(dir, "kestrune.wasm")).size;
+        assert.strictEqual(wasm.headers.get("content-encoding"), "gzip", "the wasm went out uncompressed");
+        assert.ok(Number(wasm.headers.get("content-length")) < raw * 0.7,
+                  `the wasm went out at ${wasm.headers.get("content-length")} of ${raw} bytes`);
+
+        const first = await browser.newPage();
+        await first.goto(at);
+        await first.waitForFunction(() => Module.firstFrameMs !== undefined && navigator.serviceWorker.controller !== null,
+                                    { timeout: 30000, polling: 100 });
+        await first.close();
+        // No network: the server is gone, the page starts all the same.
+        server.kill();
+        await new Promise((r) => server.once("exit", r));
+        const offline = await browser.newPage();
+        await offline.goto(at);
+        await offline.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
+        await untilFrames(offline, 10);
+        assert.ok(await offline.evaluate(() => self.crossOriginIsolated), "the page from the cache is not isolated");
+
+        // A new build on the server: the open page goes on with its own files and hears of it.
+        const html = fs.readFileSync(path.join(dir, "index.html"), "utf8").replace("<title>Kestrune</title>",
+                                                                                  "<title>Kestrune</title><!-- build 2 -->");
+        fs.writeFileSync(path.join(dir, "index.html"), html);
+        execFileSync("cmake", [`-DPAGE=${dir}`, `-DTEMPLATE=${path.join(__dirname, "../../src/platform/web/page/service_worker.js")}`,
+                               "-P", path.join(__dirname, "../../src/platform/web/page_version.cmake")]);
+        server = await b.serve(offPort, dir);
+        await offline.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+        await offline.waitForFunction(() => Module.serviceWorker === "update waiting", { timeout: 30000, polling: 100 });
+        const servedOld = await offline.evaluate(() => fetch("index.html").then((r) => r.text()));
+        assert.ok(!servedOld.includes("build 2"), "the running page was handed the new build's files");
+        await offline.close();
+        // The old pages all closed: the next start is the new build, from one cache.
+        let fresh = null;
+        for (let i = 0; i < 20; i++) {
+          fresh = await browser.newPage();
+          await fresh.goto(at);
+          await fresh.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
+          if ((await fresh.evaluate(() => document.documentElement.outerHTML)).includes("build 2")) break;
+          await fresh.close();
+          fresh = null;
+        }
+        assert.ok(fresh, "the new build never took over");
+        const caches = await fresh.evaluate(() => caches.keys());
+        assert.strictEqual(caches.filter((k) => k.startsWith("kestrune-")).length, 1, `caches: ${caches.join(", ")}`);
+        await fresh.close();
+      } finally {
+        server.kill();
+        fs.rmSync(dir, { recursive: true, force: true });
+      }
     });
 
     await check("a second tab on the profile is told, plays without saving, and takes over after asking", async () => {

@@ -11,6 +11,46 @@ const b = require("./browser.js");
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const port = 8900 + (process.pid % 90);
 
+// Street 5 with every wave started on a phone-shaped page (844 x 390) at a device scale factor
+// and a CPU slowdown: the frame rates of each second over `seconds` after the first 5, and the
+// longest frame then, taken from the page's own display frames.
+async function phoneRun(browser, ratio, slowdown, seconds) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 844, height: 390, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
+  const cdp = await page.target().createCDPSession();
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
+  await page.goto(`http://127.0.0.1:${port}/index.html`);
+  await page.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 60000 });
+  await page.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["5"]));
+  await page.waitForFunction(() => JSON.parse(Module.ccall("kestrune_frame_json", "string", [], [])).units.length > 0,
+                             { timeout: 60000, polling: 200 });
+  await page.evaluate(() => Module.ccall("kestrune_start_all_waves", "number", [], []));
+  await page.waitForFunction(() => JSON.parse(Module.ccall("kestrune_frame_json", "string", [], [])).units.length >= 20,
+                             { timeout: 60000, polling: 200 });
+  const times = await page.evaluate((total) => new Promise((done) => {
+    const t = [];
+    const step = (now) => {
+      t.push(now);
+      if (now - t[0] < total * 1000) requestAnimationFrame(step); else done(t);
+    };
+    requestAnimationFrame(step);
+  }), seconds + 5);
+  const picture = (await b.frame(page)).picture;
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  await page.close();
+  const start = times[0] + 5000;
+  const perSecond = [];
+  let longest = 0;
+  for (let i = 1; i < times.length; i++) {
+    if (times[i] < start) continue;
+    longest = Math.max(longest, times[i] - times[i - 1]);
+    const s = Math.floor((times[i] - start) / 1000);
+    if (s < seconds) perSecond[s] = (perSecond[s] || 0) + 1;
+  }
+  const rates = perSecond.map((n) => n || 0).sort((x, y) => x - y);
+  return { min: rates[0], median: rates[Math.floor(rates.length / 2)], max: rates[rates.length - 1], longest, picture };
+}
+
 async function main() {
   let raw = 0, gz = 0, br = 0;
   for (const f of fs.readdirSync(b.pageDir)) {
@@ -37,6 +77,19 @@ async function main() {
     firsts.sort((a, c) => a - c);
     console.log(`first frame: median ${firsts[2].toFixed(0)} ms after navigation (of ${firsts.map((x) => x.toFixed(0)).join(", ")})`);
 
+    if (process.env.KESTRUNE_PHONE) {
+      // The phone's figures: scale factor 1 and 3, full speed and four times slower.
+      const browser = await b.launch(b.freshProfile());
+      for (const slowdown of [1, 4]) {
+        for (const ratio of [1, 3]) {
+          const r = await phoneRun(browser, ratio, slowdown, Number(process.env.KESTRUNE_PHONE) || 20);
+          console.log(`phone 844x390, scale ${ratio}, ${slowdown}x slowdown: ${r.min} / ${r.median} / ${r.max} frames a second ` +
+                      `(min / median / max), longest frame after 5 s ${r.longest.toFixed(0)} ms, picture ${JSON.stringify(r.picture)}`);
+        }
+      }
+      await browser.close();
+      return;
+    }
     const browser = await b.launch(b.freshProfile());
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 720, hasTouch: true });

@@ -58,6 +58,9 @@ public:
     // The player's preset; automatic picks by the GL renderer (or KESTRUNE_QUALITY) and then
     // follows the frame times it is given by adapt().
     void choose(eng::PictureQuality preset);
+    // Automatic quality along a ladder of the caller's (best first), starting at its top: for a
+    // platform whose pixels are not the desktop's window's (a page's dense canvas).
+    void govern(std::vector<Quality> ladder);
     // One frame presented, `seconds` after the one before, against a budget of `budget`
     // seconds a frame: under automatic quality the street's quality may step down or up.
     void adapt(double seconds, double budget);

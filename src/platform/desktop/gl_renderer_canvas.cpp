@@ -120,6 +120,15 @@ void GlRenderer::icon(const eng::UiItem& item) {
     quad({x, y}, {x + s, y + s}, tint, it->second);
 }
 
+namespace {
+
+bool coversCanvas(const eng::Rect& r) {
+    return r.min.x <= 0.5f && r.min.y <= 0.5f && r.max.x >= eng::kCanvasWidth - 0.5f &&
+           r.max.y >= eng::kCanvasHeight - 0.5f;
+}
+
+} // namespace
+
 void GlRenderer::drawUi(const eng::DrawList& list) {
     glUseProgram(uiProgram_);
     glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(width_),
@@ -137,7 +146,17 @@ void GlRenderer::drawUi(const eng::DrawList& list) {
     for (const eng::UiItem& item : list.ui) {
         switch (item.shape) {
         case eng::UiShape::Fill:
-            fillStyled(item);
+            if (item.style == eng::UiStyle::Flat && coversCanvas(item.rect)) {
+                // A shade over the whole canvas (the pause, a knock-out, a dialog's dimming)
+                // covers the whole window, its strips beside or above the canvas too.
+                eng::UiItem whole = item;
+                whole.rect = {
+                    {-offset_.x / scale_, -offset_.y / scale_},
+                    {eng::kCanvasWidth + offset_.x / scale_, eng::kCanvasHeight + offset_.y / scale_}};
+                fillStyled(whole);
+            } else {
+                fillStyled(item);
+            }
             break;
         case eng::UiShape::Frame:
             outline(item.rect.min, item.rect.max, item.border, item.color);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Where the street is drawn when the quality asks for fewer pixels or for multisampling, and
@@ -104,6 +105,11 @@ void GlRenderer::choose(eng::PictureQuality preset) {
         break;
     }
     }
+}
+
+void GlRenderer::govern(std::vector<Quality> ladder) {
+    governor_ = std::make_unique<QualityGovernor>(std::move(ladder), 0);
+    quality_ = governor_->quality();
 }
 
 void GlRenderer::adapt(double seconds, double budget) {

@@ -8,6 +8,8 @@
 #include "engine/world.hpp"
 #include "platform/desktop/gl_api.hpp"
 #include "platform/desktop/gl_renderer.hpp"
+#include "platform/web/heavy_blow.hpp"
+#include "platform/web/picture_ladder.hpp"
 #include "platform/web/web_audio.hpp"
 
 #include <algorithm>
@@ -199,6 +201,13 @@ bool Session::open(eng::World& world, const std::string& canvas, std::string& wh
         world.audio().setBackend(std::move(audio));
     }
     eng::PlatformServices services;
+    services.canClose = false; // a page the player opened closes only by the player's hand
+    // JavaScript inside: laid out by hand.
+    // clang-format off
+    services.touchFirst = EM_ASM_INT({
+        return window.matchMedia && matchMedia("(pointer: coarse)").matches && !matchMedia("(any-pointer: fine)").matches ? 1 : 0;
+    }) != 0;
+    // clang-format on
     // Share: the browser's own share sheet where it has one (phones), else the clipboard.
     services.setClipboard = [](const std::string& text) {
         // JavaScript inside: laid out by hand.
@@ -224,7 +233,14 @@ void Session::followSize() {
     double cssW = 0.0;
     double cssH = 0.0;
     emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH);
-    pixelRatio_ = std::max(1.0, emscripten_get_device_pixel_ratio());
+    const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
+    if (ratio != pixelRatio_) {
+        pixelRatio_ = ratio;
+        // Moved to a screen of another density, or zoomed: Automatic starts again on its steps.
+        if (automatic_) {
+            renderer_->govern(pictureLadder(rendererName_, pixelRatio_));
+        }
+    }
     const int w = std::max(1, static_cast<int>(std::lround(cssW * pixelRatio_)));
     const int h = std::max(1, static_cast<int>(std::lround(cssH * pixelRatio_)));
     if (w != width_ || h != height_) {
@@ -323,24 +339,15 @@ void Session::pump() {
     world_->input().setAxis("LeftY", y);
 }
 
-namespace {
-
-// The desktop's rule, told that the browsers' own software GL is software too.
-desktop::GlRenderer::Quality automaticQuality(std::string_view renderer) {
-    const bool swiftShader = renderer.find("SwiftShader") != std::string_view::npos;
-    return desktop::GlRenderer::automaticQuality(swiftShader ? std::string_view("Software") : renderer,
-                                                 nullptr);
-}
-
-} // namespace
-
 void Session::follow(const eng::DisplaySettings& wanted) {
     if (!applied_ || applied_->quality != wanted.quality) {
-        if (wanted.quality == eng::PictureQuality::Automatic) {
-            renderer_->setQuality(automaticQuality(rendererName_));
+        automatic_ = wanted.quality == eng::PictureQuality::Automatic;
+        if (automatic_) {
+            renderer_->govern(pictureLadder(rendererName_, pixelRatio_));
         } else {
             renderer_->choose(wanted.quality);
         }
+        lastFrame_ = 0.0; // the frames at the old quality say nothing of the new
     }
     if (applied_ ? applied_->fullscreen != wanted.fullscreen : wanted.fullscreen) {
         // A page goes full screen only from the player's own touch or key: the request waits for
@@ -359,12 +366,27 @@ Session::Picture Session::picture() const {
         return {};
     }
     const desktop::GlRenderer::Quality& q = renderer_->quality();
-    return {q.scale, q.msaa, q.shadows};
+    return {q.scale, q.msaa, q.shadows, pixelRatio_, width_, height_};
 }
 
 void Session::render(double fps) {
+    // Automatic quality follows the frames the player sees, timed from the start of one drawn
+    // frame to the next (the browser shows each at its next display frame).
+    const double now = emscripten_get_now() / 1000.0;
+    if (lastFrame_ > 0.0) {
+        renderer_->adapt(now - lastFrame_, frameBudget(list_->frameRateCap, pacer_.displayInterval()));
+    }
+    lastFrame_ = now;
     follow(game_.displaySettings());
+    const double before = list_->realSeconds;
     game_.buildFrame(*list_, fps);
+    if (applied_ && applied_->vibration && heavyBlowSince(*list_, before)) {
+        // A short buzz where the device has one; the browser ignores it elsewhere.
+        // JavaScript inside: laid out by hand.
+        // clang-format off
+        EM_ASM({ if (navigator.vibrate) navigator.vibrate(40); });
+        // clang-format on
+    }
     renderer_->render(*list_, width_, height_);
     // The page shows the canvas over its own background: every pixel opaque, whatever blending
     // left in alpha.

@@ -44,11 +44,15 @@ public:
     void render(double fps);
     const eng::DrawList& lastFrame() const { return *list_; }
     // The picture as the renderer draws it now: street pixels (a fraction of the canvas's),
-    // multisampling and the key light's shadows; for the page's tests.
+    // multisampling and the key light's shadows, the device's pixels a CSS pixel and the
+    // canvas's own pixels (where the HUD is drawn); for the page's tests.
     struct Picture {
         float scale = 1.0f;
         int msaa = 0;
         bool shadows = true;
+        double pixelRatio = 1.0;
+        int width = 0;
+        int height = 0;
     };
     Picture picture() const;
 
@@ -71,7 +75,9 @@ private:
     FramePacer pacer_;
     int width_ = 0;
     int height_ = 0;
-    double pixelRatio_ = 1.0;
+    double pixelRatio_ = 0.0;   // none yet: the first size sets it
+    bool automatic_ = false;    // the player's picture is Automatic: the governor has it
+    double lastFrame_ = 0.0;    // when the last drawn frame began (seconds), 0 for none
     unsigned pads_ = 0;         // buttons held last frame, one bit each
     WebAudio* audio_ = nullptr; // owned by the world's audio
     long frames_ = 0;

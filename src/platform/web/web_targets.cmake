@@ -19,7 +19,10 @@ endforeach()
 add_library(kestrune_web
     ${KESTRUNE_RENDERER_SOURCES}
     platform/web/frame_pacer.cpp
+    platform/web/heavy_blow.cpp
+    platform/web/picture_ladder.cpp
     platform/web/png_writer.cpp
+    platform/web/sample_ring.cpp
     platform/web/stb_font.cpp
     platform/web/web_audio.cpp
     platform/web/web_session.cpp
@@ -37,3 +40,22 @@ set_target_properties(kestrune_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KESTRU
 # Copied again whenever it changes (the configure step watches it).
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page/index.html ${KESTRUNE_PAGE}/index.html COPYONLY)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page/progress.js ${KESTRUNE_PAGE}/progress.js COPYONLY)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page/manifest.webmanifest
+    ${KESTRUNE_PAGE}/manifest.webmanifest COPYONLY)
+
+# The installed page's icons, drawn by the game's icon code under node, and the service worker,
+# its cache named after the build's files: made again after every build of the page.
+add_executable(kestrune_page_files platform/web/page_files_main.cpp platform/web/app_icon.cpp
+    platform/desktop/icons.cpp platform/web/png_writer.cpp)
+target_include_directories(kestrune_page_files PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kestrune_page_files PRIVATE kestrune_web_headers kestrune_warnings)
+target_link_options(kestrune_page_files PRIVATE -sENVIRONMENT=node -sNODERAWFS=1)
+set_target_properties(kestrune_page_files PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR} SUFFIX .js)
+add_custom_target(kestrune_page_extras ALL
+    COMMAND node --no-experimental-fetch $<TARGET_FILE:kestrune_page_files> ${KESTRUNE_PAGE}
+    COMMAND ${CMAKE_COMMAND} -DPAGE=${KESTRUNE_PAGE}
+        -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page/service_worker.js
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page_version.cmake
+    DEPENDS kestrune_page kestrune_page_files
+    COMMENT "The page's icons and service worker"
+    VERBATIM)
