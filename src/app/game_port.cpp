@@ -10,6 +10,7 @@
 #include "services/ad_services.hpp"
 #include "services/platform_bridge.hpp"
 #include "state/keys.hpp"
+#include "state/level_round.hpp"
 #include "state/player_settings.hpp"
 
 #include <cmath>

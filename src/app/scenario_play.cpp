@@ -339,6 +339,7 @@ void addPlayCommands(ScenarioRunner& r) {
     addScreenCommands(r);
     addEventCommands(r);
     addPlayDumps(r);
+    addEnemyCommands(r);
 }
 
 } // namespace app

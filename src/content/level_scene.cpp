@@ -12,6 +12,7 @@
 #include "combat/camera_follow.hpp"
 #include "combat/fighter_spawn_point.hpp"
 #include "combat/weapon_pickup.hpp"
+#include "content/boss_hud.hpp"
 #include "content/districts.hpp"
 #include "content/game_tables.hpp"
 #include "content/model.hpp"
@@ -75,11 +76,11 @@ eng::Object& touchButton(eng::World& w, eng::Object& parent, std::string_view ac
 }
 
 // The boss, where the level has one, leads its last wave; the crowds are as the kinds' shares say.
-int kindFor(const Tables& tables, int level, int wave, int waves, int i) {
+int kindFor(const Tables& tables, int level, int wave, int waves, int i, int j) {
     if (const int boss = tables.bossOf(level); boss >= 0 && wave == waves - 1 && i == 0) {
         return boss;
     }
-    return tables.crowdKind(level, wave, i);
+    return tables.crowdKind(level, j);
 }
 
 eng::PrefabRef piecesPrefab() {
@@ -246,6 +247,7 @@ Hud buildHud(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
         &label(w, "opponentremtext", hud, "0", {1.0f, 0.0f}, {-420, 96}, 28, kText, {150, 32});
     label(w, "killslabel", hud, "Defeated", {1.0f, 0.0f}, {-260, 64}, 20, kText, {150, 28});
     gm.killsLabel = &label(w, "killedenemies", hud, "0", {1.0f, 0.0f}, {-260, 96}, 28, kText, {150, 32});
+    buildBossHud(w, hud);
     gm.timeLeftLabel = &label(w, "timeremainnig", hud, "0", {0.5f, 0.0f}, {0, 100}, 1);
     gm.timeLeftLabel->object().setActive(false);
     button(w, "pausebutton", hud, "II", {1.0f, 0.0f}, {-70, 40}, &gm, "gamepausebutton", std::nullopt,
@@ -434,6 +436,7 @@ void placeProps(eng::World& w, int level, float streetEnd) {
 // The waves: an area each along the street and the enemies that wait in it.
 void buildWaves(eng::World& w, const LevelRow& row, int level, int waves, CameraFollow& follow) {
     const int total = row.facts.enemies;
+    int placed = 0; // the level's enemies so far, across its waves
     eng::Object& wavesObj = w.create("wavesystem");
     auto& ws = wavesObj.add<EnemyWaveSystem>();
     for (int wave = 0; wave < waves; ++wave) {
@@ -452,7 +455,7 @@ void buildWaves(eng::World& w, const LevelRow& row, int level, int waves, Camera
             const float x = behind ? center + 4.0f + 0.4f * static_cast<float>(i)
                                    : center - 2.0f - 0.9f * static_cast<float>(i);
             const eng::Vec3 at{x, 0.0f, static_cast<float>((i * 3) % 5) - 2.0f};
-            eng::Object& e = makeEnemy(w, kindFor(tablesOf(w), level, wave, waves, i), at, level);
+            eng::Object& e = makeEnemy(w, kindFor(tablesOf(w), level, wave, waves, i, placed++), at, level);
             ew.EnemyList.push_back(e.ref());
         }
         if (wave == 0) {

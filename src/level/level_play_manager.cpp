@@ -9,11 +9,11 @@
 #include "engine/store.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "level/click_sound.hpp"
 #include "level/level_wave_system.hpp"
 #include "services/ad_placements.hpp"
 #include "services/analytics_events.hpp"
 #include "services/analytics_log.hpp"
+#include "services/click_sound.hpp"
 #include "state/cash.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
@@ -33,11 +33,12 @@ void LevelPlay::onStart() {
         levelEnemyCount = tables.level(n).enemies;
         levelTime = tables.level(n).time;
     }
+    round().level = tables.levelAt(world().sceneIndex());
     // Flags an earlier attempt left behind (a revive never resumed, a time-out never reported)
     // belong to that attempt, not to this one.
     store().write({{keys::resumeCountdown, 0}, {keys::timeRanOut, 0}});
     startCountdown();
-    EnemyAI::enemiesdeathcount = 0;
+    round().kills = 0;
 }
 
 void LevelPlay::startCountdown() {
@@ -83,7 +84,7 @@ void LevelPlay::timeOut() {
 
 bool LevelPlay::levelOver() const {
     const PlayerCombat* p = fighterCombat.get();
-    return EnemyWaveSystem::levelcom || timedOut_ || (p && p->isDead);
+    return round().over || timedOut_ || (p && p->isDead);
 }
 
 bool LevelPlay::freezeWanted() const {
@@ -113,7 +114,7 @@ void LevelPlay::onFrame() {
     if (eng::AudioSource* m = musicSource.get()) {
         m->setMute(s.read(keys::musicOff) == 1);
     }
-    const std::int64_t left = static_cast<std::int64_t>(levelEnemyCount) - EnemyAI::enemiesdeathcount;
+    const std::int64_t left = static_cast<std::int64_t>(levelEnemyCount) - round().kills;
     setText(opponentsLabel, std::to_string(left));
     if (levelTime <= 10) {
         if (eng::Label* l = timeLabel.get()) {
@@ -122,7 +123,7 @@ void LevelPlay::onFrame() {
     }
     setText(timeLabel, std::to_string(levelTime));
     setText(cashLabel, "$" + std::to_string(s.read(keys::cash)));
-    const std::string kills = std::to_string(EnemyAI::enemiesdeathcount);
+    const std::string kills = std::to_string(round().kills);
     setText(killsLabel, kills);
     setText(completeKillsLabel, kills);
     setText(pauseKillsLabel, kills);
@@ -135,18 +136,18 @@ void LevelPlay::onFrame() {
     if (s.read(keys::doubleAdEarned) == 1) {
         s.write({{keys::cash, cash::doubled(s.read(keys::cash))}, {keys::doubleAdEarned, 0}});
     }
-    if (s.read(keys::resumeCountdown) == 1 && !EnemyWaveSystem::levelcom) {
+    if (s.read(keys::resumeCountdown) == 1 && !round().over) {
         startCountdown();
         s.write(keys::resumeCountdown, 0);
     }
-    if (EnemyWaveSystem::gamecom) {
+    if (round().gameComplete) {
         if (eng::Object* nb = nextButton.get()) {
             nb->setActive(false);
         }
     }
     setText(completeTimeLeftLabel, std::to_string(levelTime));
     setText(timeLeftLabel, std::to_string(levelTime));
-    if (EnemyWaveSystem::levelcom && countdownRoutine.value != 0) {
+    if (round().over && countdownRoutine.value != 0) {
         stopRoutine(countdownRoutine);
     }
     // The level ended while the pause panel was open or about to open: its end screen and
@@ -175,9 +176,7 @@ void LevelPlay::pausePressed() {
     startRoutine(kPauseTheGame);
 }
 
-eng::Routine LevelPlay::pauseTheGame() {
-    world().service<EnemyManager>().DisableAllEnemyAI();
-    setText(pauseTimeLeftLabel, std::to_string(levelTime));
+void LevelPlay::fadeOut() {
     if (ScreenFader* f = fader.get()) {
         f->object().setActive(true);
         if (eng::Image* img = f->image()) {
@@ -185,6 +184,12 @@ eng::Routine LevelPlay::pauseTheGame() {
         }
         f->Fade(FadeKind::Out, 1.3f, 0.0f);
     }
+}
+
+eng::Routine LevelPlay::pauseTheGame() {
+    world().service<EnemyManager>().DisableAllEnemyAI();
+    setText(pauseTimeLeftLabel, std::to_string(levelTime));
+    fadeOut();
     co_await eng::waitSeconds(2.0);
     if (ScreenFader* f = fader.get()) {
         if (eng::Image* img = f->image()) {
@@ -221,13 +226,7 @@ void LevelPlay::resumePressed() {
 }
 
 eng::Routine LevelPlay::fadeAndLoad(const char* scene) {
-    if (ScreenFader* f = fader.get()) {
-        f->object().setActive(true);
-        if (eng::Image* img = f->image()) {
-            img->setEnabled(true);
-        }
-        f->Fade(FadeKind::Out, 1.3f, 0.0f);
-    }
+    fadeOut();
     co_await eng::waitSeconds(2.0);
     if (ScreenFader* f = fader.get()) {
         f->object().setActive(false);
@@ -301,8 +300,8 @@ const eng::MethodTable* LevelPlay::methods() const {
                                           .on("restartbutton", &LevelPlay::restartPressed)
                                           .on("nextlevel", &LevelPlay::nextPressed)
                                           .on("doublereawds", &LevelPlay::doubleCashPressed)
-                                          .on(std::string(messages::showPunchHint), &LevelPlay::showPunchHint)
-                                          .on(std::string(messages::hidePunchHint), &LevelPlay::hidePunchHint)
+                                          .handle(messages::showPunchHint, &LevelPlay::showPunchHint)
+                                          .handle(messages::hidePunchHint, &LevelPlay::hidePunchHint)
                                           .routine(kCountdown)
                                           .routine(kPauseTheGame)
                                           .routine(kBackToMainMenu)

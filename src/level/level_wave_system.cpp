@@ -20,7 +20,7 @@ void EnemyWaveSystem::onCreate() {
     // The roster outlives scenes; a frozen crowd or a dead player of the last attempt must not.
     world().service<EnemyManager>().reset();
     // The fighter's death by health ends the level: the countdown stops on this flag.
-    world().service<FighterEvents>().diedOfHealth = [] { levelcom = true; };
+    world().service<FighterEvents>().diedOfHealth = [w = &world()] { w->service<LevelRound>().over = true; };
     if (enabled()) {
         DeactivateAllEnemies();
     }
@@ -32,8 +32,8 @@ void EnemyWaveSystem::onCreate() {
 void EnemyWaveSystem::onStart() {
     setCurrentWave(0);
     StartWave(0);
-    levelcom = false;
-    gamecom = false;
+    world().service<LevelRound>().over = false;
+    world().service<LevelRound>().gameComplete = false;
 }
 
 void EnemyWaveSystem::onFightArea(eng::BoxCollider* area) {
@@ -47,7 +47,7 @@ void EnemyWaveSystem::onAllWavesComplete() {
 }
 
 eng::Routine EnemyWaveSystem::LevelComplete() {
-    levelcom = true;
+    world().service<LevelRound>().over = true;
     SlowMotionEffect* slow = SlowMotionEffect::onMainCamera(world());
     if (activateSlowMotionOnLastHit && slow) {
         slow->StartSlowMotionEffect(effectDuration);
@@ -94,7 +94,7 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
     }
     if (const int level = tables.levelAt(n); level != 0) {
         if (level == tables.levelCount()) {
-            gamecom = true;
+            world().service<LevelRound>().gameComplete = true;
         }
         Analytics::log(world(), tables.level(level).completed);
     }

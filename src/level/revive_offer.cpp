@@ -12,6 +12,7 @@
 #include "services/analytics_log.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
+#include "state/level_round.hpp"
 
 void ReviveOffer::onFrame() {
     // The fighter is made at run time by the spawn point: find it when the scene gives none.
@@ -48,7 +49,7 @@ eng::Routine ReviveOffer::backToPlay() {
     co_await eng::waitSeconds(1.4);
     world().service<EnemyManager>().PlayerIsActive();
     // The fight is on again: the level is no longer over, so the countdown resumes.
-    EnemyWaveSystem::levelcom = false;
+    world().service<LevelRound>().over = false;
 }
 
 eng::Routine ReviveOffer::gameover() {
