@@ -13,6 +13,7 @@
 #include "level/level_play_manager.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
+#include "state/level_round.hpp"
 
 #include <cmath>
 
@@ -112,6 +113,11 @@ void Bot::fight(eng::World& world) {
     }
     wasDead_ = me->isDead;
     releaseAll(world);
+    if (me->state() == UNITSTATE::GRABBED) {
+        // Held: every other frame a fresh press, to break free.
+        hold(world, "Punch", frame_ % 2 == 0);
+        return;
+    }
     const eng::Vec3 p = me->object().position();
     if (unstick(world, *me, p)) {
         return;
@@ -221,6 +227,13 @@ void Bot::engage(eng::World& world, PlayerCombat& me, EnemyAI& target, const eng
         hold(world, "Defend", true);
         return;
     }
+    if (target.kind.blocksFromFront && target.facesObject(me.object()) && ax < 3.0f) {
+        // Round its guard to its back: a step aside in depth, then past it.
+        const float gz = q.z + (q.z > 0.0f ? -1.3f : 1.3f) - p.z;
+        hold(world, gz < 0.0f ? "Up" : "Down", std::fabs(gz) > 0.2f);
+        hold(world, wantLeft ? "Left" : "Right", std::fabs(gz) < 0.6f);
+        return;
+    }
     if (std::fabs(dz) > 0.3f) {
         hold(world, dz < 0.0f ? "Up" : "Down", true);
     }
@@ -254,7 +267,7 @@ std::string Bot::progress(eng::World& world) const {
              std::to_string(waves->EnemyWaves.size());
     }
     if (auto* gm = world.findOfType<LevelPlay>()) {
-        s += "  kills " + std::to_string(EnemyAI::enemiesdeathcount) + "  time " +
+        s += "  kills " + std::to_string(world.service<LevelRound>().kills) + "  time " +
              std::to_string(gm->levelTime);
     }
     if (auto* me = world.findOfType<PlayerCombat>()) {

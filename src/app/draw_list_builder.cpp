@@ -1,6 +1,7 @@
 #include "app/draw_list_builder.hpp"
 
 #include "app/street_dressing.hpp"
+#include "app/telegraph_marks.hpp"
 #include "brawler/camera_shake.hpp"
 #include "brawler/health_system.hpp"
 #include "brawler/level_init.hpp"
@@ -70,7 +71,7 @@ void readClip(const eng::Object& o, eng::DrawUnit& u, double realNow) {
             u.clipDuration = s->duration;
             u.clipLoops = s->loop;
             for (const eng::AnimEvent& e : s->events) {
-                if (e.message == "AnimHit") {
+                if (e.message == messages::AnimHit) {
                     u.clipImpact = e.time;
                     break;
                 }
@@ -144,6 +145,7 @@ void DrawListBuilder::build(const eng::World& world, eng::DrawList& out, double 
         out.scene.fog = d.skyBottom * 0.45f;
     }
     addEffects(world, out);
+    addTelegraphMarks(world, out);
     addCanvas(world, out);
     cues_.add(world, level_, out);
     addOverlays(world, out, fps);
@@ -257,8 +259,8 @@ void DrawListBuilder::addBodies(const eng::World& world, eng::DrawList& out) {
 void DrawListBuilder::pose(const eng::Object& animated, eng::DrawUnit& u,
                            std::map<const eng::Object*, ClipMemo>& memos) {
     const bool enemy = u.body == eng::BodyKind::Enemy;
-    u.look =
-        enemy ? content::enemyLook(animated.world(), u.variant, u.level) : content::fighterLook(u.variant);
+    u.look = enemy ? content::enemyLook(animated.world(), u.variant, u.level)
+                   : content::fighterLook(animated.world(), u.variant);
     u.lookKey = (enemy ? 100 : 0) + u.variant * 10 + (enemy ? content::enemyTier(u.level) : 0);
     // The clip the unit left, kept for the cross-fade into the one it plays.
     ClipMemo memo;

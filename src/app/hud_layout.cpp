@@ -27,7 +27,7 @@ struct PortraitSpot {
     eng::Vec2 size{0.0f};
 };
 constexpr float kTop = 20.0f; // clear of a phone's notch and status bar
-constexpr std::array<PortraitSpot, 11> kPortraitHud{{
+constexpr std::array<PortraitSpot, 15> kPortraitHud{{
     {"hudbar", {320, (150 + kTop) * 0.5f}, {640, 150 + kTop}},
     {"scoretext", {120, kTop + 40}, {220, 44}},
     {"timetext", {330, kTop + 40}},
@@ -39,6 +39,11 @@ constexpr std::array<PortraitSpot, 11> kPortraitHud{{
     {"killslabel", {560, kTop + 92}},
     {"killedenemies", {560, kTop + 122}},
     {"timeremainnig", {320, kTop + 105}},
+    // A boss's helpers under the count, its name and bar under the HUD's strip.
+    {"helpersremtext", {400, kTop + 148}},
+    {"bossname", {320, kTop + 190}},
+    {"bosshealthframe", {320, kTop + 222}},
+    {"bosshealthbar", {320, kTop + 222}},
 }};
 
 // Text this size and larger is set in the titles' face; the HUD's grown text stays in its own.

@@ -21,7 +21,10 @@ void ScenarioRunner::addDumpSection(std::string name, std::function<nlohmann::js
 nlohmann::json ScenarioRunner::dump() const {
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [name, section] : dumpSections_) {
-        j[name] = section();
+        // A section of something that is not there now (a boss) says so by a discarded value.
+        if (nlohmann::json v = section(); !v.is_discarded()) {
+            j[name] = std::move(v);
+        }
     }
     return j;
 }

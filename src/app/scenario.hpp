@@ -55,7 +55,8 @@ public:
     int passed() const { return passed_; }
     int failed() const { return failed_; }
 
-    // `dump` prints the game's state as one JSON object; each layer adds its section.
+    // `dump` prints the game's state as one JSON object; each layer adds its section (left out
+    // while its section's value is a discarded one).
     void addDumpSection(std::string name, std::function<nlohmann::json()> section);
     nlohmann::json dump() const;
 
@@ -101,6 +102,8 @@ private:
 void addCoreCommands(ScenarioRunner& runner);
 void addUiCommands(ScenarioRunner& runner);
 void addPlayCommands(ScenarioRunner& runner);
+// spawn KIND, and the boss in the dump (added by addPlayCommands).
+void addEnemyCommands(ScenarioRunner& runner);
 void addAdCommands(ScenarioRunner& runner);
 // `date`, and the dump's date, survival run and stars (added with the play commands).
 void addModeCommands(ScenarioRunner& runner);

@@ -343,6 +343,7 @@ void addPlayCommands(ScenarioRunner& r) {
     addEventCommands(r);
     addPlayDumps(r);
     addModeCommands(r);
+    addEnemyCommands(r);
 }
 
 } // namespace app

@@ -11,6 +11,7 @@
 #include "engine/random.hpp"
 #include "engine/world.hpp"
 #include "state/keys.hpp"
+#include "state/level_round.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -195,8 +196,25 @@ eng::Routine EnemyAI::attackRoutine(DamageObjectPtr a) {
     a = swing(a);
     setState(UNITSTATE::PUNCH);
     a->inflictor = object().ref();
+    // The wind-up, in a pose of its own for as long as a player needs to read it: a heavy blow (a
+    // knockdown) holds it longer and glints; the blow that breaks a guard raises both fists.
+    telegraph_ = a->DefenceOverride ? Telegraph::GuardBreak
+                 : a->knockDown     ? Telegraph::Heavy
+                                    : Telegraph::Light;
+    const std::string_view pose = telegraph_ == Telegraph::GuardBreak ? enemyClips::BreakWindUp
+                                  : telegraph_ == Telegraph::Heavy    ? enemyClips::HeavyWindUp
+                                                                      : enemyClips::WindUp;
     if (auto* an = anim()) {
         an->SetAnimatorBool(UnitAnimator::walkParam(), false);
+        an->SetAnimatorTrigger(std::string(pose));
+    }
+    const double longer = telegraph_ == Telegraph::Light ? 0.0 : 0.2;
+    co_await eng::waitSeconds(std::max(kShortestWindUp, static_cast<double>(kind.windUp) + longer));
+    telegraph_ = Telegraph::None;
+    if (state() != UNITSTATE::PUNCH) {
+        co_return;
+    }
+    if (auto* an = anim()) {
         an->SetAnimatorTrigger(a->animTrigger);
     }
     const double hitAt = std::clamp(static_cast<double>(a->hitTime), 0.0, static_cast<double>(a->duration));
@@ -391,7 +409,7 @@ void EnemyAI::Death() {
     // The kill counter comes first, before the template's own handling; a boss's helpers are
     // extra to the level's count.
     if (!helper) {
-        enemiesdeathcount += 1;
+        world().service<LevelRound>().kills += 1;
     }
     stopAllRoutines();
     interrupt();

@@ -48,9 +48,6 @@ enum class Telegraph { None, Light, Heavy, GuardBreak };
 // attack, strikes through the fighter's Hit, and takes the fighter's blows.
 class EnemyAI final : public eng::Component, public Damageable, public UnitControl {
 public:
-    // Enemies killed in this attempt; the level play manager zeroes it when a level starts.
-    static inline std::int32_t enemiesdeathcount = 0;
-
     EnemyKind kind;
     std::vector<DamageObjectPtr> attacks;
     float depthTolerance = 0.35f;
@@ -88,6 +85,8 @@ public:
 
     // Called in by a boss: extra to the level's count of enemies.
     bool helper = false;
+    // Let loose by a script: fights while the roster holds the others.
+    bool loose = false;
     // Whether the fighter at `by` may take hold of it (its kind's rules, by the side it stands on).
     bool grabbableBy(const eng::Object& by) const;
     // What its wind-up shows now (None when it is not winding up).
@@ -139,6 +138,8 @@ private:
                  bool& token);
     eng::Vec3 goalFor(double now, const eng::Vec3& me, const eng::Vec3& tp, bool& token);
     void walkTowards(const eng::Vec3& goal, const eng::Vec3& me, UnitAnimator* a);
+    void turnTowards(double now, DIRECTION want);
+    double turnSince_ = -1.0;
     // A cut-short turn: the behaviour lets go and the wind-up is over.
     void interrupt();
     // Whether super armour takes the blow without a stagger (then it has taken its health).
@@ -151,6 +152,8 @@ private:
     eng::Routine groundHitRoutine();
     // The routines by the names they run under; those that take arguments keep just the name.
     static constexpr std::string_view kAttack = "attack";
+    // No blow comes quicker than a player can see it coming.
+    static constexpr double kShortestWindUp = 0.3;
     static constexpr std::string_view kRecover = "recover";
     static constexpr std::string_view kKnockdown = "knockdown";
     static constexpr eng::RoutineOp<EnemyAI> kGroundHit{"groundhit", &EnemyAI::groundHitRoutine};

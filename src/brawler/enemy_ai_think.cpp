@@ -90,7 +90,7 @@ void EnemyAI::decide() {
     }
     EnemyManager& roster = world().service<EnemyManager>();
     eng::Object* t = target();
-    if (!aiEnabled_ || roster.held() || roster.playerDead() || !t) {
+    if (!aiEnabled_ || (roster.held() && !loose) || roster.playerDead() || !t) {
         standDown(st, a);
         return;
     }
@@ -99,7 +99,7 @@ void EnemyAI::decide() {
     const eng::Vec3 tp = t->position();
     const float dx = tp.x - me.x;
     const float dz = tp.z - me.z;
-    TurnToDir(dx >= 0.0f ? DIRECTION::Left : DIRECTION::Right);
+    turnTowards(now, dx >= 0.0f ? DIRECTION::Left : DIRECTION::Right);
 
     // Guard for a moment when the fighter is close, now and then.
     if (st == UNITSTATE::DEFEND && guarding(now, a)) {
@@ -128,6 +128,24 @@ void EnemyAI::decide() {
         return;
     }
     walkTowards(goal, me, a);
+}
+
+// A kind slow on its feet (a shield carrier) turns round only once the fighter has been behind it a
+// moment: long enough for a blow in its back.
+void EnemyAI::turnTowards(double now, DIRECTION want) {
+    const double delay = behaviour_ ? behaviour_->turnDelay() : 0.0;
+    if (want == currentDirection || delay <= 0.0) {
+        turnSince_ = -1.0;
+        TurnToDir(want);
+        return;
+    }
+    if (turnSince_ < 0.0) {
+        turnSince_ = now;
+    }
+    if (now - turnSince_ >= delay) {
+        turnSince_ = -1.0;
+        TurnToDir(want);
+    }
 }
 
 // Nothing to go for (the fight held, the fighter down or gone): stand and wait.
@@ -212,6 +230,10 @@ eng::Vec3 EnemyAI::goalFor(double now, const eng::Vec3& me, const eng::Vec3& tp,
         // not squeezed against the fighter.
         if (!spotInside(goal, tp)) {
             goal.x = tp.x - (goal.x - tp.x);
+        }
+        // A kind that fights from afar waits afar too.
+        if (const float far = behaviour_ ? behaviour_->keepAway() : 0.0f; std::fabs(goal.x - tp.x) < far) {
+            goal.x = tp.x + (goal.x >= tp.x ? far : -far);
         }
     }
     if (auto area = walkable(tp)) {

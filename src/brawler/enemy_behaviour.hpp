@@ -5,7 +5,24 @@
 #include "engine/object.hpp"
 #include "state/records.hpp"
 
+#include <string_view>
+
 class EnemyAI;
+
+// The clips an enemy holds before and between its blows: what a player reads to answer them.
+namespace enemyClips {
+inline constexpr std::string_view WindUp = "WindUp";
+inline constexpr std::string_view HeavyWindUp = "HeavyWindUp";
+inline constexpr std::string_view BreakWindUp = "BreakWindUp";
+inline constexpr std::string_view ThrowWindUp = "ThrowWindUp";
+inline constexpr std::string_view ChargeWindUp = "ChargeWindUp";
+inline constexpr std::string_view Dash = "Dash";
+inline constexpr std::string_view GrabWindUp = "GrabWindUp";
+inline constexpr std::string_view Squeeze = "Squeeze";
+inline constexpr std::string_view Stunned = "Stunned";
+inline constexpr std::string_view all[] = {WindUp, HeavyWindUp, BreakWindUp, ThrowWindUp, ChargeWindUp,
+                                           Dash,   GrabWindUp,  Squeeze,     Stunned};
+} // namespace enemyClips
 
 // What an enemy sees when it is free to act: the time, where it and the fighter stand, and
 // whether it holds an attack token.
@@ -27,6 +44,10 @@ public:
     virtual void attack(EnemyAI& ai);
     // A blow about to land on it: true when the kind's own rules stop it (a shield's front guard).
     virtual bool stops(EnemyAI& /*ai*/, const DamageObject& /*blow*/) { return false; }
+    // How far from the fighter it waits its turn, at the least (0: where the crowd waits).
+    virtual float keepAway() const { return 0.0f; }
+    // Seconds the fighter must stand behind it before it turns round (0: at once).
+    virtual double turnDelay() const { return 0.0; }
     // Its turn was cut short (a blow, a knockdown, its death): whatever it holds lets go.
     virtual void interrupted(EnemyAI& /*ai*/) {}
 };

@@ -50,6 +50,6 @@ void HealthSystem::raise() {
 
 const eng::MethodTable* HealthSystem::methods() const {
     static const eng::MethodTable t =
-        eng::Methods<HealthSystem>().on(std::string(messages::Revive), &HealthSystem::Revive).build();
+        eng::Methods<HealthSystem>().handle(messages::Revive, &HealthSystem::Revive).build();
     return &t;
 }

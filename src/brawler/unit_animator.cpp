@@ -154,8 +154,8 @@ void UnitAnimator::AnimReady() {
 
 const eng::MethodTable* UnitAnimator::methods() const {
     static const eng::MethodTable t = eng::Methods<UnitAnimator>()
-                                          .on("AnimHit", &UnitAnimator::AnimHit)
-                                          .on("AnimReady", &UnitAnimator::AnimReady)
+                                          .handle(messages::AnimHit, &UnitAnimator::AnimHit)
+                                          .handle(messages::AnimReady, &UnitAnimator::AnimReady)
                                           .build();
     return &t;
 }

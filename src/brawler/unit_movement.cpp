@@ -195,8 +195,8 @@ void UnitMovement::keepInArea(eng::Vec3& v) const {
 
 const eng::MethodTable* UnitMovement::methods() const {
     static const eng::MethodTable t = eng::Methods<UnitMovement>()
-                                          .on(std::string(messages::Death), &UnitMovement::Death)
-                                          .on(std::string(messages::Revive), &UnitMovement::Revive)
+                                          .handle(messages::Death, &UnitMovement::Death)
+                                          .handle(messages::Revive, &UnitMovement::Revive)
                                           .build();
     return &t;
 }

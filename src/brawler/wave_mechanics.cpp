@@ -43,6 +43,12 @@ void WaveMechanics::StartWave(int i) {
     }
 }
 
+void WaveMechanics::addToCurrentWave(eng::ObjectRef enemy) {
+    if (currentWave >= 0 && currentWave < static_cast<int>(EnemyWaves.size()) && enemy) {
+        EnemyWaves[static_cast<std::size_t>(currentWave)].EnemyList.push_back(std::move(enemy));
+    }
+}
+
 bool WaveMechanics::waveStarted(int i) const {
     return i >= 0 && i < static_cast<int>(EnemyWaves.size()) &&
            EnemyWaves[static_cast<std::size_t>(i)].started;

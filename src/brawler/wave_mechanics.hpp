@@ -29,6 +29,9 @@ public:
     bool waveStarted(int i) const;
     bool allWavesComplete() const { return complete_; }
     int enemiesLeftInWave() const;
+    // One more enemy for the wave being fought (a boss's helper): the wave is not cleared while it
+    // stands.
+    void addToCurrentWave(eng::ObjectRef enemy);
 
 protected:
     void onFrame() override;

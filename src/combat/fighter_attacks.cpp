@@ -252,8 +252,6 @@ void FighterAttacks::CheckForHit() {
 
 const eng::MethodTable* FighterAttacks::methods() const {
     static const eng::MethodTable t =
-        eng::Methods<FighterAttacks>()
-            .on(std::string(messages::CheckForHit), &FighterAttacks::CheckForHit)
-            .build();
+        eng::Methods<FighterAttacks>().handle(messages::CheckForHit, &FighterAttacks::CheckForHit).build();
     return &t;
 }

@@ -378,6 +378,7 @@ eng::Routine PlayerCombat::levelfailedbytime() {
 const eng::MethodTable* PlayerCombat::methods() const {
     static const eng::MethodTable t = eng::Methods<PlayerCombat>()
                                           .on(kReady)
+                                          .handle(messages::Ready, &PlayerCombat::Ready)
                                           .on("interactWithItem", &PlayerCombat::interactWithItem)
                                           .on(kPickupItem)
                                           .on("useCurrentWeapon", &PlayerCombat::useCurrentWeapon)

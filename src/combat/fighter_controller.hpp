@@ -140,7 +140,7 @@ public:
 
     // The operations the roles start and schedule here, each declared once; the routines that
     // take arguments keep just their names.
-    static constexpr eng::DelayedOp<PlayerCombat> kReady{messages::Ready, &PlayerCombat::Ready};
+    static constexpr eng::DelayedOp<PlayerCombat> kReady{messages::Ready.name, &PlayerCombat::Ready};
     static constexpr eng::DelayedOp<PlayerCombat> kPickupItem{"pickupItem", &PlayerCombat::pickupItem};
     static constexpr eng::RoutineOp<PlayerCombat> kJumpKickInProgress{"JumpKickInProgress",
                                                                       &PlayerCombat::JumpKickInProgress};

@@ -122,9 +122,9 @@ eng::Routine FighterDeath::failRoutine(std::string screen, bool byTime) {
 
 const eng::MethodTable* FighterDeath::methods() const {
     static const eng::MethodTable t = eng::Methods<FighterDeath>()
-                                          .on(std::string(messages::Death), &FighterDeath::Death)
-                                          .on(std::string(messages::Deathbytime), &FighterDeath::Deathbytime)
-                                          .on(std::string(messages::Revive), &FighterDeath::Revive)
+                                          .handle(messages::Death, &FighterDeath::Death)
+                                          .handle(messages::Deathbytime, &FighterDeath::Deathbytime)
+                                          .handle(messages::Revive, &FighterDeath::Revive)
                                           .build();
     return &t;
 }

@@ -36,7 +36,7 @@ void FighterWeapons::interactWithItem() {
 void FighterWeapons::pickupItem() {
     PlayerCombat& pc = core();
     if (eng::Object* item = pc.itemInRange.get()) {
-        world().send(item, "OnPickup", eng::MethodArg(&object()));
+        world().send(item, messages::OnPickup, eng::MethodArg(&object()));
     }
 }
 
@@ -129,10 +129,9 @@ eng::Routine FighterWeapons::destroyCurrentWeapon(float delay) {
 }
 
 const eng::MethodTable* FighterWeapons::methods() const {
-    static const eng::MethodTable t =
-        eng::Methods<FighterWeapons>()
-            .on(std::string(messages::ItemInRange), &FighterWeapons::ItemInRange)
-            .on(std::string(messages::ItemOutOfRange), &FighterWeapons::ItemOutOfRange)
-            .build();
+    static const eng::MethodTable t = eng::Methods<FighterWeapons>()
+                                          .handle(messages::ItemInRange, &FighterWeapons::ItemInRange)
+                                          .handle(messages::ItemOutOfRange, &FighterWeapons::ItemOutOfRange)
+                                          .build();
     return &t;
 }

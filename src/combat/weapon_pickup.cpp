@@ -56,6 +56,6 @@ void WeaponPickup::GiveWeaponToPlayer(eng::Object* player) {
 
 const eng::MethodTable* WeaponPickup::methods() const {
     static const eng::MethodTable t =
-        eng::Methods<WeaponPickup>().on("OnPickup", &WeaponPickup::OnPickup).build();
+        eng::Methods<WeaponPickup>().handle(messages::OnPickup, &WeaponPickup::OnPickup).build();
     return &t;
 }

@@ -1,5 +1,7 @@
 #include "content/clips.hpp"
 
+#include "content/enemy_clips.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -412,6 +414,9 @@ PoseParams clipPose(std::string_view clip, float time, float duration, float imp
                     const eng::BodyLook& look) {
     const PoseParams s = stance(look);
     const float d = std::max(0.05f, duration);
+    if (PoseParams held; enemyWindUpPose(clip, time, s, held)) {
+        return held;
+    }
     if (isAttack(clip)) {
         const float hit = impact > 0.0f && impact < d ? impact : d * 0.45f;
         const float at = time <= hit ? time / hit : 1.0f + (time - hit) / std::max(1e-3f, d - hit);

@@ -1,3 +1,8 @@
+#include "brawler/enemy_boss.hpp"
+#include "brawler/enemy_charger.hpp"
+#include "brawler/enemy_grappler.hpp"
+#include "brawler/enemy_shield.hpp"
+#include "brawler/enemy_thrower.hpp"
 #include "content/game_tables.hpp"
 #include "content/looks.hpp"
 
@@ -46,6 +51,7 @@ EnemyKindRow boss(const char* title, int level, std::int32_t health, float walk,
     r.bulk = 1.35f;
     r.height = 1.1f;
     r.look = look;
+    r.behaviour = &addBehaviour<BossBehaviour>;
     r.bossOf = level;
     r.helper = helper;
     return r;
@@ -78,7 +84,7 @@ std::vector<EnemyKindRow> enemyKindRows() {
         r.look = make(1.82f, 1.05f, 1.05f, lin(0.7f, 0.5f, 0.38f), lin(0.75f, 0.16f, 0.12f),
                       lin(0.15f, 0.15f, 0.15f), lin(0.12f, 0.1f, 0.1f), lin(0.2f, 0.85f, 0.3f),
                       lin(0.8f, 0.8f, 0.8f), HairStyle::Mohawk, Headgear::None, Outfit::Jacket, 0.6f, 1.1f);
-        r.shares = {{3, 6}, {8, 3}};
+        r.shares = {{3, 6}, {5, 4}, {8, 3}, {10, 2}};
         rows.push_back(r);
     }
     {
@@ -92,7 +98,59 @@ std::vector<EnemyKindRow> enemyKindRows() {
                       lin(0.35f, 0.3f, 0.25f), lin(0.2f, 0.15f, 0.1f), lin(0.1f, 0.08f, 0.06f),
                       lin(0.6f, 0.55f, 0.5f), HairStyle::Bald, Headgear::None, Outfit::Tank, 0.4f, 1.35f);
         r.look.beard = true;
-        r.shares = {{8, 3}};
+        r.shares = {{8, 2}};
+        rows.push_back(r);
+    }
+    {
+        EnemyKindRow r; // thrower: slim, an olive tee and a cap, a bottle's yellow label at the belt
+        r.stats =
+            stats("thrower", 14, 2, 2.2f, 2.2f, 0.5f, 0.0f, 4.5f, 0.0f, true, true, true, false, false, 0.5f);
+        r.color = {0.45f, 0.5f, 0.2f, 1.0f};
+        r.look = make(1.8f, 0.82f, 0.9f, lin(0.85f, 0.65f, 0.5f), lin(0.5f, 0.55f, 0.22f),
+                      lin(0.35f, 0.3f, 0.22f), lin(0.2f, 0.18f, 0.15f), lin(0.3f, 0.2f, 0.1f),
+                      lin(0.95f, 0.85f, 0.2f), HairStyle::Short, Headgear::Cap, Outfit::Tee, 0.35f, 0.9f);
+        r.behaviour = &addBehaviour<ThrowerBehaviour>;
+        r.shares = {{5, 2}};
+        rows.push_back(r);
+    }
+    {
+        EnemyKindRow r; // charger: broad shoulders in an orange jacket, a helmet to lead with
+        r.stats =
+            stats("charger", 20, 3, 2.0f, 2.6f, 0.5f, 0.0f, 4.0f, 0.0f, true, true, true, false, false, 0.6f);
+        r.color = {0.9f, 0.45f, 0.1f, 1.0f};
+        r.look =
+            make(1.78f, 1.15f, 1.3f, lin(0.6f, 0.42f, 0.3f), lin(0.95f, 0.45f, 0.08f), lin(0.2f, 0.2f, 0.25f),
+                 lin(0.9f, 0.9f, 0.9f), lin(0.1f, 0.08f, 0.06f), lin(0.95f, 0.95f, 0.95f), HairStyle::Short,
+                 Headgear::Helmet, Outfit::Jacket, 0.5f, 1.2f);
+        r.behaviour = &addBehaviour<ChargerBehaviour>;
+        r.shares = {{6, 2}, {8, 1}};
+        rows.push_back(r);
+    }
+    {
+        EnemyKindRow r; // shield: a steel-blue coat and a helmet, fists up behind its guard
+        r.stats =
+            stats("shield", 26, 2, 1.5f, 2.0f, 0.5f, 0.0f, 1.3f, 0.0f, false, true, true, true, false, 0.4f);
+        r.color = {0.3f, 0.4f, 0.55f, 1.0f};
+        r.bulk = 1.15f;
+        r.look = make(1.85f, 1.25f, 1.3f, lin(0.75f, 0.55f, 0.42f), lin(0.3f, 0.42f, 0.6f),
+                      lin(0.2f, 0.22f, 0.28f), lin(0.1f, 0.1f, 0.12f), lin(0.1f, 0.08f, 0.06f),
+                      lin(0.8f, 0.85f, 0.9f), HairStyle::Short, Headgear::Helmet, Outfit::Coat, 1.0f, 1.15f);
+        r.behaviour = &addBehaviour<ShieldBehaviour>;
+        r.shares = {{9, 1}};
+        rows.push_back(r);
+    }
+    {
+        EnemyKindRow r; // grappler: the widest of all, bald and bearded in a maroon vest
+        r.stats = stats("grappler", 34, 3, 1.5f, 2.0f, 0.5f, 0.0f, 1.0f, 0.0f, false, false, true, false,
+                        false, 0.5f);
+        r.color = {0.5f, 0.15f, 0.2f, 1.0f};
+        r.bulk = 1.3f;
+        r.look = make(1.9f, 1.7f, 1.55f, lin(0.7f, 0.5f, 0.36f), lin(0.5f, 0.12f, 0.18f),
+                      lin(0.25f, 0.22f, 0.2f), lin(0.15f, 0.1f, 0.08f), lin(0.2f, 0.12f, 0.08f),
+                      lin(0.9f, 0.8f, 0.6f), HairStyle::Bald, Headgear::None, Outfit::Tank, 0.3f, 1.4f);
+        r.look.beard = true;
+        r.behaviour = &addBehaviour<GrapplerBehaviour>;
+        r.shares = {{10, 1}};
         rows.push_back(r);
     }
     // The bosses, one a district: each its own build and colours.

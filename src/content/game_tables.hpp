@@ -53,6 +53,7 @@ struct FighterRow {
     float run = 6.0f;
     float speed = 1.0f; // attack speed multiplier
     eng::Vec4 color{1.0f};
+    eng::BodyLook look; // build, palette, hair and gear, stance
 };
 
 // From level `from` on (until a later step of the same kind), `tenths` of every ten enemies of a
@@ -102,17 +103,23 @@ struct Tables {
     int enemyKindIndex(const std::string& name) const;
     // The boss of level n (its index in the kinds), or -1.
     int bossOf(int level) const;
-    // The kind of the i-th enemy of a wave of level n's crowds, by a fixed roll.
-    int crowdKind(int level, int wave, int i) const;
+    // The kind of the j-th enemy of level n's crowds, counted across its waves: of every ten in a
+    // row, as many of each kind as its share in tenths says.
+    int crowdKind(int level, int j) const;
     int menuIndex(const std::string& name) const; // build index, or -1 (menus and modes)
     // What the layers below content read: the same rows, through state/game_tables.hpp.
     GameTables facts() const;
 };
 
+// The game's fighters, one row a fighter (content/fighters.cpp).
+std::vector<FighterRow> fighterRows();
 // The game's enemy kinds, one row a kind (content/enemy_kinds.cpp).
 std::vector<EnemyKindRow> enemyKindRows();
 
 // The game's own tables, and a handle on them (they live for the whole process).
+// Level n's row: its numbers, and its analytics names and street by the one rule for its place.
+LevelRow levelRow(int n, std::int32_t time, std::int32_t enemies, std::int32_t cash);
+
 const Tables& gameTables();
 std::shared_ptr<const Tables> gameTablesHandle();
 // The tables of this world's run: those installed, else the game's own.

@@ -12,6 +12,7 @@
 #include "combat/camera_follow.hpp"
 #include "combat/fighter_spawn_point.hpp"
 #include "combat/weapon_pickup.hpp"
+#include "content/boss_hud.hpp"
 #include "content/districts.hpp"
 #include "content/game_tables.hpp"
 #include "content/mode_menus.hpp"
@@ -77,11 +78,11 @@ eng::Object& touchButton(eng::World& w, eng::Object& parent, std::string_view ac
 }
 
 // The boss, where the level has one, leads its last wave; the crowds are as the kinds' shares say.
-int kindFor(const Tables& tables, int level, int wave, int waves, int i) {
+int kindFor(const Tables& tables, int level, int wave, int waves, int i, int j) {
     if (const int boss = tables.bossOf(level); boss >= 0 && wave == waves - 1 && i == 0) {
         return boss;
     }
-    return tables.crowdKind(level, wave, i);
+    return tables.crowdKind(level, j);
 }
 
 eng::PrefabRef piecesPrefab() {
@@ -244,6 +245,7 @@ Hud buildHud(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
         &label(w, "opponentremtext", hud, "0", {1.0f, 0.0f}, {-420, 96}, 28, kText, {150, 32});
     label(w, "killslabel", hud, "Defeated", {1.0f, 0.0f}, {-260, 64}, 20, kText, {150, 28});
     gm.killsLabel = &label(w, "killedenemies", hud, "0", {1.0f, 0.0f}, {-260, 96}, 28, kText, {150, 32});
+    buildBossHud(w, hud);
     gm.timeLeftLabel = &label(w, "timeremainnig", hud, "0", {0.5f, 0.0f}, {0, 100}, 1);
     gm.timeLeftLabel->object().setActive(false);
     button(w, "pausebutton", hud, "II", {1.0f, 0.0f}, {-70, 40}, &gm, "gamepausebutton", std::nullopt,
@@ -340,6 +342,7 @@ eng::Object& buildLevelComplete(eng::World& w, eng::Object& uiRoot, LevelPlay& g
     eng::Object& done = screenPanel(w, "LevelComplete", uiRoot, {0.02f, 0.09f, 0.04f, 1.0f});
     label(w, "completetitle", done, "Level " + std::to_string(level) + " complete!", {0.5f, 0.0f}, {0, 120},
           56, kText, {900, 64});
+    label(w, "completecashlabel", done, "Your cash", {0.5f, 0.0f}, {0, 164}, 20, kText, {300, 24});
     eng::Label& comCash = label(w, "com_scoretext", done, "$0", {0.5f, 0.0f}, {0, 200}, 36, kGold);
     comCash.object().add<CashLabel>();
     gm.completeCashLabel = &comCash;
@@ -349,7 +352,8 @@ eng::Object& buildLevelComplete(eng::World& w, eng::Object& uiRoot, LevelPlay& g
     label(w, "completetimelabel", done, "Time left", {0.5f, 0.0f}, {120, 260}, 24, kText, {220, 32});
     gm.completeTimeLeftLabel =
         &label(w, "com_timeremainnig", done, "0", {0.5f, 0.0f}, {120, 300}, 32, kText, {220, 40});
-    gm.completePaidLabel = &label(w, "com_paidtext", done, "", {0.5f, 0.0f}, {0, 360}, 30, kGold, {400, 40});
+    label(w, "completepaylabel", done, "This street's pay", {0.5f, 0.0f}, {0, 338}, 22, kText, {300, 28});
+    gm.completePaidLabel = &label(w, "com_paidtext", done, "", {0.5f, 0.0f}, {0, 372}, 30, kGold, {400, 40});
     eng::Button& twice = button(w, "doublebutton", done, "Double cash (ad)", {0.5f, 1.0f}, {0, -280}, &gm,
                                 "doublereawds", std::nullopt, {360, 64});
     twice.object().add<DelayedButton>();
@@ -436,6 +440,7 @@ void placeProps(eng::World& w, int level, float streetEnd) {
 // The waves: an area each along the street and the enemies that wait in it.
 void buildWaves(eng::World& w, const LevelRow& row, int level, int waves, CameraFollow& follow) {
     const int total = row.facts.enemies;
+    int placed = 0; // the level's enemies so far, across its waves
     eng::Object& wavesObj = w.create("wavesystem");
     auto& ws = wavesObj.add<EnemyWaveSystem>();
     for (int wave = 0; wave < waves; ++wave) {
@@ -454,7 +459,7 @@ void buildWaves(eng::World& w, const LevelRow& row, int level, int waves, Camera
             const float x = behind ? center + 4.0f + 0.4f * static_cast<float>(i)
                                    : center - 2.0f - 0.9f * static_cast<float>(i);
             const eng::Vec3 at{x, 0.0f, static_cast<float>((i * 3) % 5) - 2.0f};
-            eng::Object& e = makeEnemy(w, kindFor(tablesOf(w), level, wave, waves, i), at, level);
+            eng::Object& e = makeEnemy(w, kindFor(tablesOf(w), level, wave, waves, i, placed++), at, level);
             ew.EnemyList.push_back(e.ref());
         }
         if (wave == 0) {

@@ -20,8 +20,10 @@ eng::BodyLook make(float height, float bulk, float shoulders, eng::Vec3 skin, en
                    eng::Vec3 shoes, eng::Vec3 hair, eng::Vec3 accent, eng::HairStyle hs, eng::Headgear hg,
                    eng::Outfit outfit, float guard, float stance);
 
-// How each fighter looks, by fighter index: build, silhouette, palette and stance.
+// How each fighter looks, by fighter index, as its row says: of the game's own tables, or of the
+// world's.
 eng::BodyLook fighterLook(int fighter);
+eng::BodyLook fighterLook(const eng::World& world, int fighter);
 // How an enemy of a kind looks in level `level`: later streets send them better geared.
 eng::BodyLook enemyLook(const EnemyKindRow& kind, int level);
 // The same for a kind of the world's tables, or of the game's own, by index.

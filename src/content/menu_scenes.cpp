@@ -43,6 +43,8 @@ void menuMusic(eng::World& w) {
     src.playOnStart = true;
     src.volume = 0.7f;
     m.add<MenuSceneKeeper>();
+    // The menus' listener for the sounds nothing asks for (an ad's jingle), kept with the music.
+    addSoundCues(m);
 }
 
 ScreenFader& screenFader(eng::World& w, eng::Object& parent) {
@@ -310,6 +312,7 @@ void buildCharacterSelection(eng::World& w) {
                              {-240.0f + 120.0f * static_cast<float>(i), -40}, {100, 48}, {1, 1, 1, 0.6f});
         p.add<eng::Label>().text = fighterName(w, i);
         p.get<eng::Label>()->size = 18;
+        p.get<eng::Label>()->color = kPanel; // dark on the light tab, chosen (gold) or not
         auto& portrait = p.add<FighterPortrait>();
         portrait.playerIndex = i;
         portrait.playerPrefab = fighterPrefab(i);
@@ -333,13 +336,30 @@ void buildLevelSelection(eng::World& w) {
     lm.cashLabel = &label(w, "scoretext", c, "$0", {0.0f, 0.0f}, {150, 90}, 36, kGold, {240, 48});
     lm.highlightSprite = "level_highlight";
     const Tables& tables = tablesOf(w);
-    for (int i = 0; i < static_cast<int>(tables.levels.size()); ++i) {
+    // The grid is laid out from the rows: five a row, as many rows as fit between the title and
+    // the Settings button (four), and further pages, with arrows, for levels past what fits.
+    constexpr int kColumns = 5;
+    constexpr int kRowsAPage = 4;
+    const int levels = static_cast<int>(tables.levels.size());
+    const int pageCount = std::max(1, (levels + kColumns * kRowsAPage - 1) / (kColumns * kRowsAPage));
+    lm.levelsAPage = kColumns * kRowsAPage;
+    // A single page is the canvas itself; more are objects of their own, one shown at a time.
+    for (int p = 0; p < pageCount && pageCount > 1; ++p) {
+        eng::Object& page = w.create("levelpage" + std::to_string(p), &c);
+        page.add<eng::Widget>().stretch();
+        page.get<eng::Widget>()->catchesTouches = false;
+        lm.pages.push_back(page.ref());
+    }
+    for (int i = 0; i < levels; ++i) {
         const int level = i + 1;
+        const int onPage = i % (kColumns * kRowsAPage);
+        eng::Object& page =
+            lm.pages.empty() ? c : *lm.pages[static_cast<std::size_t>(i / (kColumns * kRowsAPage))].get();
         // The grid keeps clear of the rectangle banner's corner at the bottom left.
-        const eng::Vec2 at{400.0f + 190.0f * static_cast<float>(i % 5),
-                           180.0f + 100.0f * static_cast<float>(i / 5)};
+        const eng::Vec2 at{400.0f + 190.0f * static_cast<float>(onPage % kColumns),
+                           180.0f + 100.0f * static_cast<float>(onPage / kColumns)};
         eng::Button& b =
-            button(w, "unlokbut" + std::to_string(i), c, std::to_string(level), {0.0f, 0.0f}, at, &lm,
+            button(w, "unlokbut" + std::to_string(i), page, std::to_string(level), {0.0f, 0.0f}, at, &lm,
                    "levelbuttonscen", std::to_string(level), {160, 84}, {0.25f, 0.27f, 0.35f, 1.0f});
         b.bind(&lm, "analyticslevels", tables.levels[static_cast<std::size_t>(i)].buttonEvent);
         b.interactable = false; // locked as built; the screen opens what progress allows
@@ -362,6 +382,17 @@ void buildLevelSelection(eng::World& w) {
         label(w, "levellocktext" + std::to_string(i), lock, "locked", {0.5f, 1.0f}, {0, -14}, 16,
               {0.75f, 0.75f, 0.8f, 1.0f}, {140, 20});
         lm.lockHints.push_back(lock.ref());
+    }
+    if (pageCount > 1) {
+        // Under the grid, between the rectangle banner's corner and the Settings button.
+        lm.previousPageButton = button(w, "previouslevelpage", c, "< Streets", {0.0f, 0.0f}, {590, 590}, &lm,
+                                       "previouslevelpage", std::nullopt, {220, 64})
+                                    .object()
+                                    .ref();
+        lm.nextPageButton = button(w, "nextlevelpage", c, "Streets >", {0.0f, 0.0f}, {830, 590}, &lm,
+                                   "nextlevelpage", std::nullopt, {220, 64})
+                                .object()
+                                .ref();
     }
     addLevelStars(w, c);
     button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 160}, &lm, "backbutton", std::nullopt, {180, 56});

@@ -121,7 +121,9 @@ void addLevelStars(eng::World& w, eng::Object& c) {
 }
 
 void addLevelCompleteStars(eng::World& w, eng::Object& screen) {
-    eng::Label& l = label(w, "com_starstext", screen, "", {0.5f, 0.0f}, {0, 394}, 22, kGold, {400, 26});
+    // Left of the kills and the time, across from where the best combo stands.
+    label(w, "completestarslabel", screen, "Stars", {0.5f, 0.0f}, {-360, 260}, 24, kText, {220, 32});
+    eng::Label& l = label(w, "com_starstext", screen, "", {0.5f, 0.0f}, {-360, 300}, 26, kGold, {220, 40});
     l.object().add<StarsLabel>().label = &l;
 }
 

@@ -329,6 +329,27 @@ Song gameOverSting() {
     return s;
 }
 
+// A boss walks in: low stabs in a minor key over a pounding kick.
+Song bossSting() {
+    Song s;
+    s.bpm = 120.0f;
+    s.root = 40;
+    s.scale = kMinor;
+    s.tail = true;
+    s.progressions = {"1 6"};
+    s.melodies = {"1 . 1 . 1 . . 2 . . 1 . . . . . | 5, . . . . . . . . . . . . . . ."};
+    s.basses = {"R . R . R . . R . . R . . . . ."};
+    s.kits = {{"x.x.x...x.x.x...", "....x.......x...", "", "", "", "x..............."}};
+    s.fill = {"x...............", "", "", "", "", ""};
+    s.form = {{2, 0, 0, 0, 0, -1, true, -1, true, false}};
+    s.lead = leadSaw(1200.0f, 0.13f);
+    s.bass = bassSub(400.0f, 0.3f);
+    s.pad = padWarm(900.0f);
+    s.pad.amp.attack = 0.05f;
+    s.arp = arpPluck(1500.0f);
+    return s;
+}
+
 } // namespace
 
 std::shared_ptr<const Score> composeMusic(std::string_view name) {
@@ -351,6 +372,8 @@ std::shared_ptr<const Score> composeMusic(std::string_view name) {
         s = levelCompleteSting();
     } else if (name == "game_over") {
         s = gameOverSting();
+    } else if (name == "boss_sting") {
+        s = bossSting();
     } else {
         return nullptr;
     }

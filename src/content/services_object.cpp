@@ -3,9 +3,9 @@
 #include "engine/audio.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
-#include "level/click_sound.hpp"
 #include "services/ad_placements.hpp"
 #include "services/analytics_startup.hpp"
+#include "services/click_sound.hpp"
 #include "services/second_ad_network.hpp"
 #include "services/toast_factory.hpp"
 

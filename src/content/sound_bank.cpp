@@ -32,6 +32,7 @@ constexpr Trim kTrims[] = {
     {"menu_music", 1.12f},     {"district1_music", 1.0f},  {"district2_music", 0.87f},
     {"district3_music", 1.0f}, {"district4_music", 0.93f}, {"district5_music", 0.87f},
     {"splash_sting", 1.0f},    {"level_complete", 1.0f},   {"game_over", 1.0f},
+    {"boss_sting", 1.0f},
 };
 
 float trimOf(std::string_view name) {

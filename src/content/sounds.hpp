@@ -11,11 +11,11 @@ class Object;
 namespace content {
 
 // Every effect the sound player's library holds by name (the fighting code asks for these).
-inline constexpr std::array<std::string_view, 23> kSoundNames = {
+inline constexpr std::array<std::string_view, 24> kSoundNames = {
     "click",      "hit",         "hit_heavy",  "block",          "drop",         "voice_hurt",
     "voice_fall", "voice_death", "enemy_hurt", "enemy_death",    "weapon_swing", "weapon_break",
     "pickup",     "crate_break", "whoosh",     "coin",           "ad_jingle",    "toast",
-    "footstep",   "land",        "revive",     "level_complete", "game_over",
+    "footstep",   "land",        "revive",     "level_complete", "game_over",    "boss_sting",
 };
 
 // How one sound is played: its loudness in the mix, how far each play may stray in pitch, how
@@ -30,7 +30,7 @@ struct SoundRecord {
     float duck;   // 0 to 1
 };
 
-inline constexpr std::array<SoundRecord, 26> kSoundRecords = {{
+inline constexpr std::array<SoundRecord, 27> kSoundRecords = {{
     {"click", 0.55f, 0.98f, 1.02f, 2, 0.03f, 0.0f},
     {"hit", 0.85f, 0.90f, 1.10f, 4, 0.03f, 0.15f},
     {"hit_heavy", 1.00f, 0.92f, 1.05f, 3, 0.04f, 0.45f},
@@ -55,6 +55,7 @@ inline constexpr std::array<SoundRecord, 26> kSoundRecords = {{
     {"level_complete", 0.85f, 1.00f, 1.00f, 1, 2.0f, 0.8f},
     {"game_over", 0.85f, 1.00f, 1.00f, 1, 2.0f, 0.8f},
     {"splash_sting", 0.85f, 1.00f, 1.00f, 1, 1.0f, 0.8f},
+    {"boss_sting", 0.85f, 1.00f, 1.00f, 1, 2.0f, 0.7f},
     // The music's own records: loudness only.
     {"menu_music", 1.0f, 1.0f, 1.0f, 1, 0.0f, 0.0f},
     {"district_music", 1.0f, 1.0f, 1.0f, 1, 0.0f, 0.0f},

@@ -117,7 +117,7 @@ void buildSurvival(eng::World& w) {
             kind = t.bossOf(level);
         }
         if (kind < 0) {
-            kind = t.crowdKind(one.mix, one.roll, one.index);
+            kind = t.crowdKind(one.mix, one.roll);
         }
         eng::Object& e = makeEnemy(world, kind, at, one.mix);
         // Made during play, the enemy's steps ran as it was made, before its kind was set: its

@@ -101,7 +101,7 @@ void buildTraining(eng::World& w) {
 
     auto& room = w.create("training").add<TrainingRoom>();
     // The dummy is one of the first street's crowd.
-    room.dummy = makeEnemy(w, tables.crowdKind(1, 0, 0), {-4.0f, 0.0f, 0.0f}, 1).ref();
+    room.dummy = makeEnemy(w, tables.crowdKind(1, 0), {-4.0f, 0.0f, 0.0f}, 1).ref();
     buildPanel(w, uiRoot, room);
 }
 

@@ -1,5 +1,7 @@
 #include "content/units.hpp"
 
+#include "brawler/enemy_boss.hpp"
+#include "brawler/enemy_thrower.hpp"
 #include "brawler/health_system.hpp"
 #include "brawler/unit_animator.hpp"
 #include "brawler/unit_movement.hpp"
@@ -50,6 +52,48 @@ void addCapsule(eng::Object& o) {
     o.add<eng::Body>();
 }
 
+// What flies from a thrower's hand: a bottle, green glass.
+eng::PrefabRef thrownPrefab() {
+    static const eng::PrefabRef p =
+        std::make_shared<const eng::Prefab>(eng::Prefab{"bottle", [](eng::World& w) -> eng::Object& {
+                                                            eng::Object& o = w.create("bottle");
+                                                            auto& m = o.add<Model>();
+                                                            m.kind = Model::Kind::Weapon;
+                                                            m.size = {0.3f, 0.1f, 0.1f};
+                                                            m.color = {0.2f, 0.55f, 0.25f, 1.0f};
+                                                            return o;
+                                                        }});
+    return p;
+}
+
+// The game's side of a kind's behaviour: what a thrower throws, whom a boss calls in.
+void equipBehaviour(eng::Object& e, const EnemyKindRow& row, int level) {
+    if (auto* t = e.get<ThrowerBehaviour>()) {
+        t->thrownLook = thrownPrefab();
+    }
+    if (auto* b = e.get<BossBehaviour>(); b && !row.helper.empty()) {
+        b->callHelper = [helper = row.helper, level](eng::World& w, eng::Vec3 at) -> eng::Object* {
+            const int kind = tablesOf(w).enemyKindIndex(helper);
+            return kind < 0 ? nullptr : &makeEnemy(w, kind, at, level);
+        };
+    }
+}
+
+// A unit's clips, and an enemy's wind-ups and holds, each held until the next.
+std::shared_ptr<eng::AnimGraph> enemyGraph(const std::vector<DamageObjectPtr>& attacks) {
+    auto g = unitGraph(attacks);
+    for (std::string_view c : enemyClips::all) {
+        eng::AnimState s;
+        s.name = std::string(c);
+        s.duration = 1.0f;
+        s.loop = true;
+        g->states.push_back(std::move(s));
+        g->transitions.push_back({"", std::string(c), std::string(c), "", true});
+    }
+    g->transitions.push_back({"", "Idle", "Idle", "", true});
+    return g;
+}
+
 } // namespace
 
 std::shared_ptr<eng::AnimGraph> unitGraph(const std::vector<DamageObjectPtr>& attacks) {
@@ -87,7 +131,7 @@ std::shared_ptr<eng::AnimGraph> unitGraph(const std::vector<DamageObjectPtr>& at
         s.duration = a->duration;
         s.next = "Idle";
         // The clip's hit frame: the unit's hit check.
-        s.events.push_back({a->hitTime, "AnimHit"});
+        s.events.push_back({a->hitTime, messages::AnimHit});
         g->states.push_back(std::move(s));
         g->transitions.push_back({"", a->animTrigger, a->animTrigger, "", true});
     }
@@ -278,9 +322,11 @@ eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level) {
     auto& ai = e.add<EnemyAI>();
     ai.kind = k;
     // The blows reach as far as the kind stands off: the box ends just past the fighter's middle.
-    ai.attacks = {attack("EnemyPunch", k.damage, 0.6f, 0.3f, 1.2f, k.reach - 0.3f),
-                  attack("EnemyKick", k.damage + 3, 0.75f, 0.4f, 1.3f, k.reach - 0.2f)};
+    // Each lands soon after its wind-up (which the enemy holds first, the kind's own length).
+    ai.attacks = {attack("EnemyPunch", k.damage, 0.35f, 0.12f, 1.2f, k.reach - 0.3f),
+                  attack("EnemyKick", k.damage + 3, 0.45f, 0.15f, 1.3f, k.reach - 0.2f)};
     ai.attacks.back()->knockDown = row.kickKnocksDown;
+    equipBehaviour(e, row, level);
     ai.hitVoiceSFX = "enemy_hurt";
     ai.deathSFX = "enemy_death";
     ai.defendSFX = "block";
@@ -291,7 +337,7 @@ eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level) {
     look.color = row.color;
     look.size = {0.7f * row.bulk, 1.8f * row.height, 0.7f * row.bulk};
     auto& an = body.add<eng::Animator>();
-    an.graph = unitGraph({});
+    an.graph = enemyGraph(ai.attacks);
     body.add<UnitAnimator>();
     return e;
 }

@@ -205,7 +205,7 @@ void Animator::onFrame() {
     const double reached = time_ + dt * 0.5;
     while (current_ == playing && nextEvent_ < playing->events.size() &&
            static_cast<double>(playing->events[nextEvent_].time) <= reached) {
-        const std::string message = playing->events[nextEvent_].message;
+        const Message message = playing->events[nextEvent_].message;
         ++nextEvent_;
         world().send(&object(), message);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/component.hpp"
 #include "engine/math.hpp"
+#include "engine/operation.hpp"
 
 #include <memory>
 #include <string>
@@ -14,7 +15,7 @@ namespace eng {
 // the end of an action).
 struct AnimEvent {
     float time = 0.0f;
-    std::string message;
+    Message message;
 };
 
 struct AnimState {

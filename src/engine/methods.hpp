@@ -33,14 +33,17 @@ public:
     explicit MethodTable(const MethodTable* base = nullptr) : base_(base) {}
 
     const Fn* find(std::string_view name) const;
+    const Fn* findHandler(Message message) const;
     const RoutineFn* findRoutine(std::string_view name) const;
     void add(std::string name, Fn fn) { methods_[std::move(name)] = std::move(fn); }
     void addRoutine(std::string name, RoutineFn fn) { routines_[std::move(name)] = std::move(fn); }
+    void addHandler(Message message, Fn fn) { handlers_[std::string(message.name)] = std::move(fn); }
 
 private:
     const MethodTable* base_;
     std::unordered_map<std::string, Fn, StringHash, std::equal_to<>> methods_;
     std::unordered_map<std::string, RoutineFn, StringHash, std::equal_to<>> routines_;
+    std::unordered_map<std::string, Fn, StringHash, std::equal_to<>> handlers_;
 };
 
 namespace detail {
@@ -79,7 +82,8 @@ bool argTo(const MethodArg& arg, D& out) {
 } // namespace detail
 
 // Builds the table of a class T:
-//   static const MethodTable t = Methods<T>(&Base::table()).on("Death", &T::Death).build();
+//   static const MethodTable t = Methods<T>(&Base::table()).handle(messages::Death, &T::Death)
+//                                    .on("restartbutton", &T::restart).build();
 template <class T>
 class Methods {
 public:
@@ -112,6 +116,28 @@ public:
         return *this;
     }
 
+    // The handler of a message (engine/operation.hpp), with no argument or with the message's one.
+    Methods& handle(Message message, void (T::*fn)()) {
+        table_.addHandler(message, [fn](Component& c, const MethodArg&) {
+            (static_cast<T&>(c).*fn)();
+            return true;
+        });
+        return *this;
+    }
+    template <class A>
+    Methods& handle(Message message, void (T::*fn)(A)) {
+        using D = std::remove_cvref_t<A>;
+        table_.addHandler(message, [fn](Component& c, const MethodArg& arg) {
+            D value{};
+            if (!detail::argTo(arg, value)) {
+                return false;
+            }
+            (static_cast<T&>(c).*fn)(value);
+            return true;
+        });
+        return *this;
+    }
+
     // An operation or routine declared once as a constant (engine/operation.hpp).
     Methods& on(const DelayedOp<T>& op) { return on(std::string(op.name), op.fn); }
     Methods& routine(const RoutineOp<T>& op) { return routine(std::string(op.name), op.fn); }
@@ -125,6 +151,15 @@ private:
 inline const MethodTable::Fn* MethodTable::find(std::string_view name) const {
     for (const MethodTable* t = this; t; t = t->base_) {
         if (auto it = t->methods_.find(name); it != t->methods_.end()) {
+            return &it->second;
+        }
+    }
+    return nullptr;
+}
+
+inline const MethodTable::Fn* MethodTable::findHandler(Message message) const {
+    for (const MethodTable* t = this; t; t = t->base_) {
+        if (auto it = t->handlers_.find(message.name); it != t->handlers_.end()) {
             return &it->second;
         }
     }

@@ -24,4 +24,14 @@ struct DelayedOp {
     void (T::*fn)();
 };
 
+// A message sent by name to every component of an object (World::send): declared once as a
+// constant that both the sender and the handler's registration name, so a misspelt message does
+// not build instead of silently reaching nobody. Handlers are registered apart from button
+// operations, so a string can never stand in for one.
+struct Message {
+    std::string_view name;
+    constexpr explicit Message(std::string_view n) : name(n) {}
+    friend constexpr bool operator==(Message a, Message b) { return a.name == b.name; }
+};
+
 } // namespace eng

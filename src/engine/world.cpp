@@ -163,7 +163,7 @@ void World::destroy(Object* object, double seconds) {
     timedDestroys_.push_back({object->ref(), clock_.gameTime() + secondsToTicks(seconds)});
 }
 
-void World::send(Object* target, std::string_view method, const MethodArg& arg) {
+void World::send(Object* target, Message message, const MethodArg& arg) {
     if (!target || !target->activeInHierarchy()) {
         return;
     }
@@ -177,9 +177,10 @@ void World::send(Object* target, std::string_view method, const MethodArg& arg) 
         }
         Component& c = *o->components_[i];
         const MethodTable* t = c.methods();
-        const MethodTable::Fn* fn = t ? t->find(method) : nullptr;
+        const MethodTable::Fn* fn = t ? t->findHandler(message) : nullptr;
         if (fn && !(*fn)(c, arg)) {
-            log_->error("message " + std::string(method) + " to " + o->name() + ": argument does not fit");
+            log_->error("message " + std::string(message.name) + " to " + o->name() +
+                        ": argument does not fit");
         }
     }
 }

@@ -166,7 +166,7 @@ public:
 
     // Runs the handler `method` on every component of the object that has one. An absent or
     // inactive object, or one without such a handler, is fine: nothing happens.
-    void send(Object* target, std::string_view method, const MethodArg& arg = {});
+    void send(Object* target, Message message, const MethodArg& arg = {});
 
     // Scenes. A load requested during a frame takes effect at its end, and the first request of
     // a frame wins; outside a frame (the first scene of a run) it takes effect at once.

@@ -8,10 +8,10 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "frontend/toast.hpp"
-#include "level/click_sound.hpp"
 #include "services/ad_placements.hpp"
 #include "services/analytics_events.hpp"
 #include "services/analytics_log.hpp"
+#include "services/click_sound.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
 

@@ -7,10 +7,10 @@
 #include "engine/world.hpp"
 #include "frontend/menu_fader.hpp"
 #include "frontend/toast.hpp"
-#include "level/click_sound.hpp"
 #include "services/ad_placements.hpp"
 #include "services/analytics_events.hpp"
 #include "services/analytics_log.hpp"
+#include "services/click_sound.hpp"
 #include "state/keys.hpp"
 
 #include <algorithm>
@@ -51,6 +51,8 @@ void LevelSelectScreen::onStart() {
         s.write(keys::chosenLevel, 1);
     }
     const std::int32_t last = s.read(keys::chosenLevel);
+    // The page that holds the level played last.
+    showPage(last >= 1 && levelsAPage > 0 ? static_cast<std::size_t>(last - 1) / levelsAPage : 0);
     if (last >= 1 && last <= static_cast<std::int32_t>(levelLocks.size())) {
         if (eng::Object* o = levelLocks[static_cast<std::size_t>(last - 1)].get()) {
             o->setActive(true);
@@ -84,6 +86,31 @@ void LevelSelectScreen::onStart() {
             lock->setActive(b && !b->interactable);
         }
     }
+}
+
+void LevelSelectScreen::showPage(std::size_t page) {
+    page_ = pages.empty() ? 0 : std::min(page, pages.size() - 1);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (eng::Object* o = pages[i].get()) {
+            o->setActive(i == page_);
+        }
+    }
+    if (eng::Object* o = nextPageButton.get()) {
+        o->setActive(page_ + 1 < pages.size());
+    }
+    if (eng::Object* o = previousPageButton.get()) {
+        o->setActive(page_ > 0);
+    }
+}
+
+void LevelSelectScreen::nextPagePressed() {
+    ClickSound::click();
+    showPage(page_ + 1);
+}
+
+void LevelSelectScreen::previousPagePressed() {
+    ClickSound::click();
+    showPage(page_ == 0 ? 0 : page_ - 1);
 }
 
 void LevelSelectScreen::onFrame() {
@@ -171,6 +198,8 @@ const eng::MethodTable* LevelSelectScreen::methods() const {
                                           .on("settingbutton", &LevelSelectScreen::settingsPressed)
                                           .on("store2button", &LevelSelectScreen::storePressed)
                                           .on("lockedlevel", &LevelSelectScreen::lockedLevelPressed)
+                                          .on("nextlevelpage", &LevelSelectScreen::nextPagePressed)
+                                          .on("previouslevelpage", &LevelSelectScreen::previousPagePressed)
                                           .routine(kBackToFighters)
                                           .routine(kBackToMainMenu)
                                           .build();

@@ -29,6 +29,12 @@ public:
     std::int32_t chosen = 0;
     // One lock per level button, over it while the level is locked; pressing it says why.
     std::vector<eng::ObjectRef> lockHints;
+    // The grid's pages when the levels are more than one screen holds: each page an object
+    // holding its buttons, and the arrows between them (absent with a single page).
+    std::vector<eng::ObjectRef> pages;
+    std::size_t levelsAPage = 20;
+    eng::ObjectRef nextPageButton;
+    eng::ObjectRef previousPageButton;
 
     void levelPressed(std::string lev);
     void logLevelPressed(std::string levenum);
@@ -37,6 +43,9 @@ public:
     void storePressed();
     // A locked level's button: a toast names the level that opens it.
     void lockedLevelPressed(std::string lev);
+    void nextPagePressed();
+    void previousPagePressed();
+    std::size_t page() const { return page_; }
 
     eng::Routine enterLevel(std::string lev);
     eng::Routine backToFighters();
@@ -54,4 +63,7 @@ protected:
 
 private:
     eng::Routine fadeAndLoad(std::string scene, double wait);
+    void showPage(std::size_t page);
+
+    std::size_t page_ = 0;
 };

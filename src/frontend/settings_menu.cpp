@@ -3,7 +3,7 @@
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "level/click_sound.hpp"
+#include "services/click_sound.hpp"
 #include "services/platform_bridge.hpp"
 #include "state/keys.hpp"
 #include "state/player_settings.hpp"

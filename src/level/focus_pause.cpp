@@ -7,10 +7,11 @@
 #include "level/level_play_manager.hpp"
 #include "level/level_wave_system.hpp"
 #include "services/ad_services.hpp"
+#include "state/level_round.hpp"
 
 bool FocusPause::pausable(eng::World& world) {
     auto* gm = world.findOfType<LevelPlay>();
-    if (!gm || EnemyWaveSystem::levelcom || !AdServices::networksOf(world).showing().empty()) {
+    if (!gm || world.service<LevelRound>().over || !AdServices::networksOf(world).showing().empty()) {
         return false;
     }
     const eng::Object* panel = gm->pausePanel.get();

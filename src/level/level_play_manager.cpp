@@ -9,11 +9,11 @@
 #include "engine/store.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "level/click_sound.hpp"
 #include "level/level_wave_system.hpp"
 #include "services/ad_placements.hpp"
 #include "services/analytics_events.hpp"
 #include "services/analytics_log.hpp"
+#include "services/click_sound.hpp"
 #include "state/attempt_tally.hpp"
 #include "state/cash.hpp"
 #include "state/game_tables.hpp"
@@ -40,11 +40,12 @@ void LevelPlay::onStart() {
     }
     fullTime_ = levelTime;
     AttemptTally::of(world()).begin();
+    round().level = tables.levelAt(world().sceneIndex());
     // Flags an earlier attempt left behind (a revive never resumed, a time-out never reported)
     // belong to that attempt, not to this one.
     store().write({{keys::resumeCountdown, 0}, {keys::timeRanOut, 0}});
     startCountdown();
-    EnemyAI::enemiesdeathcount = 0;
+    round().kills = 0;
 }
 
 void LevelPlay::startCountdown() {
@@ -93,7 +94,7 @@ void LevelPlay::timeOut() {
 
 bool LevelPlay::levelOver() const {
     const PlayerCombat* p = fighterCombat.get();
-    return EnemyWaveSystem::levelcom || timedOut_ || (p && p->isDead);
+    return round().over || timedOut_ || (p && p->isDead);
 }
 
 bool LevelPlay::freezeWanted() const {
@@ -123,7 +124,7 @@ void LevelPlay::onFrame() {
     if (eng::AudioSource* m = musicSource.get()) {
         m->setMute(s.read(keys::musicOff) == 1);
     }
-    const std::int64_t left = static_cast<std::int64_t>(levelEnemyCount) - EnemyAI::enemiesdeathcount;
+    const std::int64_t left = static_cast<std::int64_t>(levelEnemyCount) - round().kills;
     setText(opponentsLabel, std::to_string(left));
     if (levelTime <= 10) {
         if (eng::Label* l = timeLabel.get()) {
@@ -132,7 +133,7 @@ void LevelPlay::onFrame() {
     }
     setText(timeLabel, std::to_string(levelTime));
     setText(cashLabel, "$" + std::to_string(s.read(keys::cash)));
-    const std::string kills = std::to_string(EnemyAI::enemiesdeathcount);
+    const std::string kills = std::to_string(round().kills);
     setText(killsLabel, kills);
     setText(completeKillsLabel, kills);
     setText(pauseKillsLabel, kills);
@@ -145,18 +146,18 @@ void LevelPlay::onFrame() {
     if (s.read(keys::doubleAdEarned) == 1) {
         s.write({{keys::cash, cash::doubled(s.read(keys::cash))}, {keys::doubleAdEarned, 0}});
     }
-    if (s.read(keys::resumeCountdown) == 1 && !EnemyWaveSystem::levelcom) {
+    if (s.read(keys::resumeCountdown) == 1 && !round().over) {
         startCountdown();
         s.write(keys::resumeCountdown, 0);
     }
-    if (EnemyWaveSystem::gamecom) {
+    if (round().gameComplete) {
         if (eng::Object* nb = nextButton.get()) {
             nb->setActive(false);
         }
     }
     setText(completeTimeLeftLabel, std::to_string(levelTime));
     setText(timeLeftLabel, std::to_string(levelTime));
-    if (EnemyWaveSystem::levelcom && countdownRoutine.value != 0) {
+    if (round().over && countdownRoutine.value != 0) {
         stopRoutine(countdownRoutine);
     }
     // The level ended while the pause panel was open or about to open: its end screen and
@@ -185,9 +186,7 @@ void LevelPlay::pausePressed() {
     startRoutine(kPauseTheGame);
 }
 
-eng::Routine LevelPlay::pauseTheGame() {
-    world().service<EnemyManager>().DisableAllEnemyAI();
-    setText(pauseTimeLeftLabel, std::to_string(levelTime));
+void LevelPlay::fadeOut() {
     if (ScreenFader* f = fader.get()) {
         f->object().setActive(true);
         if (eng::Image* img = f->image()) {
@@ -195,6 +194,12 @@ eng::Routine LevelPlay::pauseTheGame() {
         }
         f->Fade(FadeKind::Out, 1.3f, 0.0f);
     }
+}
+
+eng::Routine LevelPlay::pauseTheGame() {
+    world().service<EnemyManager>().DisableAllEnemyAI();
+    setText(pauseTimeLeftLabel, std::to_string(levelTime));
+    fadeOut();
     co_await eng::waitSeconds(2.0);
     if (ScreenFader* f = fader.get()) {
         if (eng::Image* img = f->image()) {
@@ -231,13 +236,7 @@ void LevelPlay::resumePressed() {
 }
 
 eng::Routine LevelPlay::fadeAndLoad(const char* scene) {
-    if (ScreenFader* f = fader.get()) {
-        f->object().setActive(true);
-        if (eng::Image* img = f->image()) {
-            img->setEnabled(true);
-        }
-        f->Fade(FadeKind::Out, 1.3f, 0.0f);
-    }
+    fadeOut();
     co_await eng::waitSeconds(2.0);
     if (ScreenFader* f = fader.get()) {
         f->object().setActive(false);
@@ -320,8 +319,8 @@ const eng::MethodTable* LevelPlay::methods() const {
                                           .on("nextlevel", &LevelPlay::nextPressed)
                                           .on("gototraining", &LevelPlay::trainingPressed)
                                           .on("doublereawds", &LevelPlay::doubleCashPressed)
-                                          .on(std::string(messages::showPunchHint), &LevelPlay::showPunchHint)
-                                          .on(std::string(messages::hidePunchHint), &LevelPlay::hidePunchHint)
+                                          .handle(messages::showPunchHint, &LevelPlay::showPunchHint)
+                                          .handle(messages::hidePunchHint, &LevelPlay::hidePunchHint)
                                           .routine(kCountdown)
                                           .routine(kPauseTheGame)
                                           .routine(kBackToMainMenu)

@@ -4,6 +4,8 @@
 #include "engine/math.hpp"
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
+#include "engine/world.hpp"
+#include "state/level_round.hpp"
 
 #include <cstdint>
 
@@ -86,11 +88,14 @@ protected:
     void onFrame() override;
 
 private:
+    LevelRound& round() const { return world().service<LevelRound>(); }
     void startCountdown();
     void timeOut();
     void bannersDown();
     // The pause ends without a freeze: the panel goes, the world runs at full speed.
     void cancelPause();
+    // The screen fades to opaque over 1.3 s (for the pause panel, or on the way out).
+    void fadeOut();
     eng::Routine fadeAndLoad(const char* scene);
 
     // From the pause press until a handler leaves the panel (resume, home, restart, next).

@@ -25,7 +25,7 @@ void EnemyWaveSystem::onCreate() {
     // The roster outlives scenes; a frozen crowd or a dead player of the last attempt must not.
     world().service<EnemyManager>().reset();
     // The fighter's death by health ends the level: the countdown stops on this flag.
-    world().service<FighterEvents>().diedOfHealth = [] { levelcom = true; };
+    world().service<FighterEvents>().diedOfHealth = [w = &world()] { w->service<LevelRound>().over = true; };
     if (enabled()) {
         DeactivateAllEnemies();
     }
@@ -37,8 +37,8 @@ void EnemyWaveSystem::onCreate() {
 void EnemyWaveSystem::onStart() {
     setCurrentWave(0);
     StartWave(0);
-    levelcom = false;
-    gamecom = false;
+    world().service<LevelRound>().over = false;
+    world().service<LevelRound>().gameComplete = false;
 }
 
 void EnemyWaveSystem::onFightArea(eng::BoxCollider* area) {
@@ -52,7 +52,7 @@ void EnemyWaveSystem::onAllWavesComplete() {
 }
 
 eng::Routine EnemyWaveSystem::LevelComplete() {
-    levelcom = true;
+    world().service<LevelRound>().over = true;
     // The clear's measures as it happened, before the slow motion and the fade.
     const LevelPlay* play = world().findOfType<LevelPlay>();
     const std::int32_t used = play ? play->secondsUsed() : 0;
@@ -120,7 +120,7 @@ void EnemyWaveSystem::saveClear(std::int32_t secondsUsed) {
         }
         RecordEntry entry;
         entry.seconds = secondsUsed;
-        entry.kills = EnemyAI::enemiesdeathcount;
+        entry.kills = world().service<LevelRound>().kills;
         entry.bestCombo = tally.bestCombo();
         if (row.boss) {
             entry.bosses.push_back(level);
@@ -136,7 +136,7 @@ void EnemyWaveSystem::saveClear(std::int32_t secondsUsed) {
     }
     if (level != 0) {
         if (level == tables.levelCount()) {
-            gamecom = true;
+            world().service<LevelRound>().gameComplete = true;
         }
         Analytics::log(world(), tables.level(level).completed);
         if (newStars != 0) {

@@ -11,12 +11,6 @@
 // mechanics run once after the last wave.
 class EnemyWaveSystem final : public WaveMechanics {
 public:
-    // The attempt is over (won or lost by health): the countdown stops. The fighter sets it
-    // too, through the shared record.
-    static inline bool& levelcom = LevelRound::levelcom;
-    // The level won was the last one.
-    static inline bool gamecom = false;
-
     bool activateSlowMotionOnLastHit = false;
     float effectDuration = 1.5f;
     // Go straight on to another scene instead of showing the level-complete screen.

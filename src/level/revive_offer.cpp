@@ -16,6 +16,7 @@
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
 #include "state/level_result.hpp"
+#include "state/level_round.hpp"
 
 void ReviveOffer::onFrame() {
     // The fighter is made at run time by the spawn point: find it when the scene gives none.
@@ -53,7 +54,7 @@ eng::Routine ReviveOffer::backToPlay() {
     co_await eng::waitSeconds(1.4);
     world().service<EnemyManager>().PlayerIsActive();
     // The fight is on again: the level is no longer over, so the countdown resumes.
-    EnemyWaveSystem::levelcom = false;
+    world().service<LevelRound>().over = false;
 }
 
 eng::Routine ReviveOffer::gameover() {
@@ -69,7 +70,7 @@ eng::Routine ReviveOffer::gameover() {
         const LevelPlay* play = world().findOfType<LevelPlay>();
         RecordEntry entry;
         entry.seconds = play ? play->secondsUsed() : 0;
-        entry.kills = EnemyAI::enemiesdeathcount;
+        entry.kills = world().service<LevelRound>().kills;
         entry.bestCombo = AttemptTally::of(world()).bestCombo();
         StoreWrites writes;
         record::add(store(), entry, writes);

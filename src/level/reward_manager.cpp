@@ -2,8 +2,8 @@
 
 #include "engine/store.hpp"
 #include "engine/world.hpp"
-#include "level/click_sound.hpp"
 #include "services/ad_placements.hpp"
+#include "services/click_sound.hpp"
 #include "state/keys.hpp"
 
 void ReviveChoice::onStart() {

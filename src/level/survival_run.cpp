@@ -45,11 +45,14 @@ void SurvivalRun::onStart() {
     } else {
         seed_ = survival::freeSeed(world().random().next());
     }
-    LevelRound::levelcom = false;
-    world().service<FighterEvents>().diedOfHealth = [] { LevelRound::levelcom = true; };
+    LevelRound& round = world().service<LevelRound>();
+    round.over = false;
+    round.gameComplete = false;
+    round.level = 0;
+    round.kills = 0;
+    world().service<FighterEvents>().diedOfHealth = [w = &world()] { w->service<LevelRound>().over = true; };
     world().service<EnemyManager>().reset();
     AttemptTally::of(world()).begin();
-    EnemyAI::enemiesdeathcount = 0;
     Analytics::log(world(), events::Survival_loaded);
     startWave(1);
 }
@@ -89,13 +92,13 @@ int SurvivalRun::left() const {
 
 std::int32_t SurvivalRun::score() const {
     const SurvivalFacts& rules = gameTables(world()).survival;
-    return survival::score(
-        rules, {EnemyAI::enemiesdeathcount, wavesCleared_, seconds(), AttemptTally::of(world()).bestCombo()});
+    return survival::score(rules, {world().service<LevelRound>().kills, wavesCleared_, seconds(),
+                                   AttemptTally::of(world()).bestCombo()});
 }
 
 eng::Routine SurvivalRun::nextWave() {
     co_await eng::waitSeconds(pauseBetweenWaves);
-    if (!saved_ && !LevelRound::levelcom) {
+    if (!saved_ && !world().service<LevelRound>().over) {
         startWave(wave_ + 1);
     }
 }
@@ -106,7 +109,7 @@ void SurvivalRun::onFrame() {
     }
     const eng::Object* fighter = world().findByTag(tags::Player);
     const auto* pc = fighter ? fighter->get<PlayerCombat>() : nullptr;
-    const bool down = LevelRound::levelcom || (pc && pc->isDead);
+    const bool down = world().service<LevelRound>().over || (pc && pc->isDead);
     if (!down) {
         playedTicks_ += clock().gameDelta();
     }
@@ -160,7 +163,7 @@ void SurvivalRun::finish() {
     saved_ = true;
     eng::Store& s = store();
     const GameTables& tables = gameTables(world());
-    const survival::Score sc{EnemyAI::enemiesdeathcount, wavesCleared_, seconds(),
+    const survival::Score sc{world().service<LevelRound>().kills, wavesCleared_, seconds(),
                              AttemptTally::of(world()).bestCombo()};
     const std::int32_t points = survival::score(tables.survival, sc);
     const std::int32_t paid = survival::pay(tables.survival, sc);

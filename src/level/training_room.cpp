@@ -7,9 +7,9 @@
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
-#include "level/click_sound.hpp"
 #include "services/analytics_events.hpp"
 #include "services/analytics_log.hpp"
+#include "services/click_sound.hpp"
 #include "state/keys.hpp"
 #include "state/level_round.hpp"
 
@@ -50,7 +50,7 @@ void TrainingRoom::onDestroy() {
 
 void TrainingRoom::onStart() {
     // Nothing of a street fought before decides anything here.
-    LevelRound::levelcom = false;
+    world().service<LevelRound>().over = false;
     world().service<EnemyManager>().reset();
     Analytics::log(world(), events::Training_loaded);
     if (eng::Object* d = dummy.get()) {

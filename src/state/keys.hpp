@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/operation.hpp"
+
 #include <string_view>
 
 // Every name that crosses a component boundary, declared once.
@@ -108,15 +110,21 @@ inline constexpr std::string_view settings[] = {
 
 // Messages sent by method name.
 namespace messages {
-inline constexpr std::string_view Death = "Death";
-inline constexpr std::string_view Deathbytime = "Deathbytime";
-inline constexpr std::string_view Revive = "Revive";
-inline constexpr std::string_view ItemInRange = "ItemInRange";
-inline constexpr std::string_view ItemOutOfRange = "ItemOutOfRange";
-inline constexpr std::string_view showPunchHint = "fakepunchactive";
-inline constexpr std::string_view hidePunchHint = "fakepunchdeeeactive";
-inline constexpr std::string_view CheckForHit = "CheckForHit";
-inline constexpr std::string_view Ready = "Ready";
+inline constexpr eng::Message Death{"Death"};
+inline constexpr eng::Message Deathbytime{"Deathbytime"};
+inline constexpr eng::Message Revive{"Revive"};
+inline constexpr eng::Message ItemInRange{"ItemInRange"};
+inline constexpr eng::Message ItemOutOfRange{"ItemOutOfRange"};
+inline constexpr eng::Message showPunchHint{"fakepunchactive"};
+inline constexpr eng::Message hidePunchHint{"fakepunchdeeeactive"};
+inline constexpr eng::Message CheckForHit{"CheckForHit"};
+inline constexpr eng::Message Ready{"Ready"};
+// From a unit's clips to its animator, at a blow's hit frame and at the end of an action.
+inline constexpr eng::Message AnimHit{"AnimHit"};
+inline constexpr eng::Message AnimReady{"AnimReady"};
+// To a weapon on the ground, from the fighter that picks it up.
+inline constexpr eng::Message OnPickup{"OnPickup"};
+
 } // namespace messages
 
 // Screens of the screen manager.

@@ -35,6 +35,16 @@ enum class UNITSTATE : std::int32_t {
     GROUNDHIT = 18,
     STANDUP = 19,
     USEWEAPON = 20,
+    // The fighter holds an enemy, spins its special, or steps aside.
+    GRAB = 21,
+    SPECIAL = 22,
+    DODGE = 23,
+    // An enemy held by the fighter, flying from a throw, or kept up in the air by blows.
+    GRABBED = 24,
+    THROWN = 25,
+    AIR = 26,
+    // Dazed after a missed charge or a broken hold: open to anything for a moment.
+    STUNNED = 27,
 };
 
 const char* toString(UNITSTATE state);
@@ -137,7 +147,6 @@ struct LevelData {
 struct GlobalGameSettings {
     static inline eng::PrefabRef Player1Prefab;
     static inline std::vector<::LevelData> LevelData;
-    static inline std::int32_t currentLevelId = 0;
 };
 
 // One named entry of the sound player's library.

@@ -1,6 +1,8 @@
 #include "app/game.hpp"
 #include "app/game_port.hpp"
 #include "app/scenario.hpp"
+#include "brawler/enemy_ai.hpp"
+#include "brawler/health_system.hpp"
 #include "content/clips.hpp"
 #include "content/looks.hpp"
 #include "engine/draw_list.hpp"
@@ -49,6 +51,35 @@ TEST_F(Seam, ALevelFrameListsItsPeoplePropsAndHud) {
     EXPECT_TRUE(shows("Opponents"));
     // The level camera, not the menus' front view.
     EXPECT_NE(f.camera.eye, (eng::Vec3{0.0f, 1.1f, 5.6f}));
+}
+
+TEST_F(Seam, OnlyAHurtEnemyCarriesAHealthBar) {
+    run("scene 2\nenemies off\nframes 30\n");
+    const auto barred = [this] {
+        std::vector<float> bars;
+        for (const eng::DrawUnit& u : frame().units) {
+            if (u.health >= 0.0f) {
+                bars.push_back(u.health);
+            }
+        }
+        return bars;
+    };
+    EXPECT_TRUE(barred().empty()) << "a bar over an unhurt enemy";
+    const std::vector<HealthSystem*> enemies = [this] {
+        std::vector<HealthSystem*> hs;
+        for (EnemyAI* e : game_->world().findAllOfType<EnemyAI>()) {
+            hs.push_back(e->object().get<HealthSystem>());
+        }
+        return hs;
+    }();
+    ASSERT_FALSE(enemies.empty());
+    ASSERT_NE(enemies.front(), nullptr);
+    enemies.front()->subtractHealth(1);
+    const std::vector<float> bars = barred();
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_FLOAT_EQ(bars.front(), enemies.front()->fraction());
+    EXPECT_GT(bars.front(), 0.0f);
+    EXPECT_LT(bars.front(), 1.0f);
 }
 
 TEST_F(Seam, TouchControlsShowAfterTheFirstTouchAndHideOnKeysOrPad) {

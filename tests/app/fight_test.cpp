@@ -2,6 +2,7 @@
 // the scenario language has no words for: where units stand, how high the fighter jumps.
 #include "app/game.hpp"
 #include "app/scenario.hpp"
+#include "script_run.hpp"
 #include "services/ad_services.hpp"
 
 #include <algorithm>
@@ -18,55 +19,13 @@ namespace {
 const std::filesystem::path kScenarios =
     std::filesystem::path(__FILE__).parent_path().parent_path() / "scenarios";
 
-struct ScriptRun {
-    int status = -1;
-    std::string out;
-    std::vector<nlohmann::json> dumps;
-};
+using testrun::ScriptRun;
 
-// Runs the script text with every command of the game; `setup` may shape the store first.
+// Runs the script text with every command of the game, its dumps read back.
 ScriptRun run(const std::string& text) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("kestrune-fight-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    ScriptRun r;
-    std::string error;
-    auto script = app::parseScript(text, error);
-    EXPECT_TRUE(script) << error;
-    if (!script) {
-        return r;
-    }
-    std::ostringstream out;
-    {
-        app::Game game({dir, 1, false});
-        game.ads().configure(AdServices::Mode::Scripted);
-        app::ScenarioRunner runner(game, out);
-        app::addCoreCommands(runner);
-        app::addUiCommands(runner);
-        app::addPlayCommands(runner);
-        app::addAdCommands(runner);
-        r.status = runner.run(*script);
-    }
-    std::filesystem::remove_all(dir);
-    r.out = out.str();
-    // Each dump is one JSON object that starts on a line of its own.
-    std::istringstream lines(r.out);
-    std::string block;
-    int depth = 0;
-    for (std::string line; std::getline(lines, line);) {
-        if (depth == 0 && line != "{") {
-            continue;
-        }
-        block += line + "\n";
-        for (char c : line) {
-            depth += c == '{' ? 1 : c == '}' ? -1 : 0;
-        }
-        if (depth == 0) {
-            r.dumps.push_back(nlohmann::json::parse(block));
-            block.clear();
-        }
-    }
-    return r;
+    testrun::RunOptions options;
+    options.tag = "fight";
+    return testrun::runScript(text, options);
 }
 
 ScriptRun runFile(const std::string& name) {

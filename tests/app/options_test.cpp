@@ -1,4 +1,5 @@
 #include "app/options.hpp"
+#include "content/game_tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,19 @@ TEST(Options, ReadsEveryFlag) {
 }
 
 TEST(Options, RejectsBadFlagsAndValuesWithAClearMessage) {
+    // The bounds are the tables'.
+    const std::string levels = std::to_string(content::gameTables().levels.size());
+    const std::string past = std::to_string(content::gameTables().levels.size() + 1);
+    const std::string lastFighter = std::to_string(content::gameTables().fighters.size() - 1);
     struct Case {
         std::vector<std::string> args;
         std::string message;
     };
     const Case cases[] = {
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
-        {{"--level", "21"}, "--level takes a whole number from 1 to 20, not '21'"},
-        {{"--level", "3x"}, "--level takes a whole number from 1 to 20, not '3x'"},
-        {{"--fighter", "-1"}, "--fighter takes a whole number from 0 to 4, not '-1'"},
+        {{"--level", past}, "--level takes a whole number from 1 to " + levels + ", not '" + past + "'"},
+        {{"--level", "3x"}, "--level takes a whole number from 1 to " + levels + ", not '3x'"},
+        {{"--fighter", "-1"}, "--fighter takes a whole number from 0 to " + lastFighter + ", not '-1'"},
         {{"--seed", "abc"}, "--seed takes a whole number from 0 to 18446744073709551615, not 'abc'"},
         {{"--script"}, "--script needs a value"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value"},

@@ -304,6 +304,11 @@ TEST_F(Settings, AKeyBoundTwiceIsRefusedWithAClearMessageAndNothingChanges) {
     EXPECT_TRUE(settings().bind(index(actions::Kick), false, K::J).ok);
     run("click resetbindings\nframes 1\nexpect text keybuttons5 J\nexpect text keybuttons6 K\n");
     EXPECT_EQ(world().store().read(keys::opt_key_Kick), static_cast<std::int32_t>(K::K));
+    // An action's own key or button pressed again is no clash: it keeps them.
+    EXPECT_TRUE(settings().bind(index(actions::Kick), false, K::K).ok);
+    EXPECT_TRUE(settings().bind(index(actions::Punch), true, K::PadX).ok);
+    EXPECT_EQ(settings().key(actions::Kick), K::K);
+    EXPECT_EQ(settings().pad(actions::Punch), K::PadX);
 }
 
 TEST_F(Settings, TheComfortSwitchesTakeTheFlashesOutOfTheDrawList) {

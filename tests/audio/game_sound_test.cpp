@@ -1,5 +1,6 @@
 // The game's sound as a player hears it: scenario scripts played headless, their sound written to
 // a WAV file by --wav's own path, and measured there.
+#include "../app/script_run.hpp"
 #include "app/game.hpp"
 #include "app/options.hpp"
 #include "app/scenario.hpp"
@@ -29,50 +30,38 @@ struct Heard {
 // Runs `text` with the sound going to a file, as `kestrune --headless --script F --wav W` does.
 Heard play(const std::string& text, const std::string& tag) {
     Heard h;
-    const auto dir =
+    const auto wavDir =
         std::filesystem::temp_directory_path() / ("kestrune-sound-" + std::to_string(::getpid()) + "-" + tag);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::string error;
-    auto script = app::parseScript(text, error);
-    EXPECT_TRUE(script) << error;
-    if (!script) {
-        return h;
-    }
-    std::ostringstream out;
-    {
-        app::GameConfig config;
-        config.dataDir = dir;
-        config.wav = dir / "run.wav";
-        app::Game game(config);
-        game.ads().configure(AdServices::Mode::Scripted);
-        app::ScenarioRunner runner(game, out);
-        app::addCoreCommands(runner);
-        app::addUiCommands(runner);
-        app::addPlayCommands(runner);
-        app::addAdCommands(runner);
+    std::filesystem::create_directories(wavDir);
+    testrun::RunOptions options;
+    options.tag = "sound-" + tag;
+    options.wav = wavDir / "run.wav";
+    options.commands = [&h](app::ScenarioRunner& runner) {
         runner.add("mark", 1, 1, [&h](app::ScenarioRunner& r, const std::vector<std::string>& a) {
             h.marks[a[0]] = r.game().world().clock().realSeconds();
             return app::ScenarioRunner::done();
         });
-        h.status = runner.run(*script);
-        const eng::RecordingAudio* rec = game.world().audio().recording();
-        if (rec) {
+    };
+    options.after = [&h](app::Game& game) {
+        if (const eng::RecordingAudio* rec = game.world().audio().recording()) {
             h.played.assign(rec->played().begin(), rec->played().end());
             for (const eng::PlayRecord& p : h.played) {
                 h.counts[p.clip] = rec->count(p.clip);
             }
         }
-    }
-    h.out = out.str();
-    auto wav = eng::readWav(dir / "run.wav", error);
+    };
+    const testrun::ScriptRun r = testrun::runScript(text, options);
+    h.status = r.status;
+    h.out = r.out;
+    std::string error;
+    auto wav = eng::readWav(options.wav, error);
     EXPECT_TRUE(wav) << error;
     if (wav) {
         EXPECT_EQ(wav->rate, 44100);
         EXPECT_EQ(wav->channels, 2);
         h.wav = std::move(wav->samples);
     }
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(wavDir);
     return h;
 }
 
@@ -135,14 +124,19 @@ seconds 0.5
 damage player 5
 seconds 0.5
 release Defend
+# The crowd stands from here: the fighter walks into its middle, and the blows below land
+# whatever the crowd's turns would have been.
+enemies off
 seconds 0.5
 hold Jump
 frames 3
 release Jump
 seconds 1.5
 hold Right
-seconds 3
+seconds 2
 release Right
+damage player 2
+seconds 0.5
 repeat 3
 tap Right
 repeat 5
@@ -233,4 +227,46 @@ TEST(GameSound, TheWavOptionTakesAFileName) {
     EXPECT_EQ(o->wav, std::optional<std::string>("out.wav"));
     EXPECT_FALSE(app::parseOptions({"--headless", "--wav"}, error));
     EXPECT_EQ(error, "--wav needs a value");
+}
+
+TEST(GameSound, TheMenusSoundAsLoudAsTheStreetsAndATestAdHasItsJingle) {
+    // A visit to the menus, then a street with no one in it: the music alone, from each start.
+    const Heard h = play(R"(
+scene MainMenu
+mark menu
+seconds 40
+scene 1
+enemies off
+mark street
+seconds 40
+store on_mus_but 1
+scene MainMenu
+seconds 1
+mark quiet
+seconds 1
+click storebutton
+ad rewarded ready
+click rewadedcsh
+expect adshowing rewarded
+seconds 2
+)",
+                         "levels");
+    ASSERT_EQ(h.status, 0) << h.out;
+    const double menu = h.marks.at("menu");
+    const double street = h.marks.at("street");
+    // As the player arrives, and once each piece is under way.
+    for (const double from : {0.0, 20.0}) {
+        const double m = measure::rmsDb(h.wav, menu + from, menu + from + 20.0);
+        const double s = measure::rmsDb(h.wav, street + from, street + from + 20.0);
+        EXPECT_NEAR(m, s, 2.0) << "from " << from << " s: the menus at " << m << " dB, the street at " << s;
+    }
+    // With the music off, the test ad of the free cash is heard by its jingle.
+    auto jingle = std::find_if(h.played.begin(), h.played.end(),
+                               [](const eng::PlayRecord& p) { return p.clip == "ad_jingle"; });
+    ASSERT_NE(jingle, h.played.end()) << "the ad was not heard";
+    const double quiet = h.marks.at("quiet");
+    const double t = seconds(*jingle);
+    EXPECT_GT(t, quiet);
+    EXPECT_LT(measure::rmsDb(h.wav, quiet, quiet + 0.9), -60.0);
+    EXPECT_GT(measure::rmsDb(h.wav, t + 0.15, t + 0.6), -40.0);
 }

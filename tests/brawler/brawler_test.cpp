@@ -46,7 +46,8 @@ TEST(Health, ClampsAndSendsDeathOnce) {
         int deaths = 0;
         void Death() { ++deaths; }
         const eng::MethodTable* methods() const override {
-            static const eng::MethodTable t = eng::Methods<Counter>().on("Death", &Counter::Death).build();
+            static const eng::MethodTable t =
+                eng::Methods<Counter>().handle(messages::Death, &Counter::Death).build();
             return &t;
         }
     };
@@ -60,7 +61,7 @@ TEST(Health, ClampsAndSendsDeathOnce) {
     h.subtractHealth(10);
     EXPECT_EQ(h.CurrentHp, 0);
     EXPECT_EQ(c.deaths, 1);
-    w.send(&o, "Revive");
+    w.send(&o, messages::Revive);
     EXPECT_EQ(h.CurrentHp, 100);
     EXPECT_EQ(changes, (std::vector<float>{1.0f, 0.0f, 0.0f, 1.0f}));
 }

@@ -5,6 +5,7 @@
 #include "brawler/enemy_ai.hpp"
 #include "brawler/enemy_roster.hpp"
 #include "state/keys.hpp"
+#include "state/level_round.hpp"
 
 #include <cstring>
 #include <functional>
@@ -175,16 +176,15 @@ TEST(CrowdIndex, AFightPlaysTheSameWithTheWalk) {
                 trail.push_back(r ? r->position() : eng::Vec3{-1e9f});
             }
         }
-        return std::pair{trail, EnemyAI::enemiesdeathcount};
+        return std::pair{trail, a.world.service<LevelRound>().kills};
     };
-    const int deadBefore = EnemyAI::enemiesdeathcount;
     const auto [withIndex, deadWith] = fight(true);
-    const auto [withWalk, deadAfter] = fight(false);
+    const auto [withWalk, deadWalk] = fight(false);
     ASSERT_EQ(withIndex.size(), withWalk.size());
     for (std::size_t i = 0; i < withIndex.size(); ++i) {
         ASSERT_TRUE(same(withIndex[i], withWalk[i])) << "frame " << i / 16 << ", enemy " << i % 16;
     }
     // The fighter's blows told: some of the crowd fell, the same in both.
-    EXPECT_GT(deadWith - deadBefore, 0);
-    EXPECT_EQ(deadAfter - deadWith, deadWith - deadBefore);
+    EXPECT_GT(deadWith, 0);
+    EXPECT_EQ(deadWalk, deadWith);
 }

@@ -223,7 +223,7 @@ TEST(PlayerCombat, DeathByHealthShowsTheReviveOfferAfterThreeAndAHalfSeconds) {
     // Attack input is ignored while dead; a revive brings the fighter back.
     a.tap("Punch");
     EXPECT_NE(a.state(), UNITSTATE::PUNCH);
-    a.world.send(a.fighter, "Revive");
+    a.world.send(a.fighter, messages::Revive);
     EXPECT_FALSE(a.pc->isDead);
     EXPECT_EQ(a.fighter->get<HealthSystem>()->CurrentHp, 20);
 }
@@ -240,8 +240,8 @@ public:
     void off(eng::Object*) { ++hidden; }
     const eng::MethodTable* methods() const override {
         static const eng::MethodTable t = eng::Methods<HintCounter>()
-                                              .on("fakepunchactive", &HintCounter::on)
-                                              .on("fakepunchdeeeactive", &HintCounter::off)
+                                              .handle(messages::showPunchHint, &HintCounter::on)
+                                              .handle(messages::hidePunchHint, &HintCounter::off)
                                               .build();
         return &t;
     }
@@ -374,7 +374,7 @@ TEST(PlayerDeath, ATimeOutShowsGameOverAfterThreeAndAHalfSecondsWithTheFighterSt
     Arena a;
     Screens s(a);
     a.world.store().write(keys::timeRanOut, 1);
-    a.world.send(a.fighter, "Deathbytime");
+    a.world.send(a.fighter, messages::Deathbytime);
     EXPECT_TRUE(a.world.log().contains("deathbytime"));
     EXPECT_FALSE(a.pc->isDead);
     EXPECT_FALSE(a.world.service<EnemyManager>().aiEnabled());
@@ -388,10 +388,10 @@ TEST(PlayerDeath, ATimeOutShowsGameOverAfterThreeAndAHalfSecondsWithTheFighterSt
 TEST(PlayerDeath, ADeathReplacesTheTimeOutAndASecondDeathChangesNothing) {
     Arena a;
     Screens s(a);
-    a.world.send(a.fighter, "Deathbytime");
+    a.world.send(a.fighter, messages::Deathbytime);
     a.frames(60);
     a.pc->Hit(a.blow(1000, nullptr));
-    a.world.send(a.fighter, "Death");
+    a.world.send(a.fighter, messages::Death);
     EXPECT_EQ(a.world.log().count("deathison"), 1u);
     a.frames(300);
     EXPECT_TRUE(s.sm->showing("revivepanel"));
@@ -549,7 +549,7 @@ TEST(PlayerDeath, ARevivedFighterIsFreeToMoveAndTakesNoBlowDuringItsGrace) {
         a.pc->Hit(a.blow(1000, &enemy));
         ASSERT_TRUE(a.pc->isDead);
         a.frames(60);
-        a.world.send(a.fighter, "Revive");
+        a.world.send(a.fighter, messages::Revive);
         EXPECT_EQ(a.state(), UNITSTATE::IDLE);
         EXPECT_FALSE(a.pc->continuePunchCombo);
         a.hold("Left");
@@ -589,7 +589,7 @@ TEST(PlayerCombat, ItsRolesAreComponentsOfTheFighterAndEachMessageRunsOnce) {
     // The hit frame's message reaches the attacks once: one blow per hit check.
     Dummy& d = a.dummy({-1.0f, 0, 0});
     a.tap("Punch");
-    a.world.send(a.fighter, "CheckForHit");
+    a.world.send(a.fighter, messages::CheckForHit);
     EXPECT_EQ(d.blows.size(), 1u);
     // A blow that empties health sends "Death" once, to the death role: one line, one routine.
     a.frames(60);
@@ -624,6 +624,6 @@ TEST(PlayerCombat, ARoleAddedAloneBringsItsController) {
     ASSERT_NE(o.get<PlayerCombat>(), nullptr);
     EXPECT_EQ(&hits.core(), o.get<PlayerCombat>());
     hits.Hit(std::make_shared<DamageObject>(1, eng::ObjectRef{}));
-    w.send(&o, "CheckForHit");
+    w.send(&o, messages::CheckForHit);
     w.runFrame();
 }

@@ -6,6 +6,11 @@
 #include <vector>
 
 // A component that writes down every step the engine runs on it.
+// Messages that the probe answers, and one that nobody does.
+inline constexpr eng::Message kPingMessage{"Ping"};
+inline constexpr eng::Message kEchoMessage{"Echo"};
+inline constexpr eng::Message kNobodyMessage{"Nobody"};
+
 class Probe : public eng::Component {
 public:
     std::vector<std::string>* events = nullptr;
@@ -21,8 +26,12 @@ public:
     void Echo(std::string s) { note("Echo " + s); }
 
     const eng::MethodTable* methods() const override {
-        static const eng::MethodTable t =
-            eng::Methods<Probe>().on("Ping", &Probe::Ping).on("Echo", &Probe::Echo).build();
+        static const eng::MethodTable t = eng::Methods<Probe>()
+                                              .on("Ping", &Probe::Ping)
+                                              .on("Echo", &Probe::Echo)
+                                              .handle(kPingMessage, &Probe::Ping)
+                                              .handle(kEchoMessage, &Probe::Echo)
+                                              .build();
         return &t;
     }
 

@@ -137,6 +137,10 @@ TEST(Physics, RayFindsTheNearestOnTheMask) {
 }
 
 namespace {
+// The clip events a listener answers.
+inline constexpr Message kHit{"Hit"};
+inline constexpr Message kDone{"Done"};
+
 class Listener : public Component {
 public:
     std::vector<std::pair<std::string, std::uint64_t>> heard;
@@ -144,7 +148,7 @@ public:
     void Done() { heard.emplace_back("Done", clock().frame()); }
     const MethodTable* methods() const override {
         static const MethodTable t =
-            Methods<Listener>().on("Hit", &Listener::Hit).on("Done", &Listener::Done).build();
+            Methods<Listener>().handle(kHit, &Listener::Hit).handle(kDone, &Listener::Done).build();
         return &t;
     }
 };
@@ -153,7 +157,7 @@ std::shared_ptr<AnimGraph> attackGraph() {
     auto g = std::make_shared<AnimGraph>();
     g->entry = "Idle";
     g->states.push_back({"Idle", 1.0f, 1.0f, true, "", {}, {}});
-    g->states.push_back({"Punch", 0.5f, 1.0f, false, "Idle", {{0.2f, "Hit"}, {0.5f, "Done"}}, {}});
+    g->states.push_back({"Punch", 0.5f, 1.0f, false, "Idle", {{0.2f, kHit}, {0.5f, kDone}}, {}});
     g->transitions.push_back({"", "Punch", "Punch1", "", true});
     return g;
 }

@@ -197,16 +197,16 @@ TEST(Messages, ReachEveryComponentWithAHandlerAndNeedNoReceiver) {
     auto& q = o.add<Probe>();
     q.events = &ev;
     q.label = "q";
-    w.send(&o, "Ping");
-    w.send(&o, "Nobody");
-    w.send(nullptr, "Ping");
-    w.send(&o, "Echo", std::string("hi"));
-    w.send(&o, "Echo", 3.5); // a number where a string is expected: logged, not run
+    w.send(&o, kPingMessage);
+    w.send(&o, kNobodyMessage);
+    w.send(nullptr, kPingMessage);
+    w.send(&o, kEchoMessage, std::string("hi"));
+    w.send(&o, kEchoMessage, 3.5); // a number where a string is expected: logged, not run
     EXPECT_EQ(ev, (std::vector<std::string>{"p:Ping", "q:Ping", "p:Echo hi", "q:Echo hi"}));
     EXPECT_TRUE(w.log().contains("argument does not fit"));
     o.setActive(false);
     ev.clear();
-    w.send(&o, "Ping");
+    w.send(&o, kPingMessage);
     EXPECT_TRUE(ev.empty()) << "inactive objects take no messages";
 }
 

@@ -9,6 +9,7 @@
 #include "engine/store.hpp"
 #include "engine/world.hpp"
 #include "level/level_wave_system.hpp"
+#include "state/level_round.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ struct Street {
     // level is over; false if that does not happen within a minute.
     bool clear() {
         for (int frame = 0; frame < 3600; ++frame) {
-            if (EnemyWaveSystem::levelcom) {
+            if (world.service<LevelRound>().over) {
                 return true;
             }
             const int w = waves->currentWave;

@@ -11,6 +11,7 @@
 #include "services/analytics_events.hpp"
 #include "services/analytics_log.hpp"
 #include "services/run_services.hpp"
+#include "state/level_round.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(LevelPlay, TheTimeTurnsRedAtTenAndStaysRedAndOpponentsMayGoNegative) {
     l.gm->levelTime = 90;
     frames(l.world, 1);
     EXPECT_EQ(time->color, l.gm->timeOutColour);
-    EnemyAI::enemiesdeathcount = 11;
+    l.world.service<LevelRound>().kills = 11;
     frames(l.world, 1);
     EXPECT_EQ(l.text("opponentremtext"), "-2");
     EXPECT_EQ(l.text("killedenemies"), "11");
@@ -118,7 +119,7 @@ TEST(MenuSceneKeeper, LivesThroughTheMenusAndGoesInALevel) {
 
 TEST(LevelPlay, PausingDoesNothingOnceTheLevelIsOver) {
     const std::pair<const char*, std::function<void(Level&)>> endings[] = {
-        {"won", [](Level&) { EnemyWaveSystem::levelcom = true; }},
+        {"won", [](Level& l) { l.world.service<LevelRound>().over = true; }},
         {"timed out",
          [](Level& l) {
              l.gm->levelTime = 1;
@@ -137,6 +138,6 @@ TEST(LevelPlay, PausingDoesNothingOnceTheLevelIsOver) {
         EXPECT_FALSE(l.world.findAnyByName("gamepausepanel")->activeSelf()) << name;
         EXPECT_EQ(l.world.timeScale(), 1.0f) << name;
         EXPECT_EQ(Analytics::of(l.world).count(events::Gamepause_click), 0u) << name;
-        EnemyWaveSystem::levelcom = false;
+        l.world.service<LevelRound>().over = false;
     }
 }

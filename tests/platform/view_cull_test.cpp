@@ -110,3 +110,37 @@ TEST(ViewCull, ABodyIsDrawnWhenItMayShowAndSkippedOnlyWhenItCannot) {
     none.fill(eng::Vec4(0.0f, 0.0f, 0.0f, -1.0f));
     EXPECT_FALSE(desktop::bodyMayShow(clip, none, standingAt(0.0f)));
 }
+
+// A box whose only corner in the picture is any one of its eight is still drawn. A camera turned
+// and tilted makes the left side of its picture oblique to all three axes, so a box can reach in
+// across it with a single corner; mirroring the world (and the camera with it) through the axes
+// makes each of the eight corners in turn the one that reaches in.
+TEST(ViewCull, ABoxReachingInWithOneCornerIsDrawnWhicheverCornerItIs) {
+    const Vec3 eye{2.0f, 3.0f, 9.0f};
+    const Vec3 fwd = glm::normalize(Vec3{-0.45f, -0.35f, -1.0f});
+    const eng::Mat4 clip = glm::perspective(glm::radians(50.0f), 16.0f / 9.0f, 0.1f, 200.0f) *
+                           glm::lookAt(eye, eye + fwd, Vec3{0.0f, 1.0f, 0.0f});
+    // The left side as a plane: a point p shows on its side when dot(left, (p, 1)) >= 0.
+    const eng::Mat4 rows = glm::transpose(clip);
+    const eng::Vec4 left = rows[3] + rows[0];
+    const Vec3 inward = Vec3(left) / glm::length(Vec3(left));
+    const auto side = [&](Vec3 p) { return glm::dot(left, eng::Vec4(p, 1.0f)) / glm::length(Vec3(left)); };
+    // A point 8 m ahead moved onto the left side, then a hair back in; the box grows from it away
+    // from the picture along each axis, so its other seven corners lie outside that side.
+    const Vec3 ahead = eye + fwd * 8.0f;
+    for (const float margin : {0.02f, -0.02f}) {
+        const Vec3 corner = ahead - inward * (side(ahead) - margin);
+        const Vec3 away{inward.x > 0 ? -1.5f : 1.5f, inward.y > 0 ? -1.5f : 1.5f,
+                        inward.z > 0 ? -1.5f : 1.5f};
+        for (int flip = 0; flip < 8; ++flip) {
+            const Vec3 s{(flip & 1) ? -1.0f : 1.0f, (flip & 2) ? -1.0f : 1.0f, (flip & 4) ? -1.0f : 1.0f};
+            const eng::Mat4 mirrored = clip * glm::scale(eng::Mat4{1.0f}, s);
+            const Vec3 a = s * corner;
+            const Vec3 b = s * (corner + away);
+            const Bounds box{glm::min(a, b), glm::max(a, b)};
+            // A hair inside: drawn; a hair outside: every corner is beyond the left side.
+            EXPECT_EQ(desktop::mayShow(mirrored, box), margin > 0.0f)
+                << "mirrored " << flip << ", margin " << margin;
+        }
+    }
+}

@@ -46,7 +46,6 @@ TEST(Records, NewRecordsCarryTheirDefaults) {
     EXPECT_FLOAT_EQ(g.SFXVolume, 0.9f);
 
     EXPECT_TRUE(GlobalGameSettings::LevelData.empty());
-    EXPECT_EQ(GlobalGameSettings::currentLevelId, 0);
     EXPECT_EQ(GlobalGameSettings::Player1Prefab, nullptr);
 
     const UnitState u;
@@ -63,5 +62,9 @@ TEST(Records, NewRecordsCarryTheirDefaults) {
 TEST(Keys, EveryKeyIsDeclaredOnce) {
     std::set<std::string_view> seen(std::begin(keys::all), std::end(keys::all));
     EXPECT_EQ(seen.size(), std::size(keys::all));
-    EXPECT_EQ(seen.size(), 24u);
+    // The fighters bought with cash are kept under progress keys of their own.
+    for (std::string_view k :
+         {keys::ownsFighter1, keys::ownsFighter2, keys::ownsFighter3, keys::ownsFighter4}) {
+        EXPECT_EQ(seen.count(k), 1u) << k;
+    }
 }

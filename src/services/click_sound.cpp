@@ -1,4 +1,4 @@
-#include "level/click_sound.hpp"
+#include "services/click_sound.hpp"
 
 #include "engine/object.hpp"
 #include "engine/world.hpp"
