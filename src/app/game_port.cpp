@@ -274,8 +274,12 @@ void GamePort::buildFrame(eng::DrawList& out, double fps) {
     hudLayout_.fit(world_, windowWidth_, windowHeight_);
     builder_.build(world_, out, fps);
     const ScreenFit fit = screenFit(windowWidth_, windowHeight_);
-    out.camera.fovDegrees = fieldOfView(out.camera.fovDegrees, fit, kMostFov);
-    if (!world_.findOfType<LevelPlay>()) {
+    // In the street an upright phone opens the view less than the menus do: the fighter stays
+    // large enough to read and the street shows narrower.
+    const bool street = world_.findOfType<LevelPlay>() != nullptr;
+    out.camera.fovDegrees =
+        fieldOfView(out.camera.fovDegrees, fit, street && fit.portrait ? kMostStreetFovUpright : kMostFov);
+    if (!street) {
         addTurnSidewaysPrompt(fit, out); // the street has a portrait layout of its own
     }
 }

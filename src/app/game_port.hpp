@@ -38,6 +38,8 @@ public:
     static bool levelPausable(eng::World& world);
     // The widest the camera opens on a tall window, in degrees.
     static constexpr float kMostFov = 85.0f;
+    // The widest the street's camera opens on an upright window.
+    static constexpr float kMostStreetFovUpright = 66.0f;
 
 private:
     void pauseLevel();

@@ -48,6 +48,30 @@ TEST_F(Framing, TheFighterStandsAQuarterOfTheWidePictureInEveryDistrict) {
     }
 }
 
+// The window's own shape: an ultra-wide one keeps the wide picture's fighter, an upright phone
+// shows the fighter nearly a fifth of its tall picture, all of it inside.
+TEST_F(Framing, UltraWideAndUprightWindowsFrameTheFighterToo) {
+    run("scene 9\nframes 30\n");
+    struct Window {
+        int width, height;
+        float leastHeight;
+    };
+    for (const Window w : {Window{2560, 1080, 0.25f}, Window{390, 844, 0.18f}, Window{1080, 2400, 0.18f}}) {
+        port_->windowResized(w.width, w.height);
+        const eng::DrawList& f = frame();
+        const eng::DrawUnit* fighter = app::playedFighter(f);
+        ASSERT_TRUE(fighter);
+        const auto r =
+            app::screenBounds(f.camera, *fighter, static_cast<float>(w.width) / static_cast<float>(w.height));
+        ASSERT_TRUE(r);
+        EXPECT_GE(r->size().y, w.leastHeight) << w.width << "x" << w.height;
+        EXPECT_GT(r->min.x, 0.0f);
+        EXPECT_LT(r->max.x, 1.0f);
+        EXPECT_GT(r->min.y, 0.0f);
+        EXPECT_LT(r->max.y, 1.0f);
+    }
+}
+
 TEST_F(Framing, TheFighterOnScreenIsWhereItIsDrawn) {
     // Stepping to screen right moves its bounds right in the picture.
     run("scene 2\nframes 30\n");
