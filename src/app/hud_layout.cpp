@@ -20,14 +20,14 @@ constexpr eng::Rect kCanvas{{0.0f, 0.0f}, {eng::kCanvasWidth, eng::kCanvasHeight
 
 // The HUD's row in two rows on a portrait window, centres in units of the grown HUD from the
 // window's top left (a column kCanvasWidth / kPortraitGrowth wide): cash, clock and pause on
-// top, health and the two counts under them. A size of zero keeps the widget's own.
+// top, health and the two counts under them, the combo below the bar. A size of zero keeps the widget's own.
 struct PortraitSpot {
     std::string_view name;
     eng::Vec2 center;
     eng::Vec2 size{0.0f};
 };
 constexpr float kTop = 20.0f; // clear of a phone's notch and status bar
-constexpr std::array<PortraitSpot, 11> kPortraitHud{{
+constexpr std::array<PortraitSpot, 13> kPortraitHud{{
     {"hudbar", {320, (150 + kTop) * 0.5f}, {640, 150 + kTop}},
     {"scoretext", {120, kTop + 40}, {220, 44}},
     {"timetext", {330, kTop + 40}},
@@ -39,6 +39,9 @@ constexpr std::array<PortraitSpot, 11> kPortraitHud{{
     {"killslabel", {560, kTop + 92}},
     {"killedenemies", {560, kTop + 122}},
     {"timeremainnig", {320, kTop + 105}},
+    // The combo, under the bar, where the street begins.
+    {"combotext", {120, kTop + 185}, {200, 48}},
+    {"combocaption", {260, kTop + 185}, {120, 40}},
 }};
 
 // Text this size and larger is set in the titles' face; the HUD's grown text stays in its own.

@@ -24,8 +24,7 @@ using Outcome = ScenarioRunner::Outcome;
 using Args = std::vector<std::string>;
 
 bool knownAction(const std::string& a) {
-    for (std::string_view k : {actions::Punch, actions::Kick, actions::Defend, actions::Jump, actions::Run,
-                               actions::Left, actions::Right, actions::Up, actions::Down}) {
+    for (std::string_view k : actions::fighter) {
         if (a == k) {
             return true;
         }
@@ -34,8 +33,8 @@ bool knownAction(const std::string& a) {
 }
 
 Outcome badAction(const std::string& a) {
-    return ScenarioRunner::error("'" + a +
-                                 "' is not an action (Punch Kick Defend Jump Run Left Right Up Down)");
+    return ScenarioRunner::error(
+        "'" + a + "' is not an action (Punch Kick Defend Jump Run Left Right Up Down Special Dodge)");
 }
 
 PlayerCombat* fighterOf(eng::World& w) {
@@ -274,7 +273,9 @@ void addPlayDumps(ScenarioRunner& r) {
                 {"state", toString(pc->isDead ? UNITSTATE::DEATH : pc->state())},
                 {"health", hp ? hp->CurrentHp : 0},
                 {"maxhealth", hp ? hp->MaxHp : 0},
-                {"grounded", pc->IsGrounded()}};
+                {"grounded", pc->IsGrounded()},
+                {"combo", pc->combo()},
+                {"recoverable", hp ? hp->recoverable : 0}};
     });
     r.addDumpSection("enemies", [&r] {
         nlohmann::json list = nlohmann::json::array();

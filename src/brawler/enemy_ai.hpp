@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// Whether the fighter can take hold of a kind: any way, only from the side it does not face, or never.
+enum class GrabRule : std::int32_t { Any = 0, NotFromFront = 1, Never = 2 };
+
 // What sets one kind of enemy apart.
 struct EnemyKind {
     std::string name = "thug";
@@ -24,6 +27,8 @@ struct EnemyKind {
     float defendChance = 0.0f;     // chance to raise the guard when the fighter is close
     float reach = 1.3f;            // distance from the fighter at which it strikes
     float guardBreakChance = 0.0f; // chance that a blow cannot be blocked
+    GrabRule grab = GrabRule::Any; // whether the fighter can hold it
+    bool light = true;             // a launching blow lifts it into the air (heavy kinds stand)
 };
 
 // An enemy: walks up to the fighter inside the fight area, keeps its distance while others
@@ -75,6 +80,7 @@ protected:
 
 private:
     friend class EnemyManager;
+    friend class EnemyReactions;
     // Where the roster's index of the crowd last put this enemy: which taking of the crowd and
     // which ring, and its place in each (and in the order on x); the roster's to write, so that
     // it finds an enemy's entry without a search.

@@ -175,16 +175,16 @@ const std::vector<FighterRow> kFighters = {
 };
 
 // Enemy kinds: stats {name, health, damage, walk speed, seconds between attacks, aggression, guard,
-// reach, guard break}; the kick knocks down; colour, bulk, height. A thug is slow to strike and never
-// guards, a brawler quick and eager, a bruiser slow with a long reach, a ready guard and now and
-// then a blow no guard stops, the boss all of it. Every kind breaks a guard that blocked it a few
-// times in a row. One kind a line:
+// reach, guard break, whether it can be held, whether a launcher lifts it}; the kick knocks down; colour,
+// bulk, height. A thug is slow to strike and never guards, a brawler quick and eager, a bruiser slow with a
+// long reach, a ready guard and now and then a blow no guard stops, the boss all of it. Every kind breaks a
+// guard that blocked it a few times in a row. One kind a line:
 // clang-format off
 const std::vector<EnemyKindRow> kEnemyKinds = {
     {{"thug", 12, 1, 1.8f, 1.8f, 0.4f, 0.0f, 1.2f, 0.0f}, false, {0.55f, 0.5f, 0.45f, 1.0f}, 1.0f, 1.0f},
     {{"brawler", 18, 2, 2.4f, 1.3f, 0.65f, 0.15f, 1.25f, 0.0f}, false, {0.7f, 0.25f, 0.2f, 1.0f}, 1.0f, 1.0f},
-    {{"bruiser", 32, 3, 1.4f, 2.0f, 0.45f, 0.35f, 1.5f, 0.25f}, true, {0.35f, 0.35f, 0.4f, 1.0f}, 1.25f, 1.0f},
-    {{"boss", 80, 4, 1.9f, 1.2f, 0.8f, 0.35f, 1.55f, 0.35f}, true, {0.15f, 0.12f, 0.12f, 1.0f}, 1.35f, 1.1f},
+    {{"bruiser", 32, 3, 1.4f, 2.0f, 0.45f, 0.35f, 1.5f, 0.25f, GrabRule::Any, false}, true, {0.35f, 0.35f, 0.4f, 1.0f}, 1.25f, 1.0f},
+    {{"boss", 80, 4, 1.9f, 1.2f, 0.8f, 0.35f, 1.55f, 0.35f, GrabRule::Never, false}, true, {0.15f, 0.12f, 0.12f, 1.0f}, 1.35f, 1.1f},
 };
 // clang-format on
 

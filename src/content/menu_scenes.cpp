@@ -100,11 +100,11 @@ void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Lab
     sm.musicVolumeLabel =
         &settingRow(w, more, sm, 0, "Music volume", "musicvolumetext", "musicvolumedown", "musicvolumeup");
     sm.effectsVolumeLabel = &settingRow(w, more, sm, 1, "Effects volume", "effectsvolumetext",
-                                       "effectsvolumedown", "effectsvolumeup");
+                                        "effectsvolumedown", "effectsvolumeup");
     sm.touchSizeLabel =
         &settingRow(w, more, sm, 2, "Touch buttons size", "touchsizetext", "touchsizedown", "touchsizeup");
     sm.touchOpacityLabel = &settingRow(w, more, sm, 3, "Touch buttons opacity", "touchopacitytext",
-                                      "touchopacitydown", "touchopacityup");
+                                       "touchopacitydown", "touchopacityup");
     sm.fullScreenLabel = &settingRow(w, more, sm, 4, "Window", "fullscreenbutton", "togglefullscreen", "");
     sm.qualityLabel = &settingRow(w, more, sm, 5, "Picture quality", "qualitybutton", "nextquality", "");
     sm.frameRateLabel = &settingRow(w, more, sm, 6, "Frame rate", "frameratebutton", "toggleframerate", "");
@@ -123,16 +123,16 @@ void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Lab
     label(w, "keyboardheading", controls, "Keyboard", {0.5f, 0.0f}, {40, 88}, 22, kGold, {190, 30});
     label(w, "padheading", controls, "Pad", {0.5f, 0.0f}, {240, 88}, 22, kGold, {170, 30});
     for (std::size_t i = 0; i < kBindableActions; ++i) {
-        const float y = 125.0f + 40.0f * static_cast<float>(i);
+        const float y = 120.0f + 34.0f * static_cast<float>(i);
         const std::string n = std::to_string(i);
         label(w, "actionname" + n, controls, std::string(bindableActions()[i].shown), {0.5f, 0.0f}, {-200, y},
-              22, kText, {230, 36});
+              22, kText, {230, 32});
         eng::Button& k = button(w, "keybuttons" + n, controls, "", {0.5f, 0.0f}, {40, y}, &sm, "bindkey", n,
-                                {190, 34}, kSmallButton);
+                                {190, 30}, kSmallButton);
         k.object().get<eng::Label>()->size = 20.0f;
         sm.bindingLabels.emplace_back(k.object().get<eng::Label>());
         eng::Button& p = button(w, "padbuttons" + n, controls, "", {0.5f, 0.0f}, {240, y}, &sm, "bindpad", n,
-                                {170, 34}, kSmallButton);
+                                {170, 30}, kSmallButton);
         p.object().get<eng::Label>()->size = 20.0f;
         sm.padbuttons.emplace_back(p.object().get<eng::Label>());
     }
@@ -202,21 +202,21 @@ void buildMainMenu(eng::World& w) {
     label(w, "musiclabel", settings, "Music", {0.5f, 0.0f}, {-140, 150}, 32);
     label(w, "soundlabel", settings, "Sound", {0.5f, 0.0f}, {-140, 240}, 32);
     mm.musicOnButton = button(w, "onobjectmusicbutton", settings, "ON", {0.5f, 0.0f}, {120, 150}, &mm,
-                                    "offmusicbutton", std::nullopt, {160, 60}, {0.2f, 0.6f, 0.25f, 1.0f})
-                                 .object()
-                                 .ref();
-    mm.musicOffButton = button(w, "offobjectmusicbutton", settings, "OFF", {0.5f, 0.0f}, {120, 150},
-                                     &mm, "onmusicbutton", std::nullopt, {160, 60}, {0.5f, 0.2f, 0.2f, 1.0f})
-                                  .object()
-                                  .ref();
+                              "offmusicbutton", std::nullopt, {160, 60}, {0.2f, 0.6f, 0.25f, 1.0f})
+                           .object()
+                           .ref();
+    mm.musicOffButton = button(w, "offobjectmusicbutton", settings, "OFF", {0.5f, 0.0f}, {120, 150}, &mm,
+                               "onmusicbutton", std::nullopt, {160, 60}, {0.5f, 0.2f, 0.2f, 1.0f})
+                            .object()
+                            .ref();
     mm.soundOnButton = button(w, "onobjectsoundbutton", settings, "ON", {0.5f, 0.0f}, {120, 240}, &mm,
-                                    "offsoundbutton", std::nullopt, {160, 60}, {0.2f, 0.6f, 0.25f, 1.0f})
-                                 .object()
-                                 .ref();
-    mm.soundOffButton = button(w, "offobjectsoundbutton", settings, "OFF", {0.5f, 0.0f}, {120, 240},
-                                     &mm, "onsoundbutton", std::nullopt, {160, 60}, {0.5f, 0.2f, 0.2f, 1.0f})
-                                  .object()
-                                  .ref();
+                              "offsoundbutton", std::nullopt, {160, 60}, {0.2f, 0.6f, 0.25f, 1.0f})
+                           .object()
+                           .ref();
+    mm.soundOffButton = button(w, "offobjectsoundbutton", settings, "OFF", {0.5f, 0.0f}, {120, 240}, &mm,
+                               "onsoundbutton", std::nullopt, {160, 60}, {0.5f, 0.2f, 0.2f, 1.0f})
+                            .object()
+                            .ref();
     button(w, "applybutton", settings, "Done", {0.5f, 1.0f}, {0, -60}, &mm, "applyetingsbutton");
     settings.parent()->setActive(false);
     mm.settingsPanel = settings.parent()->ref();
@@ -224,8 +224,7 @@ void buildMainMenu(eng::World& w) {
 
     eng::Object& store = dialog(w, "storepanel", c, {640, 420});
     label(w, "storetitle", store, "Store", {0.5f, 0.0f}, {0, 50}, 44);
-    mm.storeCashLabel =
-        &label(w, "insidestorescoretext", store, "$0", {0.5f, 0.0f}, {0, 130}, 40, kGold);
+    mm.storeCashLabel = &label(w, "insidestorescoretext", store, "$0", {0.5f, 0.0f}, {0, 130}, 40, kGold);
     button(w, "freecashbutton", store, "Free $50 (watch ad)", {0.5f, 0.0f}, {0, 230}, &mm, "rewadedcsh",
            std::nullopt, {380, 70});
     button(w, "closestore", store, "Close", {0.5f, 1.0f}, {0, -60}, &mm, "closestorebutton");
@@ -265,34 +264,35 @@ void buildCharacterSelection(eng::World& w) {
         &label(w, "pricesshowtext", c, first.priceLabel, {1.0f, 0.5f}, {-210, -90}, 34, kGold, {320, 44});
     label(w, "healthlabel", c, "Health", {1.0f, 0.5f}, {-260, -20}, 28, kText, {140, 36});
     selection.healthLabel = &label(w, "healthshowtext", c, std::to_string(first.health), {1.0f, 0.5f},
-                               {-130, -20}, 32, kText, {100, 40});
+                                   {-130, -20}, 32, kText, {100, 40});
     label(w, "damagelabel", c, "Damage", {1.0f, 0.5f}, {-260, 40}, 28, kText, {140, 36});
-    selection.damageLabel = &label(w, "damageshowtext", c, std::to_string(first.damage), {1.0f, 0.5f}, {-130, 40},
-                               32, kText, {100, 40});
-    eng::Button& select = button(w, "slectbutton", c, "Select", {0.5f, 1.0f}, {0, -140}, &selection, "selectcharbut",
-                                 std::nullopt, {280, 80});
+    selection.damageLabel = &label(w, "damageshowtext", c, std::to_string(first.damage), {1.0f, 0.5f},
+                                   {-130, 40}, 32, kText, {100, 40});
+    eng::Button& select = button(w, "slectbutton", c, "Select", {0.5f, 1.0f}, {0, -140}, &selection,
+                                 "selectcharbut", std::nullopt, {280, 80});
     select.preferredFocus = true;
     selection.selectButton = select.object().ref();
     // Select and Buy share a place: whichever the shown fighter needs is the one the focus takes.
-    eng::Button& buy = button(w, "buybutton", c, "Buy", {0.5f, 1.0f}, {0, -140}, &selection, "buybut", std::nullopt,
-                              {280, 80}, {0.2f, 0.55f, 0.25f, 1.0f});
+    eng::Button& buy = button(w, "buybutton", c, "Buy", {0.5f, 1.0f}, {0, -140}, &selection, "buybut",
+                              std::nullopt, {280, 80}, {0.2f, 0.55f, 0.25f, 1.0f});
     buy.preferredFocus = true;
     selection.buyButton = buy.object().ref();
-    selection.nextArrow =
-        button(w, "nextchar", c, ">", {1.0f, 0.5f}, {-380, 120}, &selection, "nextcharacter", std::nullopt, {90, 90})
-            .object()
-            .ref();
-    selection.backArrow =
-        button(w, "backchar", c, "<", {0.0f, 0.5f}, {380, 120}, &selection, "beckcharacter", std::nullopt, {90, 90})
-            .object()
-            .ref();
+    selection.nextArrow = button(w, "nextchar", c, ">", {1.0f, 0.5f}, {-380, 120}, &selection,
+                                 "nextcharacter", std::nullopt, {90, 90})
+                              .object()
+                              .ref();
+    selection.backArrow = button(w, "backchar", c, "<", {0.0f, 0.5f}, {380, 120}, &selection, "beckcharacter",
+                                 std::nullopt, {90, 90})
+                              .object()
+                              .ref();
     // The screen opens on the fighter last picked: its arrows point only where there are others.
     const int opensOn = chosenFighter(w);
     selection.nextArrow->setActive(opensOn < fighterCount(w) - 1);
     selection.backArrow->setActive(opensOn > 0);
-    button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 160}, &selection, "backbutton", std::nullopt, {180, 56});
-    button(w, "settingbutton", c, "Settings", {1.0f, 0.0f}, {-140, 50}, &selection, "settingbutton", std::nullopt,
+    button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 160}, &selection, "backbutton", std::nullopt,
            {180, 56});
+    button(w, "settingbutton", c, "Settings", {1.0f, 0.0f}, {-140, 50}, &selection, "settingbutton",
+           std::nullopt, {180, 56});
     button(w, "store1button", c, "Store", {1.0f, 0.0f}, {-140, 120}, &selection, "store1button", std::nullopt,
            {180, 56});
     eng::Object& fx =
@@ -313,7 +313,8 @@ void buildCharacterSelection(eng::World& w) {
         selection.characternames.push_back(fighterName(w, i));
     }
     for (int i = 0; i < fighterCount(w); ++i) {
-        selection.characters.push_back(showcase(w, "characters" + std::to_string(i), i, {0.0f, 0.0f, 0.0f}).ref());
+        selection.characters.push_back(
+            showcase(w, "characters" + std::to_string(i), i, {0.0f, 0.0f, 0.0f}).ref());
     }
     selection.fader = &screenFader(w, c);
 }

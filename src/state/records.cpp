@@ -44,6 +44,18 @@ const char* toString(UNITSTATE state) {
         return "STANDUP";
     case UNITSTATE::USEWEAPON:
         return "USEWEAPON";
+    case UNITSTATE::GRAB:
+        return "GRAB";
+    case UNITSTATE::SPECIAL:
+        return "SPECIAL";
+    case UNITSTATE::DODGE:
+        return "DODGE";
+    case UNITSTATE::GRABBED:
+        return "GRABBED";
+    case UNITSTATE::THROWN:
+        return "THROWN";
+    case UNITSTATE::AIR:
+        return "AIR";
     }
     return "?";
 }

@@ -35,6 +35,14 @@ enum class UNITSTATE : std::int32_t {
     GROUNDHIT = 18,
     STANDUP = 19,
     USEWEAPON = 20,
+    // The fighter holds an enemy, spins its special, or steps aside.
+    GRAB = 21,
+    SPECIAL = 22,
+    DODGE = 23,
+    // An enemy held by the fighter, flying from a throw, or kept up in the air by blows.
+    GRABBED = 24,
+    THROWN = 25,
+    AIR = 26,
 };
 
 const char* toString(UNITSTATE state);
@@ -99,6 +107,8 @@ public:
     bool slowMotionEffect = false;
     bool DefenceOverride = false;
     bool isGroundAttack = false;
+    // Lifts a light enemy into the air instead of knocking it down (the end of a combo, the special).
+    bool launches = false;
     std::string animationClip;
     float animationSpeed = 1.0f;
     float CollSize = 0.0f;

@@ -63,5 +63,5 @@ TEST(Records, NewRecordsCarryTheirDefaults) {
 TEST(Keys, EveryKeyIsDeclaredOnce) {
     std::set<std::string_view> seen(std::begin(keys::all), std::end(keys::all));
     EXPECT_EQ(seen.size(), std::size(keys::all));
-    EXPECT_EQ(seen.size(), 24u);
+    EXPECT_EQ(seen.size(), 25u);
 }
