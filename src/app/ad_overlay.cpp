@@ -14,18 +14,18 @@ namespace {
 constexpr auto kKeypadEnter = static_cast<eng::KeyCode>(88);
 
 // The run's test networks, or none in a world without the run's services.
-sdk::TestAds* testAds(eng::World& world) {
+sdk::TestAds* testAds(const eng::World& world) {
     AdServices* s = world.find<AdServices>();
     return s ? &s->ads() : nullptr;
 }
 } // namespace
 
-bool AdOverlay::showing(eng::World& world) const {
+bool AdOverlay::showing(const eng::World& world) const {
     const sdk::TestAds* ads = testAds(world);
     return ads && !ads->showing().empty();
 }
 
-void AdOverlay::layout(eng::World& world) {
+void AdOverlay::layout(const eng::World& world) {
     closeShown_ = false;
     skipShown_ = false;
     const sdk::TestAds* ads = testAds(world);
@@ -41,7 +41,7 @@ void AdOverlay::layout(eng::World& world) {
     }
 }
 
-void AdOverlay::draw(eng::World& world, eng::DrawList& out) {
+void AdOverlay::draw(const eng::World& world, eng::DrawList& out) {
     layout(world);
     const sdk::TestAds* ads = testAds(world);
     const std::string placement = ads ? ads->showing() : std::string();

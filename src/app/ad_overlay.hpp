@@ -19,8 +19,8 @@ public:
     static constexpr double kCloseAfterSeconds = 5.0;
 
     // Adds the overlay (when an ad is showing) to the frame's canvas and remembers its buttons.
-    void draw(eng::World& world, eng::DrawList& out);
-    bool showing(eng::World& world) const;
+    void draw(const eng::World& world, eng::DrawList& out);
+    bool showing(const eng::World& world) const;
     // A touch or a menu key while the ad shows: true when the overlay took it (it always does
     // while showing, so nothing reaches the screen behind).
     bool touch(eng::World& world, eng::Vec2 at);
@@ -34,7 +34,7 @@ public:
     const eng::Rect& skipRect() const { return skip_; }
 
 private:
-    void layout(eng::World& world);
+    void layout(const eng::World& world);
 
     eng::Rect close_{{eng::kCanvasWidth - 220, 30}, {eng::kCanvasWidth - 30, 100}};
     eng::Rect skip_{{eng::kCanvasWidth - 320, 30}, {eng::kCanvasWidth - 30, 100}};

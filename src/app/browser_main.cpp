@@ -103,14 +103,8 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
     int cw = 1;
     int ch = 1;
     emscripten_get_canvas_element_size("#canvas", &cw, &ch);
-    const eng::Vec3 eye = list.camera.eye;
-    const eng::Mat4 view = glm::scale(eng::Mat4{1.0f}, eng::Vec3{-1.0f, 1.0f, 1.0f}) *
-                           glm::lookAt(eye, eye + list.camera.rotation * eng::kForward, eng::kUp);
-    const eng::Mat4 viewProj =
-        glm::perspective(glm::radians(list.camera.fovDegrees),
-                         static_cast<float>(std::max(cw, 1)) / static_cast<float>(std::max(ch, 1)), 0.1f,
-                         200.0f) *
-        view;
+    const eng::Mat4 viewProj = eng::viewProjection(list.camera, static_cast<float>(std::max(cw, 1)) /
+                                                                    static_cast<float>(std::max(ch, 1)));
     nlohmann::json units = nlohmann::json::array();
     for (const eng::DrawUnit& u : list.units) {
         const eng::Vec4 clip =

@@ -21,14 +21,14 @@ namespace app {
 // It runs headless as well, so tests can see what a frame would show.
 class DrawListBuilder {
 public:
-    void build(eng::World& world, eng::DrawList& out, double fps = 0.0);
+    void build(const eng::World& world, eng::DrawList& out, double fps = 0.0);
     // The on-screen touch controls are drawn only while the player plays by touch.
     void setTouchControlsShown(bool on) { touchControlsShown_ = on; }
     bool touchControlsShown() const { return touchControlsShown_; }
     AdOverlay& adOverlay() { return ad_; }
 
 private:
-    void addCamera(eng::World& world, eng::DrawList& out) const;
+    void addCamera(const eng::World& world, eng::DrawList& out) const;
     struct ClipMemo {
         std::string clip;
         float time = 0.0f, duration = 1.0f, impact = -1.0f;
@@ -37,15 +37,15 @@ private:
         float fromTime = 0.0f, fromDuration = 1.0f, fromImpact = -1.0f;
         bool fromLoops = true;
     };
-    void addBodies(eng::World& world, eng::DrawList& out);
+    void addBodies(const eng::World& world, eng::DrawList& out);
     void addBox(const Model& m, int level, eng::DrawList& out);
     void pose(const eng::Object& animated, eng::DrawUnit& unit,
               std::map<const eng::Object*, ClipMemo>& memos);
-    void addEffects(eng::World& world, eng::DrawList& out);
-    void addCanvas(eng::World& world, eng::DrawList& out) const;
-    void addOverlays(eng::World& world, eng::DrawList& out, double fps);
+    void addEffects(const eng::World& world, eng::DrawList& out);
+    void addCanvas(const eng::World& world, eng::DrawList& out) const;
+    void addOverlays(const eng::World& world, eng::DrawList& out, double fps);
     // The player's comfort and display settings: no flashes, softer sparks, the frame-rate cap.
-    void applyComfort(eng::World& world, eng::DrawList& out) const;
+    void applyComfort(const eng::World& world, eng::DrawList& out) const;
 
     AdOverlay ad_;
     bool touchControlsShown_ = false;
@@ -63,6 +63,8 @@ private:
     std::vector<Moment> moments_;
     // The street's extent, from its ground box, when the frame shows a level.
     bool street_ = false;
+    // The level the frame shows, by the tables' rows (1 in the menus).
+    int level_ = 1;
     float streetFrom_ = 0.0f, streetTo_ = 0.0f;
 };
 

@@ -1,3 +1,5 @@
+#include "app/draw_list_builder.hpp"
+#include "app/framing.hpp"
 #include "app/game.hpp"
 #include "app/scenario.hpp"
 #include "brawler/enemy_ai.hpp"
@@ -244,6 +246,19 @@ void addEventCommands(ScenarioRunner& r) {
     });
 }
 
+// Where the fighter is drawn in a wide picture of this frame, as fractions of the picture.
+nlohmann::json fighterOnScreen(eng::World& world) {
+    DrawListBuilder builder;
+    eng::DrawList list;
+    builder.build(world, list);
+    const eng::DrawUnit* fighter = playedFighter(list);
+    const auto r = fighter ? screenBounds(list.camera, *fighter, kWidePicture) : std::nullopt;
+    if (!r) {
+        return nullptr;
+    }
+    return {{"x0", r->min.x}, {"y0", r->min.y}, {"x1", r->max.x}, {"y1", r->max.y}};
+}
+
 // The dump's screens, events, fighter, enemies and music.
 void addPlayDumps(ScenarioRunner& r) {
     r.addDumpSection("screens", [&r] {
@@ -275,7 +290,8 @@ void addPlayDumps(ScenarioRunner& r) {
                 {"maxhealth", hp ? hp->MaxHp : 0},
                 {"grounded", pc->IsGrounded()},
                 {"combo", pc->combo()},
-                {"recoverable", hp ? hp->recoverable : 0}};
+                {"recoverable", hp ? hp->recoverable : 0},
+                {"screen", fighterOnScreen(r.game().world())}};
     });
     r.addDumpSection("enemies", [&r] {
         nlohmann::json list = nlohmann::json::array();

@@ -40,6 +40,7 @@ eng::Object* EnemyAI::target() const {
 }
 
 void EnemyAI::onCreate() {
+    behaviour_ = object().get<EnemyBehaviour>();
     if (auto* h = object().get<HealthSystem>()) {
         h->MaxHp = kind.health;
         h->CurrentHp = kind.health;
@@ -146,6 +147,32 @@ void EnemyAI::giveUpToken() {
     tokenAgainAt_ = clock().gameSeconds() + 0.4 + 0.8 * (1.0 - static_cast<double>(kind.aggression));
 }
 
+void EnemyAI::endTurn() {
+    giveUpToken();
+    const double wait = kind.attackInterval * (1.5 - static_cast<double>(kind.aggression));
+    nextAttackAt_ = clock().gameSeconds() + wait * static_cast<double>(world().random().range(0.7f, 1.3f));
+}
+
+void EnemyAI::runAttack(eng::Routine r) {
+    startRoutine(std::string(kAttack), std::move(r));
+}
+
+void EnemyAI::interrupt() {
+    telegraph_ = Telegraph::None;
+    if (behaviour_) {
+        behaviour_->interrupted(*this);
+    }
+}
+
+bool EnemyAI::grabbableBy(const eng::Object& by) const {
+    const UNITSTATE st = state();
+    if (dead() || st == UNITSTATE::KNOCKDOWN || st == UNITSTATE::KNOCKDOWNGROUNDED ||
+        st == UNITSTATE::STANDUP) {
+        return false;
+    }
+    return facesObject(by) ? kind.grabbableFromFront : kind.grabbableFromBehind;
+}
+
 void EnemyAI::strike(DamageObjectPtr a) {
     if (!a) {
         return;
@@ -196,9 +223,7 @@ eng::Routine EnemyAI::attackRoutine(DamageObjectPtr a) {
         }
     }
     co_await eng::waitSeconds(std::max(0.0, static_cast<double>(a->duration) - hitAt));
-    giveUpToken();
-    const double wait = kind.attackInterval * (1.5 - static_cast<double>(kind.aggression));
-    nextAttackAt_ = clock().gameSeconds() + wait * static_cast<double>(world().random().range(0.7f, 1.3f));
+    endTurn();
     if (state() == UNITSTATE::PUNCH) {
         setState(UNITSTATE::IDLE);
     }
@@ -266,6 +291,21 @@ eng::Routine EnemyAI::groundHitRoutine() {
     setState(UNITSTATE::IDLE);
 }
 
+bool EnemyAI::armoured(const DamageObject& d) {
+    // Super armour: a single light blow takes its health but neither staggers it nor stops its
+    // turn; a heavy one (a knockdown) or the last one goes through as on anyone.
+    auto* health = object().get<HealthSystem>();
+    if (!kind.superArmour || d.knockDown || !health || health->CurrentHp <= d.damage) {
+        return false;
+    }
+    if (auto* a = anim()) {
+        a->ShowHitEffect();
+    }
+    SoundPlayer::PlaySFXAtPosition(world(), d.hitSFX, object().position() + eng::Vec3{0.0f, 1.0f, 0.0f});
+    health->subtractHealth(d.damage);
+    return true;
+}
+
 void EnemyAI::Hit(DamageObjectPtr d) {
     if (!d || dead()) {
         return;
@@ -284,6 +324,9 @@ void EnemyAI::Hit(DamageObjectPtr d) {
     }
     eng::Object* from = d->inflictor.get();
     auto* a = anim();
+    if (!lying && behaviour_ && behaviour_->stops(*this, *d)) {
+        return;
+    }
     if (st == UNITSTATE::DEFEND && !d->DefenceOverride && from && facesObject(*from)) {
         if (a) {
             a->ShowDefendEffect();
@@ -292,7 +335,11 @@ void EnemyAI::Hit(DamageObjectPtr d) {
         SoundPlayer::PlaySFXAtPosition(world(), defendSFX, object().position() + eng::Vec3{0.0f, 1.0f, 0.0f});
         return;
     }
+    if (!lying && armoured(*d)) {
+        return;
+    }
     stopRoutine(kAttack);
+    interrupt();
     giveUpToken();
     if (a) {
         a->SetAnimatorBool(UnitAnimator::defendParam(), false);
@@ -345,9 +392,13 @@ void EnemyAI::Death() {
     if (dead()) {
         return;
     }
-    // The kill counter comes first, before the template's own handling.
-    enemiesdeathcount += 1;
+    // The kill counter comes first, before the template's own handling; a boss's helpers are
+    // extra to the level's count.
+    if (!helper) {
+        enemiesdeathcount += 1;
+    }
     stopAllRoutines();
+    interrupt();
     cancelInvokes();
     setState(UNITSTATE::DEATH);
     aiEnabled_ = false;

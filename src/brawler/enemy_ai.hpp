@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brawler/enemy_behaviour.hpp"
 #include "brawler/unit.hpp"
 #include "brawler/unit_animator.hpp"
 #include "engine/component.hpp"
@@ -13,9 +14,6 @@
 #include <string>
 #include <vector>
 
-// Whether the fighter can take hold of a kind: any way, only from the side it does not face, or never.
-enum class GrabRule : std::int32_t { Any = 0, NotFromFront = 1, Never = 2 };
-
 // What sets one kind of enemy apart.
 struct EnemyKind {
     std::string name = "thug";
@@ -27,9 +25,24 @@ struct EnemyKind {
     float defendChance = 0.0f;     // chance to raise the guard when the fighter is close
     float reach = 1.3f;            // distance from the fighter at which it strikes
     float guardBreakChance = 0.0f; // chance that a blow cannot be blocked
-    GrabRule grab = GrabRule::Any; // whether the fighter can hold it
-    bool light = true;             // a launching blow lifts it into the air (heavy kinds stand)
+    // What the fighter may do with one: lift and juggle it (a light one), take hold of it from in
+    // front or from behind; whether it meets every blow from the front with its guard, and
+    // whether a single light blow staggers it (super armour: it does not).
+    bool light = true;
+    bool grabbableFromFront = true;
+    bool grabbableFromBehind = true;
+    bool blocksFromFront = false;
+    bool superArmour = false;
+    // Seconds of its wind-up pose before a blow lands (a heavy blow takes longer and glints).
+    float windUp = 0.3f;
+    // A boss's own name (on its health bar and its banner); empty for the crowd.
+    std::string title;
 };
+
+class EnemyBehaviour;
+
+// How far an enemy's wind-up has gone: what a player reads before the blow.
+enum class Telegraph { None, Light, Heavy, GuardBreak };
 
 // An enemy: walks up to the fighter inside the fight area, keeps its distance while others
 // attack, strikes through the fighter's Hit, and takes the fighter's blows.
@@ -71,6 +84,27 @@ public:
     // The death step: counts the kill first, then the template's handling.
     void Death();
 
+    // Called in by a boss: extra to the level's count of enemies.
+    bool helper = false;
+    // Whether the fighter at `by` may take hold of it (its kind's rules, by the side it stands on).
+    bool grabbableBy(const eng::Object& by) const;
+    // What its wind-up shows now (None when it is not winding up).
+    Telegraph telegraph() const { return telegraph_; }
+
+    // For the kinds' behaviours: the steps of a turn of their own.
+    void strike(DamageObjectPtr a);
+    void setState(UNITSTATE s);
+    UnitAnimator* anim() const;
+    eng::Object* target() const;
+    bool facesObject(const eng::Object& o) const;
+    void hold(UnitAnimator* a);
+    void setTelegraph(Telegraph t) { telegraph_ = t; }
+    // The turn is over: the token goes back and the next attack waits its interval.
+    void endTurn();
+    // Runs a behaviour's routine as the enemy's own attack, which a blow or a knockdown stops.
+    void runAttack(eng::Routine r);
+    EnemyBehaviour* behaviour() const { return behaviour_; }
+
 protected:
     void onCreate() override;
     void onEnable() override;
@@ -93,9 +127,8 @@ private:
     mutable UnitState* unitState_ = nullptr;
     mutable eng::KeptFind target_;
     mutable KeptAnimator anim_;
-    void setState(UNITSTATE s);
-    UnitAnimator* anim() const;
-    eng::Object* target() const;
+    EnemyBehaviour* behaviour_ = nullptr;
+    Telegraph telegraph_ = Telegraph::None;
     void think();
     void decide();
     // The steps of think (enemy_ai_think.cpp).
@@ -105,7 +138,10 @@ private:
                  bool& token);
     eng::Vec3 goalFor(double now, const eng::Vec3& me, const eng::Vec3& tp, bool& token);
     void walkTowards(const eng::Vec3& goal, const eng::Vec3& me, UnitAnimator* a);
-    void strike(DamageObjectPtr a);
+    // A cut-short turn: the behaviour lets go and the wind-up is over.
+    void interrupt();
+    // Whether super armour takes the blow without a stagger (then it has taken its health).
+    bool armoured(const DamageObject& d);
     eng::Routine attackRoutine(DamageObjectPtr a);
     // The blow as swung: a guard-breaking copy now and then, so that a raised guard is no wall.
     DamageObjectPtr swing(const DamageObjectPtr& a);
@@ -117,8 +153,6 @@ private:
     static constexpr std::string_view kRecover = "recover";
     static constexpr std::string_view kKnockdown = "knockdown";
     static constexpr eng::RoutineOp<EnemyAI> kGroundHit{"groundhit", &EnemyAI::groundHitRoutine};
-    bool facesObject(const eng::Object& o) const;
-    void hold(UnitAnimator* a);
     std::optional<eng::Aabb> walkable(const eng::Vec3& fighter) const;
     bool spotInside(eng::Vec3 spot, const eng::Vec3& fighter) const;
     void pickAttackSide(const eng::Vec3& me, const eng::Vec3& fighter, bool other);

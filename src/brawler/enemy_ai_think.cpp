@@ -111,13 +111,20 @@ void EnemyAI::decide() {
         return;
     }
 
+    if (behaviour_ && behaviour_->act(*this, {now, me, tp, token})) {
+        return;
+    }
     const eng::Vec3 goal = goalFor(now, me, tp, token);
     const bool inReach = std::fabs(std::fabs(dx) - kind.reach) < 0.3f && std::fabs(dz) < depthTolerance;
-    if (token && inReach && now >= nextAttackAt_ && !attacks.empty()) {
+    if (token && inReach && now >= nextAttackAt_ && (behaviour_ || !attacks.empty())) {
         hold(a);
-        const auto& choice =
-            attacks[static_cast<std::size_t>(world().random().range(0, static_cast<int>(attacks.size())))];
-        strike(choice);
+        if (behaviour_) {
+            behaviour_->attack(*this);
+        } else {
+            const auto& choice = attacks[static_cast<std::size_t>(
+                world().random().range(0, static_cast<int>(attacks.size())))];
+            strike(choice);
+        }
         return;
     }
     walkTowards(goal, me, a);

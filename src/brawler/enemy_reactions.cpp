@@ -41,15 +41,7 @@ bool EnemyReactions::canHold(const EnemyAI& enemy, const eng::Object& holder) {
     if (enemy.dead() || (st != UNITSTATE::IDLE && st != UNITSTATE::WALK && st != UNITSTATE::DEFEND)) {
         return false;
     }
-    switch (enemy.kind.grab) {
-    case GrabRule::Never:
-        return false;
-    case GrabRule::NotFromFront:
-        return !enemy.facesObject(holder);
-    case GrabRule::Any:
-        break;
-    }
-    return true;
+    return enemy.grabbableBy(holder);
 }
 
 void EnemyReactions::grab(eng::Object& holder) {

@@ -1,15 +1,19 @@
 #include "content/districts.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace content {
 
 namespace {
 
-const std::array<District, kDistrictCount>& districts() {
-    static const std::array<District, kDistrictCount> d = {{
+const std::vector<District>& districts() {
+    static const std::vector<District> d = {
         // Market: a bright morning between stalls and painted shopfronts.
         {"Market",
+         1,
+         {"Fishmonger Row", "Lantern Lane", "Spice Arcade", "Old Market Square"},
+         "district1_music",
          {0.42f, 0.62f, 0.9f},
          {0.85f, 0.82f, 0.72f},
          {0.78f, 0.8f, 0.84f},
@@ -27,6 +31,9 @@ const std::array<District, kDistrictCount>& districts() {
          PropStyle::Stalls},
         // Docks: dusk and sea fog among containers and cranes.
         {"Docks",
+         5,
+         {"Pier Nine", "Container Alley", "Crane Yard", "Harbour Wall"},
+         "district2_music",
          {0.35f, 0.3f, 0.45f},
          {0.95f, 0.55f, 0.35f},
          {0.7f, 0.55f, 0.5f},
@@ -44,6 +51,9 @@ const std::array<District, kDistrictCount>& districts() {
          PropStyle::Cargo},
         // Neon downtown: night, rain and signs.
         {"Neon Downtown",
+         9,
+         {"Glass Avenue", "Arcade Strip", "Pink Mile", "Midnight Plaza"},
+         "district3_music",
          {0.03f, 0.03f, 0.1f},
          {0.2f, 0.08f, 0.28f},
          {0.12f, 0.08f, 0.2f},
@@ -61,6 +71,9 @@ const std::array<District, kDistrictCount>& districts() {
          PropStyle::Neon},
         // Subway yards: night under concrete and sodium light, a haze in the air.
         {"Subway",
+         13,
+         {"Line Four Platform", "Junction Hall", "Signal Yard", "Last Train"},
+         "district4_music",
          {0.04f, 0.04f, 0.05f},
          {0.14f, 0.12f, 0.1f},
          {0.16f, 0.14f, 0.1f},
@@ -78,6 +91,9 @@ const std::array<District, kDistrictCount>& districts() {
          PropStyle::Tunnel},
         // Rooftops: late dusk above the city, the skyline lit below.
         {"Rooftops",
+         17,
+         {"Tar Roofs", "Water Tower Row", "Antenna Ridge", "The Summit"},
+         "district5_music",
          {0.1f, 0.12f, 0.32f},
          {0.75f, 0.38f, 0.45f},
          {0.42f, 0.3f, 0.42f},
@@ -93,18 +109,50 @@ const std::array<District, kDistrictCount>& districts() {
          true,
          0.0f,
          PropStyle::Roof},
-    }};
+    };
     return d;
 }
 
 } // namespace
 
+int lastLevelOf(const District& d) {
+    return d.firstLevel + static_cast<int>(d.streets.size()) - 1;
+}
+
 int districtIndexFor(int level) {
-    return std::clamp((std::max(level, 1) - 1) / 4, 0, kDistrictCount - 1);
+    const std::vector<District>& all = districts();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (level <= lastLevelOf(all[i])) {
+            return static_cast<int>(i);
+        }
+    }
+    return static_cast<int>(all.size()) - 1;
+}
+
+int districtCount() {
+    return static_cast<int>(districts().size());
+}
+
+const District& district(int index) {
+    const std::vector<District>& all = districts();
+    return all[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(all.size()) - 1))];
 }
 
 const District& districtFor(int level) {
-    return districts()[static_cast<std::size_t>(districtIndexFor(level))];
+    return district(districtIndexFor(level));
+}
+
+std::string streetName(int level) {
+    const District& d = districtFor(level);
+    const int i = level - d.firstLevel;
+    if (i >= 0 && i < static_cast<int>(d.streets.size())) {
+        return std::string(d.streets[static_cast<std::size_t>(i)]);
+    }
+    return "Street " + std::to_string(level);
+}
+
+std::string districtTrack(int level) {
+    return std::string(districtFor(level).track);
 }
 
 unsigned streetSeed(int level) {

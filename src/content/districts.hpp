@@ -3,16 +3,22 @@
 #include "engine/math.hpp"
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace content {
 
-// The five districts the twenty streets run through, and how each street is dressed: its own
+// The districts the streets run through, one row each: which levels it holds (its streets, in
+// order from its first level), the track that plays there, and how its streets are dressed: their
 // buildings, props, ground, sky and light. Presentation only: nothing here touches the fight.
 enum class PropStyle { Stalls, Cargo, Neon, Tunnel, Roof };
 
 struct District {
     std::string_view name;
+    int firstLevel;
+    std::vector<std::string_view> streets; // level firstLevel + i is street i
+    std::string_view track;
     eng::Vec3 skyTop, skyBottom;
     eng::Vec3 fog;
     float fogStart, fogRange, fogMax;
@@ -26,10 +32,16 @@ struct District {
     PropStyle props;
 };
 
-// The district of a level (1 to 20): four streets each.
+// The district that holds a level (the first district's below it, the last's above).
 const District& districtFor(int level);
 int districtIndexFor(int level);
-inline constexpr int kDistrictCount = 5;
+int districtCount();
+const District& district(int index); // clamped to the table
+int lastLevelOf(const District& d);
+// The level's street name in its district ("Street N" past the district's list).
+std::string streetName(int level);
+// The music of the district that holds `level`.
+std::string districtTrack(int level);
 
 // A level's own arrangement within its district: a number that seeds building heights, widths,
 // signs and where the props stand.

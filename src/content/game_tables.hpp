@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brawler/enemy_ai.hpp"
+#include "engine/body.hpp"
 #include "engine/math.hpp"
 #include "state/game_tables.hpp"
 
@@ -10,8 +11,9 @@
 #include <vector>
 
 namespace eng {
+class Object;
 class World;
-}
+} // namespace eng
 
 namespace content {
 
@@ -19,25 +21,30 @@ namespace content {
 // level or a fighter is one row here (with its analytics names); every count and build index
 // the game uses comes from these rows.
 
-// Which kinds make up a level's crowds, in tenths of each crowd (drawn by a fixed roll).
-struct EnemyMix {
-    bool boss = false; // a boss closes the last wave
-    int bruisers = 0;
-    int brawlers = 0;
-};
-
 // The look of a level's street: darker as the night goes on, its brick a shade of its own.
 struct Street {
     float dusk = 1.0f;
     float brickRed = 0.55f;
 };
 
+// How the level's camera frames the fight: how far behind the fighter and how high above it it
+// stands, its tilt (the follow rule's view angle), the picture's vertical field of view, and how
+// much farther back it may ease when the crowd spreads. Near enough that the fighter stands a
+// third of a wide picture's height, and still over a quarter when eased all the way out.
+struct Framing {
+    float distance = 7.0f;
+    float height = 2.3f;
+    float tilt = -17.0f;
+    float fov = 40.0f;
+    float spreadOut = 1.8f;
+};
+
 struct LevelRow {
     LevelFacts facts; // time, enemies, cash and the analytics names the rules log
-    EnemyMix mix;
     Street street;
     std::string startEvent;  // logged once the analytics check passes in the level
     std::string buttonEvent; // logged by the level's button on the level selection
+    Framing camera{};
 };
 
 struct FighterRow {
@@ -48,12 +55,28 @@ struct FighterRow {
     eng::Vec4 color{1.0f};
 };
 
+// From level `from` on (until a later step of the same kind), `tenths` of every ten enemies of a
+// level are of the kind.
+struct KindShare {
+    int from = 1;
+    int tenths = 0;
+};
+
+// One kind of enemy, all of it: its numbers and rules, its look, how it fights and where it comes.
 struct EnemyKindRow {
-    EnemyKind stats;
+    EnemyKind stats; // name, numbers, rules (light, grabbable, front guard, armour), wind-up
     bool kickKnocksDown = false;
     eng::Vec4 color{1.0f};
-    float bulk = 1.0f;   // width and depth
+    float bulk = 1.0f;   // width and depth of its collision box
     float height = 1.0f; // share of the standard height
+    eng::BodyLook look;  // as drawn in the first streets (later ones add gear)
+    // Adds the kind's behaviour component to a new enemy (the plain one when none).
+    void (*behaviour)(eng::Object&) = nullptr;
+    // Its share of the crowds, by level; a crowd kind with none fills what the others leave.
+    std::vector<KindShare> shares;
+    // A boss: the level whose last wave it leads (0: a crowd kind), and the kind it calls in.
+    int bossOf = 0;
+    std::string helper;
 };
 
 // The three menus, in build order after the levels.
@@ -61,9 +84,6 @@ struct MenuSceneRow {
     std::string name;
     std::function<void(eng::World&)> build;
 };
-
-// Enemy kinds by index in the kinds table.
-enum EnemyKindIndex { kThug = 0, kBrawler = 1, kBruiser = 2, kBoss = 3 };
 
 struct Tables {
     std::vector<LevelRow> levels;
@@ -74,10 +94,19 @@ struct Tables {
     const LevelRow* level(int n) const;
     const FighterRow& fighter(int index) const;    // clamped to the table; a blank row if empty
     const EnemyKindRow& enemyKind(int kind) const; // likewise
-    int menuIndex(const std::string& name) const;  // build index, or -1
+    // The kind of that name, or -1.
+    int enemyKindIndex(const std::string& name) const;
+    // The boss of level n (its index in the kinds), or -1.
+    int bossOf(int level) const;
+    // The kind of the i-th enemy of a wave of level n's crowds, by a fixed roll.
+    int crowdKind(int level, int wave, int i) const;
+    int menuIndex(const std::string& name) const; // build index, or -1
     // What the layers below content read: the same rows, through state/game_tables.hpp.
     GameTables facts() const;
 };
+
+// The game's enemy kinds, one row a kind (content/enemy_kinds.cpp).
+std::vector<EnemyKindRow> enemyKindRows();
 
 // The game's own tables, and a handle on them (they live for the whole process).
 const Tables& gameTables();

@@ -12,6 +12,7 @@
 #include "combat/camera_follow.hpp"
 #include "combat/fighter_spawn_point.hpp"
 #include "combat/weapon_pickup.hpp"
+#include "content/districts.hpp"
 #include "content/fight_hud.hpp"
 #include "content/game_tables.hpp"
 #include "content/model.hpp"
@@ -62,18 +63,12 @@ eng::Object& box(eng::World& w, const char* name, eng::Vec3 center, eng::Vec3 si
     return o;
 }
 
-int kindFor(const LevelRow& row, int level, int wave, int waves, int i) {
-    if (row.mix.boss && wave == waves - 1 && i == 0) {
-        return kBoss;
+// The boss, where the level has one, leads its last wave; the crowds are as the kinds' shares say.
+int kindFor(const Tables& tables, int level, int wave, int waves, int i) {
+    if (const int boss = tables.bossOf(level); boss >= 0 && wave == waves - 1 && i == 0) {
+        return boss;
     }
-    const int roll = (level * 7 + wave * 3 + i * 5) % 10;
-    if (roll < row.mix.bruisers) {
-        return kBruiser;
-    }
-    if (roll < row.mix.bruisers + row.mix.brawlers) {
-        return kBrawler;
-    }
-    return kThug;
+    return tables.crowdKind(level, wave, i);
 }
 
 eng::PrefabRef piecesPrefab() {
@@ -156,7 +151,7 @@ void buildStreet(eng::World& w, const LevelRow& row, float streetEnd) {
     }
 }
 
-CameraFollow& buildCamera(eng::World& w, float streetEnd) {
+CameraFollow& buildCamera(eng::World& w, const Framing& framing, float streetEnd) {
     eng::Object& cam = w.create("Main Camera");
     cam.setTag("MainCamera");
     cam.setPosition({0.0f, 3.0f, 9.0f});
@@ -165,9 +160,15 @@ CameraFollow& buildCamera(eng::World& w, float streetEnd) {
     follow.MaxRight = streetEnd + 2.0f;
     follow.UseWaveAreaCollider = true;
     follow.AreaColliderViewOffset = -4.0f;
-    follow.heightOffset = -3.2f;
-    follow.distanceToTarget = 11.0f;
-    follow.viewAngle = -16.0f;
+    follow.heightOffset = -framing.height;
+    follow.distanceToTarget = framing.distance;
+    follow.viewAngle = framing.tilt;
+    follow.fieldOfView = framing.fov;
+    follow.spreadOut = framing.spreadOut;
+    // Near as it is, the camera keeps its distance when the fighter changes lanes, so the
+    // fighter keeps its size on screen.
+    follow.FollowZAxis = true;
+    follow.DampZ = 2.0f;
     cam.add<CameraShake>();
     cam.add<SlowMotionEffect>();
     return follow;
@@ -440,7 +441,7 @@ void buildWaves(eng::World& w, const LevelRow& row, int level, int waves, Camera
             const float x = behind ? center + 4.0f + 0.4f * static_cast<float>(i)
                                    : center - 2.0f - 0.9f * static_cast<float>(i);
             const eng::Vec3 at{x, 0.0f, static_cast<float>((i * 3) % 5) - 2.0f};
-            eng::Object& e = makeEnemy(w, kindFor(row, level, wave, waves, i), at, level);
+            eng::Object& e = makeEnemy(w, kindFor(tablesOf(w), level, wave, waves, i), at, level);
             ew.EnemyList.push_back(e.ref());
         }
         if (wave == 0) {
@@ -466,7 +467,7 @@ void buildLevel(eng::World& w, int level) {
     const float streetEnd = -kWaveLength * static_cast<float>(waves);
 
     buildStreet(w, row, streetEnd);
-    CameraFollow& follow = buildCamera(w, streetEnd);
+    CameraFollow& follow = buildCamera(w, row.camera, streetEnd);
     w.create("input").add<InputManager>();
     w.create("levelinit").add<LevelInit>();
 

@@ -1,22 +1,17 @@
 #include "content/looks.hpp"
 
+#include "content/game_tables.hpp"
+
 #include <algorithm>
 #include <array>
 
 namespace content {
-
-namespace {
 
 using eng::BodyLook;
 using eng::HairStyle;
 using eng::Headgear;
 using eng::Outfit;
 using eng::Vec3;
-
-// Colours are linear: a mid-tone sRGB value squared is near enough.
-constexpr Vec3 lin(float r, float g, float b) {
-    return {r * r, g * g, b * b};
-}
 
 BodyLook make(float height, float bulk, float shoulders, Vec3 skin, Vec3 top, Vec3 bottom, Vec3 shoes,
               Vec3 hair, Vec3 accent, HairStyle hs, Headgear hg, Outfit outfit, float guard, float stance) {
@@ -37,8 +32,6 @@ BodyLook make(float height, float bulk, float shoulders, Vec3 skin, Vec3 top, Ve
     l.stanceWidth = stance;
     return l;
 }
-
-} // namespace
 
 BodyLook fighterLook(int fighter) {
     static const std::array<BodyLook, 5> looks = [] {
@@ -73,36 +66,22 @@ int enemyTier(int level) {
     return std::clamp((level - 1) / 5, 0, 3);
 }
 
+BodyLook enemyLook(const eng::World& world, int kind, int level) {
+    return enemyLook(tablesOf(world).enemyKind(kind), level);
+}
+
 BodyLook enemyLook(int kind, int level) {
-    BodyLook l;
-    switch (std::clamp(kind, 0, 3)) {
-    case 0: // thug: a grey hoodie and a beanie
-        l = make(1.76f, 0.95f, 0.95f, lin(0.8f, 0.6f, 0.48f), lin(0.55f, 0.55f, 0.55f),
-                 lin(0.25f, 0.28f, 0.35f), lin(0.3f, 0.3f, 0.3f), lin(0.15f, 0.1f, 0.06f),
-                 lin(0.3f, 0.3f, 0.32f), HairStyle::Short, Headgear::Beanie, Outfit::Jacket, 0.45f, 1.0f);
-        break;
-    case 1: // brawler: a red jacket and a mohawk
-        l = make(1.82f, 1.05f, 1.05f, lin(0.7f, 0.5f, 0.38f), lin(0.75f, 0.16f, 0.12f),
-                 lin(0.15f, 0.15f, 0.15f), lin(0.12f, 0.1f, 0.1f), lin(0.2f, 0.85f, 0.3f),
-                 lin(0.8f, 0.8f, 0.8f), HairStyle::Mohawk, Headgear::None, Outfit::Jacket, 0.6f, 1.1f);
-        break;
-    case 2: // bruiser: big, bald, a dark vest over bare arms
-        l = make(1.92f, 1.5f, 1.35f, lin(0.55f, 0.38f, 0.28f), lin(0.22f, 0.22f, 0.26f),
-                 lin(0.35f, 0.3f, 0.25f), lin(0.2f, 0.15f, 0.1f), lin(0.1f, 0.08f, 0.06f),
-                 lin(0.6f, 0.55f, 0.5f), HairStyle::Bald, Headgear::None, Outfit::Tank, 0.4f, 1.35f);
-        l.beard = true;
-        break;
-    default: // boss: huge, a black suit, shades, slicked hair
-        l = make(2.0f, 1.4f, 1.4f, lin(0.78f, 0.58f, 0.45f), lin(0.1f, 0.1f, 0.11f), lin(0.1f, 0.1f, 0.11f),
-                 lin(0.05f, 0.05f, 0.05f), lin(0.05f, 0.05f, 0.05f), lin(0.8f, 0.1f, 0.1f), HairStyle::Slick,
-                 Headgear::Shades, Outfit::Suit, 0.5f, 1.2f);
-        break;
-    }
+    return enemyLook(gameTables().enemyKind(kind), level);
+}
+
+BodyLook enemyLook(const EnemyKindRow& row, int level) {
+    BodyLook l = row.look;
     // Later streets: gloves, then shoulder pads, then a darker, gold-trimmed outfit.
     const int tier = enemyTier(level);
     l.gloves = tier >= 1;
     l.shoulderPads = tier >= 2;
-    if (tier >= 1 && kind < 3) {
+    // A boss keeps its own colours.
+    if (tier >= 1 && row.bossOf == 0) {
         l.accent = tier >= 3 ? lin(0.95f, 0.75f, 0.2f) : lin(0.85f, 0.15f, 0.15f);
     }
     if (tier >= 3) {

@@ -77,15 +77,6 @@ const SoundRecord* soundRecord(std::string_view name) {
     return nullptr;
 }
 
-std::string districtTrack(int level) {
-    for (const DistrictMusic& d : kDistricts) {
-        if (level <= d.lastLevel) {
-            return std::string(d.track);
-        }
-    }
-    return std::string(kDistricts.back().track);
-}
-
 std::shared_ptr<const eng::SoundBank> makeSoundBank(bool effects) {
     auto bank = std::make_shared<eng::SoundBank>();
     for (const SoundRecord& r : kSoundRecords) {

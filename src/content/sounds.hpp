@@ -62,24 +62,6 @@ inline constexpr std::array<SoundRecord, 26> kSoundRecords = {{
 
 const SoundRecord* soundRecord(std::string_view name);
 
-// The streets are five districts of four levels each; each has its own track. (The district's
-// look is content::District, in districts.hpp.)
-struct DistrictMusic {
-    int firstLevel;
-    int lastLevel;
-    std::string_view track;
-};
-inline constexpr std::array<DistrictMusic, 5> kDistricts = {{
-    {1, 4, "district1_music"},
-    {5, 8, "district2_music"},
-    {9, 12, "district3_music"},
-    {13, 16, "district4_music"},
-    {17, 20, "district5_music"},
-}};
-
-// The track of the district that holds `level` (the first district's below it, the last's above).
-std::string districtTrack(int level);
-
 // The level's cues (steps, landings, the revive, the end screens' stings), on the object of its
 // music: a second source there, after the music's.
 void addSoundCues(eng::Object& music);

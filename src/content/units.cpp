@@ -260,6 +260,12 @@ eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level) {
     addCapsule(e);
     e.add<UnitState>();
     e.add<HealthSystem>();
+    // The behaviour first: the enemy finds it when it is created.
+    if (row.behaviour) {
+        row.behaviour(e);
+    } else {
+        e.add<EnemyBehaviour>();
+    }
     auto& ai = e.add<EnemyAI>();
     ai.kind = k;
     // The blows reach as far as the kind stands off: the box ends just past the fighter's middle.

@@ -19,6 +19,9 @@ struct DrawCamera {
     float fovDegrees = 50.0f;
 };
 
+// The camera's view and projection for a picture `aspect` times as wide as it is tall.
+Mat4 viewProjection(const DrawCamera& camera, float aspect);
+
 enum class BodyKind { Fighter, Enemy };
 
 // A person: where its feet are, which way it faces, how it looks and the clip it is playing.

@@ -78,6 +78,7 @@ public:
     const Physics& physics() const { return *physics_; }
     Audio& audio() { return *audio_; }
     Ui& ui() { return *ui_; }
+    const Ui& ui() const { return *ui_; }
     Input& input() { return *input_; }
     const Input& input() const { return *input_; }
 

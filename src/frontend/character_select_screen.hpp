@@ -49,12 +49,12 @@ public:
 
     eng::Routine toLevelSelection();
     eng::Routine backToMainMenu();
-    static constexpr eng::DelayedOp<CharacterSelectScreen> kHideNewFighterBanner{"closeparicle",
-                                                                   &CharacterSelectScreen::hideNewFighterBanner};
-    static constexpr eng::RoutineOp<CharacterSelectScreen> kToLevelSelection{"levelslectionbut",
-                                                                       &CharacterSelectScreen::toLevelSelection};
-    static constexpr eng::RoutineOp<CharacterSelectScreen> kBackToMainMenu{"backtomainmenu",
-                                                                     &CharacterSelectScreen::backToMainMenu};
+    static constexpr eng::DelayedOp<CharacterSelectScreen> kHideNewFighterBanner{
+        "closeparicle", &CharacterSelectScreen::hideNewFighterBanner};
+    static constexpr eng::RoutineOp<CharacterSelectScreen> kToLevelSelection{
+        "levelslectionbut", &CharacterSelectScreen::toLevelSelection};
+    static constexpr eng::RoutineOp<CharacterSelectScreen> kBackToMainMenu{
+        "backtomainmenu", &CharacterSelectScreen::backToMainMenu};
     const eng::MethodTable* methods() const override;
 
 protected:

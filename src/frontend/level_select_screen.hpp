@@ -43,9 +43,9 @@ public:
     eng::Routine backToMainMenu();
     static constexpr std::string_view kEnterLevel = "levelsselce";
     static constexpr eng::RoutineOp<LevelSelectScreen> kBackToFighters{"backtocahracmenu",
-                                                                    &LevelSelectScreen::backToFighters};
+                                                                       &LevelSelectScreen::backToFighters};
     static constexpr eng::RoutineOp<LevelSelectScreen> kBackToMainMenu{"backtomainmenu",
-                                                                  &LevelSelectScreen::backToMainMenu};
+                                                                       &LevelSelectScreen::backToMainMenu};
     const eng::MethodTable* methods() const override;
 
 protected:

@@ -51,8 +51,7 @@ public:
 
     eng::Routine toFighters();
     eng::Routine toLevels();
-    static constexpr eng::RoutineOp<MainMenuScreen> kToFighters{"charslection",
-                                                                   &MainMenuScreen::toFighters};
+    static constexpr eng::RoutineOp<MainMenuScreen> kToFighters{"charslection", &MainMenuScreen::toFighters};
     static constexpr eng::RoutineOp<MainMenuScreen> kToLevels{"levelsload", &MainMenuScreen::toLevels};
     const eng::MethodTable* methods() const override;
 

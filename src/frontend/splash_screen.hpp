@@ -16,8 +16,7 @@ public:
     void loadSplashAd();
     eng::Routine toMainMenu();
     static constexpr eng::DelayedOp<SplashScreen> kShowSplashAd{"callads", &SplashScreen::showSplashAd};
-    static constexpr eng::DelayedOp<SplashScreen> kLoadSplashAd{"loadinterads",
-                                                                 &SplashScreen::loadSplashAd};
+    static constexpr eng::DelayedOp<SplashScreen> kLoadSplashAd{"loadinterads", &SplashScreen::loadSplashAd};
     static constexpr eng::RoutineOp<SplashScreen> kToMainMenu{"startscen", &SplashScreen::toMainMenu};
     const eng::MethodTable* methods() const override;
 

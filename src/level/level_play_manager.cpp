@@ -294,20 +294,19 @@ void LevelPlay::hidePunchHint() {
 }
 
 const eng::MethodTable* LevelPlay::methods() const {
-    static const eng::MethodTable t =
-        eng::Methods<LevelPlay>()
-            .on("gamepausebutton", &LevelPlay::pausePressed)
-            .on("ungamepausebutton", &LevelPlay::resumePressed)
-            .on("gotohome", &LevelPlay::homePressed)
-            .on("restartbutton", &LevelPlay::restartPressed)
-            .on("nextlevel", &LevelPlay::nextPressed)
-            .on("doublereawds", &LevelPlay::doubleCashPressed)
-            .on(std::string(messages::showPunchHint), &LevelPlay::showPunchHint)
-            .on(std::string(messages::hidePunchHint), &LevelPlay::hidePunchHint)
-            .routine(kCountdown)
-            .routine(kPauseTheGame)
-            .routine(kBackToMainMenu)
-            .routine(kBackToLevelSelection)
-            .build();
+    static const eng::MethodTable t = eng::Methods<LevelPlay>()
+                                          .on("gamepausebutton", &LevelPlay::pausePressed)
+                                          .on("ungamepausebutton", &LevelPlay::resumePressed)
+                                          .on("gotohome", &LevelPlay::homePressed)
+                                          .on("restartbutton", &LevelPlay::restartPressed)
+                                          .on("nextlevel", &LevelPlay::nextPressed)
+                                          .on("doublereawds", &LevelPlay::doubleCashPressed)
+                                          .on(std::string(messages::showPunchHint), &LevelPlay::showPunchHint)
+                                          .on(std::string(messages::hidePunchHint), &LevelPlay::hidePunchHint)
+                                          .routine(kCountdown)
+                                          .routine(kPauseTheGame)
+                                          .routine(kBackToMainMenu)
+                                          .routine(kBackToLevelSelection)
+                                          .build();
     return &t;
 }

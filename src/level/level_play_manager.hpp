@@ -64,14 +64,11 @@ public:
     eng::Routine pauseTheGame();
     eng::Routine backToMainMenu();
     eng::Routine backToLevelSelection();
-    static constexpr eng::RoutineOp<LevelPlay> kCountdown{"coutdowntime",
-                                                                    &LevelPlay::countdown};
-    static constexpr eng::RoutineOp<LevelPlay> kPauseTheGame{"pausethegame",
-                                                                    &LevelPlay::pauseTheGame};
-    static constexpr eng::RoutineOp<LevelPlay> kBackToMainMenu{"backtomainmenu",
-                                                                      &LevelPlay::backToMainMenu};
+    static constexpr eng::RoutineOp<LevelPlay> kCountdown{"coutdowntime", &LevelPlay::countdown};
+    static constexpr eng::RoutineOp<LevelPlay> kPauseTheGame{"pausethegame", &LevelPlay::pauseTheGame};
+    static constexpr eng::RoutineOp<LevelPlay> kBackToMainMenu{"backtomainmenu", &LevelPlay::backToMainMenu};
     static constexpr eng::RoutineOp<LevelPlay> kBackToLevelSelection{"nextlevelslectin",
-                                                                        &LevelPlay::backToLevelSelection};
+                                                                     &LevelPlay::backToLevelSelection};
 
     const eng::MethodTable* methods() const override;
 

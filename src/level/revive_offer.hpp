@@ -11,8 +11,7 @@ public:
 
     eng::Routine backToPlay();
     eng::Routine gameover();
-    static constexpr eng::RoutineOp<ReviveOffer> kBackToPlay{"backtoplaymode",
-                                                                    &ReviveOffer::backToPlay};
+    static constexpr eng::RoutineOp<ReviveOffer> kBackToPlay{"backtoplaymode", &ReviveOffer::backToPlay};
     static constexpr eng::RoutineOp<ReviveOffer> kGameOver{"gameover", &ReviveOffer::gameover};
     const eng::MethodTable* methods() const override;
 

@@ -65,7 +65,8 @@ const eng::MethodTable* SecondNetworkVideo::methods() const {
     return &t;
 }
 
-SecondNetworkRewards::SecondNetworkRewards() : gameId_(config::secondGameId), placementId_(config::secondRewardedPlacement) {}
+SecondNetworkRewards::SecondNetworkRewards()
+    : gameId_(config::secondGameId), placementId_(config::secondRewardedPlacement) {}
 
 void SecondNetworkRewards::onStart() {
     rewardGiven = 0;

@@ -1,5 +1,6 @@
 // The game's own music and effects, rendered by the mixer the game plays through, written to a WAV
 // file and measured there.
+#include "content/districts.hpp"
 #include "content/music.hpp"
 #include "content/sound_bank.hpp"
 #include "content/sounds.hpp"
@@ -134,13 +135,16 @@ TEST(Music, EveryDistrictHasItsOwnTrackAndEveryLevelOneDistrict) {
     std::vector<std::string> seen;
     for (int level = 1; level <= 20; ++level) {
         const std::string t = content::districtTrack(level);
-        EXPECT_EQ(t, std::string(content::kDistricts[static_cast<std::size_t>((level - 1) / 4)].track))
-            << level;
+        // The district's row holds the level, and its music is the row's.
+        const content::District& d = content::districtFor(level);
+        EXPECT_LE(d.firstLevel, level);
+        EXPECT_GE(content::lastLevelOf(d), level);
+        EXPECT_EQ(t, std::string(d.track)) << level;
         if (std::find(seen.begin(), seen.end(), t) == seen.end()) {
             seen.push_back(t);
         }
     }
-    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(content::districtCount()));
     for (const std::string& t : seen) {
         EXPECT_NE(std::find(content::kMusicTracks.begin(), content::kMusicTracks.end(), t),
                   content::kMusicTracks.end())

@@ -10,8 +10,9 @@
 
 namespace {
 
-EnemyAI& enemy(Arena& a, eng::Vec3 at, int kind = content::kThug) {
-    eng::Object& o = content::makeEnemy(a.world, kind, at, 1);
+EnemyAI& enemy(Arena& a, eng::Vec3 at, int kind = -1) {
+    eng::Object& o =
+        content::makeEnemy(a.world, kind >= 0 ? kind : content::gameTables().enemyKindIndex("thug"), at, 1);
     auto* ai = o.get<EnemyAI>();
     ai->setAIEnabled(false);
     return *ai;
@@ -121,24 +122,25 @@ TEST(Hold, ABlowFromAnotherLetsGo) {
 TEST(Hold, WhichKindsCanBeHeldAndFromWhere) {
     struct Case {
         const char* what;
-        GrabRule rule;
+        bool fromFront;
+        bool fromBehind;
         bool facesFighter;
         bool held;
     };
     const Case cases[] = {
-        {"any, from the front", GrabRule::Any, true, true},
-        {"not from the front, from the front", GrabRule::NotFromFront, true, false},
-        {"not from the front, from behind", GrabRule::NotFromFront, false, true},
-        {"never (a boss)", GrabRule::Never, false, false},
+        {"either way, from the front", true, true, true, true},
+        {"not from the front, from the front", false, true, true, false},
+        {"not from the front, from behind", false, true, false, true},
+        {"never, from behind", false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Arena a;
         EnemyAI& e = enemy(a, {-1.5f, 0, 0});
-        e.kind.grab = c.rule;
+        e.kind.grabbableFromFront = c.fromFront;
+        e.kind.grabbableFromBehind = c.fromBehind;
         e.TurnToDir(c.facesFighter ? DIRECTION::Left : DIRECTION::Right);
         EXPECT_EQ(walkIntoHold(a), c.held);
         EXPECT_EQ(e.state() == UNITSTATE::GRABBED, c.held);
     }
-    EXPECT_EQ(content::gameTables().enemyKind(content::kBoss).stats.grab, GrabRule::Never);
 }

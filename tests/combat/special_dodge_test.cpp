@@ -11,7 +11,7 @@
 namespace {
 
 EnemyAI& enemy(Arena& a, eng::Vec3 at, bool thinking = false) {
-    eng::Object& o = content::makeEnemy(a.world, content::kThug, at, 1);
+    eng::Object& o = content::makeEnemy(a.world, content::gameTables().enemyKindIndex("thug"), at, 1);
     auto* ai = o.get<EnemyAI>();
     ai->setAIEnabled(thinking);
     return *ai;

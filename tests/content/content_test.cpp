@@ -103,8 +103,8 @@ TEST(Content, EveryLevelHasItsScreensWavesAndFighter) {
         ASSERT_NE(gm, nullptr);
         for (const auto* ref :
              {&gm->cashLabel, &gm->timeLabel, &gm->opponentsLabel, &gm->killsLabel, &gm->timeLeftLabel,
-              &gm->completeCashLabel, &gm->completeKillsLabel, &gm->completeTimeLeftLabel, &gm->pauseCashLabel,
-              &gm->pauseKillsLabel, &gm->pauseTimeLeftLabel, &gm->timeOutLabel}) {
+              &gm->completeCashLabel, &gm->completeKillsLabel, &gm->completeTimeLeftLabel,
+              &gm->pauseCashLabel, &gm->pauseKillsLabel, &gm->pauseTimeLeftLabel, &gm->timeOutLabel}) {
             EXPECT_TRUE(ref->object() != nullptr) << level;
         }
         EXPECT_TRUE(gm->punchHint && gm->nextButton && gm->pausePanel && gm->fader) << level;

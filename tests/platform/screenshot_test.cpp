@@ -228,7 +228,9 @@ TEST(Screenshot, ABoxShowsTheSameFromEitherHandOfItsPlacement) {
         auto p = shoot("1", 2, false, {}, true, [flip](eng::DrawList& out) {
             out.units.clear();
             out.ui.clear();
-            const eng::Vec3 ahead = out.camera.eye + out.camera.rotation * eng::kForward * 6.0f;
+            // At the camera's height, so its shadow falls below the part of the picture measured.
+            eng::Vec3 ahead = out.camera.eye + out.camera.rotation * eng::kForward * 6.0f;
+            ahead.y = out.camera.eye.y;
             eng::DrawProp box;
             box.center = ahead;
             box.size = {1.5f * flip, 1.5f, 1.5f};

@@ -75,6 +75,9 @@ private:
     Mesh& bodyMesh(const eng::DrawUnit& unit, BodyDetail detail);
     BodyDetail detailOnScreen(const eng::DrawUnit& unit) const;
     void drawBodies(const eng::DrawList& list);
+    // The street's props, then the shadows they cast on the ground.
+    void drawProps(const eng::DrawList& list);
+    void drawPropShadows(const eng::DrawList& list);
     void drawUnitExtras(const eng::DrawUnit& unit);
     void drawBox(const eng::Mat4& viewProj, const eng::Mat4& model, eng::Vec4 color);
     void sceneUniforms(unsigned program, const eng::DrawScene& scene);

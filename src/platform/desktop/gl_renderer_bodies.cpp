@@ -1,0 +1,146 @@
+#include "engine/draw_list.hpp"
+#include "platform/desktop/body_mesh.hpp"
+#include "platform/desktop/gl_api.hpp"
+#include "platform/desktop/gl_renderer.hpp"
+#include "platform/desktop/view_cull.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <glm/gtc/type_ptr.hpp>
+
+// The people: their skinned meshes, their shadows and what is drawn under and over them.
+namespace desktop {
+
+GlRenderer::Mesh& GlRenderer::bodyMesh(const eng::DrawUnit& u, BodyDetail detail) {
+    const int key = u.lookKey * 4 + static_cast<int>(detail);
+    auto it = bodies_.find(key);
+    if (it != bodies_.end()) {
+        return it->second;
+    }
+    const BodyMesh body = buildBodyMesh(u.look, detail);
+    const std::vector<BodyVertex>& v = body.vertices;
+    Mesh m;
+    m.count = static_cast<int>(body.indices.size());
+    m.parts = partSpheres(body);
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(BodyVertex)), v.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(body.indices.size() * sizeof(std::uint32_t)), body.indices.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(BodyVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BodyVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BodyVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BodyVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BodyVertex, bone)));
+    return bodies_.emplace(key, m).first->second;
+}
+
+eng::Mat4 GlRenderer::groundShadow() {
+    // Projects along the key light onto the ground plane (y = 0).
+    const eng::Vec3 l = glm::normalize(eng::Vec3{-0.35f, 0.8f, 0.6f});
+    eng::Mat4 m{1.0f};
+    m[1] = eng::Vec4{-l.x / l.y, 0.0f, -l.z / l.y, 0.0f};
+    m[3] = eng::Vec4{0.0f, 0.03f, 0.0f, 1.0f};
+    return m;
+}
+
+BodyDetail GlRenderer::detailOnScreen(const eng::DrawUnit& u) const {
+    // A body drawn taller than this many pixels shows the finer cut's facets on its outline.
+    constexpr float kStreetCutPixels = 300.0f;
+    const eng::Vec4 feet = viewProj_ * eng::Vec4(u.feet, 1.0f);
+    const eng::Vec4 crown = viewProj_ * eng::Vec4(u.feet + eng::Vec3{0.0f, u.look.height, 0.0f}, 1.0f);
+    if (feet.w <= 1e-3f || crown.w <= 1e-3f) {
+        return BodyDetail::Full;
+    }
+    const float tall = std::fabs(feet.y / feet.w - crown.y / crown.w) * 0.5f * static_cast<float>(height_);
+    return u.onShow || tall > kStreetCutPixels ? BodyDetail::Full : BodyDetail::Street;
+}
+
+void GlRenderer::drawBodies(const eng::DrawList& list) {
+    glUseProgram(skinProgram_);
+    sceneUniforms(skinProgram_, list.scene);
+    glUniformMatrix4fv(glGetUniformLocation(skinProgram_, "uViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(viewProj_));
+    glUniform3fv(glGetUniformLocation(skinProgram_, "uEye"), 1, glm::value_ptr(list.camera.eye));
+    const GLint bones = glGetUniformLocation(skinProgram_, "uBones");
+    const GLint flash = glGetUniformLocation(skinProgram_, "uFlash");
+    const GLint flatten = glGetUniformLocation(skinProgram_, "uFlatten");
+    const GLint shadow = glGetUniformLocation(skinProgram_, "uShadow");
+    // Bodies are closed: their far sides need no shading.
+    glEnable(GL_CULL_FACE);
+    glCullFace(cullFace_);
+    if (quality_.shadows) {
+        // Each body's shadow pressed flat on the ground along the key light. Written to depth just
+        // above the ground, so where shadows overlap the ground darkens once. A closed body's
+        // sides facing the light cover its whole shadow, and so do those facing away: one of
+        // the two is culled, and a coarse body without a face casts the same shadow.
+        const eng::Mat4 flat = groundShadow();
+        glUniformMatrix4fv(flatten, 1, GL_FALSE, glm::value_ptr(flat));
+        glUniform1f(shadow, 0.38f);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-2.0f, -2.0f);
+        for (const eng::DrawUnit& u : list.units) {
+            Mesh& m = bodyMesh(u, BodyDetail::Shadow);
+            if (!bodyMayShow(viewProj_ * flat, m.parts, u.bones)) {
+                continue;
+            }
+            glBindVertexArray(m.vao);
+            glUniformMatrix4fv(bones, static_cast<GLsizei>(eng::kBoneCount), GL_FALSE,
+                               glm::value_ptr(u.bones[0]));
+            glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    const eng::Mat4 identity{1.0f};
+    glUniformMatrix4fv(flatten, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniform1f(shadow, 0.0f);
+    for (const eng::DrawUnit& u : list.units) {
+        Mesh& m = bodyMesh(u, detailOnScreen(u));
+        if (!bodyMayShow(viewProj_, m.parts, u.bones)) {
+            continue;
+        }
+        glBindVertexArray(m.vao);
+        glUniformMatrix4fv(bones, static_cast<GLsizei>(eng::kBoneCount), GL_FALSE,
+                           glm::value_ptr(u.bones[0]));
+        glUniform1f(flash, u.hitFlash);
+        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawUnitExtras(const eng::DrawUnit& u) {
+    const eng::Vec3 hips = eng::Vec3(u.bones[eng::boneIndex(eng::Bone::Hips)][3]);
+    const float lying = std::clamp(1.0f - (hips.y - u.feet.y) / 0.6f, 0.0f, 1.0f);
+    // Without the key light's shadows, a soft patch under the body, longer as it lies.
+    const float w = 0.45f * u.look.bulk;
+    if (!quality_.shadows) {
+        box(viewProj_, {0.5f * (hips.x + u.feet.x), 0.012f, u.feet.z},
+            {w * (1.2f + 2.4f * lying), 0.01f, w * 1.1f}, {0, 0, 0, 0.35f});
+    }
+    // A hurt enemy shows what it has left, above its head.
+    if (u.health >= 0.0f && lying < 0.5f) {
+        const float frac = u.health;
+        const eng::Vec3 top = u.feet + eng::Vec3{0.0f, u.look.height + 0.35f, 0.0f};
+        box(viewProj_, top, {0.8f, 0.08f, 0.02f}, {0.1f, 0.1f, 0.1f, 0.9f});
+        box(viewProj_, top + eng::Vec3{-(1.0f - frac) * 0.38f, 0.0f, 0.02f}, {0.76f * frac, 0.06f, 0.02f},
+            {0.9f, 0.15f, 0.1f, 1.0f});
+    }
+}
+
+} // namespace desktop
