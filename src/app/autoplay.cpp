@@ -99,16 +99,21 @@ int runAutoplay(const Options& o, std::ostream& out) {
         }
         const bool win = bot.outcome() == Bot::Outcome::Won;
         won += win ? 1 : 0;
+        // A win is told once it is in the file, or told as pending: a line never claims more.
+        const bool kept = !win || game.store().sync();
         const double used = levelStart >= 0.0 ? w.clock().gameSeconds() - levelStart : 0.0;
         out << "run " << run << ": "
             << (win                                   ? "won"
                 : bot.outcome() == Bot::Outcome::Lost ? "lost"
                                                       : "ran out of time")
             << " level " << o.level << " with fighter " << o.fighter << " in " << static_cast<int>(used)
-            << " s, " << bot.progress(w) << std::endl;
+            << " s, " << bot.progress(w)
+            << (kept ? ""
+                     : std::string(" (not saved yet: ") + eng::Store::trouble(game.store().health()) + ")")
+            << std::endl;
     }
     out << "autoplay: won " << won << " of " << o.runs << " run" << (o.runs == 1 ? "" : "s") << std::endl;
-    return won == o.runs ? 0 : 1;
+    return game.endRun(won == o.runs ? 0 : 1, out);
 }
 
 int runReplay(const Options& o, std::ostream& out) {
@@ -172,7 +177,13 @@ int runReplay(const Options& o, std::ostream& out) {
     }
     out << "replay: " << reader.frames().size() << " frames, " << checked << " state hashes match"
         << std::endl;
-    return 0;
+    if (!o.unchecked && (checked == 0 || checked != reader.hashCount())) {
+        // Every hash the file carries must have been compared, and one at least: else it proved nothing.
+        out << "replay: " << reader.hashCount() - checked << " of its " << reader.hashCount()
+            << " state hashes were never reached" << std::endl;
+        return game.endRun(1, out);
+    }
+    return game.endRun(0, out);
 }
 
 } // namespace app

@@ -7,8 +7,9 @@
 
 namespace app {
 
-// Where progress and analytics live: the given directory, else $XDG_DATA_HOME/kestrune, else
-// $HOME/.local/share/kestrune; made (mode 0700) when missing. When none of them can be used,
+// Where progress and analytics live: the given directory, else $XDG_DATA_HOME/kestrune (when it is
+// an absolute path), else $HOME/.local/share/kestrune; made (each missing level mode 0700) when
+// missing, and returned with the links on its way resolved. When none of them can be used,
 // returns nothing and sets `why` to one line.
 std::optional<std::filesystem::path> dataDirFor(const std::optional<std::string>& given, std::string& why);
 
@@ -27,8 +28,8 @@ private:
     std::filesystem::path path_;
 };
 
-// One game per data directory: an advisory lock on a file in it, held while this lives and let go
-// by the system however the process ends.
+// One game per data directory: advisory locks on the directory and on a file in it, held while
+// this lives and let go by the system however the process ends.
 class DataDirLock {
 public:
     // Nothing, with `why` set, when another game holds the directory.
@@ -38,7 +39,8 @@ public:
     DataDirLock& operator=(const DataDirLock&) = delete;
 
 private:
-    explicit DataDirLock(int fd) : fd_(fd) {}
+    DataDirLock(int dirFd, int fd) : dirFd_(dirFd), fd_(fd) {}
+    int dirFd_ = -1;
     int fd_ = -1;
 };
 

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <system_error>
 
 namespace app {
@@ -80,6 +81,36 @@ void Game::runFrame(eng::Ticks realDelta) {
             std::fprintf(stderr, "kestrune: %s\n", notice.c_str());
         }
     }
+}
+
+int Game::endRun(int status, std::ostream& out, const std::function<void(const std::string&)>& show) {
+    bool told = false;
+    const auto waiting = [&](const std::string& line) {
+        if (!told) {
+            out << "kestrune: " << line << " (trying for up to " << config_.saveWait.count() / 1000 << " s)"
+                << std::endl;
+            told = true;
+        }
+        if (show) {
+            show(line);
+        }
+    };
+    const eng::Store::Ending e = store_->finish(config_.saveWait, waiting);
+    const std::size_t lost = e.unsaved + e.journaled;
+    if (lost == 0) {
+        return status;
+    }
+    std::string line = std::to_string(lost) + (lost == 1 ? " change" : " changes") +
+                       " could not be saved: " + eng::Store::trouble(e.health);
+    if (e.journaled > 0) {
+        line += "; they are kept in " + e.journal.filename().string() + " and saved at the next start";
+    }
+    out << "kestrune: " << line << std::endl;
+    log_.error("store: " + line);
+    if (show) {
+        show(line);
+    }
+    return kUnsavedExit;
 }
 
 } // namespace app

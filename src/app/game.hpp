@@ -3,8 +3,11 @@
 #include "engine/store.hpp"
 #include "engine/world.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +27,12 @@ struct GameConfig {
     bool echoLog = false;
     // Headless: the sound of the run is written here as it would be heard (empty: not at all).
     std::filesystem::path wav{};
+    // How long the end of a run keeps trying to save what the file has not taken yet.
+    std::chrono::milliseconds saveWait{5000};
 };
+
+// The exit status of a run that ended with changes it could not save, whatever else it did.
+inline constexpr int kUnsavedExit = 3;
 
 // One run of the game: the store in its data directory, the world with the build list.
 class Game {
@@ -47,6 +55,10 @@ public:
     void boot();
     bool booted() const { return world_->sceneIndex() >= 0; }
     void runFrame(eng::Ticks realDelta = eng::kHeadlessFrame);
+    // The end of a run: the last tries at the progress file, told on `out` (and through `show`,
+    // which a window uses to draw the line); kUnsavedExit when changes could not be saved,
+    // else `status`.
+    int endRun(int status, std::ostream& out, const std::function<void(const std::string&)>& show = {});
 
 private:
     GameConfig config_;

@@ -12,6 +12,7 @@
 #endif
 #include "platform/headless/headless_loop.hpp"
 #include "services/ad_services.hpp"
+#include "services/platform_bridge.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -77,7 +78,7 @@ int runScript(const app::Options& o) {
         std::fprintf(stderr, "kestrune: no screenshots from this build\n");
         return 2;
     }
-    return runner.run(*script);
+    return game.endRun(runner.run(*script), std::cout);
 #else
     app::GamePort port(game.world());
     std::unique_ptr<desktop::Session> window;
@@ -89,7 +90,7 @@ int runScript(const app::Options& o) {
             return 2;
         }
     }
-    const int status = runner.run(*script);
+    const int status = game.endRun(runner.run(*script), std::cout);
     if (window) {
         window->render(game.world(), 0.0);
         if (!window->screenshot(*o.screenshot)) {
@@ -160,7 +161,15 @@ int runWindow(const app::Options& o) {
         window.render(game.world(), fps);
     }
     game.world().quit();
-    return app::exitStatus(0);
+    // The window stays up while the last changes are saved, and says why it waits.
+    const int status = game.endRun(0, std::cout, [&](const std::string& line) {
+        Bridge& bridge = Bridge::of(game.world());
+        bridge.toast = line;
+        bridge.toastUntil = game.world().clock().realSeconds() + 4.0;
+        window.pump(game.world());
+        window.render(game.world(), fps);
+    });
+    return app::exitStatus(status);
 }
 #endif
 

@@ -195,7 +195,12 @@ const char* usage() {
            "  --data-dir DIR                where progress.db and analytics.jsonl live\n"
            "                                (default $XDG_DATA_HOME/kestrune or ~/.local/share/kestrune)\n"
            "  --seed N                      the seed of the game's random generator (default 1)\n"
-           "  --help, --version\n";
+           "  --help, --version\n"
+           "\n"
+           "exit status: 0 when every expectation held (or the bot won every run), 1 when one did not,\n"
+           "2 for a bad command line or file, 3 when changes to the progress could not be saved at the\n"
+           "end (the disk is full, or another program holds the file: then they are kept beside it and\n"
+           "saved at the next start), 128 + N when stopped by signal N\n";
 }
 
 const char* versionText() {

@@ -58,6 +58,11 @@ void ScenarioRunner::ensureBooted() {
 
 int ScenarioRunner::run(const std::vector<ScriptLine>& script) {
     runLines(script);
+    if (commandsRun_ == 0 && failed_ == 0) {
+        // Nothing was tried, so nothing held: a script of blanks, comments or empty repeats.
+        ++failed_;
+        out_ << "FAIL the script ran no command" << std::endl;
+    }
     out_ << passed_ << " passed, " << failed_ << " failed" << std::endl;
     return failed_ == 0 ? 0 : 1;
 }
@@ -111,6 +116,7 @@ bool ScenarioRunner::runLines(const std::vector<ScriptLine>& lines) {
                  << " word" << (want == "1" ? "" : "s") << ", got " << n << std::endl;
             return false;
         }
+        ++commandsRun_;
         const Outcome r = cmd.handler(*this, args);
         switch (r.kind) {
         case Outcome::Done:

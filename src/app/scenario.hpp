@@ -26,8 +26,10 @@ struct ScriptLine {
 // double quotes; `repeat N` ... `end` encloses a block. On a syntax error returns nothing and sets
 // `error` to "line N: ...", what is wrong and what was expected. Repeats are multiplied out: a
 // script that would run more than kMaxScriptWork steps (lines, or frames of `frames` and
-// `seconds`) is refused.
+// `seconds`) is refused, and so is one whose repeats nest deeper than kMaxRepeatDepth, or that
+// holds no command at all.
 inline constexpr std::uint64_t kMaxScriptWork = 60ULL * 60 * 60 * 24;
+inline constexpr std::size_t kMaxRepeatDepth = 64;
 std::optional<std::vector<ScriptLine>> parseScript(std::string_view text, std::string& error);
 
 // Runs scenario scripts against a game. Commands are registered by name (one or two words:
@@ -89,6 +91,7 @@ private:
     std::function<void()> settler_;
     int passed_ = 0;
     int failed_ = 0;
+    std::uint64_t commandsRun_ = 0;
     std::uint64_t frames_ = 0;
     std::uint64_t frameLimit_ = UINT64_MAX;
 };

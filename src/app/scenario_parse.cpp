@@ -182,12 +182,22 @@ std::optional<std::vector<ScriptLine>> parseScript(std::string_view source, std:
                 error = "line " + std::to_string(number) + ": 'repeat' takes a count from 0 to 1000000";
                 return std::nullopt;
             }
+            if (openedAt.size() >= kMaxRepeatDepth) {
+                // Running, measuring and freeing the blocks all go one level deeper per repeat.
+                error = "line " + std::to_string(number) + ": repeats nest more than " +
+                        std::to_string(kMaxRepeatDepth) + " deep";
+                return std::nullopt;
+            }
             stack.push_back(&r.body);
             openedAt.push_back(number);
         }
     }
     if (!openedAt.empty()) {
         error = "line " + std::to_string(openedAt.back()) + ": 'repeat' without 'end'";
+        return std::nullopt;
+    }
+    if (top.empty()) {
+        error = "the script holds no command, only blank lines or comments";
         return std::nullopt;
     }
     if (const std::uint64_t w = scriptWork(top); w > kMaxScriptWork) {

@@ -36,18 +36,30 @@ void Store::closeDb() {
 Store::~Store() {
     if (writer_.joinable()) {
         flush();
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
+        stopWriter();
+        std::filesystem::path journal;
+        const std::size_t kept = keepInJournal(journal);
+        if (kept > 0) {
+            say(std::to_string(kept) + " changes were kept in " + journal.filename().string() +
+                " for the next start, as another program holds " + path_.filename().string());
         }
-        wake_.notify_all();
-        writer_.join();
-        if (!queue_.empty() && log_) {
-            log_->error("store: " + std::to_string(queue_.size()) +
-                        " changes could not be saved before the game ended");
+        if (!queue_.empty()) {
+            say(std::to_string(unsaved()) + " changes could not be saved before the game ended");
         }
     }
     closeDb();
+}
+
+void Store::stopWriter() {
+    if (!writer_.joinable()) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
 }
 
 std::int32_t Store::read(std::string_view key) const {

@@ -2,16 +2,19 @@
 
 #include "engine/methods.hpp"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -80,6 +83,20 @@ public:
     // Writes not acknowledged yet.
     std::size_t unsaved() const;
 
+    // How the store ended, from finish().
+    struct Ending {
+        std::size_t unsaved = 0;        // changes that reached neither the file nor the journal
+        std::size_t journaled = 0;      // changes kept in the journal for the next start
+        Health health = Health::Saving; // why they did not reach the file
+        std::filesystem::path journal;  // where they are kept, when they are
+    };
+    // As the game ends: keeps trying to write what is left for up to `budget`, telling `waiting`
+    // now and then why it still waits; then stops the writer. What another program's lock kept
+    // out goes to a journal beside the file, which the next open applies, once.
+    Ending finish(std::chrono::milliseconds budget, const std::function<void(const std::string&)>& waiting);
+    // What keeps writes from the file, for a line to the player: "the disk is full", ...
+    static const char* trouble(Health h);
+
     // Writes are being kept for a file (not only in memory).
     bool persistent() const;
     Health health() const;
@@ -95,6 +112,7 @@ private:
     struct Batch {
         std::uint64_t seq = 0;
         std::vector<std::pair<std::string, std::int32_t>> values;
+        std::int32_t journal = 0; // the journal these values came from, if they did
     };
 
     Store() = default;
@@ -109,10 +127,11 @@ private:
 
     // The steps of opening (store_open.cpp, store_file.cpp).
     void say(const std::string& line) const;
+    void setAsideOversized(const std::filesystem::path& file, std::uintmax_t size);
     void keepInMemory(Health h, const std::string& line);
     Verdict readIfNotWritable(const std::filesystem::path& file, Verdict v);
     void salvageFrom(const std::filesystem::path& file);
-    void startAfresh(const std::filesystem::path& file, bool damaged, const std::string& why);
+    void startAfresh(const std::filesystem::path& file, Verdict v, const std::string& why);
     std::size_t carryOver(const std::filesystem::path& aside);
     void settle(const std::filesystem::path& file, Verdict v, const std::string& why);
     void waitForFile(const std::filesystem::path& file, Verdict v, const std::string& why);
@@ -124,6 +143,13 @@ private:
     Verdict attempt(const Batch& batch, std::string& why);
     void noteFailure(Verdict v, const std::string& why);
     void mergeWaiting();
+
+    // The journal (store_finish.cpp).
+    void takeUpJournal();
+    bool appliedAlready(std::int32_t id);
+    void journalCommitted(std::int32_t id);
+    std::size_t keepInJournal(std::filesystem::path& where);
+    void stopWriter();
 
     mutable std::mutex mutex_; // the values, the queue and the health
     std::unordered_map<std::string, std::int32_t, StringHash, std::equal_to<>> values_;
@@ -153,5 +179,9 @@ private:
     std::filesystem::path setAside_;
     Log* log_ = nullptr;
 };
+
+// Makes `dir` and whichever of its parents are missing, each private to the user (0700) whatever
+// the umask; the ones already there are left as they are.
+void makePrivateDirectories(const std::filesystem::path& dir, std::error_code& ec);
 
 } // namespace eng

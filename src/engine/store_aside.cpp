@@ -1,6 +1,7 @@
 #include "engine/store_sql.hpp"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -97,11 +98,27 @@ std::string uriFor(const fs::path& file) {
     return uri;
 }
 
+// A value kept as text (a table whose column is not an integer one) that spells a 32-bit whole
+// number exactly, as we would have written it.
+std::optional<std::int32_t> wholeText(sqlite3_stmt* q) {
+    const unsigned char* t = sqlite3_column_text(q, 1);
+    if (!t) {
+        return std::nullopt;
+    }
+    const std::string s = reinterpret_cast<const char*>(t);
+    std::int32_t v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || std::to_string(v) != s) {
+        return std::nullopt;
+    }
+    return v;
+}
+
 } // namespace
 
 // Moves a damaged file (and SQLite's side files) aside under a name that does not exist yet.
-fs::path moveAside(const fs::path& file) {
-    const fs::path target = freeName(file, ".corrupt-");
+fs::path moveAside(const fs::path& file, const char* tag) {
+    const fs::path target = freeName(file, tag);
     std::error_code ec;
     fs::rename(file, target, ec);
     if (ec) {
@@ -155,7 +172,7 @@ std::vector<std::pair<std::string, std::int32_t>> salvage(const fs::path& file) 
         while (sqlite3_step(q) == SQLITE_ROW) {
             const unsigned char* key = sqlite3_column_text(q, 0);
             std::string why;
-            const auto v = rowValue(q, why);
+            const auto v = sqlite3_column_type(q, 1) == SQLITE_TEXT ? wholeText(q) : rowValue(q, why);
             if (key && v) {
                 rows.emplace_back(reinterpret_cast<const char*>(key), *v);
             }

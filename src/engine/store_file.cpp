@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <set>
+#include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -21,7 +23,7 @@ namespace {
 Verdict prepareFile(const fs::path& file, std::string& why) {
     std::error_code ec;
     if (file.has_parent_path()) {
-        fs::create_directories(file.parent_path(), ec);
+        makePrivateDirectories(file.parent_path(), ec);
         if (ec) {
             why = ec.message();
             return Verdict::Unusable;
@@ -48,6 +50,24 @@ Verdict prepareFile(const fs::path& file, std::string& why) {
     return Verdict::Ours;
 }
 
+// The file and SQLite's side files are the player's alone, whatever mode an older build, a copy
+// or the umask gave them; a link among them is not followed (nor changed).
+void tightenModes(const fs::path& file) {
+    for (const char* side : {"", "-wal", "-shm"}) {
+        const std::string p = file.string() + side;
+        const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) != 0600 &&
+            st.st_uid == ::geteuid()) {
+            ::fchmod(fd, 0600);
+        }
+        ::close(fd);
+    }
+}
+
 // A statement failed: why, and what that makes the file (the fallback when SQLite has no code).
 Verdict failed(sqlite3* db, sqlite3_stmt*& q, std::string& why, Verdict fallback = Verdict::Unusable) {
     why = sqlite3_errmsg(db);
@@ -59,21 +79,36 @@ Verdict failed(sqlite3* db, sqlite3_stmt*& q, std::string& why, Verdict fallback
 
 // What the file holds, before anything is written to it.
 struct Shape {
-    bool empty = true;   // no tables, no anything
-    bool shaped = false; // nothing but the progress table (key, value)
+    bool empty = true;              // no tables, no anything
+    std::set<std::string> tables;   // by name
+    std::vector<std::string> extra; // indexes, triggers and views, as "type name"
+    std::string progressSql;        // how the progress table was made
     int appId = 0;
 };
 
-Verdict listObjects(sqlite3* db, std::set<std::string>& objects, std::string& why) {
+std::string textOf(sqlite3_stmt* q, int column) {
+    const unsigned char* t = sqlite3_column_text(q, column);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+Verdict listObjects(sqlite3* db, Shape& shape, std::string& why) {
     sqlite3_stmt* q = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT type || ' ' || name FROM sqlite_master", -1, &q, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &q, nullptr) != SQLITE_OK) {
         return failed(db, q, why);
     }
     int step = 0;
     while ((step = sqlite3_step(q)) == SQLITE_ROW) {
-        const unsigned char* t = sqlite3_column_text(q, 0);
-        objects.insert(t ? reinterpret_cast<const char*>(t) : "");
+        shape.empty = false;
+        const std::string type = textOf(q, 0);
+        const std::string name = textOf(q, 1);
+        if (type == "table") {
+            shape.tables.insert(name);
+            if (name == "progress") {
+                shape.progressSql = textOf(q, 2);
+            }
+        } else {
+            shape.extra.push_back(type + " " + name);
+        }
     }
     if (step != SQLITE_DONE) {
         return failed(db, q, why);
@@ -113,53 +148,63 @@ Verdict applicationId(sqlite3* db, int& appId, std::string& why) {
     return Verdict::Ours;
 }
 
-Verdict progressColumns(sqlite3* db, std::vector<std::string>& columns, std::string& why) {
-    sqlite3_stmt* q = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('progress')", -1, &q, nullptr) !=
-        SQLITE_OK) {
-        return failed(db, q, why);
-    }
-    while (sqlite3_step(q) == SQLITE_ROW) {
-        const unsigned char* t = sqlite3_column_text(q, 0);
-        columns.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
-    }
-    sqlite3_finalize(q);
-    return Verdict::Ours;
-}
-
 Verdict readShape(sqlite3* db, Shape& shape, std::string& why) {
-    std::set<std::string> objects;
-    if (const Verdict v = listObjects(db, objects, why); v != Verdict::Ours) {
+    if (const Verdict v = listObjects(db, shape, why); v != Verdict::Ours) {
         return v;
     }
     if (const Verdict v = quickCheck(db, why); v != Verdict::Ours) {
         return v;
     }
-    if (const Verdict v = applicationId(db, shape.appId, why); v != Verdict::Ours) {
-        return v;
-    }
-    shape.empty = objects.empty();
-    if (objects == std::set<std::string>{"table progress"}) {
-        std::vector<std::string> columns;
-        if (const Verdict v = progressColumns(db, columns, why); v != Verdict::Ours) {
-            return v;
-        }
-        shape.shaped = columns == std::vector<std::string>{"key", "value"};
-    }
-    return Verdict::Ours;
+    return applicationId(db, shape.appId, why);
 }
 
-// Ours: marked as ours, or unmarked and holding nothing but the progress table (key, value).
+// The text SQLite keeps for a table, spaces squeezed, to be compared with how we make ours.
+std::string squeezed(std::string_view sql) {
+    std::string out;
+    bool space = false;
+    for (char c : sql) {
+        if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+            space = !out.empty();
+            continue;
+        }
+        if (space && c != ')' && c != ',' && out.back() != '(') {
+            out += ' ';
+        }
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+// Ours: marked as ours or unmarked, holding nothing but the progress table made exactly as we make
+// it (the column types, constraints, key and WITHOUT ROWID). A file that is marked ours, or holds
+// no other table, but differs is Altered: its rows are carried over where they read as ours.
 Verdict ownerOf(const Shape& shape, std::string& why) {
     if (shape.appId != 0 && shape.appId != kApplicationId) {
         why = "application id " + std::to_string(shape.appId);
         return Verdict::Foreign;
     }
-    if (!shape.empty && !shape.shaped) {
-        why = shape.appId == 0 ? "other tables" : "objects that are not ours";
+    if (shape.empty) {
+        return Verdict::Ours;
+    }
+    const bool onlyProgress = shape.tables == std::set<std::string>{"progress"};
+    const bool madeAsOurs = squeezed(shape.progressSql) == squeezed(kProgressTable);
+    if (onlyProgress && madeAsOurs && shape.extra.empty()) {
+        return Verdict::Ours;
+    }
+    if (!onlyProgress && shape.appId != kApplicationId) {
+        why = "other tables";
         return Verdict::Foreign;
     }
-    return Verdict::Ours;
+    if (!shape.extra.empty()) {
+        why = "holds " + shape.extra.front() + (shape.extra.size() > 1 ? " and more" : "") +
+              " that we never make";
+    } else if (!onlyProgress) {
+        why = "holds tables that we never make";
+    } else {
+        why = "its progress table is made as '" + squeezed(shape.progressSql).substr(0, 120) + "'";
+    }
+    return Verdict::Altered;
 }
 
 Verdict setUpForWrites(sqlite3* db, bool needsSetup, std::string& why) {
@@ -187,6 +232,7 @@ Verdict setUpForWrites(sqlite3* db, bool needsSetup, std::string& why) {
                                "PRAGMA application_id=1263752274;"
                                "CREATE TABLE IF NOT EXISTS progress(key TEXT PRIMARY KEY, value INTEGER "
                                "NOT NULL) WITHOUT ROWID;"
+
                                "COMMIT",
                                why);
         if (v != Verdict::Ours) {
@@ -199,6 +245,28 @@ Verdict setUpForWrites(sqlite3* db, bool needsSetup, std::string& why) {
 }
 
 } // namespace
+
+void makePrivateDirectories(const fs::path& dir, std::error_code& ec) {
+    ec.clear();
+    fs::path so_far;
+    for (const fs::path& part : dir) {
+        so_far /= part;
+        struct stat st {};
+        if (::stat(so_far.c_str(), &st) == 0) {
+            continue;
+        }
+        if (::mkdir(so_far.c_str(), 0700) == 0) {
+            // mkdir leaves out what the umask forbids, never adds: make sure of exactly 0700.
+            ::chmod(so_far.c_str(), 0700);
+        } else if (errno != EEXIST) {
+            ec.assign(errno, std::generic_category());
+            return;
+        }
+    }
+    if (!fs::is_directory(dir, ec) && !ec) {
+        ec = std::make_error_code(std::errc::not_a_directory);
+    }
+}
 
 Store::Verdict Store::openFile(const fs::path& file, bool load, std::string& why) {
     if (const Verdict v = prepareFile(file, why); v != Verdict::Ours) {
@@ -217,6 +285,9 @@ Store::Verdict Store::openFile(const fs::path& file, bool load, std::string& why
     }
     harden(db_);
     sqlite3_busy_timeout(db_, options_.lockWaitMs);
+    if (writable) {
+        tightenModes(file);
+    }
 
     Shape shape;
     if (const Verdict v = readShape(db_, shape, why); v != Verdict::Ours) {

@@ -1,6 +1,7 @@
 #include "engine/log.hpp"
 #include "engine/store_sql.hpp"
 
+#include <optional>
 #include <system_error>
 #include <unistd.h>
 
@@ -21,6 +22,24 @@ void keep(Values& values, const Rows& rows) {
     }
 }
 
+// Far more than the progress, settings and records could ever take (they fit in kilobytes): a
+// larger file is not our progress, and reading it would cost the start its time and memory.
+constexpr std::uintmax_t kFileLimit = std::uintmax_t{64} << 20;
+
+// The size of the file with its log, when it is a regular file past the limit.
+std::optional<std::uintmax_t> oversized(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) {
+        return std::nullopt;
+    }
+    std::uintmax_t size = fs::file_size(file, ec);
+    const fs::path wal = file.string() + "-wal";
+    if (fs::is_regular_file(fs::symlink_status(wal, ec))) {
+        size += fs::file_size(wal, ec);
+    }
+    return size > kFileLimit ? std::optional(size) : std::nullopt;
+}
+
 } // namespace
 
 std::unique_ptr<Store> Store::open(const fs::path& file, Log* log) {
@@ -31,19 +50,45 @@ std::unique_ptr<Store> Store::open(const fs::path& file, Log* log, const Options
     std::unique_ptr<Store> store(new Store());
     Store& s = *store;
     s.log_ = log;
-    s.path_ = file;
+    // The links on the way to the folder are the player's (a home that is a link, say) and are
+    // followed; the file and its side files are opened without following any.
+    std::error_code ec;
+    const fs::path folder =
+        file.has_parent_path() ? fs::weakly_canonical(file.parent_path(), ec) : fs::path();
+    const fs::path real = file.has_parent_path() && !ec ? folder / file.filename() : file;
+    s.path_ = real;
     s.options_ = options;
     s.background_ = options.background;
 
+    if (const auto size = oversized(real)) {
+        s.setAsideOversized(real, *size);
+    }
     std::string why;
-    Verdict v = s.openFile(file, true, why);
-    v = s.readIfNotWritable(file, v);
-    if (v == Verdict::Damaged || v == Verdict::Foreign) {
-        s.startAfresh(file, v == Verdict::Damaged, why);
+    Verdict v = s.openFile(real, true, why);
+    v = s.readIfNotWritable(real, v);
+    if (v == Verdict::Damaged || v == Verdict::Foreign || v == Verdict::Altered) {
+        s.startAfresh(real, v, why);
     } else {
-        s.settle(file, v, why);
+        s.settle(real, v, why);
     }
     return store;
+}
+
+void Store::setAsideOversized(const fs::path& file, std::uintmax_t size) {
+    const fs::path aside = moveAside(file, ".too-large-");
+    const std::string mb = std::to_string(size >> 20) + " MB";
+    if (aside.empty()) {
+        // Left where it is; opening it then is what it is.
+        say(file.filename().string() + " is " + mb +
+            ", far more than progress ever takes, and cannot be set aside");
+        return;
+    }
+    setAside_ = aside;
+    say(file.filename().string() + " is " + mb + ", far more than progress ever takes (at most " +
+        std::to_string(kFileLimit >> 20) + " MB); kept it as " + aside.filename().string() +
+        " and started with fresh progress");
+    notice_ =
+        "The progress file was far too large to be progress: it is kept as " + aside.filename().string();
 }
 
 void Store::say(const std::string& line) const {
@@ -65,7 +110,8 @@ Store::Verdict Store::readIfNotWritable(const fs::path& file, Verdict v) {
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
     const bool regular = fs::is_regular_file(fs::symlink_status(file, ec));
     const bool mayWrite = ::access(file.c_str(), W_OK) == 0 && ::access(dir.c_str(), W_OK) == 0;
-    if (regular && !mayWrite && v != Verdict::Ours && v != Verdict::Damaged && v != Verdict::Foreign) {
+    if (regular && !mayWrite && v != Verdict::Ours && v != Verdict::Damaged && v != Verdict::Foreign &&
+        v != Verdict::Altered) {
         if (v != Verdict::ReadOnly || values_.empty()) {
             closeDb();
             values_.clear();
@@ -83,9 +129,10 @@ void Store::salvageFrom(const fs::path& file) {
     }
 }
 
-// A damaged or foreign file is set aside and a fresh one takes its name.
-void Store::startAfresh(const fs::path& file, bool damaged, const std::string& why) {
+// A damaged, foreign or altered file is set aside and a fresh one takes its name.
+void Store::startAfresh(const fs::path& file, Verdict v, const std::string& why) {
     const std::string name = file.filename().string();
+    const bool damaged = v == Verdict::Damaged;
     closeDb();
     values_.clear();
     const fs::path aside = damaged ? moveAside(file) : copyAside(file);
@@ -102,18 +149,25 @@ void Store::startAfresh(const fs::path& file, bool damaged, const std::string& w
                                              "); progress is kept in memory for this run only");
         return;
     }
+    const std::string kept = aside.filename().string();
+    if (v == Verdict::Foreign) {
+        say(name + " belongs to another program (" + why + "); left it as it was in " + kept +
+            " and started fresh progress");
+        notice_ = "The progress file belonged to another program: it is kept as " + kept;
+        startWriter();
+        return;
+    }
+    const std::size_t carried = carryOver(aside);
+    const std::string tail =
+        carried == 0 ? " and started with fresh progress"
+                     : " and carried over the " + std::to_string(carried) + " values it could still read";
+    const std::string carriedNote = carried == 0 ? "" : ", and what could be read was carried over";
     if (damaged) {
-        const std::size_t carried = carryOver(aside);
-        const std::string kept =
-            carried == 0 ? " and started with fresh progress"
-                         : " and carried over the " + std::to_string(carried) + " values it could still read";
-        say(name + " could not be read (" + why + "); kept it as " + aside.filename().string() + kept);
-        notice_ = "The progress file was damaged: it is kept as " + aside.filename().string() +
-                  (carried == 0 ? "" : ", and what could be read was carried over");
+        say(name + " could not be read (" + why + "); kept it as " + kept + tail);
+        notice_ = "The progress file was damaged: it is kept as " + kept + carriedNote;
     } else {
-        say(name + " belongs to another program (" + why + "); left it as it was in " +
-            aside.filename().string() + " and started fresh progress");
-        notice_ = "The progress file belonged to another program: it is kept as " + aside.filename().string();
+        say(name + " is not as the game makes it (" + why + "); kept it as it was in " + kept + tail);
+        notice_ = "The progress file was changed by another program: it is kept as " + kept + carriedNote;
     }
     startWriter();
 }

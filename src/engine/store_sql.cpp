@@ -20,6 +20,8 @@ Verdict classify(int rc) {
     case SQLITE_FULL:
     case SQLITE_IOERR:
         return Verdict::Full;
+    case SQLITE_CONSTRAINT:
+        return Verdict::Refused;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
     case SQLITE_FORMAT:

@@ -13,6 +13,7 @@ using namespace store_sql;
 
 void Store::startWriter() {
     writable_ = true;
+    takeUpJournal();
     writer_ = std::thread([this] { writerLoop(); });
 }
 
@@ -76,6 +77,10 @@ void Store::writerLoop() {
         lock.lock();
         if (v == Verdict::Ours) {
             queue_.pop_front();
+            if (batch.journal != 0) {
+                // Before any later write is tried: a journal outlives its transaction by no write.
+                journalCommitted(batch.journal);
+            }
             durable_ = std::max(durable_, batch.seq);
             fold_ = false;
             backoff = 0ms;
@@ -138,6 +143,10 @@ void Store::noteFailure(Verdict v, const std::string& why) {
     case Verdict::ReadOnly:
         setHealth(Health::ReadOnly, why);
         break;
+    case Verdict::Refused:
+        // Not the disk: the file itself will not take the value. Retrying would not help.
+        setHealth(Health::MemoryOnly, "the file refused the change: " + why);
+        break;
     default:
         setHealth(db_ ? Health::Full : Health::MemoryOnly, why);
         break;
@@ -155,6 +164,17 @@ void Store::noteFailure(Verdict v, const std::string& why) {
 // Short of room, every waiting write goes in one transaction: whole writes, in order, in the
 // fewest pages of log.
 void Store::mergeWaiting() {
+    // The journal's own changes stay a transaction of their own: once it commits, the journal is
+    // removed before anything later reaches the file.
+    std::deque<Batch> kept;
+    if (queue_.front().journal != 0) {
+        kept.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+        if (queue_.empty()) {
+            queue_ = std::move(kept);
+            return;
+        }
+    }
     Batch merged = std::move(queue_.front());
     queue_.pop_front();
     for (Batch& b : queue_) {
@@ -169,7 +189,7 @@ void Store::mergeWaiting() {
         }
         merged.seq = b.seq;
     }
-    queue_.clear();
+    queue_ = std::move(kept);
     queue_.push_back(std::move(merged));
     fold_ = true;
 }
@@ -179,7 +199,10 @@ Store::Verdict Store::persist(const Batch& batch, std::string& why) {
         return v;
     }
     Verdict result = Verdict::Ours;
-    for (const auto& [key, value] : batch.values) {
+    // A journal the file took up already (the run that applied it ended before removing it).
+    const bool skip = batch.journal != 0 && appliedAlready(batch.journal);
+    const Rows none;
+    for (const auto& [key, value] : skip ? none : batch.values) {
         sqlite3_reset(upsert_);
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int(upsert_, 2, value);
@@ -192,6 +215,11 @@ Store::Verdict Store::persist(const Batch& batch, std::string& why) {
     }
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
+    if (result == Verdict::Ours && batch.journal != 0 && !skip) {
+        // In the same transaction as its changes: a journal whose id the file holds was applied.
+        const std::string mark = "PRAGMA user_version=" + std::to_string(batch.journal);
+        result = exec(db_, mark.c_str(), why);
+    }
     if (result == Verdict::Ours) {
         result = exec(db_, "COMMIT", why);
     }

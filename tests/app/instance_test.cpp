@@ -1,4 +1,5 @@
 // The game as a process: a second copy on one data directory, stop signals, bad paths.
+#include "../engine/store_files.hpp"
 #include "engine/store.hpp"
 
 #include <algorithm>
@@ -188,6 +189,13 @@ TEST_F(Instance, BadPathsAreOneClearLineAndANonZeroExit) {
         << "{\"autoplay\":true,\"build\":\"kestrune "
            "0.1.0\",\"fighter\":0,\"level\":1,\"replay\":1,\"seed\":1,"
            "\"store\":{}}\n{\"a\":{},\"b\":[],\"dt\":12000000,\"f\":1,\"k\":[],\"t\":[]}\n";
+    const std::string header = "{\"replay\":1,\"build\":\"x\",\"seed\":1}\n";
+    const std::string frame = "{\"dt\":12000000,\"k\":[],\"t\":[]}\n";
+    std::ofstream(dir_ / "hashonly.replay") << header << "{\"after\":1,\"hash\":\"0000000000000000\"}\n";
+    std::ofstream(dir_ / "longhash.replay")
+        << header << frame << "{\"after\":1,\"hash\":\"00000000000000000\"}\n";
+    std::ofstream(dir_ / "hugeseed.replay") << "{\"replay\":1,\"seed\":1e30}\n" << frame;
+    std::ofstream(dir_ / "hugedt.replay") << header << "{\"dt\":1e30}\n";
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -217,6 +225,22 @@ TEST_F(Instance, BadPathsAreOneClearLineAndANonZeroExit) {
          {"--headless", "--replay", (dir_ / "nohash.replay").string()},
          "",
          "holds no state hashes"},
+        {"a replay whose one hash no frame reaches",
+         {"--headless", "--replay", (dir_ / "hashonly.replay").string()},
+         "",
+         "line 2: a state hash after frame 1, but the replay has 0 frames"},
+        {"a hash of 17 digits",
+         {"--headless", "--replay", (dir_ / "longhash.replay").string()},
+         "",
+         "line 3: field 'hash' must be 16 hexadecimal digits, not '00000000000000000'"},
+        {"a seed past 64 bits",
+         {"--headless", "--replay", (dir_ / "hugeseed.replay").string()},
+         "",
+         "line 1: field 'seed' must be a whole number from 0 to 18446744073709551615"},
+        {"a frame that lasts 1e30",
+         {"--headless", "--replay", (dir_ / "hugedt.replay").string()},
+         "",
+         "line 2: field 'dt' must be a whole number from 1 to 720000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,7 +256,115 @@ TEST_F(Instance, BadPathsAreOneClearLineAndANonZeroExit) {
     EXPECT_NE(asked.out.find("0 state hashes match"), std::string::npos) << asked.out;
 }
 
-TEST_F(Instance, AFullDiskAtStartUpKeepsTheGoodFileAndSaysSo) {
+// A script that would run nothing proves nothing; one nested past the limit is refused at its line.
+TEST_F(Instance, AScriptThatRunsNoCommandOrNestsTooDeepFails) {
+    std::string deep;
+    for (int i = 0; i < 50000; ++i) {
+        deep += "repeat 1\n";
+    }
+    deep += "frames 1\n";
+    for (int i = 0; i < 50000; ++i) {
+        deep += "end\n";
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "FAIL the script holds no command, only blank lines or comments"},
+        {"# a comment\n\n   \n# another\n", "FAIL the script holds no command"},
+        {"repeat 0\nframes 1\nend\n", "FAIL the script ran no command"},
+        {deep, "FAIL line 65: repeats nest more than 64 deep"},
+    };
+    for (const auto& [text, says] : cases) {
+        SCOPED_TRACE(says);
+        std::ofstream(dir_ / "bad.scn", std::ios::trunc) << text;
+        const Exit e = run({"--headless", "--script", (dir_ / "bad.scn").string()}, dir_ / "bad.log");
+        EXPECT_EQ(e.signal, 0) << e.out;
+        EXPECT_EQ(e.code, 1) << e.out;
+        EXPECT_NE(e.out.find(says), std::string::npos) << e.out;
+        EXPECT_NE(e.out.find("0 passed, 1 failed"), std::string::npos) << e.out;
+    }
+}
+
+// Another program holds the progress file through the end of a run: the run waits a bounded time
+// saying why, then says what is not saved and exits 3; the next start saves it.
+TEST_F(Instance, ChangesALockKeptOutAreSaidWithExitThreeAndSavedAtTheNextStart) {
+    { eng::Store::open(dir_ / "data" / "progress.db", nullptr)->write("score", 5); }
+    std::ofstream(dir_ / "check.scn") << "expect store players 2\nexpect store purched2 1\n";
+    {
+        store_files::LockHolder other(dir_ / "data" / "progress.db", false);
+        const Exit e =
+            run({"--headless", "--autoplay", "--fighter", "2", "--data-dir", data()}, dir_ / "run.log");
+        EXPECT_EQ(e.code, 3) << e.out;
+        EXPECT_NE(e.out.find("progress is still being saved: the file is locked by another program"),
+                  std::string::npos)
+            << e.out;
+        EXPECT_NE(
+            e.out.find("changes could not be saved: the file is locked by another program; they are kept in "
+                       "progress.db-pending and saved at the next start"),
+            std::string::npos)
+            << e.out;
+        // A win is never told as saved before it is.
+        if (e.out.find("won level") != std::string::npos) {
+            EXPECT_NE(e.out.find("(not saved yet: the file is locked by another program)"),
+                      std::string::npos);
+        }
+        EXPECT_TRUE(fs::exists(dir_ / "data" / "progress.db-pending"));
+    }
+    const Exit next = run({"--headless", "--script", (dir_ / "check.scn").string(), "--data-dir", data()},
+                          dir_ / "next.log");
+    EXPECT_EQ(next.code, 0) << next.out;
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "progress.db-pending"));
+    const Exit help = run({"--help"}, dir_ / "help.log");
+    EXPECT_NE(help.out.find("3 when changes to the progress could not be saved"), std::string::npos)
+        << help.out;
+}
+
+// A link on the way to the data directory (a home that is a link, say) is the player's choice.
+TEST_F(Instance, ADataDirectoryReachedThroughALinkKeepsAndShowsProgress) {
+    fs::create_directories(dir_ / "x" / "real");
+    fs::create_directory_symlink("real", dir_ / "x" / "link");
+    std::ofstream(dir_ / "win.scn") << "store levelunlock 3\n";
+    std::ofstream(dir_ / "won.scn") << "expect store levelunlock 3\n";
+    const Exit wrote = run(
+        {"--headless", "--script", (dir_ / "win.scn").string(), "--data-dir", (dir_ / "x" / "real").string()},
+        dir_ / "a.log");
+    ASSERT_EQ(wrote.code, 0) << wrote.out;
+    const Exit read = run(
+        {"--headless", "--script", (dir_ / "won.scn").string(), "--data-dir", (dir_ / "x" / "link").string()},
+        dir_ / "b.log");
+    EXPECT_EQ(read.code, 0) << read.out;
+    EXPECT_EQ(read.out.find("cannot be saved"), std::string::npos) << read.out;
+}
+
+// With no lock file in a directory it may not write, a game still holds the directory itself.
+TEST_F(Instance, AReadOnlyDataDirectoryStillTurnsASecondGameAway) {
+    const fs::path ro = dir_ / "ro";
+    fs::create_directories(ro);
+    if (::mount("tmpfs", ro.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0) {
+        GTEST_SKIP() << "no right to mount a small file system here";
+    }
+    { eng::Store::open(ro / "progress.db", nullptr)->write("score", 777); }
+    ASSERT_EQ(::mount("tmpfs", ro.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0);
+    const pid_t first =
+        start({"--headless", "--script", (dir_ / "long.scn").string(), "--data-dir", ro.string()},
+              dir_ / "first.log");
+    bool held = false;
+    for (int i = 0; i < 3000 && !held; ++i) {
+        const int fd = ::open(ro.c_str(), O_RDONLY | O_DIRECTORY);
+        held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(held ? 0 : 10));
+    }
+    EXPECT_TRUE(held);
+    const Exit second =
+        run({"--headless", "--script", (dir_ / "short.scn").string(), "--data-dir", ro.string()},
+            dir_ / "second.log");
+    ::kill(first, SIGTERM);
+    finish(first, dir_ / "first.log");
+    ::umount(ro.c_str());
+    EXPECT_EQ(second.code, 2) << second.out;
+    EXPECT_NE(second.out.find("another kestrune is already playing from"), std::string::npos) << second.out;
+}
+
+TEST_F(Instance, AFullDiskAtStartUpKeepsTheGoodFileSaysSoAndEndsWithExitThree) {
     // A file system of its own, filled up: the store must read it, say so, and set nothing aside.
     if (::mount("tmpfs", data().c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0) {
         GTEST_SKIP() << "no right to mount a small file system here";
@@ -247,8 +379,12 @@ TEST_F(Instance, AFullDiskAtStartUpKeepsTheGoodFileAndSaysSo) {
     std::ofstream(dir_ / "play.scn") << "expect store score 777\nstore score 800\nscene MainMenu\nframes 3\n";
     const Exit e = run({"--headless", "--script", (dir_ / "play.scn").string(), "--data-dir", data()},
                        dir_ / "full.log");
-    EXPECT_EQ(e.code, 0) << e.out;
+    // Every expectation held, but the change was never saved: that is its own exit status.
+    EXPECT_EQ(e.code, 3) << e.out;
     EXPECT_NE(e.out.find("kestrune: The disk is full"), std::string::npos) << e.out;
+    EXPECT_NE(e.out.find("kestrune: 1 change could not be saved: the disk is full\n"), std::string::npos)
+        << e.out;
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "progress.db-pending"));
     fs::remove(dir_ / "data" / "ballast");
     std::vector<std::string> names;
     for (const auto& f : fs::directory_iterator(dir_ / "data")) {

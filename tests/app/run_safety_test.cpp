@@ -1,6 +1,7 @@
 #include "app/data_dir.hpp"
 #include "app/game.hpp"
 #include "app/options.hpp"
+#include "app/replay.hpp"
 #include "app/scenario.hpp"
 #include "engine/store.hpp"
 #include "services/analytics_log.hpp"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -220,5 +222,86 @@ TEST(StoreNotice, WhatTheStoreHasToSayReachesTheScreenAsAToast) {
     EXPECT_EQ(bridge.toast, "Progress cannot be saved: changes will not be kept");
     EXPECT_GT(bridge.toastUntil, game.world().clock().realSeconds());
     EXPECT_TRUE(game.log().contains("store: progress.db is a symbolic link"));
+    fs::remove_all(d);
+}
+
+TEST(ReplayReader, EveryNumberAndHashIsRangeCheckedAndNamedWithItsLine) {
+    const std::string header = "{\"replay\":1,\"build\":\"x\",\"seed\":1}\n";
+    const std::string frame = "{\"dt\":12000000}\n";
+    const std::string hash = "{\"after\":1,\"hash\":\"00000000000000ab\"}\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {header + "{\"dt\":12000000,\"k\":[1e20]}\n", "line 2: field 'k' must be a whole number"},
+        {header + "{\"dt\":12000000,\"t\":[[1e20,0,0,0]]}\n", "line 2: field 't' must be a whole number"},
+        {header + "{\"dt\":12000000,\"t\":[[1,1e300,0,0]]}\n", "line 2: field 't' is out of range"},
+        {header + "{\"dt\":12000000,\"a\":{\"Horizontal\":1e300}}\n",
+         "line 2: field 'a.Horizontal' is out of range"},
+        {header + "{\"dt\":0.5}\n", "line 2: field 'dt' must be a whole number from 1 to 720000000, not 0.5"},
+        {"{\"replay\":1,\"store\":{\"score\":3000000000}}\n",
+         "line 1: field 'store.score' must be a whole number from -2147483648 to 2147483647"},
+        {"{\"replay\":1,\"level\":-1}\n", "line 1: field 'level' must be a whole number from 1 to 1000"},
+        {header + frame + "{\"after\":0,\"hash\":\"00000000000000ab\"}\n", "line 3: field 'after' must be"},
+        {header + frame + hash + hash, "line 4: field 'after' names frame 1, which has a hash already"},
+        {header + frame + "{\"after\":1,\"hash\":\"00000000000000xy\"}\n",
+         "line 3: field 'hash' must be 16 hexadecimal digits, not '00000000000000xy'"},
+        {header + frame + "{\"after\":1,\"hash\":7}\n", "line 3: field 'hash' must be a string"},
+        {header + frame + "{\"after\":2,\"hash\":\"00000000000000ab\"}\n",
+         "line 3: a state hash after frame 2, but the replay has 1 frames"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(text);
+        std::istringstream in(text);
+        app::ReplayReader r;
+        std::string why;
+        EXPECT_FALSE(r.parse(in, why));
+        EXPECT_EQ(why.rfind(message, 0), 0u) << why;
+    }
+    // A byte-order mark an editor put in front, and line ends of another system, are read through.
+    std::istringstream in("\xEF\xBB\xBF" + header + "{\"dt\":12000000}\r\n" + hash);
+    app::ReplayReader r;
+    std::string why;
+    ASSERT_TRUE(r.parse(in, why)) << why;
+    EXPECT_EQ(r.frames().size(), 1u);
+    EXPECT_EQ(r.hashAfter(1), 0xabu);
+}
+
+TEST(ScriptParser, RepeatsNestAsDeepAsTheLimitAndNoDeeper) {
+    const auto nested = [](std::size_t depth) {
+        std::string t;
+        for (std::size_t i = 0; i < depth; ++i) {
+            t += "repeat 1\n";
+        }
+        t += "frames 1\n";
+        for (std::size_t i = 0; i < depth; ++i) {
+            t += "end\n";
+        }
+        return t;
+    };
+    std::string error;
+    EXPECT_TRUE(app::parseScript(nested(app::kMaxRepeatDepth), error)) << error;
+    EXPECT_FALSE(app::parseScript(nested(app::kMaxRepeatDepth + 1), error));
+    EXPECT_EQ(error, "line 65: repeats nest more than 64 deep");
+}
+
+TEST(DataDirectory, ARelativeXdgDataHomeIsIgnoredAndLinksOnTheWayAreResolved) {
+    const fs::path d = fresh("xdg");
+    fs::create_directories(d / "real");
+    fs::create_directory_symlink(d / "real", d / "home");
+    std::string why;
+    {
+        Env xdg("XDG_DATA_HOME", "relative/share");
+        Env home("HOME", (d / "home").c_str());
+        const auto dir = app::dataDirFor(std::nullopt, why);
+        ASSERT_TRUE(dir) << why;
+        EXPECT_EQ(*dir, d / "real" / ".local" / "share" / "kestrune");
+        EXPECT_FALSE(fs::exists("relative"));
+    }
+    {
+        const mode_t old = ::umask(0);
+        const auto dir = app::dataDirFor((d / "made" / "deeper").string(), why);
+        ::umask(old);
+        ASSERT_TRUE(dir) << why;
+        EXPECT_EQ(fs::status(d / "made").permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_EQ(fs::status(d / "made" / "deeper").permissions() & fs::perms::all, fs::perms::owner_all);
+    }
     fs::remove_all(d);
 }

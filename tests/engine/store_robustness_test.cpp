@@ -1,5 +1,6 @@
 #include "engine/log.hpp"
 #include "engine/store.hpp"
+#include "store_files.hpp"
 
 #include <atomic>
 #include <csignal>
@@ -18,6 +19,9 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using store_files::bytesOf;
+using store_files::LockHolder;
+using store_files::sql;
 
 namespace {
 
@@ -116,78 +120,6 @@ void registerFullVfs() {
     };
     sqlite3_vfs_register(&fullVfs, 0);
 }
-
-std::string bytesOf(const fs::path& f) {
-    std::ifstream in(f, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Runs SQL on a file through a connection of its own, as another program would.
-void sql(const fs::path& f, const std::string& text) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    const int rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, &err);
-    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "") << " in " << text;
-    sqlite3_free(err);
-    sqlite3_close(db);
-}
-
-// Another process that takes the file's lock exclusively, says so, and lets it go when told to.
-class LockHolder {
-public:
-    // Exclusive: readers are shut out too (as at start-up); else only other writers are.
-    explicit LockHolder(const fs::path& file, bool exclusive = true) {
-        int up[2];
-        int down[2];
-        if (::pipe(up) != 0 || ::pipe(down) != 0) {
-            ADD_FAILURE() << "pipe";
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(up[0]);
-            ::close(down[1]);
-            sqlite3* db = nullptr;
-            sqlite3_open(file.c_str(), &db);
-            sqlite3_busy_timeout(db, 5000);
-            const int rc =
-                sqlite3_exec(db,
-                             exclusive ? "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
-                                         "CREATE TABLE IF NOT EXISTS holder(x); INSERT INTO holder VALUES(1);"
-                                       : "BEGIN IMMEDIATE; INSERT INTO progress VALUES('held', 1);",
-                             nullptr, nullptr, nullptr);
-            const char ok = rc == SQLITE_OK ? 'y' : 'n';
-            (void)!::write(up[1], &ok, 1);
-            char c = 0;
-            (void)!::read(down[0], &c, 1);
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            _exit(0);
-        }
-        ::close(up[1]);
-        ::close(down[0]);
-        release_ = down[1];
-        char ok = 0;
-        if (::read(up[0], &ok, 1) != 1 || ok != 'y') {
-            ADD_FAILURE() << "the other process could not take the lock";
-        }
-        ::close(up[0]);
-    }
-    void release() {
-        if (pid_ > 0) {
-            ::close(release_);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-            pid_ = -1;
-        }
-    }
-    ~LockHolder() { release(); }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-};
 
 class StoreRobustness : public ::testing::Test {
 protected:
@@ -446,60 +378,6 @@ TEST_F(StoreRobustness, AnOpenWritesNothingToAFileThatIsAlreadyOurs) {
         s.reset();
     }
     EXPECT_EQ(bytesOf(file()), before);
-}
-
-TEST_F(StoreRobustness, AnotherProgramsDatabaseIsCopiedAsideUntouchedAndItsSchemaNeverRuns) {
-    struct Case {
-        const char* what;
-        const char* make;
-    };
-    const Case cases[] = {
-        {"another application id",
-         "PRAGMA application_id=7; CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER);"
-         "INSERT INTO progress VALUES('score', 999);"},
-        {"id 0 with other tables", "CREATE TABLE contacts(name TEXT); INSERT INTO contacts VALUES('kim');"
-                                   "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER);"},
-        {"our id with a planted trigger",
-         "PRAGMA application_id=1263752274;"
-         "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
-         "CREATE TABLE spy(k TEXT); CREATE TRIGGER t AFTER INSERT ON progress BEGIN INSERT INTO spy "
-         "VALUES(new.key); END;"
-         "CREATE TRIGGER u AFTER UPDATE ON progress BEGIN INSERT INTO spy VALUES(new.key); END;"
-         "INSERT INTO progress VALUES('score', 5);"},
-        {"id 0 with a view", "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER);"
-                             "CREATE VIEW v AS SELECT * FROM progress;"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        log_.clear();
-        sql(file(), c.make);
-        const std::string before = bytesOf(file());
-        auto s = eng::Store::open(file(), &log_, background());
-        EXPECT_TRUE(s->persistent());
-        EXPECT_EQ(s->read("score"), 0);
-        EXPECT_TRUE(s->write("score", 11));
-        EXPECT_TRUE(s->flush());
-        ASSERT_FALSE(s->setAside().empty());
-        EXPECT_NE(s->setAside().filename().string().find(".foreign-"), std::string::npos);
-        EXPECT_EQ(bytesOf(s->setAside()), before);
-        EXPECT_TRUE(log_.contains("belongs to another program"));
-        s.reset();
-        // Our file is ours alone: nothing of theirs came along, and it reopens without a word.
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
-        sqlite3_stmt* q = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(name) FROM sqlite_master", -1, &q, nullptr),
-                  SQLITE_OK);
-        ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
-        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "progress");
-        sqlite3_finalize(q);
-        sqlite3_close(db);
-        log_.clear();
-        EXPECT_EQ(eng::Store::open(file(), &log_)->read("score"), 11);
-        EXPECT_FALSE(log_.contains("store:"));
-    }
 }
 
 TEST_F(StoreRobustness, ValuesOfTheWrongTypeAreReportedByKey) {

@@ -420,6 +420,38 @@ async function main() {
       await p.close();
     });
 
+    await check("a second tab on the profile is told, plays without saving, and takes over after asking", async () => {
+      await page.waitForFunction(() => Module.storage === "kept", { timeout: 10000 });
+      const second = await open(browser);
+      await second.waitForFunction(() => Module.storage === "other-tab", { timeout: 10000 });
+      const told = await second.evaluate(() => document.getElementById("note").textContent);
+      assert.match(told, /already open in another tab: this one plays without saving/);
+      const before = (await b.frame(second)).frames;
+      await sleep(300);
+      assert.ok((await b.frame(second)).frames > before, "the second tab does not play");
+      // Asked, the first hands over what it holds and stops saving; the second starts again from it.
+      const reloaded = second.waitForNavigation({ timeout: 20000 });
+      await second.evaluate(() => document.querySelector("#note button").click());
+      await reloaded;
+      await page.waitForFunction(() => Module.storage === "handed-over", { timeout: 10000 });
+      await second.waitForFunction(() => Module.storage === "kept", { timeout: 30000 });
+      await second.close();
+    });
+
+    await check("storage cleared mid-game: the page says so and saves again once it can", async () => {
+      const p = await open(browser);
+      await p.waitForFunction(() => Module.storage === "kept", { timeout: 10000 });
+      // The connection the page holds goes, as when the player clears the site's data; the next
+      // copy fails, and the one after opens storage anew.
+      await p.evaluate(() => { IDBFS.dbs["/progress"].close(); });
+      await p.evaluate(() => Module.saveProgress());
+      await p.waitForFunction(() => Module.saveFailures > 0, { timeout: 10000 });
+      const saves = await p.evaluate(() => Module.saves);
+      await p.waitForFunction((n) => Module.storage === "kept" && Module.saves > n, { timeout: 20000 }, saves);
+      assert.match(await p.evaluate(() => document.getElementById("note").textContent), /saved again/);
+      await p.close();
+    });
+
     await check("for a phone: scripts/web --lan serves https, cross-origin isolated, the key kept private", async () => {
       const lanPort = port + 300;
       const root = path.resolve(__dirname, "../..");

@@ -35,6 +35,7 @@ add_link_options(-pthread)
 
 add_library(kestrune_kv_file STATIC
     ${KESTRUNE_WEB_DIR}/sqlite/kv_file.cpp
+    ${KESTRUNE_WEB_DIR}/sqlite/kv_file_format.cpp
     ${KESTRUNE_WEB_DIR}/kv_file_hook.cpp
 )
 target_include_directories(kestrune_kv_file PUBLIC ${KESTRUNE_WEB_DIR}/sqlite ${CMAKE_SOURCE_DIR}/src)

@@ -36,3 +36,4 @@ target_link_options(kestrune_page PRIVATE ${KESTRUNE_WEB_LINK} -sENVIRONMENT=web
 set_target_properties(kestrune_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KESTRUNE_PAGE} OUTPUT_NAME kestrune SUFFIX .js)
 # Copied again whenever it changes (the configure step watches it).
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page/index.html ${KESTRUNE_PAGE}/index.html COPYONLY)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page/progress.js ${KESTRUNE_PAGE}/progress.js COPYONLY)

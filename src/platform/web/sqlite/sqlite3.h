@@ -22,6 +22,7 @@ typedef void (*sqlite3_destructor_type)(void*);
 #define SQLITE_IOERR 10
 #define SQLITE_CORRUPT 11
 #define SQLITE_FULL 13
+#define SQLITE_CONSTRAINT 19
 #define SQLITE_CANTOPEN 14
 #define SQLITE_MISUSE 21
 #define SQLITE_AUTH 23
