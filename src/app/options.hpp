@@ -13,7 +13,8 @@ struct Options {
     bool version = false;
     bool headless = false;
     bool autoplay = false;
-    bool unchecked = false; // a replay without state hashes may play
+    bool basicMoves = false; // the bot keeps to the combos, guard, run and jump
+    bool unchecked = false;  // a replay without state hashes may play
     std::optional<std::string> script;
     std::optional<std::string> dataDir;
     std::optional<std::string> record;
