@@ -51,6 +51,7 @@ int runAutoplay(const Options& o, std::ostream& out) {
     GameConfig config;
     config.dataDir = dir.path();
     config.seed = o.seed;
+    config.echoLog = o.verbose;
     config.wav = o.wav.value_or("");
     Game game(config);
     deterministicAds(game);
@@ -151,6 +152,7 @@ int runReplay(const Options& o, std::ostream& out) {
     GameConfig config;
     config.dataDir = dir.path();
     config.seed = h.seed;
+    config.echoLog = o.verbose;
     Game game(config);
     deterministicAds(game);
     for (const auto& [k, v] : h.store) {

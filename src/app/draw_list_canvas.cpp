@@ -109,6 +109,7 @@ void DrawListBuilder::addCanvas(const eng::World& world, eng::DrawList& out) con
             return t.phase != eng::TouchPhase::Ended && r.contains(t.position);
         });
     };
+    const eng::Button* focus = world.ui().focusShown() ? world.ui().focused() : nullptr;
     for (eng::Widget* w : world.ui().drawOrder()) {
         eng::Object& o = w->object();
         if (!touchControlsShown_ && touchControls && under(&o, touchControls)) {
@@ -161,11 +162,9 @@ void DrawListBuilder::addCanvas(const eng::World& world, eng::DrawList& out) con
             out.write(l->text, r, size, c, l->align);
             out.ui.back().icon = iconFor(l->text, button);
         }
-    }
-    // The keyboard's and the pad's focus: a white frame round the button.
-    if (eng::Button* f = world.ui().focused(); f && world.ui().focusShown()) {
-        if (const auto* fw = f->object().get<eng::Widget>()) {
-            const eng::Rect r = fw->rect();
+        // The keyboard's and the pad's focus: a white frame round the button, drawn with it, so
+        // that whatever covers the button (a fade, a panel) covers its frame too.
+        if (button && button == focus) {
             out.frame({r.min - eng::Vec2{5.0f}, r.max + eng::Vec2{5.0f}}, 4.0f, {1.0f, 1.0f, 1.0f, 0.95f});
         }
     }

@@ -1,13 +1,12 @@
 #include "app/game_port.hpp"
 
-#include "brawler/enemy_roster.hpp"
 #include "content/sound_bank.hpp"
 #include "engine/input.hpp"
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
+#include "level/focus_pause.hpp"
 #include "level/level_play_manager.hpp"
-#include "level/level_wave_system.hpp"
 #include "services/ad_services.hpp"
 #include "services/platform_bridge.hpp"
 #include "state/keys.hpp"
@@ -23,10 +22,6 @@ constexpr const char* kPause = "gamepausebutton";
 constexpr const char* kResume = "ungamepausebutton";
 constexpr auto kKeypadEnter = static_cast<eng::KeyCode>(88);
 
-bool adShowing(eng::World& world) {
-    return !AdServices::networksOf(world).showing().empty();
-}
-
 } // namespace
 
 void GamePort::platformReady(const eng::PlatformServices& services) {
@@ -38,13 +33,7 @@ void GamePort::platformReady(const eng::PlatformServices& services) {
 }
 
 bool GamePort::levelPausable(eng::World& world) {
-    auto* gm = world.findOfType<LevelPlay>();
-    if (!gm || EnemyWaveSystem::levelcom || adShowing(world)) {
-        return false;
-    }
-    const eng::Object* panel = gm->pausePanel.get();
-    return panel && !panel->activeSelf() && !gm->routineRunning(LevelPlay::kPauseTheGame) &&
-           world.ui().findButton(kPause, std::nullopt) != nullptr;
+    return FocusPause::pausable(world);
 }
 
 void GamePort::pauseLevel() {
@@ -75,28 +64,58 @@ bool GamePort::menuFocus() const {
     return true;
 }
 
-bool GamePort::menuTakesKeys() {
-    // Long enough for a burst of blows to end, short enough not to keep a player waiting.
-    constexpr double kPanelSettles = 0.8;
-    const double now = world_.clock().realSeconds();
+void GamePort::watchPanels() {
     if (!menuFocus()) {
         fightOnScreen_ = true;
-        return false;
+        return;
     }
-    if (fightOnScreen_) {
-        if (world_.ui().reachableButtons().empty()) {
-            return false; // the panel's buttons are not alive yet: the moment starts when they are
+    if (!fightOnScreen_) {
+        return;
+    }
+    eng::Ui& ui = world_.ui();
+    eng::Button* first = ui.firstFocus();
+    if (!first) {
+        return; // the panel's buttons are not alive yet: its keys start when they are
+    }
+    // A panel over the fight: wherever the arrows left the focus before, it starts on the choice
+    // that keeps the player playing, shown at once to who plays with keys or a pad.
+    fightOnScreen_ = false;
+    panelSince_ = world_.clock().realSeconds();
+    ui.focusOn(first, keysInUse_);
+}
+
+bool GamePort::fightKey(eng::KeyCode key) const {
+    const PlayerSettings& settings = world_.service<PlayerSettings>();
+    for (const BindableAction& a : bindableActions()) {
+        if (a.action != actions::Pause && (settings.key(a.action) == key || settings.pad(a.action) == key)) {
+            return true;
         }
-        fightOnScreen_ = false;
-        menuKeysFrom_ = askedForPanel_ ? now : now + kPanelSettles;
-        askedForPanel_ = false;
     }
-    return now >= menuKeysFrom_;
+    return false;
+}
+
+bool GamePort::panelKey(eng::KeyCode key) const {
+    // Over the street the fighting keys are still under the player's fingers when a panel comes
+    // up by itself. Only Enter (which no fight action may take) and the pad's A (its buttons
+    // wait out their delay first) press; a key of the fight moves the focus only once a burst
+    // of blows would be over, and never presses.
+    constexpr double kPanelSettles = 0.8; // real seconds
+    using K = eng::KeyCode;
+    if (key == K::Return || key == kKeypadEnter || key == K::PadA) {
+        return true;
+    }
+    const bool moves = key == K::Up || key == K::Down || key == K::Left || key == K::Right || key == K::Tab ||
+                       key == K::W || key == K::A || key == K::S || key == K::D || key == K::PadUp ||
+                       key == K::PadDown || key == K::PadLeft || key == K::PadRight;
+    return moves && (!fightKey(key) || world_.clock().realSeconds() >= panelSince_ + kPanelSettles);
 }
 
 void GamePort::moveFocus(eng::KeyCode key) {
     using K = eng::KeyCode;
     eng::Ui& ui = world_.ui();
+    if (world_.findOfType<LevelPlay>() && !panelKey(key)) {
+        return;
+    }
     switch (key) {
     case K::Up:
     case K::W:
@@ -163,10 +182,11 @@ void GamePort::keyPressed(eng::KeyCode key) {
         }
     }
     if (pauseKey) {
-        askedForPanel_ = askedForPanel_ || levelPausable(world_);
         pauseLevel();
     }
-    if (menuTakesKeys()) {
+    keysInUse_ = true;
+    watchPanels();
+    if (menuFocus()) {
         moveFocus(key);
     }
 }
@@ -182,6 +202,7 @@ void GamePort::touchBegan(int id, eng::Vec2 at) {
     if (id == 0) {
         mouseDown_ = true;
     }
+    keysInUse_ = false;
     world_.ui().hideFocus();
     world_.input().touchBegin(id, at);
 }
@@ -206,27 +227,13 @@ void GamePort::touchEnded(int id, eng::Vec2 at) {
 }
 
 void GamePort::focusLost() {
+    // What is held goes up; the level sees the window away in its next frame and pauses.
     world_.input().clear();
-    if (pausedForFocus_ || !levelPausable(world_)) {
-        return;
-    }
-    // The street holds still at once; the pause panel, and any ad it brings, wait for the player
-    // to come back to the window.
-    auto* gm = world_.findOfType<LevelPlay>();
-    gm->stopRoutine(gm->countdownRoutine);
-    world_.service<EnemyManager>().DisableAllEnemyAI();
-    pausedForFocus_ = true;
-    pausedScene_ = world_.sceneIndex();
+    world_.input().setFocused(false);
 }
 
 void GamePort::focusGained() {
-    if (!pausedForFocus_) {
-        return;
-    }
-    pausedForFocus_ = false;
-    if (world_.sceneIndex() == pausedScene_) {
-        pauseLevel();
-    }
+    world_.input().setFocused(true);
 }
 
 void GamePort::quitAsked() {
@@ -246,7 +253,7 @@ void GamePort::buildFrame(eng::DrawList& out, double fps) {
         }
     }
     // The moment a panel replaces the fight is seen here, in the frame it happens.
-    menuTakesKeys();
+    watchPanels();
     hudLayout_.fit(world_, windowWidth_, windowHeight_);
     builder_.build(world_, out, fps);
     const ScreenFit fit = screenFit(windowWidth_, windowHeight_);

@@ -32,8 +32,6 @@ public:
     // While a session is recorded a full-screen ad ends on its own rather than by a click.
     void setAdsCloseThemselves(bool on) { builder_.adOverlay().setClosesItself(on); }
     DrawListBuilder& builder() { return builder_; }
-    // Whether a level was paused by the window losing focus and waits for it to come back.
-    bool pausedForFocus() const { return pausedForFocus_; }
 
     // Whether the level on screen may be paused now (not over, no ad, its panel not yet up).
     static bool levelPausable(eng::World& world);
@@ -45,10 +43,13 @@ private:
     // Esc or the pad's B on the pause panel: resumes once its Resume button may be pressed.
     bool resumeLevel();
     bool menuFocus() const;
-    // Whether the keys may work the menu now: not while a fight is on screen, nor for a moment
-    // after a panel came up over it by itself (a fighter knocked out, a street cleared), when
-    // the player's fingers are still on the fighting keys. Watches for that change each call.
-    bool menuTakesKeys();
+    // Watches for a panel taking the fight's place (a fighter knocked out, a street cleared, the
+    // time up, the pause): once its buttons are alive the focus starts on its own choice.
+    void watchPanels();
+    // Whether a key may work a panel over the street (press or move its focus).
+    bool panelKey(eng::KeyCode key) const;
+    // Whether the settings bind the key or pad button to an action of the fight.
+    bool fightKey(eng::KeyCode key) const;
     // The controls panel waits for a key to bind: this one is it.
     bool bindKey(eng::KeyCode key);
     void moveFocus(eng::KeyCode key);
@@ -58,12 +59,10 @@ private:
     HudLayout hudLayout_;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
-    bool pausedForFocus_ = false;
-    int pausedScene_ = -1;
     bool mouseDown_ = false;
     bool fightOnScreen_ = false;
-    double menuKeysFrom_ = 0.0;  // real seconds
-    bool askedForPanel_ = false; // the pause key: the panel that comes is one the player asked for
+    bool keysInUse_ = false;  // the last input came from keys or a pad, not a touch
+    double panelSince_ = 0.0; // real seconds: when the panel over the street took the keys
 };
 
 } // namespace app

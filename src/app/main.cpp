@@ -65,6 +65,7 @@ int runScript(const app::Options& o) {
     app::GameConfig config;
     config.dataDir = dir.path();
     config.seed = o.seed;
+    config.echoLog = o.verbose;
     config.wav = o.wav.value_or("");
     app::Game game(config);
     game.ads().configure(AdServices::Mode::Scripted);
@@ -116,7 +117,7 @@ int runWindow(const app::Options& o) {
     app::GameConfig config;
     config.dataDir = dir.path();
     config.seed = o.seed;
-    config.echoLog = true;
+    config.echoLog = o.verbose;
     app::Game game(config);
     std::unique_ptr<app::Recorder> recorder;
     if (o.record) {
@@ -209,9 +210,9 @@ int main(int argc, char** argv) {
         if (status >= 0) {
             return status;
         }
-        std::puts("kestrune: the window could not open; running the game headless");
+        std::fputs("kestrune: the window could not open; running the game headless\n", stderr);
     } else if (!o.headless) {
-        std::puts("kestrune: no display found; the bot plays level 1 with fighter 0, headless");
+        std::fputs("kestrune: no display found; the bot plays level 1 with fighter 0, headless\n", stderr);
     }
 #endif
     return app::exitStatus(app::runAutoplay(o, std::cout));

@@ -44,6 +44,8 @@ public:
             o.basicMoves = true;
         } else if (a == "--unchecked") {
             o.unchecked = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else {
             return false;
         }
@@ -198,6 +200,7 @@ const char* usage() {
            "  --data-dir DIR                where progress.db and analytics.jsonl live\n"
            "                                (default $XDG_DATA_HOME/kestrune or ~/.local/share/kestrune)\n"
            "  --seed N                      the seed of the game's random generator (default 1)\n"
+           "  --verbose                     also write the game's log (ads, analytics, steps) to stderr\n"
            "  --help, --version\n"
            "\n"
            "exit status: 0 when every expectation held (or the bot won every run), 1 when one did not,\n"

@@ -93,6 +93,9 @@ void Recorder::frame(const eng::Input& input, eng::Ticks realDelta) {
         touches.push_back({t.id, t.position.x, t.position.y, static_cast<int>(t.phase)});
     }
     j["t"] = touches;
+    if (!input.focused()) {
+        j["fo"] = false; // written only while the window is away, as recordings before it had it
+    }
     out_ << j.dump() << "\n";
 }
 

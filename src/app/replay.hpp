@@ -60,6 +60,7 @@ struct ReplayFrame {
         int phase;
     };
     std::vector<Touch> touches;
+    bool focused = true; // the window had the focus
 };
 
 // Reads a recording; malformed lines are errors with their line number.

@@ -157,6 +157,12 @@ ReplayFrame readFrame(const json& j) {
         }
         f.buttons.push_back(b.get<std::string>());
     });
+    if (const auto fo = j.find("fo"); fo != j.end()) {
+        if (!fo->is_boolean()) {
+            bad("fo", "must be true or false");
+        }
+        f.focused = fo->get<bool>();
+    }
     if (const auto a = j.find("a"); a != j.end() && a->is_object()) {
         for (auto it = a->begin(); it != a->end(); ++it) {
             f.axes.emplace_back(it.key(), real(it.value(), "a." + it.key()));
@@ -245,6 +251,7 @@ void ReplayReader::apply(std::size_t n, eng::Input& input) const {
         return;
     }
     const ReplayFrame& f = frames_[n];
+    input.setFocused(f.focused);
     for (eng::KeyCode k : std::vector<eng::KeyCode>(input.keysDown().begin(), input.keysDown().end())) {
         input.setKey(k, false);
     }

@@ -101,6 +101,18 @@ void addInputCommands(ScenarioRunner& r) {
         s.frame();
         return ScenarioRunner::done();
     });
+    // The window loses or gets back the focus, as a player switching away and back makes it.
+    r.add("focus", 1, 1, [](ScenarioRunner& s, const Args& a) {
+        if (a[0] != "lost" && a[0] != "gained") {
+            return ScenarioRunner::error("focus takes lost or gained, not '" + a[0] + "'");
+        }
+        eng::Input& in = s.game().world().input();
+        if (a[0] == "lost") {
+            in.clear();
+        }
+        in.setFocused(a[0] == "gained");
+        return ScenarioRunner::done();
+    });
 }
 
 // The fight made short: waves defeated, the fighter hurt, the enemies stopped.

@@ -273,6 +273,7 @@ eng::Routine EnemyAI::knockdownRoutine(eng::ObjectRef from, float force) {
     setState(UNITSTATE::STANDUP);
     co_await eng::waitSeconds(standUpTime);
     setState(UNITSTATE::IDLE);
+    wakeUntil_ = clock().gameSeconds() + static_cast<double>(wakeUpGraceTime);
 }
 
 eng::Routine EnemyAI::groundHitRoutine() {
@@ -289,6 +290,7 @@ eng::Routine EnemyAI::groundHitRoutine() {
     setState(UNITSTATE::STANDUP);
     co_await eng::waitSeconds(standUpTime);
     setState(UNITSTATE::IDLE);
+    wakeUntil_ = clock().gameSeconds() + static_cast<double>(wakeUpGraceTime);
 }
 
 bool EnemyAI::armoured(const DamageObject& d) {
@@ -315,7 +317,7 @@ void EnemyAI::Hit(DamageObjectPtr d) {
         return;
     }
     const UNITSTATE st = state();
-    if (st == UNITSTATE::KNOCKDOWN || st == UNITSTATE::STANDUP) {
+    if (st == UNITSTATE::KNOCKDOWN || st == UNITSTATE::STANDUP || clock().gameSeconds() < wakeUntil_) {
         return;
     }
     const bool lying = st == UNITSTATE::KNOCKDOWNGROUNDED || st == UNITSTATE::GROUNDHIT;

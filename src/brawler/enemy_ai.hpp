@@ -57,6 +57,8 @@ public:
     float hitRecoveryTime = 0.5f;
     float knockdownLieTime = 1.2f;
     float standUpTime = 0.8f;
+    // Up from a knockdown, no blow lands for this long: no one is floored again while standing.
+    float wakeUpGraceTime = 0.5f;
     float knockdownUpForce = 5.0f;
     float hitZRange = 1.0f;
     // Blocked blows in a row after which the next one goes through the guard, whatever the kind.
@@ -169,6 +171,7 @@ private:
     double nextAttackAt_ = 0.0;
     int blockedInARow_ = 0;
     double guardUntil_ = 0.0;
+    double wakeUntil_ = -1.0; // game seconds: up from a knockdown, no blow lands before
     double rethinkAt_ = 0.0;
     double tokenAgainAt_ = 0.0;
     // The side of the fighter (+1: world +X) of this token holder's attack spot, and how it goes.

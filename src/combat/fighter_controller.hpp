@@ -93,6 +93,8 @@ public:
     std::vector<UNITSTATE> MovementStates;
     // Seconds after a revive (and after the crowd is let loose again) in which no blow lands.
     float reviveGraceTime = 2.0f;
+    // Up from a knockdown, no blow lands for this long: no one is floored again while standing.
+    float wakeUpGraceTime = 0.5f;
 
     // The moves beyond the two buttons' combos. The special spins, hits all round and knocks
     // down; it costs this share of the maximum health, which turns recoverable.

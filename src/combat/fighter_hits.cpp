@@ -190,4 +190,6 @@ eng::Routine FighterHits::KnockDownSequence(eng::ObjectRef inflictor) {
     pc.setState(UNITSTATE::STANDUP);
     co_await eng::waitSeconds(pc.KnockdownStandUpTime);
     pc.setState(UNITSTATE::IDLE);
+    pc.graceUntil_ =
+        std::max(pc.graceUntil_, clock().gameSeconds() + static_cast<double>(pc.wakeUpGraceTime));
 }

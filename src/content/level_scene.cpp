@@ -26,6 +26,7 @@
 #include "engine/world.hpp"
 #include "frontend/cash_label.hpp"
 #include "level/delayed_button.hpp"
+#include "level/focus_pause.hpp"
 #include "level/level_play_manager.hpp"
 #include "level/level_wave_system.hpp"
 #include "level/menu_scene_keeper.hpp"
@@ -294,7 +295,8 @@ eng::Object& buildRevivePanel(eng::World& w, eng::Object& uiRoot) {
     label(w, "revivetitle", revive, "Knocked out!", {0.5f, 0.0f}, {0, 160}, 56);
     label(w, "reviveinfo", revive, "Watch an ad to get back up with full health", {0.5f, 0.0f}, {0, 240}, 28,
           kText, {900, 48});
-    button(w, "yesbutton", revive, "Watch ad", {0.5f, 1.0f}, {-160, -200}, &offer, "yeswantreward")
+    keepsPlaying(
+        button(w, "yesbutton", revive, "Watch ad", {0.5f, 1.0f}, {-160, -200}, &offer, "yeswantreward"))
         .object()
         .add<DelayedButton>();
     button(w, "nobutton", revive, "No thanks", {0.5f, 1.0f}, {160, -200}, &offer, "nodntwantreawd")
@@ -316,7 +318,8 @@ eng::Object& buildGameOver(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
     button(w, "overhomebutton", over, "Home", {0.5f, 1.0f}, {-160, -200}, &gm, "gotohome")
         .object()
         .add<DelayedButton>();
-    button(w, "overrestartbutton", over, "Restart", {0.5f, 1.0f}, {160, -200}, &gm, "restartbutton")
+    keepsPlaying(
+        button(w, "overrestartbutton", over, "Restart", {0.5f, 1.0f}, {160, -200}, &gm, "restartbutton"))
         .object()
         .add<DelayedButton>();
     return over;
@@ -359,7 +362,7 @@ eng::Object& buildLevelComplete(eng::World& w, eng::Object& uiRoot, LevelPlay& g
         .add<DelayedButton>();
     eng::Button& next = button(w, "nextbutton", done, "Next", {0.5f, 1.0f}, {230, -160}, &gm, "nextlevel",
                                std::nullopt, {200, 64});
-    next.object().add<DelayedButton>();
+    keepsPlaying(next).object().add<DelayedButton>();
     gm.nextButton = next.object().ref();
     return done;
 }
@@ -373,6 +376,7 @@ void buildScreens(eng::World& w, int level) {
     uiRoot.setTag(std::string(tags::UI));
     auto& sm = uiRoot.add<ScreenManager>();
     auto& gm = uiRoot.add<LevelPlay>();
+    uiRoot.add<FocusPause>();
 
     const Hud h = buildHud(w, uiRoot, gm);
     eng::Object& hud = *h.hud;

@@ -45,4 +45,11 @@ eng::Button& button(eng::World& w, const std::string& name, eng::Object& parent,
                     std::optional<std::string> argument = std::nullopt, eng::Vec2 size = {220.0f, 64.0f},
                     eng::Vec4 color = kButton);
 
+// Marks the choice of a panel that the keys' focus starts on: the one that keeps the player
+// playing.
+inline eng::Button& keepsPlaying(eng::Button& b) {
+    b.preferredFocus = true;
+    return b;
+}
+
 } // namespace content::ui

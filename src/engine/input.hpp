@@ -62,6 +62,11 @@ public:
     // Forgets everything held (focus lost, scene of a test reset).
     void clear();
 
+    // Whether the game's window has the focus: an input like the others, recorded and replayed,
+    // so that what the game does when the player looks away plays back the same.
+    void setFocused(bool focused) { focused_ = focused; }
+    bool focused() const { return focused_; }
+
     // Rolls this frame's state into the last frame's; the world calls it when a frame ends, so
     // that what is written between frames or in the input step counts for the next frame.
     void endFrame();
@@ -72,6 +77,7 @@ private:
     std::map<std::string, float, std::less<>> axes_;
     std::set<std::string, std::less<>> buttons_;
     std::vector<Touch> touches_;
+    bool focused_ = true;
 };
 
 } // namespace eng

@@ -191,6 +191,7 @@ void Ui::step() {
             b->press();
         }
     }
+    keepFocusUsable();
 }
 
 std::vector<Button*> Ui::reachableButtons() const {
@@ -224,15 +225,7 @@ void Ui::moveFocus(Vec2 direction) {
         // The first press shows the focus: on the screen's own button, else the one nearest the
         // top left, or kept.
         if (!from) {
-            const auto preferred =
-                std::find_if(reach.begin(), reach.end(), [](const Button* b) { return b->preferredFocus; });
-            from = preferred != reach.end()
-                       ? *preferred
-                       : *std::min_element(reach.begin(), reach.end(), [](Button* a, Button* b) {
-                             const Vec2 pa = a->object().get<Widget>()->rect().center();
-                             const Vec2 pb = b->object().get<Widget>()->rect().center();
-                             return pa.y + pa.x * 0.25f < pb.y + pb.x * 0.25f;
-                         });
+            from = firstFocus();
         }
         focus_ = from;
         focusShown_ = true;
@@ -260,6 +253,56 @@ void Ui::moveFocus(Vec2 direction) {
     }
     if (best) {
         focus_ = best;
+    }
+}
+
+Button* Ui::firstFocus() const {
+    const auto reach = reachableButtons();
+    if (reach.empty()) {
+        return nullptr;
+    }
+    const auto preferred =
+        std::find_if(reach.begin(), reach.end(), [](const Button* b) { return b->preferredFocus; });
+    if (preferred != reach.end()) {
+        return *preferred;
+    }
+    return *std::min_element(reach.begin(), reach.end(), [](Button* a, Button* b) {
+        const Vec2 pa = a->object().get<Widget>()->rect().center();
+        const Vec2 pb = b->object().get<Widget>()->rect().center();
+        return pa.y + pa.x * 0.25f < pb.y + pb.x * 0.25f;
+    });
+}
+
+void Ui::focusOn(Button* button, bool shown) {
+    focus_ = Ref<Button>(button);
+    focusShown_ = shown && button != nullptr;
+}
+
+void Ui::keepFocusUsable() {
+    Button* b = focus_.get();
+    if (!b) {
+        return;
+    }
+    if (!b->activeAndEnabled()) {
+        focus_.reset();
+        focusShown_ = false;
+        return;
+    }
+    if (b->interactable) {
+        return; // usable, or only covered for a moment
+    }
+    const Vec2 at = b->object().get<Widget>() ? b->object().get<Widget>()->rect().center() : Vec2{0.0f};
+    Button* nearest = nullptr;
+    float best = 1e30f;
+    for (Button* r : reachableButtons()) {
+        const float d = glm::length(r->object().get<Widget>()->rect().center() - at);
+        if (d < best) {
+            best = d;
+            nearest = r;
+        }
+    }
+    if (nearest) {
+        focus_ = Ref<Button>(nearest);
     }
 }
 

@@ -146,9 +146,17 @@ public:
     void moveFocus(Vec2 direction);
     void pressFocused();
     void hideFocus() { focusShown_ = false; }
+    // Puts the focus on `button` (shown or not): where a panel's keys start.
+    void focusOn(Button* button, bool shown);
+    // The button the keyboard's focus starts on among those reachable now: the screen's own
+    // (preferred) one, else the one nearest the top left; none when nothing is reachable.
+    Button* firstFocus() const;
 
 private:
     void step();
+    // A focused button turned unusable where it stands: the focus goes to the nearest usable
+    // one; its panel gone, the focus goes with it.
+    void keepFocusUsable();
     void collect(Object& o, std::vector<Widget*>& out) const;
 
     World& world_;

@@ -47,8 +47,9 @@ std::optional<std::size_t> bindableIndex(std::string_view action) {
 }
 
 bool isKeyboardKey(std::int32_t c) {
-    // The codes the key enumeration names, and nothing between them.
-    return in(c, 4, 29) || in(c, 30, 39) || in(c, 40, 44) || in(c, 58, 69) || in(c, 79, 82) ||
+    // The codes the key enumeration names, and nothing between them. Enter is not one: it stays
+    // the key that presses a panel's button, so that no fighting key ever does.
+    return in(c, 4, 29) || in(c, 30, 39) || in(c, 41, 44) || in(c, 58, 69) || in(c, 79, 82) ||
            in(c, 224, 226) || in(c, 228, 230);
 }
 
@@ -280,6 +281,9 @@ PlayerSettings::BindResult PlayerSettings::bind(std::size_t action, bool padButt
         return {false, "No such action"};
     }
     const auto v = static_cast<std::int32_t>(code);
+    if (!padButton && code == K::Return) {
+        return {false, "Enter presses the buttons of panels; try another key"};
+    }
     if (!(padButton ? isPadButton(v) : isKeyboardKey(v))) {
         if (padButton ? isKeyboardKey(v) : isPadButton(v)) {
             return {false, padButton ? "Press a button on the pad" : "Press a key on the keyboard"};

@@ -1,6 +1,15 @@
 #include "app/autoplay.hpp"
+#include "app/bot.hpp"
+#include "app/game.hpp"
 #include "app/options.hpp"
 #include "app/replay.hpp"
+#include "engine/input.hpp"
+#include "engine/store.hpp"
+#include "engine/world.hpp"
+#include "services/ad_services.hpp"
+#include "services/analytics_events.hpp"
+#include "services/analytics_log.hpp"
+#include "state/keys.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -92,4 +101,67 @@ TEST(Replay, MalformedRecordingsAreRejectedWithTheirLine) {
         EXPECT_FALSE(r.parse(in, why)) << bad;
         EXPECT_FALSE(why.empty());
     }
+}
+
+TEST(Replay, TheWindowLosingAndRegainingTheFocusReplaysAsRecorded) {
+    // A bot's run on level 1 whose window is away for five seconds, five seconds into the fight.
+    const auto file = temp("focus.replay");
+    const auto dir = temp("focus-run");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::size_t pausedFrames = 0;
+    {
+        app::Game game(app::GameConfig{dir, 3, false});
+        game.ads().configure(AdServices::Mode::Demo);
+        game.ads().ads().settings.latencySeconds = 0.0;
+        game.store().write(keys::chosenFighter, 0);
+        app::Recorder recorder;
+        std::string why;
+        ASSERT_TRUE(
+            recorder.open(file.string(), {3, app::versionText(), 1, 0, true, game.store().snapshot()}, why))
+            << why;
+        app::Bot bot({1, 0, true});
+        eng::World& w = game.world();
+        game.boot();
+        int inStreet = 0; // frames since the street came
+        for (int f = 0; f < 60 * 300 && inStreet < 60 * 25; ++f) {
+            bot.act(w);
+            inStreet += w.sceneIndex() == 1 ? 1 : 0;
+            if (inStreet == 60 * 5) {
+                w.input().clear();
+                w.input().setFocused(false);
+            } else if (inStreet == 60 * 10) {
+                w.input().setFocused(true);
+            }
+            recorder.frame(w.input(), eng::kHeadlessFrame);
+            game.runFrame();
+            game.ads().ads().settle();
+            recorder.after(w);
+            pausedFrames += w.timeScale() == 0.0f ? 1 : 0;
+        }
+        recorder.close();
+        // The street paused while the window was away, and stays paused.
+        EXPECT_EQ(game.analytics().count(events::Gamepause_click), 1u);
+    }
+    EXPECT_GT(pausedFrames, 60u * 10);
+    app::Options play;
+    play.headless = true;
+    play.replay = file.string();
+    std::ostringstream replayed;
+    EXPECT_EQ(app::runReplay(play, replayed), 0) << replayed.str();
+    EXPECT_NE(replayed.str().find("state hashes match"), std::string::npos) << replayed.str();
+
+    // Without its focus lines the same recording no longer matches: the focus is part of it.
+    std::ifstream in(file);
+    std::ostringstream stripped;
+    for (std::string l; std::getline(in, l);) {
+        const auto at = l.find(",\"fo\":false");
+        stripped << (at == std::string::npos ? l : l.erase(at, 11)) << "\n";
+    }
+    in.close();
+    std::ofstream(file, std::ios::trunc) << stripped.str();
+    std::ostringstream broken;
+    EXPECT_EQ(app::runReplay(play, broken), 1) << broken.str();
+    std::filesystem::remove(file);
+    std::filesystem::remove_all(dir);
 }

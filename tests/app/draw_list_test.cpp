@@ -92,18 +92,14 @@ TEST_F(Seam, EscapeOrPadBOnThePausePanelResumesOnceResumeIsUsable) {
     }
 }
 
-TEST_F(Seam, APauseFromLostFocusWaitsForTheFocusBeforeItsPanelAndAds) {
+TEST_F(Seam, ThePauseFromLostFocusShowsItsPanelAndAdsAndStaysUpWhenTheFocusComesBack) {
     run("scene 3\nenemies off\nseconds 1\nframes 1\n");
     port_->focusLost();
-    EXPECT_TRUE(port_->pausedForFocus());
-    run("frames 1\n");
-    const std::string before = out_.str();
-    // Away from the window: the clock holds, no panel, no banner, no interstitial.
-    run("seconds 6\nexpect text timetext 198\nexpect active gamepausepanel false\nexpect banner side false\n"
-        "expect adshowing none\nexpect noevent 00400_Gamepause_click\n");
+    // Away from the window: the street pauses as its button would, panel, banner and all.
+    run("frames 1\nexpect event 00400_Gamepause_click 1\nseconds 2.2\nexpect active gamepausepanel true\n"
+        "expect active HUD true\nexpect banner side true\nseconds 6\nexpect text timetext 198\n");
     port_->focusGained();
-    EXPECT_FALSE(port_->pausedForFocus());
-    run("seconds 2.2\nexpect active gamepausepanel true\nexpect banner side true\n"
+    run("seconds 2.2\nexpect active gamepausepanel true\nexpect interactable resumebutton true\n"
         "expect event 00400_Gamepause_click 1\n");
 }
 
@@ -222,7 +218,9 @@ TEST_F(Seam, KeysStruckInAFightDoNotAnswerThePanelThatEndsIt) {
         run("frames 1\n");
     }
     run("expect interactable nobutton true\n");
-    EXPECT_EQ(game_->world().ui().focused(), nullptr);
+    // The focus waits on the choice that keeps playing, where no arrow struck in the fight moved it.
+    ASSERT_NE(game_->world().ui().focused(), nullptr);
+    EXPECT_EQ(game_->world().ui().focused()->object().name(), "yesbutton");
     run("frames 2\nexpect screen revivepanel\nexpect noevent 00425_Level2_failed_health\n");
     // ...and a moment later the keys work it as on any menu.
     run("seconds 1\n");

@@ -427,3 +427,57 @@ TEST_F(Instance, AScreenshotIsPrivateAndNeverWrittenThroughALink) {
     std::ifstream in(dir_ / "victim");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep\n");
 }
+
+namespace {
+
+// What a run wrote to stderr alone (its stdout goes elsewhere), and its exit status.
+std::pair<int, std::string> stderrOf(const std::vector<std::string>& args, const fs::path& dir) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open((dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open((dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        std::vector<char*> argv{const_cast<char*>(KESTRUNE_BINARY)};
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(KESTRUNE_BINARY, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::ifstream in(dir / "err.txt");
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
+} // namespace
+
+TEST_F(Instance, ANormalRunPrintsNothingOnStderrAndVerboseBringsTheLogBack) {
+    // A knock-out, the revive's ad watched, the log read by the script: every line the game logs
+    // is kept in the log, where the scenario reads it, and none is printed.
+    std::ofstream(dir_ / "revive.scn")
+        << "ad rewarded ready\nscene 2\nenemies off\nseconds 1\ndamage player 1000\n"
+           "until screen revivepanel 5\nseconds 2.1\nclick yeswantreward\n"
+           "adresult watched\nuntil screen HUD 3\nexpect log deathison\n"
+           "expect log \"HandleRewardedAdOpening event received\"\n";
+    const std::string script = (dir_ / "revive.scn").string();
+    auto [status, err] = stderrOf({"--headless", "--script", script, "--data-dir", data()}, dir_);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err, "");
+    std::tie(status, err) = stderrOf({"--headless", "--autoplay", "--data-dir", data()}, dir_);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err, "");
+    std::tie(status, err) =
+        stderrOf({"--headless", "--script", script, "--data-dir", data(), "--verbose"}, dir_);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(err.find("deathison"), std::string::npos) << err;
+    EXPECT_NE(err.find("HandleRewardedAdOpening event received"), std::string::npos) << err;
+    // What a player must know still says so: no display to open a window on.
+    std::tie(status, err) = stderrOf({"--data-dir", data()}, dir_);
+    EXPECT_NE(err.find("no display found"), std::string::npos) << err;
+}
