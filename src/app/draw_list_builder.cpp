@@ -121,10 +121,10 @@ void DrawListBuilder::build(const eng::World& world, eng::DrawList& out, double 
     level_ = std::max(1, gameTables(world).levelAt(world.sceneIndex()));
     addBodies(world, out);
     if (street_) {
-        dressStreet(level_, streetFrom_, streetTo_, out.camera.eye, out);
+        dressStreet(level_, streetFrom_, streetTo_, out.camera.eye, realNow_, out);
     } else {
         // The menus stand in front of a street at night, its ground under the showcase.
-        dressStreet(kMenuStreet, -14.0f, 14.0f, out.camera.eye, out);
+        dressStreet(kMenuStreet, -14.0f, 14.0f, out.camera.eye, realNow_, out);
         const content::District& d = content::districtFor(kMenuStreet);
         eng::DrawProp ground;
         ground.center = {0.0f, -0.5f, -2.0f};
@@ -140,6 +140,7 @@ void DrawListBuilder::build(const eng::World& world, eng::DrawList& out, double 
     }
     addEffects(world, out);
     addCanvas(world, out);
+    cues_.add(world, level_, out);
     addOverlays(world, out, fps);
     applyComfort(world, out);
 }
@@ -185,6 +186,7 @@ void DrawListBuilder::addBodies(const eng::World& world, eng::DrawList& out) {
     const int level = level_;
     std::vector<std::pair<const eng::Object*, std::size_t>> unitIndex;
     std::vector<std::pair<Model*, eng::Object*>> weapons;
+    const ReachMarks marks(world);
     for (Model* m : world.findAllOfType<Model>()) {
         eng::Object& o = m->object();
         if (m->kind == Model::Kind::Box) {
@@ -219,6 +221,9 @@ void DrawListBuilder::addBodies(const eng::World& world, eng::DrawList& out) {
                 hp && hp->CurrentHp < hp->MaxHp && hp->CurrentHp > 0) {
                 u.health = hp->fraction();
             }
+        }
+        if (street_ && control) {
+            u.mark = marks.markOf(*unitObj, u.body == eng::BodyKind::Enemy);
         }
         unitIndex.emplace_back(unitObj, out.units.size());
         out.units.push_back(std::move(u));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ad_overlay.hpp"
+#include "app/fight_cues.hpp"
 #include "engine/draw_list.hpp"
 
 #include <cstdint>
@@ -48,6 +49,7 @@ private:
     void applyComfort(const eng::World& world, eng::DrawList& out) const;
 
     AdOverlay ad_;
+    FightCues cues_;
     bool touchControlsShown_ = false;
     // When each effect was first drawn, by object, for its age.
     std::map<const eng::Object*, double> effectBorn_;

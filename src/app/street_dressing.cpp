@@ -1,5 +1,6 @@
 #include "app/street_dressing.hpp"
 
+#include "app/street_shapes.hpp"
 #include "content/districts.hpp"
 
 #include <algorithm>
@@ -9,37 +10,17 @@ namespace app {
 
 namespace {
 
-// A small deterministic stream of numbers from a street's seed.
-struct Dice {
-    unsigned s;
-    float next() {
-        s = s * 1664525u + 1013904223u;
-        return static_cast<float>((s >> 8) & 0xFFFFu) / 65535.0f;
-    }
-    float range(float a, float b) { return a + (b - a) * next(); }
-};
+using street::add;
+using street::Dice;
+using street::rgba;
 
 eng::Vec3 mixSky(const content::District& d) {
     return d.skyTop * 0.5f + d.skyBottom * 0.3f;
 }
 
-eng::Vec4 rgba(eng::Vec3 c, float a = 1.0f) {
-    return {c.x, c.y, c.z, a};
-}
-
-void add(eng::DrawList& out, eng::PropKind kind, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color,
-         eng::Vec3 glow = eng::Vec3{0.0f}) {
-    eng::DrawProp p;
-    p.kind = kind;
-    p.center = center;
-    p.size = size;
-    p.color = color;
-    p.glow = glow;
-    out.props.push_back(p);
-}
-
 void facade(eng::DrawList& out, const content::District& d, Dice& dice, float x, float width) {
-    const float h = dice.range(6.0f, d.props == content::PropStyle::Roof ? 8.0f : 16.0f);
+    const street::FacadeHeights heights = street::facadeHeights(d.props);
+    const float h = dice.range(heights.low, heights.high);
     const eng::Vec3 wall = d.facades[static_cast<std::size_t>(dice.next() * 2.99f)];
     const float z = -7.5f;
     add(out, eng::PropKind::Facade, {x, h * 0.5f, z}, {width, h, 3.0f}, rgba(wall));
@@ -144,7 +125,7 @@ void districtProps(eng::DrawList& out, const content::District& d, Dice& dice, f
 
 } // namespace
 
-void dressStreet(int level, float fromX, float toX, eng::Vec3 camera, eng::DrawList& out) {
+void dressStreet(int level, float fromX, float toX, eng::Vec3 camera, double now, eng::DrawList& out) {
     const content::District& d = content::districtFor(level);
     eng::DrawScene& sc = out.scene;
     sc.sky = true;
@@ -162,15 +143,19 @@ void dressStreet(int level, float fromX, float toX, eng::Vec3 camera, eng::DrawL
     Dice dice{content::streetSeed(level)};
     const float lo = std::min(fromX, toX) - 6.0f;
     const float hi = std::max(fromX, toX) + 6.0f;
-    // Facades from one end of the street to the other, each its own width and height.
-    for (float x = hi; x > lo;) {
+    // Facades from one end of the street to the other, each its own width and height, where the
+    // district has buildings along its street.
+    for (float x = hi; street::facadeHeights(d.props).any && x > lo;) {
         const float w = dice.range(5.5f, 9.0f);
         facade(out, d, dice, x - w * 0.5f, w - 0.2f);
         x -= w;
     }
-    // Lamps at a steady step; the district's props between them, placed by the street's dice.
+    street::districtShapes(out, d, dice, lo, hi, now);
+    // Lamps at a steady step (none underground nor on the roofs); the district's props between
+    // them, placed by the street's dice.
     const float lampStep = dice.range(10.0f, 14.0f);
-    for (float x = hi - dice.range(2.0f, 6.0f); x > lo; x -= lampStep) {
+    const bool lamps = d.props != content::PropStyle::Tunnel && d.props != content::PropStyle::Roof;
+    for (float x = hi - dice.range(2.0f, 6.0f); lamps && x > lo; x -= lampStep) {
         lamp(out, d, x);
     }
     for (float x = hi - dice.range(4.0f, 9.0f); x > lo; x -= dice.range(9.0f, 16.0f)) {
@@ -183,8 +168,10 @@ void dressStreet(int level, float fromX, float toX, eng::Vec3 camera, eng::DrawL
     for (int i = -8; i <= 8; ++i) {
         const float bx = camera.x + static_cast<float>(i) * 7.0f - std::fmod(shift, 7.0f);
         const float h = 10.0f + 18.0f * far.next();
-        add(out, eng::PropKind::Skyline, {bx, h * 0.5f - 2.0f, -45.0f}, {6.0f, h, 4.0f}, rgba(tone),
-            d.night ? d.windowLit * 0.08f : eng::Vec3{0.0f});
+        // From the rooftops the city lies below, its lights brighter.
+        const bool below = d.props == content::PropStyle::Roof;
+        add(out, eng::PropKind::Skyline, {bx, h * 0.5f - (below ? 27.0f : 2.0f), -45.0f}, {6.0f, h, 4.0f},
+            rgba(tone), d.night ? d.windowLit * (below ? 0.2f : 0.08f) : eng::Vec3{0.0f});
     }
 }
 

@@ -24,6 +24,10 @@ Mat4 viewProjection(const DrawCamera& camera, float aspect);
 
 enum class BodyKind { Fighter, Enemy };
 
+// The ring a unit stands on in a fight, so depth reads at a glance: the fighter's own, an
+// enemy's, and an enemy the fighter's blow would reach now.
+enum class UnitMark { None, Fighter, Enemy, InReach };
+
 // A person: where its feet are, which way it faces, how it looks and the clip it is playing.
 struct DrawUnit {
     BodyKind body = BodyKind::Fighter;
@@ -50,6 +54,7 @@ struct DrawUnit {
     float health = -1.0f;
     // 0..1: how bright the unit flashes from a blow it just took.
     float hitFlash = 0.0f;
+    UnitMark mark = UnitMark::None;
     // The body to build (the same key always means the same look) and its posed bones, in world
     // space, for skinning.
     BodyLook look;

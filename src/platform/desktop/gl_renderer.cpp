@@ -336,6 +336,7 @@ void GlRenderer::drawPropShadows(const eng::DrawList& list) {
 void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
     viewProj_ = eng::viewProjection(list.camera, aspect);
     eye_ = list.camera.eye;
+    time_ = list.realSeconds;
     scene_ = list.scene;
     batch_.clear();
     clear_.clear();

@@ -79,6 +79,7 @@ private:
     void drawProps(const eng::DrawList& list);
     void drawPropShadows(const eng::DrawList& list);
     void drawUnitExtras(const eng::DrawUnit& unit);
+    void drawMark(const eng::DrawUnit& unit);
     void drawBox(const eng::Mat4& viewProj, const eng::Mat4& model, eng::Vec4 color);
     void sceneUniforms(unsigned program, const eng::DrawScene& scene);
     // Draws the boxes placed since the last flush: the solid ones first, unblended, then the
@@ -124,6 +125,8 @@ private:
     int height_ = 720;
     float scale_ = 1.0f;
     eng::Vec2 offset_{0.0f};
+    // Seconds of real time of the frame drawn, for what pulses on its own.
+    double time_ = 0.0;
     eng::Mat4 viewProj_{1.0f};
     std::unique_ptr<TextCache> text_;
     std::unique_ptr<TextCache> titles_;

@@ -124,9 +124,49 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
     glDisable(GL_CULL_FACE);
 }
 
+void GlRenderer::drawMark(const eng::DrawUnit& u) {
+    if (u.mark == eng::UnitMark::None) {
+        return;
+    }
+    // A ring on the ground under the feet (under them as they jump too): the fighter's bright
+    // and broken by a notch the way it faces, an enemy's faint, and one in reach bright and
+    // breathing so it reads from the corner of an eye.
+    const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(time_) * 7.0f);
+    float r = 0.5f * u.look.bulk;
+    float width = 0.05f;
+    eng::Vec4 c{0.85f, 0.25f, 0.2f, 0.45f};
+    if (u.mark == eng::UnitMark::Fighter) {
+        r = 0.58f;
+        width = 0.08f;
+        c = {0.35f, 0.9f, 1.0f, 0.95f};
+    } else if (u.mark == eng::UnitMark::InReach) {
+        r += 0.06f * pulse;
+        width = 0.09f;
+        c = {1.0f, 0.55f + 0.2f * pulse, 0.15f, 1.0f};
+    }
+    constexpr int kSegments = 24;
+    const float step = 6.2831853f / static_cast<float>(kSegments);
+    for (int i = 0; i < kSegments; ++i) {
+        const float a = static_cast<float>(i) * step;
+        // The fighter's ring leaves a gap where it faces.
+        if (u.mark == eng::UnitMark::Fighter && std::fabs(std::cos(a) - u.facing) < 0.08f) {
+            continue;
+        }
+        const eng::Vec3 at{u.feet.x + std::cos(a) * r, 0.02f, u.feet.z + std::sin(a) * r * 0.8f};
+        box(viewProj_, at, {r * step * 1.08f, 0.01f, width}, c, -a - 1.5707963f, 0.0f, at);
+    }
+    if (u.mark == eng::UnitMark::Fighter) {
+        // A pointer ahead of the ring, the way the blows go.
+        const eng::Vec3 tip{u.feet.x + u.facing * (r + 0.22f), 0.02f, u.feet.z};
+        box(viewProj_, tip, {0.2f, 0.01f, 0.07f}, c);
+        box(viewProj_, tip - eng::Vec3{u.facing * 0.08f, 0.0f, 0.0f}, {0.08f, 0.01f, 0.2f}, c);
+    }
+}
+
 void GlRenderer::drawUnitExtras(const eng::DrawUnit& u) {
     const eng::Vec3 hips = eng::Vec3(u.bones[eng::boneIndex(eng::Bone::Hips)][3]);
     const float lying = std::clamp(1.0f - (hips.y - u.feet.y) / 0.6f, 0.0f, 1.0f);
+    drawMark(u);
     // Without the key light's shadows, a soft patch under the body, longer as it lies.
     const float w = 0.45f * u.look.bulk;
     if (!quality_.shadows) {
