@@ -38,10 +38,13 @@ class Log;
 // retried). In the background mode the game uses, write() returns at once and sync() or flush()
 // acknowledge everything written before them.
 //
-// The file is set aside only when it is damaged (not a database, or its integrity check fails).
-// A full disk, a lock held by another program, a read-only file or a symbolic link never costs the
-// file: the store plays on from memory, says so in the log and through notice(), and keeps trying
-// where trying can help (full disk, lock). A file of another program is copied aside untouched.
+// The file is set aside only when it is damaged (not a database, or its integrity check fails) or
+// far larger than progress could be. A full disk, a lock held by another program, a read-only file
+// or a symbolic link never costs the file: the store plays on from memory, says so in the log and
+// through notice(), and keeps trying where trying can help (full disk, lock). A file of another
+// program is copied aside untouched; one marked ours but made otherwise is copied aside too, and
+// what of it reads as ours is carried over. What a lock keeps out at the end goes to a journal
+// beside the file, which the next open applies once (finish()).
 class Store {
 public:
     enum class Health {
