@@ -18,8 +18,10 @@
 #include <epoxy/gl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -35,19 +37,18 @@ std::filesystem::path scratch() {
 // the units is the difference.
 class Hooks final : public app::GamePort {
 public:
-    Hooks(eng::World& world, bool drawUnits) : app::GamePort(world), units_(drawUnits) {}
+    explicit Hooks(eng::World& world) : app::GamePort(world) {}
     void buildFrame(eng::DrawList& out, double fps) override {
         app::GamePort::buildFrame(out, fps);
         out.frameRateCap = 0; // no limiter: the cost of the frame itself
-        units += out.units.size();
-        if (!units_) {
+        listed = out.units.size();
+        if (leaveOutUnits) {
             out.units.clear();
         }
     }
-    std::size_t units = 0;
-
-private:
-    bool units_;
+    // The people of the last frame's list, before any are left out.
+    std::size_t listed = 0;
+    bool leaveOutUnits = false;
 };
 
 // Real frames of level 5 at 1280 x 720 with its twenty enemies and the fighter: the simulation
@@ -57,7 +58,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     app::GameConfig config;
     config.dataDir = scratch();
     app::Game game(config);
-    Hooks hooks(game.world(), state.range(0) != 0);
+    Hooks hooks(game.world());
     desktop::Session window(hooks);
     std::string why;
     if (!window.open(game.world(), true, false, why)) {
@@ -87,77 +88,129 @@ void BM_RenderLevelFrame(benchmark::State& state) {
             gm->levelTime = std::max(gm->levelTime, 100);
         }
     };
-    // Five seconds in, the crowd has come round the fighter.
-    for (int i = 0; i < 300; ++i) {
+    // Warmed up until the crowd has come in: the frames go on until every person of the list is
+    // in the picture, or until the most the camera has shown at once has not grown for ten
+    // seconds (a closer camera may never show them all); at least five seconds. The people are
+    // drawn while warming up in both runs, so that both measure from the same frame on.
+    int most = 0;
+    int sinceMost = 0;
+    for (int i = 0; i < 6000 && (i < 300 || sinceMost < 600); ++i) {
         game.runFrame();
         keepFighting();
+        window.render(game.world(), 60.0);
+        const int drawn = window.unitsDrawn();
+        sinceMost = drawn > most ? 0 : sinceMost + 1;
+        most = std::max(most, drawn);
+        if (i >= 300 && drawn == static_cast<int>(hooks.listed)) {
+            break;
+        }
     }
-    window.render(game.world(), 60.0);
+    hooks.leaveOutUnits = state.range(0) == 0;
     // A picture of the first frame measured (the same each run: the game is deterministic), to
     // compare the look before and after a change.
     if (const char* shot = std::getenv("KESTRUNE_BENCH_SHOT")) {
+        window.render(game.world(), 60.0);
         glFinish();
         window.screenshot(std::string(shot) + (state.range(0) != 0 ? "-people.png" : "-street.png"));
     }
-    hooks.units = 0;
+    std::int64_t listed = 0;
+    std::int64_t drawn = 0;
     for (auto _ : state) {
         game.runFrame();
         keepFighting();
         window.render(game.world(), 60.0);
         glFinish();
+        listed += static_cast<std::int64_t>(hooks.listed);
+        drawn += window.unitsDrawn();
     }
-    state.counters["units"] =
-        static_cast<double>(hooks.units) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    const double n = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    // The people in the picture, drawn after culling, and the people of the frame's list.
+    state.counters["units_drawn"] = static_cast<double>(drawn) / n;
+    state.counters["units_listed"] = static_cast<double>(listed) / n;
+    state.counters["most_in_view"] = most;
 }
 BENCHMARK(BM_RenderLevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// From a new process to its first presented frame of the splash, timed from outside: the game
-// is started with KESTRUNE_EXIT_ON_FIRST_FRAME, which ends it right after that frame. Needs a
-// display (run under xvfb-run).
-void BM_StartUpToFirstFrame(benchmark::State& state) {
+// A new process from its start to its end, timed from outside: the game is started with
+// KESTRUNE_EXIT_ON_FIRST_FRAME, which ends it right after its first presented frame. Each
+// iteration is one launch; the script asks for repetitions of one, so that it can give the
+// fastest, the median and the slowest launch.
+void timeLaunches(benchmark::State& state, const std::filesystem::path& program,
+                  std::vector<std::string> args, std::vector<std::string> extraEnv) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    std::error_code ec;
-    const auto game =
-        std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "kestrune";
-    if (ec || !std::filesystem::exists(game)) {
-        state.SkipWithError("the game's program is not built beside the benchmarks");
+    if (!std::filesystem::exists(program)) {
+        state.SkipWithError(("not built: " + program.string()).c_str());
         return;
     }
-    const auto data = scratch() / "startup";
-    std::filesystem::create_directories(data);
-    std::string program = game.string();
-    std::string dataArg = data.string();
-    char flag[] = "--data-dir";
-    char* argv[] = {program.data(), flag, dataArg.data(), nullptr};
+    std::string name = program.string();
+    std::vector<char*> argv{name.data()};
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
     std::vector<char*> env;
-    std::string exitFlag = "KESTRUNE_EXIT_ON_FIRST_FRAME=1";
-    std::string noSound = "SDL_AUDIODRIVER=dummy";
     for (char** e = environ; *e; ++e) {
         env.push_back(*e);
     }
-    env.push_back(exitFlag.data());
-    env.push_back(noSound.data());
+    for (std::string& e : extraEnv) {
+        env.push_back(e.data());
+    }
     env.push_back(nullptr);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) != 0) {
-            state.SkipWithError("the game could not be started");
+        if (posix_spawn(&pid, name.c_str(), nullptr, nullptr, argv.data(), env.data()) != 0) {
+            state.SkipWithError("the program could not be started");
             return;
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the game did not reach its first frame");
+            state.SkipWithError("the program did not reach its first frame");
             return;
         }
     }
 }
-BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+std::filesystem::path besideBenchmarks(const std::string& name, bool up) {
+    std::error_code ec;
+    const auto dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    return ec ? std::filesystem::path{} : (up ? dir.parent_path() : dir) / name;
+}
+
+// The game from a new process to its first presented frame of the splash, with the sound device
+// the machine has (with no sound card, the sound library probes for one). Needs a display.
+void BM_StartUpToFirstFrame(benchmark::State& state) {
+    const auto data = scratch() / "startup";
+    std::filesystem::create_directories(data);
+    std::vector<std::string> env{"KESTRUNE_EXIT_ON_FIRST_FRAME=1"};
+    if (state.range(0) == 0) {
+        env.emplace_back("SDL_AUDIODRIVER=dummy");
+    }
+    timeLaunches(state, besideBenchmarks("kestrune", true), {"--data-dir", data.string()}, env);
+}
+BENCHMARK(BM_StartUpToFirstFrame)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+// The floors: a process that does nothing, and one that opens the game's window and GL context
+// and presents one cleared frame.
+void BM_StartUpOfTrue(benchmark::State& state) {
+    timeLaunches(state, "/bin/true", {}, {});
+}
+BENCHMARK(BM_StartUpOfTrue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_StartUpOfBareWindow(benchmark::State& state) {
+    timeLaunches(state, besideBenchmarks("bare_window", false), {}, {});
+}
+BENCHMARK(BM_StartUpOfBareWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

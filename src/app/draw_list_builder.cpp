@@ -111,8 +111,13 @@ void DrawListBuilder::addBox(const Model& m, int level, eng::DrawList& out) {
 
 void DrawListBuilder::build(const eng::World& world, eng::DrawList& out, double fps) {
     out.reset();
-    out.realSeconds = world.clock().realSeconds();
-    realNow_ = out.realSeconds;
+    // A paused world holds still on screen too: what moves in real time (effects, flashes, rain,
+    // the sway of a fighter on show) keeps the time its pause began at.
+    if (world.timeScale() > 0.0f || !built_) {
+        realNow_ = world.clock().realSeconds();
+        built_ = true;
+    }
+    out.realSeconds = realNow_;
     out.frameRateCap = LevelInit::current.framerate;
     addCamera(world, out);
     // A level's street is dressed by its level's row and district; the menus keep their plain
@@ -298,7 +303,7 @@ void DrawListBuilder::pose(const eng::Object& animated, eng::DrawUnit& u,
 }
 
 void DrawListBuilder::addEffects(const eng::World& world, eng::DrawList& out) {
-    const double now = world.clock().realSeconds();
+    const double now = realNow_;
     std::map<const eng::Object*, double> seen;
     for (eng::Object* fx : world.findAllByTag("Effect")) {
         eng::DrawEffect e;

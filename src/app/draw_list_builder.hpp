@@ -55,7 +55,9 @@ private:
     std::map<const eng::Object*, double> effectBorn_;
     // Each unit's clip as last drawn, by its animated object.
     std::map<const eng::Object*, ClipMemo> clips_;
+    // The real time the picture shows: held while the world is paused.
     double realNow_ = 0.0;
+    bool built_ = false;
     // Moments the picture marks for a while (a knockdown's ring and flash, a revive's glow).
     struct Moment {
         eng::EffectKind kind;

@@ -60,6 +60,8 @@ struct BodyLook {
     // Stance: how high the fists are held (0 low .. 1 at the chin), how wide the feet.
     float guard = 0.7f;
     float stanceWidth = 1.0f;
+
+    bool operator==(const BodyLook&) const = default;
 };
 
 // Bone lengths and where each bone sits on its parent, in the parent's frame (x forward, y up,

@@ -4,6 +4,7 @@
 #include "engine/math.hpp"
 #include "engine/ui.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct DrawCamera {
     // Looking along rotation * kForward.
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     float fovDegrees = 50.0f;
+
+    bool operator==(const DrawCamera&) const = default;
 };
 
 // The camera's view and projection for a picture `aspect` times as wide as it is tall.
@@ -60,6 +63,8 @@ struct DrawUnit {
     BodyLook look;
     int lookKey = 0;
     BoneMatrices bones{};
+
+    bool operator==(const DrawUnit&) const = default;
 };
 
 enum class PropKind { Box, Crate, Weapon, Pieces, Facade, Window, Lamp, Glow, Skyline };
@@ -74,6 +79,8 @@ struct DrawProp {
     int heldBy = -1;
     // Light it gives off (signs, lit windows, lamp heads), added after shading.
     Vec3 glow{0.0f};
+
+    bool operator==(const DrawProp&) const = default;
 };
 
 enum class EffectKind { Spark, Guard, Dust, Ring, Glint, ReviveGlow };
@@ -85,6 +92,8 @@ struct DrawEffect {
     float age = 0.0f;
     // How bright and large to draw it, 0..1: the comfort setting against flashing softens sparks.
     float strength = 1.0f;
+
+    bool operator==(const DrawEffect&) const = default;
 };
 
 // The canvas, flattened: filled rectangles, frames and text, back to front, in canvas pixels.
@@ -104,6 +113,8 @@ struct UiItem {
     // A picture the platform may draw inside (an icon name); empty for none.
     std::string icon;
     UiStyle style = UiStyle::Flat;
+
+    bool operator==(const UiItem&) const = default;
 };
 
 // The air and light of the place: a sky, fog, the key light and the ambient, rain, and a brief
@@ -121,8 +132,12 @@ struct DrawScene {
     float rain = 0.0f;
     bool night = false;
     float flash = 0.0f;
+
+    bool operator==(const DrawScene&) const = default;
 };
 
+// One frame's picture, all of it. A field added here is also compared in pictureChange below,
+// or a still screen would not show it change.
 struct DrawList {
     Vec4 background{0.10f, 0.11f, 0.16f, 1.0f};
     DrawCamera camera;
@@ -135,7 +150,9 @@ struct DrawList {
     int frameRateCap = 0;
     // The player asked for no flashes: nothing on screen may flash (units' hitFlash is 0 already).
     bool reduceFlashing = false;
-    // Seconds of real time, for what moves on its own on screen (idle breathing).
+    // Seconds of real time, for what moves on its own on screen (the rain, a ring breathing).
+    // What is drawn from it must be named in pictureChange, or a still screen would not show it
+    // moving.
     double realSeconds = 0.0;
 
     void reset() { *this = DrawList{}; }
@@ -149,5 +166,46 @@ struct DrawList {
         ui.push_back({UiShape::Text, r, color, std::move(s), size, align, 0.0f, {}, UiStyle::Flat});
     }
 };
+
+// How the picture of a new list differs from the one on screen, so that a platform may keep the
+// one on screen instead of drawing it again: not at all (every field alike, the real time only
+// where the picture moves with it: falling rain, a ring breathing), or only by the slow motion of people on
+// show (a menu's fighter breathing and swaying round: it may be drawn at a lower rate), or otherwise.
+enum class PictureChange { None, OnShowMotion, Other };
+
+inline PictureChange pictureChange(const DrawList& now, const DrawList& shown) {
+    // What is drawn from the real time: falling rain, the breathing ring of an enemy in reach.
+    const bool timed =
+        now.scene.rain > 0.0f || std::any_of(now.units.begin(), now.units.end(),
+                                             [](const DrawUnit& u) { return u.mark == UnitMark::InReach; });
+    const bool rest = now.background == shown.background && now.camera == shown.camera &&
+                      now.scene == shown.scene && now.props == shown.props && now.effects == shown.effects &&
+                      now.ui == shown.ui && now.frameRateCap == shown.frameRateCap &&
+                      now.reduceFlashing == shown.reduceFlashing &&
+                      (!timed || now.realSeconds == shown.realSeconds);
+    if (!rest || now.units.size() != shown.units.size()) {
+        return PictureChange::Other;
+    }
+    PictureChange change = PictureChange::None;
+    for (std::size_t i = 0; i < now.units.size(); ++i) {
+        const DrawUnit& a = now.units[i];
+        const DrawUnit& b = shown.units[i];
+        if (a == b) {
+            continue;
+        }
+        if (!a.onShow || !b.onShow) {
+            return PictureChange::Other;
+        }
+        // Alike but for its pose and the time into its clip: the motion it makes on its own.
+        DrawUnit posed = a;
+        posed.bones = b.bones;
+        posed.clipTime = b.clipTime;
+        if (!(posed == b)) {
+            return PictureChange::Other;
+        }
+        change = PictureChange::OnShowMotion;
+    }
+    return change;
+}
 
 } // namespace eng

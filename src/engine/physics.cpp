@@ -132,7 +132,13 @@ void Body::onDisable() {
 
 Physics::Physics(World& world) : world_(world) {
     matrix_.fill(kAllLayers);
-    world_.addHook(Hook::PhysicsWorld, [this] { step(static_cast<float>(ticksToSeconds(kPhysicsStep))); });
+    stepHook_ =
+        world_.addHook(Hook::PhysicsWorld, [this] { step(static_cast<float>(ticksToSeconds(kPhysicsStep))); })
+            .value;
+}
+
+HookId Physics::stepHook() const {
+    return HookId{stepHook_};
 }
 
 int Physics::layer(std::string_view name) {

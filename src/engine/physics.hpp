@@ -15,6 +15,7 @@ namespace eng {
 
 class Body;
 class World;
+struct HookId;
 
 // A set of physics layers, one bit each.
 using LayerMask = std::uint32_t;
@@ -156,6 +157,8 @@ public:
 
     // One fixed step of `dt` seconds; the world calls it after the components' physics steps.
     void step(float dt);
+    // The world's hook that calls step, for a benchmark that times the steps real frames take.
+    HookId stepHook() const;
 
     std::size_t colliderCount() const { return colliders_.size(); }
     // Off: every body tests every collider, and is pushed as a body of several colliders is, as
@@ -194,9 +197,16 @@ private:
     // A capsule whose core ends share their x and z, and its steps and pushes.
     static bool isUnit(const ColliderShape& s);
     Vec3 moveUnit(ColliderShape& shape, Body& body, Vec3 stepMotion, int substeps) const;
+    struct UnitStep;
+    bool unitPass(UnitStep& unit) const;
+    // What a unit's push against another unit came to: none, a push, or a case for the general sums.
+    enum class UnitContact { Apart, Pushed, General };
+    static UnitContact pushByUnit(UnitStep& unit, const Entry& other);
+    static Vec3 pushCapsuleOutOfBox(const ColliderShape& mine, const Aabb& box);
     void probeGround(Body& body, std::size_t firstMine, std::size_t endMine) const;
 
     World& world_;
+    std::uint64_t stepHook_ = 0;
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<LayerMask, kLayerCount> matrix_;
     std::vector<Collider*> colliders_; // sorted by order()
@@ -239,6 +249,8 @@ private:
     static constexpr std::uint8_t kTaken = 0xfe;
     std::vector<std::uint8_t> tierOf_;
     std::vector<Edge> wide_;
+    Edge edgeOf(std::size_t entry) const;
+    void fillTier(std::uint8_t tier, std::size_t count);
     float drift_ = 0.0f;  // across the street (x)
     float driftZ_ = 0.0f; // and into it (z)
     bool broadPhase_ = true;

@@ -30,6 +30,11 @@ std::size_t firstNotBefore(const std::vector<float>& sorted, float key) {
 }
 } // namespace
 
+Physics::Edge Physics::edgeOf(std::size_t k) const {
+    const Aabb& b = entries_[k].shape.box;
+    return Edge{b.min.x, b.max.x, b.min.z, b.max.z, k, entries_[k].body, maskOf(entries_[k].layer)};
+}
+
 void Physics::buildBroadPhase() {
     for (Tier& t : tiers_) {
         t.edges.clear();
@@ -38,10 +43,6 @@ void Physics::buildBroadPhase() {
     wide_.clear();
     drift_ = 0.0f;
     driftZ_ = 0.0f;
-    const auto edgeOf = [this](std::size_t k) {
-        const Aabb& b = entries_[k].shape.box;
-        return Edge{b.min.x, b.max.x, b.min.z, b.max.z, k, entries_[k].body, maskOf(entries_[k].layer)};
-    };
     tierOf_.assign(entries_.size(), kNoTier);
     std::array<std::size_t, std::tuple_size_v<decltype(tiers_)>> counts{};
     for (std::size_t k = 0; k < entries_.size(); ++k) {
@@ -62,58 +63,61 @@ void Physics::buildBroadPhase() {
             wide_.push_back(edgeOf(k));
         }
     }
-    // Sorted by left edge, then entry: one order whatever order they come in. The boxes move
-    // little from one step to the next, so they are taken in the last step's order (those new to
-    // the tier after them) and put right by insertion, which then costs next to nothing; a
-    // shuffle (a new scene) is sorted in full.
+    for (std::uint8_t i = 0; i < tiers_.size(); ++i) {
+        fillTier(i, counts[i]);
+    }
+}
+
+// A tier's `n` edges sorted by left edge, then entry: one order whatever order they come in. The
+// boxes move little from one step to the next, so they are taken in the last step's order (those
+// new to the tier after them) and put right by insertion, which then costs next to nothing; a
+// shuffle (a new scene) is sorted in full.
+void Physics::fillTier(std::uint8_t i, std::size_t n) {
     const auto before = [](const Edge& a, const Edge& b) {
         return a.minX < b.minX || (a.minX == b.minX && a.entry < b.entry);
     };
-    for (std::uint8_t i = 0; i < tiers_.size(); ++i) {
-        Tier& t = tiers_[i];
-        const std::size_t n = counts[i];
-        t.edges.resize(n);
-        std::size_t filled = 0;
-        for (const std::size_t k : t.last) {
-            if (k < tierOf_.size() && tierOf_[k] == i) {
-                t.edges[filled++] = edgeOf(k);
-                tierOf_[k] = kTaken;
-            }
+    Tier& t = tiers_[i];
+    t.edges.resize(n);
+    std::size_t filled = 0;
+    for (const std::size_t k : t.last) {
+        if (k < tierOf_.size() && tierOf_[k] == i) {
+            t.edges[filled++] = edgeOf(k);
+            tierOf_[k] = kTaken;
         }
-        for (std::size_t k = 0; k < tierOf_.size() && filled < n; ++k) {
-            if (tierOf_[k] == i) {
-                t.edges[filled++] = edgeOf(k);
-            }
+    }
+    for (std::size_t k = 0; k < tierOf_.size() && filled < n; ++k) {
+        if (tierOf_[k] == i) {
+            t.edges[filled++] = edgeOf(k);
         }
-        std::size_t budget = 8 * n + 64;
-        for (std::size_t a = 1; a < n && budget > 0; ++a) {
-            const Edge e = t.edges[a];
-            std::size_t j = a;
-            for (; j > 0 && before(e, t.edges[j - 1]) && budget > 0; --j, --budget) {
-                t.edges[j] = t.edges[j - 1];
-            }
-            t.edges[j] = e;
+    }
+    std::size_t budget = 8 * n + 64;
+    for (std::size_t a = 1; a < n && budget > 0; ++a) {
+        const Edge e = t.edges[a];
+        std::size_t j = a;
+        for (; j > 0 && before(e, t.edges[j - 1]) && budget > 0; --j, --budget) {
+            t.edges[j] = t.edges[j - 1];
         }
-        if (budget == 0) {
-            std::sort(t.edges.begin(), t.edges.end(), before);
+        t.edges[j] = e;
+    }
+    if (budget == 0) {
+        std::sort(t.edges.begin(), t.edges.end(), before);
+    }
+    // Room for all of a tier's edges to be in reach of a body as they are gathered.
+    near_.resize(std::max(near_.size(), n));
+    t.last.resize(n);
+    t.lefts.resize(n);
+    t.nearZ = std::numeric_limits<float>::infinity();
+    t.farZ = -std::numeric_limits<float>::infinity();
+    for (std::size_t a = 0; a < n; ++a) {
+        const Edge& e = t.edges[a];
+        t.last[a] = e.entry;
+        t.lefts[a] = e.minX;
+        if (std::isnan(e.minZ) || std::isnan(e.maxZ)) {
+            t.nearZ = -std::numeric_limits<float>::infinity();
+            t.farZ = std::numeric_limits<float>::infinity();
         }
-        // Room for all of a tier's edges to be in reach of a body as they are gathered.
-        near_.resize(std::max(near_.size(), n));
-        t.last.resize(n);
-        t.lefts.resize(n);
-        t.nearZ = std::numeric_limits<float>::infinity();
-        t.farZ = -std::numeric_limits<float>::infinity();
-        for (std::size_t a = 0; a < n; ++a) {
-            const Edge& e = t.edges[a];
-            t.last[a] = e.entry;
-            t.lefts[a] = e.minX;
-            if (std::isnan(e.minZ) || std::isnan(e.maxZ)) {
-                t.nearZ = -std::numeric_limits<float>::infinity();
-                t.farZ = std::numeric_limits<float>::infinity();
-            }
-            t.nearZ = std::min(t.nearZ, e.minZ);
-            t.farZ = std::max(t.farZ, e.maxZ);
-        }
+        t.nearZ = std::min(t.nearZ, e.minZ);
+        t.farZ = std::max(t.farZ, e.maxZ);
     }
 }
 

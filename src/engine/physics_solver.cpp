@@ -209,30 +209,22 @@ bool Physics::isUnit(const ColliderShape& s) {
 // registers until the step's end, where the shape, the velocity and the contact are stored float
 // by float (copied whole through the stack, as before, the copy read as vectors what had been
 // written as single floats, and waited for each store to land).
-Vec3 Physics::moveUnit(ColliderShape& sh, Body& body, Vec3 stepMotion, int substeps) const {
-    float minX = sh.box.min.x;
-    float minY = sh.box.min.y;
-    float minZ = sh.box.min.z;
-    float maxX = sh.box.max.x;
-    float maxY = sh.box.max.y;
-    float maxZ = sh.box.max.z;
-    // The core: its middle's x and z (both ends'), and each end's y.
-    float cx = sh.bottom.x;
-    float cz = sh.bottom.z;
-    float bottomY = sh.bottom.y;
-    float topY = sh.top.y;
-    const float radius = sh.radius;
-    float vx = body.velocity.x;
-    float vy = body.velocity.y;
-    float vz = body.velocity.z;
-    float mx = 0.0f;
-    float my = 0.0f;
-    float mz = 0.0f;
+// A unit through its step: its box, its core (the middle's x and z, each end's y), its speed,
+// its motion and its contact, in single floats.
+struct Physics::UnitStep {
+    float minX, minY, minZ, maxX, maxY, maxZ;
+    float cx, cz, bottomY, topY, radius;
+    float vx, vy, vz;
+    float mx = 0.0f, my = 0.0f, mz = 0.0f;
     bool grounded = false;
-    bool pushed = false;
+
+    UnitStep(const ColliderShape& sh, Vec3 v)
+        : minX(sh.box.min.x), minY(sh.box.min.y), minZ(sh.box.min.z), maxX(sh.box.max.x), maxY(sh.box.max.y),
+          maxZ(sh.box.max.z), cx(sh.bottom.x), cz(sh.bottom.z), bottomY(sh.bottom.y), topY(sh.top.y),
+          radius(sh.radius), vx(v.x), vy(v.y), vz(v.z) {}
     // The shape and the motion moved by a step or a push (a push in the ground plane adds +0 in
     // height).
-    const auto shift = [&](float px, float py, float pz) {
+    void shift(float px, float py, float pz) {
         mx += px;
         my += py;
         mz += pz;
@@ -246,106 +238,147 @@ Vec3 Physics::moveUnit(ColliderShape& sh, Body& body, Vec3 stepMotion, int subst
         cz += pz;
         bottomY += py;
         topY += py;
-    };
-    // One pass of pushes out of whatever the unit overlaps; whether anything pushed.
-    const auto pass = [&] {
-        pushed = false;
-        for (const std::size_t k : candidates_) {
-            const Entry& other = entries_[k];
-            const ColliderShape& os = other.shape;
-            if (!(minX <= os.box.max.x && maxX >= os.box.min.x && minY <= os.box.max.y &&
-                  maxY >= os.box.min.y && minZ <= os.box.max.z && maxZ >= os.box.min.z)) {
-                continue;
-            }
-            if (os.capsule && std::fabs(cx) <= 1e38f && std::fabs(cz) <= 1e38f && std::isfinite(vy)) {
-                const float dx = cx - 0.5f * (os.bottom.x + os.top.x);
-                const float dz = cz - 0.5f * (os.bottom.z + os.top.z);
-                const float r = radius + os.radius;
-                const float len = std::sqrt(dx * dx + dz * dz);
-                if (len >= r) {
-                    continue;
-                }
-                const float m = (r - len) * other.share;
-                if (len > 1e-6f && m <= 3e38f) [[likely]] {
-                    const float qx = dx / len;
-                    const float qz = dz / len;
-                    const float px = qx * m;
-                    const float pz = qz * m;
-                    if ((std::fabs(px) >= 0x1p-100f || qx == 0.0f) &&
-                        (std::fabs(pz) >= 0x1p-100f || qz == 0.0f)) [[likely]] {
-                        if (px == 0.0f && pz == 0.0f) {
-                            continue;
-                        }
-                        const float plen = std::sqrt(px * px + pz * pz);
-                        if (plen <= 0.0f) {
-                            continue;
-                        }
-                        shift(px, 0.0f, pz);
-                        pushed = true;
-                        const float nx = px / plen;
-                        const float nz = pz / plen;
-                        const float into = vx * nx + vz * nz;
-                        if (into < 0.0f) {
-                            vx -= nx * into;
-                            vy -= 0.0f * into;
-                            vz -= nz * into;
-                        }
-                        continue;
-                    }
-                }
-            }
-            // The general sums, on the shape as it stands now.
-            ColliderShape mine;
-            mine.box = {{minX, minY, minZ}, {maxX, maxY, maxZ}};
-            mine.capsule = true;
-            mine.bottom = {cx, bottomY, cz};
-            mine.top = {cx, topY, cz};
-            mine.radius = radius;
-            const Vec3 p = push(mine, other);
-            if (p == Vec3{0.0f}) {
-                continue;
-            }
-            const float plen = glm::length(p);
-            if (plen <= 0.0f) {
-                continue;
-            }
-            shift(p.x, p.y, p.z);
-            pushed = true;
-            Vec3 v{vx, vy, vz};
-            slideOff(p, plen, v, grounded);
-            vx = v.x;
-            vy = v.y;
-            vz = v.z;
-        }
-        return pushed;
-    };
+    }
+    bool overlaps(const Aabb& b) const {
+        return minX <= b.max.x && maxX >= b.min.x && minY <= b.max.y && maxY >= b.min.y && minZ <= b.max.z &&
+               maxZ >= b.min.z;
+    }
+    // The shape as it stands now, for the general sums.
+    ColliderShape shape() const {
+        ColliderShape mine;
+        mine.box = {{minX, minY, minZ}, {maxX, maxY, maxZ}};
+        mine.capsule = true;
+        mine.bottom = {cx, bottomY, cz};
+        mine.top = {cx, topY, cz};
+        mine.radius = radius;
+        return mine;
+    }
+    // Stored float by float into the shape and the body's speed.
+    void store(ColliderShape& sh, Vec3& v) const {
+        sh.box.min.x = minX;
+        sh.box.min.y = minY;
+        sh.box.min.z = minZ;
+        sh.box.max.x = maxX;
+        sh.box.max.y = maxY;
+        sh.box.max.z = maxZ;
+        sh.bottom.x = cx;
+        sh.bottom.y = bottomY;
+        sh.bottom.z = cz;
+        sh.top.x = cx;
+        sh.top.y = topY;
+        sh.top.z = cz;
+        v.x = vx;
+        v.y = vy;
+        v.z = vz;
+    }
+};
+
+// moveBody's steps and pushes for a unit, its shape in single floats: the same sums in the same
+// order as pushOutSingle's, those that can only add nothing left out where that is exact. A unit
+// stays one through its step (every step and push moves both ends alike), so it is told once.
+// All of it stays in registers until the step's end, where the shape, the velocity and the
+// contact are stored float by float (copied whole through the stack, as before, the copy read
+// as vectors what had been written as single floats, and waited for each store to land).
+Vec3 Physics::moveUnit(ColliderShape& sh, Body& body, Vec3 stepMotion, int substeps) const {
+    UnitStep u(sh, body.velocity);
     for (int s = 0; s < substeps; ++s) {
         // The step, as ColliderShape::translate and the sum of the moves take it.
-        shift(stepMotion.x, stepMotion.y, stepMotion.z);
+        u.shift(stepMotion.x, stepMotion.y, stepMotion.z);
         if (candidates_.empty()) {
             continue;
         }
         // A second pass only settles what the first pushed: after none, it would find none.
-        for (int p = 0; p < 2 && pass(); ++p) {
+        for (int p = 0; p < 2 && unitPass(u); ++p) {
         }
     }
-    sh.box.min.x = minX;
-    sh.box.min.y = minY;
-    sh.box.min.z = minZ;
-    sh.box.max.x = maxX;
-    sh.box.max.y = maxY;
-    sh.box.max.z = maxZ;
-    sh.bottom.x = cx;
-    sh.bottom.y = bottomY;
-    sh.bottom.z = cz;
-    sh.top.x = cx;
-    sh.top.y = topY;
-    sh.top.z = cz;
-    body.velocity.x = vx;
-    body.velocity.y = vy;
-    body.velocity.z = vz;
-    body.grounded_ = grounded;
-    return {mx, my, mz};
+    u.store(sh, body.velocity);
+    body.grounded_ = u.grounded;
+    return {u.mx, u.my, u.mz};
+}
+
+// One pass of pushes out of whatever the unit overlaps; whether anything pushed.
+bool Physics::unitPass(UnitStep& u) const {
+    bool pushed = false;
+    for (const std::size_t k : candidates_) {
+        const Entry& other = entries_[k];
+        if (!u.overlaps(other.shape.box)) {
+            continue;
+        }
+        switch (pushByUnit(u, other)) {
+        case UnitContact::Apart:
+            continue;
+        case UnitContact::Pushed:
+            pushed = true;
+            continue;
+        case UnitContact::General:
+            break;
+        }
+        // The general sums, on the shape as it stands now.
+        const Vec3 p = push(u.shape(), other);
+        if (p == Vec3{0.0f}) {
+            continue;
+        }
+        const float plen = glm::length(p);
+        if (plen <= 0.0f) {
+            continue;
+        }
+        u.shift(p.x, p.y, p.z);
+        pushed = true;
+        Vec3 v{u.vx, u.vy, u.vz};
+        slideOff(p, plen, v, u.grounded);
+        u.vx = v.x;
+        u.vy = v.y;
+        u.vz = v.z;
+    }
+    return pushed;
+}
+
+// A unit against another unit: the push lies in the ground plane (its y is +0), so the push's
+// length and the speed into it are sums of two squares and two products (adding +0, or a finite
+// speed times +0, to them changes no bit of the length, nor of a speed into it below zero, the
+// only one used); (q * m) * share is q * (m * share), a share being 1 or a half, while nothing
+// comes near the smallest floats. Any other case goes through push and the general sums.
+Physics::UnitContact Physics::pushByUnit(UnitStep& u, const Entry& other) {
+    const ColliderShape& os = other.shape;
+    if (!(os.capsule && std::fabs(u.cx) <= 1e38f && std::fabs(u.cz) <= 1e38f && std::isfinite(u.vy))) {
+        return UnitContact::General;
+    }
+    const float dx = u.cx - 0.5f * (os.bottom.x + os.top.x);
+    const float dz = u.cz - 0.5f * (os.bottom.z + os.top.z);
+    const float r = u.radius + os.radius;
+    const float len = std::sqrt(dx * dx + dz * dz);
+    if (len >= r) {
+        return UnitContact::Apart;
+    }
+    const float m = (r - len) * other.share;
+    if (!(len > 1e-6f && m <= 3e38f)) [[unlikely]] {
+        return UnitContact::General;
+    }
+    const float qx = dx / len;
+    const float qz = dz / len;
+    const float px = qx * m;
+    const float pz = qz * m;
+    if (!((std::fabs(px) >= 0x1p-100f || qx == 0.0f) && (std::fabs(pz) >= 0x1p-100f || qz == 0.0f)))
+        [[unlikely]] {
+        return UnitContact::General;
+    }
+    if (px == 0.0f && pz == 0.0f) {
+        return UnitContact::Apart;
+    }
+    const float plen = std::sqrt(px * px + pz * pz);
+    if (plen <= 0.0f) {
+        return UnitContact::Apart;
+    }
+    u.shift(px, 0.0f, pz);
+    const float nx = px / plen;
+    const float nz = pz / plen;
+    const float into = u.vx * nx + u.vz * nz;
+    if (into < 0.0f) {
+        u.vx -= nx * into;
+        u.vy -= 0.0f * into;
+        u.vz -= nz * into;
+    }
+    return UnitContact::Pushed;
 }
 
 // Standing still on a floor: probe a hair below so that a resting body reads as grounded.
@@ -364,6 +397,47 @@ void Physics::probeGround(Body& body, std::size_t firstMine, std::size_t endMine
             }
         }
     }
+}
+
+// A unit's core out of a box: away from the box's nearest point, or, with the core inside it,
+// out by the shortest way.
+Vec3 Physics::pushCapsuleOutOfBox(const ColliderShape& mine, const Aabb& ob) {
+    Vec3 s;
+    Vec3 b;
+    segmentBoxClosest(mine.bottom, mine.top, ob, s, b);
+    const float r = mine.radius;
+    const Vec3 d = s - b;
+    const float len = glm::length(d);
+    if (len >= r) {
+        return Vec3{0.0f};
+    }
+    if (len > 1e-6f) {
+        return d / len * (r - len + kSkin);
+    }
+    // The core is inside the box: leave by the shortest way.
+    const float up = ob.max.y - (mine.bottom.y - r);
+    const float down = (mine.top.y + r) - ob.min.y;
+    const float px = ob.max.x - (s.x - r);
+    const float nx = (s.x + r) - ob.min.x;
+    const float pz = ob.max.z - (s.z - r);
+    const float nz = (s.z + r) - ob.min.z;
+    const float best = std::min({up, down, px, nx, pz, nz});
+    if (best == up) {
+        return {0.0f, up + kSkin, 0.0f};
+    }
+    if (best == down) {
+        return {0.0f, -down - kSkin, 0.0f};
+    }
+    if (best == px) {
+        return {px + kSkin, 0.0f, 0.0f};
+    }
+    if (best == nx) {
+        return {-nx - kSkin, 0.0f, 0.0f};
+    }
+    if (best == pz) {
+        return {0.0f, 0.0f, pz + kSkin};
+    }
+    return {0.0f, 0.0f, -nz - kSkin};
 }
 
 Vec3 Physics::push(const ColliderShape& mine, const Entry& other) const {
@@ -390,43 +464,7 @@ Vec3 Physics::push(const ColliderShape& mine, const Entry& other) const {
         return d * (r - len) * other.share;
     }
     if (mine.capsule) {
-        Vec3 s;
-        Vec3 b;
-        segmentBoxClosest(mine.bottom, mine.top, os.box, s, b);
-        const float r = mine.radius;
-        const Vec3 d = s - b;
-        const float len = glm::length(d);
-        if (len >= r) {
-            return Vec3{0.0f};
-        }
-        if (len > 1e-6f) {
-            return d / len * (r - len + kSkin);
-        }
-        // The core is inside the box: leave by the shortest way.
-        const Aabb& ob = os.box;
-        const float up = ob.max.y - (mine.bottom.y - r);
-        const float down = (mine.top.y + r) - ob.min.y;
-        const float px = ob.max.x - (s.x - r);
-        const float nx = (s.x + r) - ob.min.x;
-        const float pz = ob.max.z - (s.z - r);
-        const float nz = (s.z + r) - ob.min.z;
-        const float best = std::min({up, down, px, nx, pz, nz});
-        if (best == up) {
-            return {0.0f, up + kSkin, 0.0f};
-        }
-        if (best == down) {
-            return {0.0f, -down - kSkin, 0.0f};
-        }
-        if (best == px) {
-            return {px + kSkin, 0.0f, 0.0f};
-        }
-        if (best == nx) {
-            return {-nx - kSkin, 0.0f, 0.0f};
-        }
-        if (best == pz) {
-            return {0.0f, 0.0f, pz + kSkin};
-        }
-        return {0.0f, 0.0f, -nz - kSkin};
+        return pushCapsuleOutOfBox(mine, os.box);
     }
     // A box against anything: by bounds, along the axis of least overlap.
     const Aabb& ob = os.box;

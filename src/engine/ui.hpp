@@ -22,6 +22,7 @@ struct Rect {
     Vec2 min{0.0f};
     Vec2 max{0.0f};
     Vec2 size() const { return max - min; }
+    bool operator==(const Rect&) const = default;
     Vec2 center() const { return (min + max) * 0.5f; }
     bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
     // Whether the two share any area (touching edges do not count).

@@ -196,6 +196,18 @@ void World::removeHook(HookId id) {
     }
 }
 
+bool World::replaceHook(HookId id, std::function<void()> fn) {
+    for (auto& list : hooks_) {
+        for (HookEntry& e : list) {
+            if (e.id == id.value) {
+                e.fn = std::move(fn);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void World::runHooks(Hook hook) {
     // Copied: a hook may add or remove hooks.
     const auto list = hooks_[static_cast<std::size_t>(hook)];

@@ -190,6 +190,9 @@ public:
 
     HookId addHook(Hook hook, std::function<void()> fn);
     void removeHook(HookId id);
+    // Puts `fn` in the place of the hook `id`, keeping its turn among the others; false when no
+    // hook has that id.
+    bool replaceHook(HookId id, std::function<void()> fn);
 
     // Opens a web address through the platform: http and https only, never through a shell.
     // Returns false, and logs why, when the address is refused or cannot be opened.

@@ -1,3 +1,4 @@
+#include "engine/physics.hpp"
 #include "engine/store.hpp"
 #include "engine/world.hpp"
 #include "probe.hpp"
@@ -112,6 +113,19 @@ TEST(FrameOrder, StepsRunInTheFixedOrder) {
     w.runFrame(eng::kPhysicsStep); // exactly one physics step
     EXPECT_EQ(ev, (std::vector<std::string>{"input", "p:start", "p:physics", "world-step", "dispatch",
                                             "p:frame", "ui", "queue", "p:Ping", "p:after", "render"}));
+}
+
+TEST(FrameOrder, AReplacedHookKeepsItsTurn) {
+    std::vector<std::string> ev;
+    World w;
+    // The physics world's own step comes first among the step hooks; a stand-in keeps that turn.
+    w.addHook(eng::Hook::PhysicsWorld, [&] { ev.push_back("later"); });
+    EXPECT_TRUE(w.replaceHook(w.physics().stepHook(), [&] { ev.push_back("timed step"); }));
+    const eng::HookId gone = w.addHook(eng::Hook::Render, [] {});
+    w.removeHook(gone);
+    EXPECT_FALSE(w.replaceHook(gone, [&] { ev.push_back("never"); }));
+    w.runFrame(eng::kPhysicsStep);
+    EXPECT_EQ(ev, (std::vector<std::string>{"timed step", "later"}));
 }
 
 TEST(FrameOrder, PhysicsStepsFollowGameTimeThroughAnAccumulator) {

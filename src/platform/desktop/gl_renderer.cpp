@@ -380,6 +380,7 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
 void GlRenderer::render(const eng::DrawList& list, int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+    unitsDrawn_ = 0;
     scale_ = std::min(static_cast<float>(width_) / eng::kCanvasWidth,
                       static_cast<float>(height_) / eng::kCanvasHeight);
     offset_ = {(static_cast<float>(width_) - eng::kCanvasWidth * scale_) * 0.5f,

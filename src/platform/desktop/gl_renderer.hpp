@@ -62,6 +62,8 @@ public:
     // seconds a frame: under automatic quality the street's quality may step down or up.
     void adapt(double seconds, double budget);
     bool writePng(const std::filesystem::path& file, int width, int height) const;
+    // The people the last frame drew: those of its list whose bodies were in the picture.
+    int unitsDrawn() const { return unitsDrawn_; }
 
 private:
     void drawWorld(const eng::DrawList& list, float aspect);
@@ -150,6 +152,7 @@ private:
     int targetW_ = -1;
     int targetH_ = -1;
     int targetSamples_ = -1;
+    int unitsDrawn_ = 0;
 };
 
 // Keeps the street's picture within the frame budget while the quality is automatic. It keeps

@@ -115,6 +115,7 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
         if (!bodyMayShow(viewProj_, m.parts, u.bones)) {
             continue;
         }
+        ++unitsDrawn_;
         glBindVertexArray(m.vao);
         glUniformMatrix4fv(bones, static_cast<GLsizei>(eng::kBoneCount), GL_FALSE,
                            glm::value_ptr(u.bones[0]));

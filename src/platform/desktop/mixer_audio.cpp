@@ -14,42 +14,55 @@ constexpr int kBlockFrames = 1024;
 MixerAudio::MixerAudio(std::shared_ptr<const eng::SoundBank> bank)
     : bank_(std::move(bank)), mixing_(bank_), scratch_(static_cast<std::size_t>(kBlockFrames) * 2) {}
 
-std::unique_ptr<MixerAudio> MixerAudio::open(std::shared_ptr<const eng::SoundBank> bank, std::string& note) {
-    if (Mix_OpenAudio(eng::kMixRate, AUDIO_S16SYS, 2, kBlockFrames) != 0) {
-        // No device (a server, a container): keep going on the silent driver.
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-        SDL_InitSubSystem(SDL_INIT_AUDIO);
-        if (Mix_OpenAudio(eng::kMixRate, AUDIO_S16SYS, 2, kBlockFrames) != 0) {
-            note = std::string("audio: no sound device and no dummy driver (") + Mix_GetError() +
+std::string MixerAudio::openDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return std::string("audio: no sound (") + SDL_GetError() + "); playing silently";
+    }
+    SDL_AudioSpec want{};
+    want.freq = eng::kMixRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kBlockFrames;
+    want.callback = &MixerAudio::fill;
+    want.userdata = this;
+    // Our mix is 44.1 kHz 16-bit stereo; the sound library converts it to whatever the device takes.
+    SDL_AudioSpec got{};
+    std::string note;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    if (device_ == 0) {
+        // No device (a server, a container): keep going on the silent driver, asked for by name
+        // rather than through the environment, which the GL driver reads meanwhile.
+        SDL_AudioQuit();
+        if (SDL_AudioInit("dummy") != 0 || (device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0)) == 0) {
+            return std::string("audio: no sound device and no dummy driver (") + SDL_GetError() +
                    "); playing silently";
-            return nullptr;
         }
         note = "audio: no sound device; using the silent dummy driver";
     }
-    int rate = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
-    if (rate != eng::kMixRate || format != AUDIO_S16SYS || channels != 2) {
-        // Our mix is 44.1 kHz stereo; a device that insists on another form stays silent.
-        note = "audio: the device does not take 44.1 kHz 16-bit stereo; playing silently";
-        Mix_CloseAudio();
-        return nullptr;
-    }
-    std::unique_ptr<MixerAudio> a(new MixerAudio(std::move(bank)));
-    Mix_HookMusic(&MixerAudio::fill, a.get());
+    SDL_PauseAudioDevice(device_, 0);
+    return note;
+}
+
+std::unique_ptr<MixerAudio> MixerAudio::start(const BankMaker& make) {
+    // The music is ready at once; the effects (some ten milliseconds of synthesis) are made on
+    // another thread, so that the first frame does not wait for them.
+    std::unique_ptr<MixerAudio> a(new MixerAudio(make(false)));
+    a->full_ = std::async(std::launch::async, [make] { return make(true); });
+    a->opening_ = std::async(std::launch::async, [self = a.get()] { return self->openDevice(); });
     return a;
 }
 
-std::unique_ptr<MixerAudio> MixerAudio::open(const BankMaker& make, std::string& note) {
-    // The music is ready at once; the effects (some ten milliseconds of synthesis) are made on
-    // another thread, so that the first frame does not wait for them.
-    auto a = open(make(false), note);
-    if (a) {
-        a->full_ = std::async(std::launch::async, [make] { return make(true); });
+std::optional<std::string> MixerAudio::deviceNote() {
+    if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        return opening_.get();
     }
-    return a;
+    return std::nullopt;
+}
+
+void MixerAudio::waitForDevice() {
+    if (opening_.valid()) {
+        opening_.wait();
+    }
 }
 
 void MixerAudio::takeFullBank() {
@@ -63,8 +76,10 @@ MixerAudio::~MixerAudio() {
     if (full_.valid()) {
         full_.wait();
     }
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_CloseAudio();
+    waitForDevice();
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+    }
 }
 
 // On the device's thread: our mix, converted to the device's 16-bit samples.

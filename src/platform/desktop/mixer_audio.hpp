@@ -2,11 +2,12 @@
 
 #include "engine/mixing_audio.hpp"
 
-#include <SDL_mixer.h>
+#include <SDL_audio.h>
 #include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,18 @@ namespace desktop {
 // our mixer fills them; the headless render to a file uses the very same mixer.
 class MixerAudio final : public eng::AudioBackend {
 public:
-    // Opens the device, or the dummy driver when there is none; `note` says which.
-    static std::unique_ptr<MixerAudio> open(std::shared_ptr<const eng::SoundBank> bank, std::string& note);
-    // The same, with the game's own sounds.
+    // Starts the game's sounds: the music's bank at once, the effects' on another thread, and
+    // the sound device (or the dummy driver when there is none) opened on a third, so that the
+    // first frame waits for neither: with no sound card the sound library probes for one for a
+    // tenth of a second. What is played before the device is open starts when it opens.
     using BankMaker = std::function<std::shared_ptr<const eng::SoundBank>(bool effects)>;
-    static std::unique_ptr<MixerAudio> open(const BankMaker& make, std::string& note);
+    static std::unique_ptr<MixerAudio> start(const BankMaker& make);
     ~MixerAudio() override;
+    // Once the device is open (or could not be), what it came to, a single time: empty when the
+    // device took our mix as asked. Nothing while it is still opening, and nothing after.
+    std::optional<std::string> deviceNote();
+    // Waits until the device's opening has finished (before the sound library is shut down).
+    void waitForDevice();
 
     void play(const eng::AudioSource& source, const std::string& clip, float volume, bool oneShot) override;
     void stop(const eng::AudioSource& source) override;
@@ -36,6 +43,11 @@ public:
 private:
     explicit MixerAudio(std::shared_ptr<const eng::SoundBank> bank);
     static void fill(void* self, Uint8* stream, int bytes);
+    // On the device's own thread: opens it with our mix as its source; returns the note.
+    std::string openDevice();
+    std::future<std::string> opening_;
+    // Set on the opening thread before its future is ready: the device playing our mix.
+    SDL_AudioDeviceID device_ = 0;
 
     // The effects' bank, while another thread still makes it.
     void takeFullBank();

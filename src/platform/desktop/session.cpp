@@ -21,9 +21,14 @@
 
 namespace desktop {
 
-Session::Session(eng::GameHooks& game) : game_(game), list_(std::make_unique<eng::DrawList>()) {}
+Session::Session(eng::GameHooks& game)
+    : game_(game), list_(std::make_unique<eng::DrawList>()), drawn_(std::make_unique<eng::DrawList>()) {}
 
 Session::~Session() {
+    // The sound device's opening is done before the sound library is shut down with the rest.
+    if (sound_) {
+        sound_->waitForDevice();
+    }
     renderer_.reset();
     if (context_) {
         SDL_GL_DeleteContext(context_);
@@ -75,17 +80,13 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
     if (!renderer_->init(why)) {
         return false;
     }
-    if (sound && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        std::string note;
-        if (auto audio = MixerAudio::open([this](bool effects) { return game_.soundBank(effects); }, note)) {
-            for (const auto& [name, seconds] : audio->lengths()) {
-                world.audio().setClipLength(name, seconds);
-            }
-            world.audio().setBackend(std::move(audio));
+    if (sound) {
+        auto audio = MixerAudio::start([this](bool effects) { return game_.soundBank(effects); });
+        for (const auto& [name, seconds] : audio->lengths()) {
+            world.audio().setClipLength(name, seconds);
         }
-        if (!note.empty()) {
-            world.log().info(note);
-        }
+        sound_ = audio.get();
+        world.audio().setBackend(std::move(audio));
     }
     world.setAddressOpener([](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
     eng::PlatformServices services;
@@ -100,6 +101,11 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
 }
 
 bool Session::pump(eng::World& world) {
+    if (sound_) {
+        if (auto note = sound_->deviceNote(); note && !note->empty()) {
+            world.log().info(*note);
+        }
+    }
     eng::Input& in = world.input();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -114,6 +120,9 @@ bool Session::pump(eng::World& world) {
                 game_.focusGained();
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 game_.windowResized(e.window.data1, e.window.data2);
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                // The window system lost what was on screen: the still picture is drawn again.
+                redraw_ = true;
             }
             break;
         case SDL_KEYDOWN:
@@ -238,6 +247,7 @@ void Session::follow(const eng::DisplaySettings& wanted) {
     }
     if (!applied_ || applied_->quality != wanted.quality) {
         renderer_->choose(wanted.quality);
+        redraw_ = true;
     }
     applied_ = wanted;
 }
@@ -248,6 +258,25 @@ void Session::render(eng::World& world, double fps) {
     int dh = 720;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
     game_.buildFrame(*list_, fps);
+    // A picture the same as the one on screen is not drawn again: a still menu, an ad waiting
+    // for its close or a paused street costs the game's frame and nothing more. A menu's
+    // fighter on show, breathing and swaying slowly round on its own, is drawn a few times a
+    // second: its motion is small and slow, and a full picture each display frame costs a
+    // software GL most of a core.
+    constexpr double kOnShowMotionRate = 6.0;
+    const GlRenderer::Quality q = renderer_->quality();
+    const bool same = !redraw_ && !wantShot_ && dw == drawnW_ && dh == drawnH_ && q.scale == drawnScale_ &&
+                      q.msaa == drawnMsaa_ && q.shadows == drawnShadows_;
+    const eng::PictureChange change = same ? eng::pictureChange(*list_, *drawn_) : eng::PictureChange::Other;
+    const auto started = std::chrono::steady_clock::now();
+    const bool soon = started - lastDrawn_ < std::chrono::duration<double>(1.0 / kOnShowMotionRate);
+    if (change == eng::PictureChange::None || (change == eng::PictureChange::OnShowMotion && soon)) {
+        // The time between the pictures either side of a still spell is no frame's time.
+        lastPresent_ = {};
+        pace(list_->frameRateCap > 0 ? list_->frameRateCap : 60);
+        return;
+    }
+    lastDrawn_ = started;
     renderer_->render(*list_, dw, dh);
     if (wantShot_) {
         wantShot_ = false;
@@ -260,11 +289,19 @@ void Session::render(eng::World& world, double fps) {
         }
     }
     SDL_GL_SwapWindow(window_);
+    ++presented_;
+    redraw_ = false;
+    drawnW_ = dw;
+    drawnH_ = dh;
+    drawnScale_ = q.scale;
+    drawnMsaa_ = q.msaa;
+    drawnShadows_ = q.shadows;
+    std::swap(list_, drawn_);
     // Automatic quality follows the frames a player sees; a hidden window's pictures (tests,
     // screenshots, benchmarks) keep the quality they started with.
     const auto presented = std::chrono::steady_clock::now();
     if (!offscreen_ && lastPresent_.time_since_epoch().count() != 0) {
-        const int cap = list_->frameRateCap > 0 ? list_->frameRateCap : 60;
+        const int cap = drawn_->frameRateCap > 0 ? drawn_->frameRateCap : 60;
         renderer_->adapt(std::chrono::duration<double>(presented - lastPresent_).count(), 1.0 / cap);
     }
     lastPresent_ = presented;
@@ -275,22 +312,31 @@ void Session::render(eng::World& world, double fps) {
     }
     // The frame-rate target the game asks for (the level's, within the player's cap), for
     // displays whose swap does not wait for them; a list with no target runs unlimited.
-    const int target = list_->frameRateCap;
-    if (target > 0) {
-        const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(1.0 / target));
-        const auto now = std::chrono::steady_clock::now();
-        if (lastSwap_.time_since_epoch().count() != 0 && now - lastSwap_ < frame) {
-            std::this_thread::sleep_for(frame - (now - lastSwap_));
-        }
-        lastSwap_ = std::chrono::steady_clock::now();
+    if (drawn_->frameRateCap > 0) {
+        pace(drawn_->frameRateCap);
     }
+}
+
+void Session::pace(int target) {
+    const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / target));
+    const auto now = std::chrono::steady_clock::now();
+    if (lastSwap_.time_since_epoch().count() != 0 && now - lastSwap_ < frame) {
+        std::this_thread::sleep_for(frame - (now - lastSwap_));
+    }
+    lastSwap_ = std::chrono::steady_clock::now();
+}
+
+int Session::unitsDrawn() const {
+    return renderer_ ? renderer_->unitsDrawn() : 0;
 }
 
 bool Session::screenshot(const std::filesystem::path& file) {
     int dw = 1280;
     int dh = 720;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    // What was presented may be gone from the buffer read: the picture on screen, drawn again.
+    renderer_->render(*drawn_, dw, dh);
     return renderer_->writePng(file, dw, dh);
 }
 
