@@ -7,8 +7,11 @@
 #include "brawler/sound_player.hpp"
 #include "brawler/unit_animator.hpp"
 #include "combat/fighter_attacks.hpp"
+#include "combat/fighter_combo.hpp"
 #include "combat/fighter_death.hpp"
+#include "combat/fighter_grab.hpp"
 #include "combat/fighter_hits.hpp"
+#include "combat/fighter_moves.hpp"
 #include "combat/fighter_weapons.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
@@ -21,8 +24,10 @@
 PlayerCombat::PlayerCombat() {
     using S = UNITSTATE;
     AttackStates = {S::IDLE, S::WALK, S::RUN, S::JUMPING, S::PUNCH, S::KICK, S::DEFEND};
-    HitableStates = {S::DEFEND, S::HIT,  S::IDLE, S::LAND,       S::PUNCH,      S::KICK,
-                     S::THROW,  S::WALK, S::RUN,  S::GROUNDKICK, S::GROUNDPUNCH};
+    HitableStates = {S::DEFEND, S::HIT, S::IDLE, S::LAND, S::PUNCH, S::KICK, S::THROW, S::WALK, S::RUN,
+                     S::GROUNDKICK, S::GROUNDPUNCH,
+                     // A hold can be broken by the others; a dodge is untouchable only at first.
+                     S::GRAB, S::DODGE};
     DefendStates = {S::IDLE, S::DEFEND, S::WALK, S::RUN};
     MovementStates = {S::IDLE, S::WALK, S::RUN, S::JUMPING, S::JUMPKICK, S::LAND, S::DEFEND};
 }
@@ -269,9 +274,16 @@ void PlayerCombat::onCreate() {
     hits_ = role<FighterHits>();
     weapons_ = role<FighterWeapons>();
     death_ = role<FighterDeath>();
+    moves_ = role<FighterMoves>();
+    combo_ = role<FighterCombo>();
+    grab_ = role<FighterGrab>();
 }
 
 void PlayerCombat::OnInputEvent(const std::string& action, BUTTONSTATE buttonState) {
+    if (isDead || (grab_ && grab_->OnInputEvent(action, buttonState)) ||
+        (moves_ && moves_->OnInputEvent(action, buttonState))) {
+        return;
+    }
     if (attacks_) {
         attacks_->OnInputEvent(action, buttonState);
     }
