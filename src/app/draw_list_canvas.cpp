@@ -1,4 +1,5 @@
 #include "app/draw_list_builder.hpp"
+#include "app/text_plate.hpp"
 #include "brawler/level_init.hpp"
 #include "brawler/screen_manager.hpp"
 #include "engine/input.hpp"
@@ -159,6 +160,7 @@ void DrawListBuilder::addCanvas(const eng::World& world, eng::DrawList& out) con
                 c.w *= 0.5f;
             }
             const float size = largeHud && under(&o, hud) ? largeHudSize(l->size, l->text, r) : l->size;
+            plateIfSeeThrough(out, textExtent(r, size, l->text, l->align), c);
             out.write(l->text, r, size, c, l->align);
             out.ui.back().icon = iconFor(l->text, button);
         }

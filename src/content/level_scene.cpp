@@ -333,6 +333,7 @@ eng::Object& buildLevelComplete(eng::World& w, eng::Object& uiRoot, LevelPlay& g
     eng::Object& done = screenPanel(w, "LevelComplete", uiRoot, {0.02f, 0.09f, 0.04f, 1.0f});
     label(w, "completetitle", done, "Level " + std::to_string(level) + " complete!", {0.5f, 0.0f}, {0, 120},
           56, kText, {900, 64});
+    label(w, "completecashlabel", done, "Your cash", {0.5f, 0.0f}, {0, 164}, 20, kText, {300, 24});
     eng::Label& comCash = label(w, "com_scoretext", done, "$0", {0.5f, 0.0f}, {0, 200}, 36, kGold);
     comCash.object().add<CashLabel>();
     gm.completeCashLabel = &comCash;
@@ -343,7 +344,8 @@ eng::Object& buildLevelComplete(eng::World& w, eng::Object& uiRoot, LevelPlay& g
     gm.completeTimeLeftLabel =
         &label(w, "com_timeremainnig", done, "0", {0.5f, 0.0f}, {120, 300}, 32, kText, {220, 40});
     buildBestCombo(w, done);
-    gm.completePaidLabel = &label(w, "com_paidtext", done, "", {0.5f, 0.0f}, {0, 360}, 30, kGold, {400, 40});
+    label(w, "completepaylabel", done, "This street's pay", {0.5f, 0.0f}, {0, 338}, 22, kText, {300, 28});
+    gm.completePaidLabel = &label(w, "com_paidtext", done, "", {0.5f, 0.0f}, {0, 372}, 30, kGold, {400, 40});
     eng::Button& twice = button(w, "doublebutton", done, "Double cash (ad)", {0.5f, 1.0f}, {0, -280}, &gm,
                                 "doublereawds", std::nullopt, {360, 64});
     twice.object().add<DelayedButton>();

@@ -42,6 +42,8 @@ void menuMusic(eng::World& w) {
     src.playOnStart = true;
     src.volume = 0.7f;
     m.add<MenuSceneKeeper>();
+    // The menus' listener for the sounds nothing asks for (an ad's jingle), kept with the music.
+    addSoundCues(m);
 }
 
 ScreenFader& screenFader(eng::World& w, eng::Object& parent) {
@@ -306,6 +308,7 @@ void buildCharacterSelection(eng::World& w) {
                              {-240.0f + 120.0f * static_cast<float>(i), -40}, {100, 48}, {1, 1, 1, 0.6f});
         p.add<eng::Label>().text = fighterName(w, i);
         p.get<eng::Label>()->size = 18;
+        p.get<eng::Label>()->color = kPanel; // dark on the light tab, chosen (gold) or not
         auto& portrait = p.add<FighterPortrait>();
         portrait.playerIndex = i;
         portrait.playerPrefab = fighterPrefab(i);

@@ -5,7 +5,9 @@
 #include "brawler/sound_player.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
+#include "engine/store.hpp"
 #include "engine/world.hpp"
+#include "services/ad_services.hpp"
 #include "state/keys.hpp"
 #include "state/records.hpp"
 
@@ -27,6 +29,9 @@ void SoundCues::cue(const std::string& name) {
     // player's own bookkeeping is left alone: it belongs to the fight.
     float volume = 0.9f;
     float gap = 0.05f;
+    if (store().read(keys::soundOff) == 1) {
+        return; // the sound switch: the menus have no sound player to say so
+    }
     if (auto* sp = world().findOfType<SoundPlayer>()) {
         if (sp->muted) {
             return;
@@ -123,9 +128,18 @@ void SoundCues::watchScreens() {
     }
 }
 
+void SoundCues::watchAds() {
+    const bool shown = !AdServices::networksOf(world()).showing().empty();
+    if (shown && !adShown_) {
+        cue("ad_jingle");
+    }
+    adShown_ = shown;
+}
+
 void SoundCues::onFrame() {
     watchFighter();
     watchScreens();
+    watchAds();
 }
 
 void addSoundCues(eng::Object& music) {

@@ -29,6 +29,8 @@ private:
     void cue(const std::string& name);
     void watchFighter();
     void watchScreens();
+    // A full-screen ad coming on: its jingle, as an ad is heard.
+    void watchAds();
     eng::ObjectRef fighter_;
     eng::Ref<ScreenManager> screens_;
     int lookAgainIn_ = 0;
@@ -38,6 +40,7 @@ private:
     bool down_ = false;
     eng::Vec3 last_{0.0f};
     float stride_ = 0.0f;
+    bool adShown_ = false;
     std::map<std::string, bool> shown_;
     std::map<std::string, double> lastCue_;
 };

@@ -19,7 +19,8 @@ namespace content::ui {
 // Panels are opaque: nothing behind an open one may read as something to press.
 inline const eng::Vec4 kPanel{0.06f, 0.07f, 0.10f, 1.0f};
 inline const eng::Vec4 kShade{0.0f, 0.0f, 0.0f, 0.8f};
-inline const eng::Vec4 kButton{0.85f, 0.32f, 0.12f, 1.0f};
+// White text on it stands at 5.7 to 1.
+inline const eng::Vec4 kButton{0.72f, 0.24f, 0.08f, 1.0f};
 inline const eng::Vec4 kText{1.0f, 1.0f, 1.0f, 1.0f};
 inline const eng::Vec4 kGold{1.0f, 0.82f, 0.25f, 1.0f};
 

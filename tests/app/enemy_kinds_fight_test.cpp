@@ -11,27 +11,7 @@
 
 namespace {
 
-// The dumps of a run, in order: each one JSON object starting on a line of its own.
-std::vector<nlohmann::json> dumpsOf(const std::string& out) {
-    std::vector<nlohmann::json> dumps;
-    std::istringstream lines(out);
-    std::string block;
-    int depth = 0;
-    for (std::string line; std::getline(lines, line);) {
-        if (depth == 0 && line != "{") {
-            continue;
-        }
-        block += line + "\n";
-        for (char c : line) {
-            depth += c == '{' ? 1 : c == '}' ? -1 : 0;
-        }
-        if (depth == 0) {
-            dumps.push_back(nlohmann::json::parse(block));
-            block.clear();
-        }
-    }
-    return dumps;
-}
+using testrun::dumpsOf;
 
 // The first enemy of the kind in a dump, or null.
 nlohmann::json enemy(const nlohmann::json& dump, const std::string& kind) {

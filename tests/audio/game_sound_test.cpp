@@ -228,3 +228,45 @@ TEST(GameSound, TheWavOptionTakesAFileName) {
     EXPECT_FALSE(app::parseOptions({"--headless", "--wav"}, error));
     EXPECT_EQ(error, "--wav needs a value");
 }
+
+TEST(GameSound, TheMenusSoundAsLoudAsTheStreetsAndATestAdHasItsJingle) {
+    // A visit to the menus, then a street with no one in it: the music alone, from each start.
+    const Heard h = play(R"(
+scene MainMenu
+mark menu
+seconds 40
+scene 1
+enemies off
+mark street
+seconds 40
+store on_mus_but 1
+scene MainMenu
+seconds 1
+mark quiet
+seconds 1
+click storebutton
+ad rewarded ready
+click rewadedcsh
+expect adshowing rewarded
+seconds 2
+)",
+                         "levels");
+    ASSERT_EQ(h.status, 0) << h.out;
+    const double menu = h.marks.at("menu");
+    const double street = h.marks.at("street");
+    // As the player arrives, and once each piece is under way.
+    for (const double from : {0.0, 20.0}) {
+        const double m = measure::rmsDb(h.wav, menu + from, menu + from + 20.0);
+        const double s = measure::rmsDb(h.wav, street + from, street + from + 20.0);
+        EXPECT_NEAR(m, s, 2.0) << "from " << from << " s: the menus at " << m << " dB, the street at " << s;
+    }
+    // With the music off, the test ad of the free cash is heard by its jingle.
+    auto jingle = std::find_if(h.played.begin(), h.played.end(),
+                               [](const eng::PlayRecord& p) { return p.clip == "ad_jingle"; });
+    ASSERT_NE(jingle, h.played.end()) << "the ad was not heard";
+    const double quiet = h.marks.at("quiet");
+    const double t = seconds(*jingle);
+    EXPECT_GT(t, quiet);
+    EXPECT_LT(measure::rmsDb(h.wav, quiet, quiet + 0.9), -60.0);
+    EXPECT_GT(measure::rmsDb(h.wav, t + 0.15, t + 0.6), -40.0);
+}

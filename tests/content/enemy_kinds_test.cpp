@@ -5,9 +5,9 @@
 #include "content/build_list.hpp"
 #include "content/game_tables.hpp"
 #include "content/units.hpp"
-#include "state/level_round.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
+#include "state/level_round.hpp"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -119,6 +119,8 @@ bool Session::pump(eng::World& world) {
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 game_.focusGained();
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                toldW_ = e.window.data1;
+                toldH_ = e.window.data2;
                 game_.windowResized(e.window.data1, e.window.data2);
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 // The window system lost what was on screen: the still picture is drawn again.
@@ -252,8 +254,20 @@ void Session::follow(const eng::DisplaySettings& wanted) {
     applied_ = wanted;
 }
 
+void Session::followSize() {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w > 0 && h > 0 && (w != toldW_ || h != toldH_)) {
+        toldW_ = w;
+        toldH_ = h;
+        game_.windowResized(w, h);
+    }
+}
+
 void Session::render(eng::World& world, double fps) {
     follow(game_.displaySettings());
+    followSize();
     int dw = 1280;
     int dh = 720;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);

@@ -66,6 +66,11 @@ private:
     // still switches in between.
     std::optional<eng::DisplaySettings> applied_;
     void follow(const eng::DisplaySettings& wanted);
+    // Tells the game the window's size whenever it differs from the last it was told, so that
+    // a change that came with no event is followed too.
+    void followSize();
+    int toldW_ = 0;
+    int toldH_ = 0;
     void keyEvent(eng::Input& in, const SDL_Event& e);
     void pointerEvent(const SDL_Event& e);
     void padEvent(eng::Input& in, const SDL_Event& e);
