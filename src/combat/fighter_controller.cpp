@@ -140,13 +140,34 @@ void PlayerCombat::onPhysicsStep() {
     // Whatever set it (a walk, a blow's push, a knockdown's slide), the step may not carry the
     // fighter out of the fight and the camera's view, nor into a corner the crowd cannot come round.
     if (b) {
+        const eng::Vec3 p = keepPlaceInArea();
         b->velocity = world().service<FightArea>().keepInside(
-            object().position(), b->velocity, static_cast<float>(eng::ticksToSeconds(eng::kPhysicsStep)),
+            p, b->velocity, static_cast<float>(eng::ticksToSeconds(eng::kPhysicsStep)),
             FightArea::kFighterMargin);
     }
 }
 
+// The crowd's push-apart moves the fighter without a velocity: put back what it carried past the
+// edge, after each step and before the frame is read. A longer move since the last look is a
+// placement (a new street, a revive).
+eng::Vec3 PlayerCombat::keepPlaceInArea() {
+    eng::Vec3 p = object().position();
+    if (stepFrom_ && length(p - *stepFrom_) < 1.0f) {
+        const eng::Vec3 kept =
+            world().service<FightArea>().keepPlaceInside(*stepFrom_, p, FightArea::kFighterMargin);
+        if (kept != p) {
+            object().setPosition(kept);
+            p = kept;
+        }
+    }
+    stepFrom_ = p;
+    return p;
+}
+
 void PlayerCombat::onAfterFrame() {
+    if (rb.get()) {
+        keepPlaceInArea();
+    }
     if (UnitAnimator* a = animator.get()) {
         eng::Animator* engineAnimator = a->animator();
         eng::Object& child = a->object();

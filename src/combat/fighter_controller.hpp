@@ -11,6 +11,7 @@
 #include "state/records.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -226,8 +227,11 @@ private:
     static bool configured(const DamageObjectPtr& d) { return d && !d->animTrigger.empty(); }
     void weaponStruck();
     void play(const std::string& sfx, eng::Vec3 at) const;
+    eng::Vec3 keepPlaceInArea();
 
     double graceUntil_ = -1.0;
+    // Where the last physics step left the fighter, to undo a push-apart past the fight's edge.
+    std::optional<eng::Vec3> stepFrom_;
     FighterAttacks* attacks_ = nullptr;
     FighterHits* hits_ = nullptr;
     FighterWeapons* weapons_ = nullptr;

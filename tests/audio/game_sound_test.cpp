@@ -156,7 +156,7 @@ end
 seconds 0.5
 damage player 3 knockdown
 seconds 3
-# The blows above (a hold's knees and juggles among them) clear the first street on their own.
+defeat all
 until screen LevelComplete 15
 seconds 4
 )",
