@@ -111,8 +111,7 @@ inline constexpr std::string_view settings[] = {
     opt_key_Up,      opt_key_Down,       opt_key_Run,     opt_key_Punch,    opt_key_Kick,   opt_key_Defend,
     opt_key_Jump,    opt_key_Pause,      opt_pad_Left,    opt_pad_Right,    opt_pad_Up,     opt_pad_Down,
     opt_pad_Run,     opt_pad_Punch,      opt_pad_Kick,    opt_pad_Defend,   opt_pad_Jump,   opt_pad_Pause,
-    opt_vibration,
-    opt_key_Special, opt_key_Dodge,      opt_pad_Special, opt_pad_Dodge,
+    opt_vibration,   opt_key_Special,    opt_key_Dodge,   opt_pad_Special,  opt_pad_Dodge,
 };
 } // namespace keys
 
