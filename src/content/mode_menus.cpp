@@ -131,10 +131,11 @@ void applyLevelDifficulty(eng::World& w) {
     const DifficultyFacts& d = ::gameTables(w).difficulty(difficulty::read(w.store()));
     // How many of the crowd may strike at once; Normal's are the roster's own two.
     w.service<EnemyManager>().maxAttackers = d.tokens;
-    // The HUD keeps to the fight; the pause panel says what the street is played at.
+    // The HUD keeps to the fight; the pause panel says what the street is played at, left of the
+    // kills, clear of the move list below.
     if (eng::Object* pause = w.findAnyByName("gamepausepanel")) {
-        label(w, "pau_difficultytext", *pause, "Difficulty: " + d.name, {0.5f, 0.0f}, {0, 360}, 24, kText,
-              {400, 32});
+        label(w, "pau_difficultytext", *pause, "Difficulty: " + d.name, {0.5f, 0.0f}, {-380, 280}, 22, kText,
+              {240, 32});
     }
 }
 

@@ -31,7 +31,9 @@ struct Hud {
     eng::Object* touch;
 };
 Hud buildHud(eng::World& w, eng::Object& uiRoot, LevelPlay& gm);
-void buildPausePanel(eng::World& w, eng::Object& uiRoot, LevelPlay& gm);
+// A street's pause panel carries the move list and the way to the training room; the room's own
+// pause does without both (its move list is always on screen).
+void buildPausePanel(eng::World& w, eng::Object& uiRoot, LevelPlay& gm, bool movesAndTraining = true);
 eng::Object& buildRevivePanel(eng::World& w, eng::Object& uiRoot);
 
 } // namespace content

@@ -6,6 +6,7 @@
 #include "brawler/screen_fader.hpp"
 #include "brawler/screen_manager.hpp"
 #include "combat/camera_follow.hpp"
+#include "content/fight_hud.hpp"
 #include "content/game_tables.hpp"
 #include "content/street_parts.hpp"
 #include "content/ui_kit.hpp"
@@ -28,19 +29,10 @@ namespace {
 
 constexpr float kStreetEnd = -14.0f;
 
-// What the fighter can do, as the controls say it.
-const char* const kMoves[] = {
-    "Punch, Punch, Punch: a chain of punches",
-    "Kick, Kick, Kick: a chain of kicks",
-    "Jump, then Kick: a jump kick",
-    "Run and Punch: a running blow",
-    "Defend: hold to guard",
-    "Walk over a weapon and Punch: pick it up",
-};
-
 void buildPanel(eng::World& w, eng::Object& uiRoot, TrainingRoom& room) {
+    // On the left, below the cash and health: the dummy waits on the fighter's right, in view.
     eng::Object& side =
-        box(w, "trainingpanel", uiRoot, {1.0f, 0.0f}, {-260, 330}, {500, 520}, {0, 0, 0, 0.55f});
+        box(w, "trainingpanel", uiRoot, {0.0f, 0.0f}, {330, 385}, {620, 560}, {0, 0, 0, 0.55f});
     side.get<eng::Widget>()->catchesTouches = false;
     label(w, "trainingtitle", side, "Training room", {0.5f, 0.0f}, {0, 30}, 32, kGold, {460, 44});
     room.modeLabel = &label(w, "dummymodetext", side, "", {0.5f, 0.0f}, {0, 72}, 24, kText, {460, 32});
@@ -51,15 +43,18 @@ void buildPanel(eng::World& w, eng::Object& uiRoot, TrainingRoom& room) {
                {-180.0f + 120.0f * static_cast<float>(i), 118}, &room, modes[i][1], std::nullopt, {110, 48});
     }
     label(w, "movelisttitle", side, "Moves", {0.5f, 0.0f}, {0, 170}, 24, kGold, {460, 32});
-    for (std::size_t i = 0; i < std::size(kMoves); ++i) {
-        label(w, "movelist" + std::to_string(i), side, kMoves[i], {0.5f, 0.0f},
-              {0, 200.0f + 30.0f * static_cast<float>(i)}, 18, kText, {460, 28});
+    // The fight's own move list, the one the streets' pause panel shows; here it stays in view.
+    float y = 200.0f;
+    int i = 0;
+    for (const char* line : moveLines()) {
+        label(w, "movelist" + std::to_string(i++), side, line, {0.5f, 0.0f}, {0, y}, 15, kText, {600, 24});
+        y += 26.0f;
     }
     label(w, "lastinputstitle", side, "Last inputs", {0.5f, 0.0f}, {0, 390}, 22, kGold, {460, 30});
     room.inputsLabel = &label(w, "lastinputstext", side, "", {0.5f, 0.0f}, {0, 420}, 18, kText, {460, 28});
     room.damageLabel = &label(w, "blowdamagetext", side, "", {0.5f, 0.0f}, {0, 460}, 24, kText, {460, 32});
-    button(w, "leavetrainingbutton", uiRoot, "Leave", {0.0f, 0.0f}, {140, 160}, &room, "leavetraining",
-           std::nullopt, {180, 56});
+    button(w, "leavetrainingbutton", side, "Leave", {0.5f, 0.0f}, {0, 516}, &room, "leavetraining", std::nullopt,
+           {180, 52});
 }
 
 } // namespace
@@ -93,7 +88,7 @@ void buildTraining(eng::World& w) {
     gm.timeLabel = {};
     gm.opponentsLabel = {};
     gm.showsAds = false;
-    buildPausePanel(w, uiRoot, gm);
+    buildPausePanel(w, uiRoot, gm, false);
     sm.UIMenus = {{std::string(screens::HUD), h.hud->ref(), true}};
     sm.touchControls = h.touch->ref();
     sm.UI_fader = &overlay(w, "fader", uiRoot).add<ScreenFader>();
@@ -101,7 +96,7 @@ void buildTraining(eng::World& w) {
 
     auto& room = w.create("training").add<TrainingRoom>();
     // The dummy is one of the first street's crowd.
-    room.dummy = makeEnemy(w, tables.crowdKind(1, 0), {-4.0f, 0.0f, 0.0f}, 1).ref();
+    room.dummy = makeEnemy(w, tables.crowdKind(1, 0), {-1.5f, 0.0f, 0.0f}, 1).ref();
     buildPanel(w, uiRoot, room);
 }
 

@@ -3,12 +3,15 @@
 #include "app/options.hpp"
 #include "app/replay.hpp"
 #include "brawler/enemy_ai.hpp"
+#include "brawler/health_system.hpp"
+#include "combat/fighter_controller.hpp"
 #include "content/game_tables.hpp"
 #include "content/units.hpp"
 #include "engine/object.hpp"
 #include "game_seam.hpp"
 #include "level/survival_run.hpp"
 #include "script_run.hpp"
+#include "state/attempt_tally.hpp"
 #include "state/survival_rules.hpp"
 
 #include <fstream>
@@ -159,4 +162,47 @@ TEST(Date, EntersByTheCommandLineAndTravelsInAReplaysHeader) {
     EXPECT_FALSE(refused.parse(bad, why));
     EXPECT_EQ(why, "line 1: field 'date' must be a day as YYYY-MM-DD");
     std::filesystem::remove(file);
+}
+
+// The third star's combo half, the survival score and the record take the fight's own chain, as
+// its counter on the HUD counts it. Past the row's time, a short chain earns no third star and one
+// of the row's length does.
+TEST_F(Modes, TheThirdStarAndTheRecordTakeTheFightsOwnCombo) {
+    const GameTables facts = content::gameTables().facts();
+    const int needed = facts.level(1).starCombo;
+    ASSERT_GE(needed, 2);
+    for (const int chain : {1, needed}) {
+        SCOPED_TRACE(chain);
+        launch();
+        run("store star_1_2 0\nscene 1\nenemies off\nseconds " + std::to_string(facts.level(1).starTime + 1) +
+            "\n");
+        eng::World& w = game_->world();
+        // The nearest of the crowd, made too tough to fall, and the fighter close by, facing it.
+        eng::Object* target = nullptr;
+        for (EnemyAI* e : w.findAllOfType<EnemyAI>()) {
+            if (!target || e->object().position().x > target->position().x) {
+                target = &e->object();
+            }
+        }
+        ASSERT_NE(target, nullptr);
+        target->get<HealthSystem>()->MaxHp = 10000;
+        target->get<HealthSystem>()->CurrentHp = 10000;
+        PlayerCombat* pc = w.findOfType<PlayerCombat>();
+        ASSERT_NE(pc, nullptr);
+        pc->object().setPosition(target->position() + eng::Vec3{0.7f, 0.0f, 0.0f});
+        run("frames 2\n");
+        for (int press = 0; press < 12 && pc->bestCombo() < chain; ++press) {
+            // After the blows have pushed it off, a step after it, as a player would.
+            for (int step = 0; step < 30 && pc->object().position().x - target->position().x > 1.3f; ++step) {
+                run("hold Right\nframes 1\nrelease Right\n");
+            }
+            run("tap Punch\nseconds 0.35\n");
+        }
+        const int best = pc->bestCombo();
+        ASSERT_GE(best, chain);
+        EXPECT_EQ(AttemptTally::of(w).bestCombo(), best);
+        run("defeat all\nuntil screen LevelComplete 10\n");
+        EXPECT_EQ(w.store().read("star_1_2"), best >= needed ? 2 : 0);
+        EXPECT_EQ(w.store().read("rec_bestcombo"), best);
+    }
 }
