@@ -148,6 +148,40 @@ void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Lab
     sm.controlsPanel = controls.parent()->ref();
 }
 
+// The store's panel (free cash for an ad) and the quit question.
+void storeAndQuitPanels(eng::World& w, eng::Object& c, MainMenuScreen& mm) {
+    eng::Object& store = dialog(w, "storepanel", c, {640, 420});
+    label(w, "storetitle", store, "Store", {0.5f, 0.0f}, {0, 50}, 44);
+    mm.storeCashLabel = &label(w, "insidestorescoretext", store, "$0", {0.5f, 0.0f}, {0, 130}, 40, kGold);
+    button(w, "freecashbutton", store, "Free $50 (watch ad)", {0.5f, 0.0f}, {0, 230}, &mm, "rewadedcsh",
+           std::nullopt, {380, 70});
+    button(w, "closestore", store, "Close", {0.5f, 1.0f}, {0, -60}, &mm, "closestorebutton");
+    store.parent()->setActive(false);
+    mm.storePanel = store.parent()->ref();
+
+    eng::Object& quit = dialog(w, "quitpanel", c, {560, 300});
+    label(w, "quittitle", quit, "Leave the streets?", {0.5f, 0.0f}, {0, 70}, 36, kText, {500, 60});
+    label(w, "quitinfo", quit, "Your cash and fighters are saved.", {0.5f, 0.0f}, {0, 135}, 24, kText,
+          {500, 40});
+    button(w, "yesquit", quit, "Quit", {0.5f, 1.0f}, {-130, -70}, &mm, "yesquitsbutton", std::nullopt,
+           {200, 64});
+    button(w, "cancelquit", quit, "Stay", {0.5f, 1.0f}, {130, -70}, &mm, "cancelsquitbutton", std::nullopt,
+           {200, 64});
+    quit.parent()->setActive(false);
+    mm.quitPanel = quit.parent()->ref();
+}
+
+// The level grid's fader, with the word it shows while a street loads.
+MenuFader& loadingFader(eng::World& w, eng::Object& c) {
+    eng::Object& fader = overlay(w, "fader", c);
+    auto& f = fader.add<MenuFader>();
+    f.img = fader.get<eng::Image>();
+    eng::Object& loading = label(w, "loading", fader, "Loading...", {1.0f, 1.0f}, {-160, -50}, 32).object();
+    loading.setActive(false);
+    f.loading = loading.ref();
+    return f;
+}
+
 } // namespace
 
 void buildSplash(eng::World& w) {
@@ -228,26 +262,7 @@ void buildMainMenu(eng::World& w) {
     mm.settingsPanel = settings.parent()->ref();
     moreSettings(w, c, settings, hint);
 
-    eng::Object& store = dialog(w, "storepanel", c, {640, 420});
-    label(w, "storetitle", store, "Store", {0.5f, 0.0f}, {0, 50}, 44);
-    mm.storeCashLabel = &label(w, "insidestorescoretext", store, "$0", {0.5f, 0.0f}, {0, 130}, 40, kGold);
-    button(w, "freecashbutton", store, "Free $50 (watch ad)", {0.5f, 0.0f}, {0, 230}, &mm, "rewadedcsh",
-           std::nullopt, {380, 70});
-    button(w, "closestore", store, "Close", {0.5f, 1.0f}, {0, -60}, &mm, "closestorebutton");
-    store.parent()->setActive(false);
-    mm.storePanel = store.parent()->ref();
-
-    eng::Object& quit = dialog(w, "quitpanel", c, {560, 300});
-    label(w, "quittitle", quit, "Leave the streets?", {0.5f, 0.0f}, {0, 70}, 36, kText, {500, 60});
-    label(w, "quitinfo", quit, "Your cash and fighters are saved.", {0.5f, 0.0f}, {0, 135}, 24, kText,
-          {500, 40});
-    button(w, "yesquit", quit, "Quit", {0.5f, 1.0f}, {-130, -70}, &mm, "yesquitsbutton", std::nullopt,
-           {200, 64});
-    button(w, "cancelquit", quit, "Stay", {0.5f, 1.0f}, {130, -70}, &mm, "cancelsquitbutton", std::nullopt,
-           {200, 64});
-    quit.parent()->setActive(false);
-    mm.quitPanel = quit.parent()->ref();
-
+    storeAndQuitPanels(w, c, mm);
     addModePanels(w, c);
     mm.fader = &screenFader(w, c);
     eng::Object& show = showcase(w, "char_tovan", chosenFighter(w), {0.0f, 0.0f, 0.0f});
@@ -400,13 +415,7 @@ void buildLevelSelection(eng::World& w) {
            {180, 56});
     button(w, "store2button", c, "Store", {1.0f, 1.0f}, {-140, -60}, &lm, "store2button", std::nullopt,
            {180, 56});
-    eng::Object& fader = overlay(w, "fader", c);
-    auto& f = fader.add<MenuFader>();
-    f.img = fader.get<eng::Image>();
-    eng::Object& loading = label(w, "loading", fader, "Loading...", {1.0f, 1.0f}, {-160, -50}, 32).object();
-    loading.setActive(false);
-    f.loading = loading.ref();
-    lm.fader = &f;
+    lm.fader = &loadingFader(w, c);
 }
 
 } // namespace content

@@ -53,8 +53,8 @@ void buildPanel(eng::World& w, eng::Object& uiRoot, TrainingRoom& room) {
     label(w, "lastinputstitle", side, "Last inputs", {0.5f, 0.0f}, {0, 390}, 22, kGold, {460, 30});
     room.inputsLabel = &label(w, "lastinputstext", side, "", {0.5f, 0.0f}, {0, 420}, 18, kText, {460, 28});
     room.damageLabel = &label(w, "blowdamagetext", side, "", {0.5f, 0.0f}, {0, 460}, 24, kText, {460, 32});
-    button(w, "leavetrainingbutton", side, "Leave", {0.5f, 0.0f}, {0, 516}, &room, "leavetraining", std::nullopt,
-           {180, 52});
+    button(w, "leavetrainingbutton", side, "Leave", {0.5f, 0.0f}, {0, 516}, &room, "leavetraining",
+           std::nullopt, {180, 52});
 }
 
 } // namespace
