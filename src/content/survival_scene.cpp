@@ -65,10 +65,12 @@ void buildScreens(eng::World& w, SurvivalRun& run) {
     run.leftLabel = gm.opponentsLabel;
     gm.timeLabel = {};
     gm.opponentsLabel = {};
+    // The run's own numbers in a column on the left, under the combo: clear of a boss's bar in the
+    // middle and of the touch buttons on the right, however large the player makes them.
     run.waveLabel =
-        &label(w, "survwavetext", *h.hud, "Wave 1", {0.5f, 0.0f}, {-200, 80}, 30, kGold, {200, 40});
-    run.scoreLabel = &label(w, "survscoretext", *h.hud, "0", {0.5f, 0.0f}, {200, 80}, 30, kGold, {200, 40});
-    run.districtLabel = &label(w, "survdistrict", *h.hud, "", {0.5f, 0.0f}, {0, 156}, 20, kText, {200, 26});
+        &label(w, "survwavetext", *h.hud, "Wave 1", {0.0f, 0.0f}, {140, 232}, 30, kGold, {200, 40});
+    run.scoreLabel = &label(w, "survscoretext", *h.hud, "0", {0.0f, 0.0f}, {140, 272}, 30, kGold, {200, 40});
+    run.districtLabel = &label(w, "survdistrict", *h.hud, "", {0.0f, 0.0f}, {140, 306}, 20, kText, {200, 26});
     buildPausePanel(w, uiRoot, gm);
     eng::Object& revive = buildRevivePanel(w, uiRoot);
     eng::Object& over = buildResult(w, uiRoot, gm, run);

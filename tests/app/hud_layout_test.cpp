@@ -33,9 +33,9 @@ std::ostream& operator<<(std::ostream& o, const Window& w) {
 class HudLayoutTest : public ::testing::TestWithParam<Window>, protected testseam::GameSeam {
 protected:
     HudLayoutTest() : GameSeam("hud") {}
-    void street(int touchSize) {
+    void street(int touchSize, const std::string& scene = "1") {
         game_->world().service<PlayerSettings>().setTouchSize(touchSize);
-        run("scene 1\nframes 5\n");
+        run("scene " + scene + "\nframes 5\n");
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -75,11 +75,11 @@ protected:
         walk(walk, *hud);
         return out;
     }
+
+    void expectReadableAndApart(const Window& win);
 };
 
-TEST_P(HudLayoutTest, EverythingOnScreenReadableAndApart) {
-    const Window win = GetParam();
-    street(win.touchSize);
+void HudLayoutTest::expectReadableAndApart(const Window& win) {
     port_->windowResized(win.width, win.height);
     frames(3);
     const app::ScreenFit fit = app::screenFit(win.width, win.height);
@@ -122,6 +122,17 @@ TEST_P(HudLayoutTest, EverythingOnScreenReadableAndApart) {
             }
         }
     }
+}
+
+TEST_P(HudLayoutTest, EverythingOnScreenReadableAndApart) {
+    street(GetParam().touchSize);
+    expectReadableAndApart(GetParam());
+}
+
+// A survival run's HUD is the street's with the wave, the score and the district beside it.
+TEST_P(HudLayoutTest, TheSurvivalHudToo) {
+    street(GetParam().touchSize, "Survival");
+    expectReadableAndApart(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, HudLayoutTest,
