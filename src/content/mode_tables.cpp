@@ -21,18 +21,21 @@ const std::vector<DifficultyFacts> kDifficulties = {
 };
 
 // The third star of each level, in level order: a clear within this many seconds, or a combo of
-// this many blows. The times are twice what the bot takes with fighter 4 (seed 1), rounded up to
-// ten seconds.
+// this many blows. The times are half again what the bot takes with fighter 4 (seed 1, the fight's
+// holds, throws and special in play), rounded up to ten seconds, and at most two thirds of the
+// level's clock (rounded down to ten): levels 9, 13, 16, 19 and 20 are where the bot itself misses
+// the time. The combos rise by two a district from six; the bot's own best chains there run from 5
+// to 21, 10 in the middle.
 struct StarRule {
     int seconds;
     int combo;
 };
 // clang-format off
 const StarRule kStarRules[] = {
-    {20, 4},  {30, 4},  {30, 4},  {60, 5},  {100, 5},
-    {100, 5}, {110, 5}, {150, 6}, {180, 6}, {200, 6},
-    {140, 6}, {170, 6}, {250, 7}, {220, 7}, {210, 7},
-    {260, 7}, {260, 7}, {200, 8}, {260, 8}, {350, 8},
+    {20, 6},  {30, 6},  {40, 6},  {90, 6},  {80, 8},
+    {90, 8},  {110, 8}, {170, 8}, {260, 10}, {190, 10},
+    {230, 10}, {270, 10}, {280, 12}, {250, 12}, {290, 12},
+    {300, 12}, {300, 14}, {300, 14}, {330, 14}, {330, 14},
 };
 // clang-format on
 
