@@ -19,6 +19,7 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "level/level_play_manager.hpp"
+#include "level/survival_run.hpp"
 #include "services/ad_services.hpp"
 #include "services/platform_bridge.hpp"
 #include "state/game_tables.hpp"
@@ -125,6 +126,10 @@ void DrawListBuilder::build(const eng::World& world, eng::DrawList& out, double 
     // backdrop, and their showcase people are met at level 1.
     street_ = world.findOfType<LevelPlay>() != nullptr;
     level_ = std::max(1, gameTables(world).levelAt(world.sceneIndex()));
+    if (const SurvivalRun* run = world.findOfType<SurvivalRun>()) {
+        // A survival run's street wears the look of the district its wave is fought in.
+        level_ = content::district(run->district() - 1).firstLevel;
+    }
     addBodies(world, out);
     if (street_) {
         dressStreet(level_, streetFrom_, streetTo_, out.camera.eye, realNow_, out);

@@ -1,5 +1,6 @@
 #include "content/mode_tables.hpp"
 
+#include "content/districts.hpp"
 #include "content/game_tables.hpp"
 #include "content/survival_scene.hpp"
 #include "content/training_scene.hpp"
@@ -51,6 +52,7 @@ SurvivalFacts survivalRules() {
     s.mostAtOnce = 12;
     s.bossEvery = 5;
     s.wavesPerDistrict = 5;
+    s.districts = districtCount();
     s.scorePerKill = 100;
     s.scorePerWave = 250;
     s.scorePerSecond = 2;

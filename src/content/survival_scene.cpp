@@ -8,6 +8,7 @@
 #include "brawler/screen_fader.hpp"
 #include "brawler/screen_manager.hpp"
 #include "combat/camera_follow.hpp"
+#include "content/districts.hpp"
 #include "content/game_tables.hpp"
 #include "content/mode_menus.hpp"
 #include "content/street_parts.hpp"
@@ -112,10 +113,10 @@ void buildSurvival(eng::World& w) {
     run.streetEnd = kStreetEnd + 4.0f;
     run.spawn = [](eng::World& world, const SurvivalRun::Spawn& one, eng::Vec3 at) -> eng::Object& {
         const Tables& t = tablesOf(world);
-        // A district's boss is the one that closes its streets: the next boss at or after it.
+        // A district's boss is the one that closes its streets: the first boss from its first street on.
         int kind = -1;
-        for (int level = one.district; one.boss && kind < 0 && level <= static_cast<int>(t.levels.size());
-             ++level) {
+        for (int level = district(one.district - 1).firstLevel;
+             one.boss && kind < 0 && level <= static_cast<int>(t.levels.size()); ++level) {
             kind = t.bossOf(level);
         }
         if (kind < 0) {

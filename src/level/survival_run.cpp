@@ -61,6 +61,7 @@ void SurvivalRun::startWave(int number) {
     const GameTables& tables = gameTables(world());
     const survival::Wave w = survival::wave(tables.survival, seed_, number, tables.levelCount());
     wave_ = w.number;
+    district_ = w.district;
     waiting_ = false;
     crowd_.clear();
     const eng::Object* fighter = world().findByTag(tags::Player);

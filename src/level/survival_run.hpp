@@ -54,6 +54,8 @@ public:
     bool weekly() const { return weekly_; }
     std::int32_t seed() const { return seed_; }
     int wave() const { return wave_; }
+    // The district the current wave is fought in, from 1: the street wears its look.
+    int district() const { return district_; }
     std::int32_t score() const;
     std::int32_t seconds() const { return static_cast<std::int32_t>(playedTicks_ / eng::kTicksPerSecond); }
     bool over() const { return saved_; }
@@ -77,6 +79,7 @@ private:
     bool weekly_ = true;
     std::int32_t seed_ = 0;
     int wave_ = 0;
+    int district_ = 1;
     int wavesCleared_ = 0;
     std::vector<int> bosses_; // beaten, by where (keys::bossBeaten)
     bool waiting_ = false;    // between waves

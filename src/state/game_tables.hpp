@@ -58,6 +58,7 @@ struct SurvivalFacts {
     std::int32_t mostAtOnce = 12;      // no wave larger
     std::int32_t bossEvery = 5;        // a boss closes every this many waves
     std::int32_t wavesPerDistrict = 5; // then the run moves on to the next district's streets
+    std::int32_t districts = 0;        // how many it goes through in turn (0: one a level)
     std::int32_t scorePerKill = 100;
     std::int32_t scorePerWave = 250;
     std::int32_t scorePerSecond = 2;

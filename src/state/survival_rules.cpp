@@ -43,7 +43,8 @@ Wave wave(const SurvivalFacts& rules, std::int32_t seed, int number, int levels)
     const int perDistrict = std::max(1, rules.wavesPerDistrict);
     const int lastLevel = std::max(1, levels);
     // The districts come in turn; once the last is done the run starts again from the first.
-    w.district = ((w.number - 1) / perDistrict) % lastLevel + 1;
+    const int districts = rules.districts > 0 ? rules.districts : lastLevel;
+    w.district = ((w.number - 1) / perDistrict) % districts + 1;
     // Tougher wave by wave: each wave has the crowd of the street of its number, then the last's.
     w.mix = std::min(w.number, lastLevel);
     const int grow = (w.number - 1) / std::max(1, rules.growEvery);

@@ -5,6 +5,7 @@
 #include "brawler/enemy_ai.hpp"
 #include "brawler/health_system.hpp"
 #include "combat/fighter_controller.hpp"
+#include "content/districts.hpp"
 #include "content/game_tables.hpp"
 #include "content/units.hpp"
 #include "engine/object.hpp"
@@ -205,4 +206,34 @@ TEST_F(Modes, TheThirdStarAndTheRecordTakeTheFightsOwnCombo) {
         EXPECT_EQ(w.store().read("star_1_2"), best >= needed ? 2 : 0);
         EXPECT_EQ(w.store().read("rec_bestcombo"), best);
     }
+}
+
+// A survival run moves through the districts five waves each, and its street wears each one's look
+// (sky, ground) as its waves are fought there; the district's boss closes its fifth wave.
+TEST_F(Modes, TheRunsStreetWearsTheLookOfEachDistrictInTurn) {
+    run("date 2027-01-05\nstore surv_kind 1\nscene Survival\nenemies off\n");
+    const auto sky = [this] {
+        const eng::Vec3 c = frame().scene.skyTop;
+        return std::vector<float>{c.x, c.y, c.z};
+    };
+    const auto lookOf = [](int d) {
+        const eng::Vec3 c = content::district(d).skyTop;
+        return std::vector<float>{c.x, c.y, c.z};
+    };
+    ASSERT_GE(content::districtCount(), 2);
+    EXPECT_EQ(sky(), lookOf(0));
+    run("repeat 4\ndefeat wave\nend\n");
+    EXPECT_EQ(sky(), lookOf(0)); // wave 5, still the first district's
+    const SurvivalRun* r = game_->world().findOfType<SurvivalRun>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_FALSE(r->crowd().empty());
+    const eng::Object* boss = r->crowd().front().get();
+    ASSERT_NE(boss, nullptr);
+    const content::Tables& t = content::gameTables();
+    const int closing = t.bossOf(content::lastLevelOf(content::district(0)));
+    ASSERT_GE(closing, 0);
+    EXPECT_EQ(boss->get<EnemyAI>()->kind.name, t.enemyKinds[static_cast<std::size_t>(closing)].stats.name);
+    run("defeat wave\n");
+    EXPECT_EQ(r->district(), 2);
+    EXPECT_EQ(sky(), lookOf(1));
 }
