@@ -157,6 +157,7 @@ DamageObjectPtr FighterMoves::counterOf(const DamageObjectPtr& d, UNITSTATE st) 
     const float more = static_cast<float>(d->damage) * std::max(1.0f, core().counterBonus);
     counter->damage = static_cast<std::int32_t>(std::min(more + 0.5f, 2.0e9f));
     counter->hitSFX = "hit_heavy";
+    counter->DefenceOverride = true; // a blow from out of a dodge comes round a guard
     return counter;
 }
 
