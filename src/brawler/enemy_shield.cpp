@@ -7,7 +7,7 @@
 #include "engine/world.hpp"
 
 bool ShieldBehaviour::broken() const {
-    return clock().gameSeconds() < brokenUntil_;
+    return ownSeconds() < brokenUntil_;
 }
 
 bool ShieldBehaviour::stops(EnemyAI& ai, const DamageObject& blow) {
@@ -16,7 +16,7 @@ bool ShieldBehaviour::stops(EnemyAI& ai, const DamageObject& blow) {
         return false;
     }
     if (blow.DefenceOverride) {
-        brokenUntil_ = clock().gameSeconds() + brokenFor;
+        brokenUntil_ = ownSeconds() + brokenFor;
         return false;
     }
     if (UnitAnimator* a = ai.anim()) {
