@@ -81,7 +81,7 @@ bool EnemyReactions::hurt(const DamageObject& d) {
         return false;
     }
     health->subtractHealth(d.damage);
-    tellStriker(object(), d);
+    landBlow(object(), d);
     return health->CurrentHp <= 0;
 }
 

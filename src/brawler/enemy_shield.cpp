@@ -7,11 +7,11 @@
 #include "engine/world.hpp"
 
 bool ShieldBehaviour::broken() const {
-    return clock().gameSeconds() < brokenUntil_;
+    return ownSeconds() < brokenUntil_;
 }
 
 void ShieldBehaviour::guardBroken() {
-    brokenUntil_ = clock().gameSeconds() + brokenFor;
+    brokenUntil_ = ownSeconds() + brokenFor;
 }
 
 bool ShieldBehaviour::stops(EnemyAI& ai, const DamageObject& blow) {
