@@ -54,7 +54,7 @@ void EnemyAI::onEnable() {
     registered_ = true;
     aiEnabled_ = roster.aiEnabled();
     // Do not all strike on the first frame.
-    nextAttackAt_ = clock().gameSeconds() + 0.6 + world().random().range(0.0f, 1.0f);
+    nextAttackAt_ = ownSeconds() + 0.6 + world().random().range(0.0f, 1.0f);
 }
 
 // Destroying an object disables it first, so leaving the roster here covers both.
@@ -145,13 +145,13 @@ void EnemyAI::giveUpToken() {
     world().service<EnemyManager>().giveBackToken(this);
     triedOtherSide_ = false;
     // Others take their turn before this one asks again.
-    tokenAgainAt_ = clock().gameSeconds() + 0.4 + 0.8 * (1.0 - static_cast<double>(kind.aggression));
+    tokenAgainAt_ = ownSeconds() + 0.4 + 0.8 * (1.0 - static_cast<double>(kind.aggression));
 }
 
 void EnemyAI::endTurn() {
     giveUpToken();
     const double wait = kind.attackInterval * (1.5 - static_cast<double>(kind.aggression));
-    nextAttackAt_ = clock().gameSeconds() + wait * static_cast<double>(world().random().range(0.7f, 1.3f));
+    nextAttackAt_ = ownSeconds() + wait * static_cast<double>(world().random().range(0.7f, 1.3f));
 }
 
 void EnemyAI::runAttack(eng::Routine r) {
@@ -291,7 +291,7 @@ eng::Routine EnemyAI::knockdownRoutine(eng::ObjectRef from, float force) {
     setState(UNITSTATE::STANDUP);
     co_await eng::waitSeconds(standUpTime);
     setState(UNITSTATE::IDLE);
-    wakeUntil_ = clock().gameSeconds() + static_cast<double>(wakeUpGraceTime);
+    wakeUntil_ = ownSeconds() + static_cast<double>(wakeUpGraceTime);
 }
 
 eng::Routine EnemyAI::groundHitRoutine() {
@@ -308,7 +308,7 @@ eng::Routine EnemyAI::groundHitRoutine() {
     setState(UNITSTATE::STANDUP);
     co_await eng::waitSeconds(standUpTime);
     setState(UNITSTATE::IDLE);
-    wakeUntil_ = clock().gameSeconds() + static_cast<double>(wakeUpGraceTime);
+    wakeUntil_ = ownSeconds() + static_cast<double>(wakeUpGraceTime);
 }
 
 bool EnemyAI::armoured(const DamageObject& d) {
@@ -335,7 +335,7 @@ void EnemyAI::Hit(DamageObjectPtr d) {
         return;
     }
     const UNITSTATE st = state();
-    if (st == UNITSTATE::KNOCKDOWN || st == UNITSTATE::STANDUP || clock().gameSeconds() < wakeUntil_) {
+    if (st == UNITSTATE::KNOCKDOWN || st == UNITSTATE::STANDUP || ownSeconds() < wakeUntil_) {
         return;
     }
     const bool lying = st == UNITSTATE::KNOCKDOWNGROUNDED || st == UNITSTATE::GROUNDHIT;
@@ -372,7 +372,7 @@ void EnemyAI::Hit(DamageObjectPtr d) {
     auto* health = object().get<HealthSystem>();
     if (health) {
         health->subtractHealth(d->damage);
-        tellStriker(object(), *d);
+        landBlow(object(), *d);
     }
     const bool emptied = health && health->CurrentHp <= 0;
     if (lying) {

@@ -81,7 +81,7 @@ bool EnemyReactions::hurt(const DamageObject& d) {
         return false;
     }
     health->subtractHealth(d.damage);
-    tellStriker(object(), d);
+    landBlow(object(), d);
     return health->CurrentHp <= 0;
 }
 
@@ -166,6 +166,9 @@ eng::Routine EnemyReactions::flight() {
         co_return;
     }
     CameraShake::ShakeMainCamera(world(), 0.3f);
+    if (EnemyBehaviour* b = e.behaviour()) {
+        b->guardBroken(); // it gets up with its guard still down
+    }
     // The fall hurts the one thrown, but a combo counts only those it lands on.
     if (auto* health = object().get<HealthSystem>(); health && throwBlow_) {
         health->subtractHealth(throwBlow_->damage);

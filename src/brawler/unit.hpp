@@ -42,6 +42,15 @@ Striker* strikerOf(const eng::Object& object);
 // Tells the blow's inflictor, if it still exists and listens, that the blow landed on `struck`.
 void tellStriker(eng::Object& struck, const DamageObject& d);
 
+// The hit-stop of a landed blow, in physics steps: its own number, else by its weight. A few
+// steps let the impact read without slowing the fight; a knockdown lands harder.
+inline constexpr std::int32_t kHitStopPlain = 3;
+inline constexpr std::int32_t kHitStopKnockDown = 5;
+std::int32_t hitStopSteps(const DamageObject& d);
+// A blow took health from `struck`: it and the striker stand still for the blow's hit-stop
+// (the rest of the street runs on), and the striker hears of it.
+void landBlow(eng::Object& struck, const DamageObject& d);
+
 // Faces world +X for Left (1), world -X for Right (-1): the sign of the facing.
 inline eng::Vec3 forwardOf(DIRECTION d) {
     return {sign(d), 0.0f, 0.0f};

@@ -91,7 +91,7 @@ void FighterAttacks::comboAttack(const Press& in) {
     const bool kick = in.kick;
     const bool grounded = in.grounded;
 
-    const double now = clock().gameSeconds();
+    const double now = ownSeconds();
     auto continues = [&](const std::vector<DamageObjectPtr>& combo, bool buffered) {
         return pc.lastAttack &&
                now < pc.lastAttackTime + static_cast<double>(pc.lastAttack->duration) +
@@ -153,7 +153,7 @@ void FighterAttacks::doAttack(const DamageObjectPtr& attack, UNITSTATE st, const
     pc.setState(st);
     pc.lastAttack = damageObject;
     pc.lastAttack->inflictor = object().ref();
-    pc.lastAttackTime = clock().gameSeconds();
+    pc.lastAttackTime = ownSeconds();
     pc.lastAttackInput = inputAction;
     pc.lastAttackDirection = pc.currentDirection;
     pc.TurnToDir(pc.currentDirection);

@@ -16,7 +16,7 @@ void FighterCombo::landed(eng::Object& struck, const DamageObject& d) {
     if (&struck == &object() || pc.isDead) {
         return;
     }
-    const double now = clock().gameSeconds();
+    const double now = ownSeconds();
     if (now - lastAt_ > static_cast<double>(pc.comboGap)) {
         count_ = 0;
     }
@@ -52,7 +52,7 @@ void FighterCombo::blowTaken() {
 }
 
 std::int32_t FighterCombo::count() const {
-    return clock().gameSeconds() - lastAt_ > static_cast<double>(core().comboGap) ? 0 : count_;
+    return ownSeconds() - lastAt_ > static_cast<double>(core().comboGap) ? 0 : count_;
 }
 
 // ---- the controller's operations of this role ----

@@ -268,7 +268,7 @@ void PlayerCombat::hitBox(const DamageObject& d, DIRECTION f, eng::Vec3& center,
     half = eng::Vec3{d.CollSize, d.CollSize, hitZRange} * 0.5f;
 }
 bool PlayerCombat::inGrace() const {
-    return clock().gameSeconds() < graceUntil_ || world().service<EnemyManager>().inGrace();
+    return ownSeconds() < graceUntil_ || world().service<EnemyManager>().inGrace();
 }
 
 // ---- the roles, each a component of its own ----

@@ -38,7 +38,7 @@ void FighterGrab::onFrame() {
         auto* enemy = r ? r->object().get<EnemyAI>() : nullptr;
         if (st != UNITSTATE::GRAB || !enemy || enemy->state() != UNITSTATE::GRABBED) {
             release(); // knocked out of the hold, dead, or the enemy gone
-        } else if (clock().gameSeconds() - heldSince_ >= static_cast<double>(pc.holdTime)) {
+        } else if (ownSeconds() - heldSince_ >= static_cast<double>(pc.holdTime)) {
             release(); // it breaks free
             pc.setState(UNITSTATE::IDLE);
             if (UnitAnimator* a = pc.animator.get()) {
@@ -64,7 +64,7 @@ bool FighterGrab::tryGrab() {
     const float input = world().service<InputEvents>().direction.x;
     // Walking into it: pushing towards the side faced (screen right is world -X).
     if (facing == 0.0f || input == 0.0f || (input > 0.0f ? -1.0f : 1.0f) != facing ||
-        clock().gameSeconds() < grabAgainAt_) {
+        ownSeconds() < grabAgainAt_) {
         return false;
     }
     const eng::Vec3 me = object().position();
@@ -89,7 +89,7 @@ bool FighterGrab::tryGrab() {
     r.grab(object());
     held_ = &r;
     knees_ = 0;
-    heldSince_ = clock().gameSeconds();
+    heldSince_ = ownSeconds();
     nextKneeAt_ = heldSince_;
     pc.cancelInvokes();
     pc.stop();
@@ -106,7 +106,7 @@ bool FighterGrab::tryGrab() {
 void FighterGrab::release() {
     if (EnemyReactions* r = held_.get()) {
         r->breakFree();
-        grabAgainAt_ = clock().gameSeconds() + kGrabAgainAfter;
+        grabAgainAt_ = ownSeconds() + kGrabAgainAfter;
     }
     held_ = nullptr;
     if (core().state() == UNITSTATE::GRAB) {
@@ -140,7 +140,7 @@ bool FighterGrab::OnInputEvent(const std::string& action, BUTTONSTATE buttonStat
 void FighterGrab::knee() {
     PlayerCombat& pc = core();
     EnemyReactions* r = held_.get();
-    const double now = clock().gameSeconds();
+    const double now = ownSeconds();
     if (!r || !pc.KneeData || now < nextKneeAt_) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "brawler/camera_shake.hpp"
 #include "brawler/health_system.hpp"
+#include "brawler/unit.hpp"
 #include "brawler/unit_animator.hpp"
 #include "brawler/unit_movement.hpp"
 #include "combat/fighter_combo.hpp"
@@ -37,7 +38,7 @@ void FighterHits::Hit(DamageObjectPtr d) {
     if (!d) {
         return;
     }
-    const double now = clock().gameSeconds();
+    const double now = ownSeconds();
     if (now < pc.LastHitTime + static_cast<double>(pc.hitThreshold) || !pc.in(pc.HitableStates, pc.state()) ||
         pc.inGrace() || pc.untouchable()) {
         return;
@@ -69,8 +70,9 @@ void FighterHits::Hit(DamageObjectPtr d) {
     if (HealthSystem* hs = object().get<HealthSystem>()) {
         hs->subtractHealth(d->damage);
         if (hs->CurrentHp == 0) {
-            return;
+            return; // no hit-stop: the death and the revive offer keep the street's time
         }
+        landBlow(object(), *d);
     }
     const eng::Vec3 above = object().position() + eng::Vec3{0.0f, 1.0f, 0.0f};
     if ((pc.hitKnockDownCount < pc.knockdownHitCount && pc.IsGrounded() && !d->knockDown) ||
@@ -112,7 +114,7 @@ void FighterHits::Defend(const DamageObjectPtr& d) {
 
 void FighterHits::UpdateHitCounter() {
     PlayerCombat& pc = core();
-    const double now = clock().gameSeconds();
+    const double now = ownSeconds();
     if (now - pc.LastHitTime < static_cast<double>(pc.hitKnockDownResetTime)) {
         pc.hitKnockDownCount =
             pc.hitKnockDownCount < INT32_MAX ? pc.hitKnockDownCount + 1 : pc.hitKnockDownCount;
@@ -190,6 +192,5 @@ eng::Routine FighterHits::KnockDownSequence(eng::ObjectRef inflictor) {
     pc.setState(UNITSTATE::STANDUP);
     co_await eng::waitSeconds(pc.KnockdownStandUpTime);
     pc.setState(UNITSTATE::IDLE);
-    pc.graceUntil_ =
-        std::max(pc.graceUntil_, clock().gameSeconds() + static_cast<double>(pc.wakeUpGraceTime));
+    pc.graceUntil_ = std::max(pc.graceUntil_, ownSeconds() + static_cast<double>(pc.wakeUpGraceTime));
 }

@@ -102,7 +102,7 @@ float FighterMoves::dodgeWay() const {
 bool FighterMoves::Dodge() {
     PlayerCombat& pc = core();
     using S = UNITSTATE;
-    const double now = clock().gameSeconds();
+    const double now = ownSeconds();
     if (pc.isDead || !pc.isGrounded || now < lastDodgeAt_ + static_cast<double>(pc.dodgeCooldown) ||
         !oneOf(pc.state(), {S::IDLE, S::WALK, S::RUN, S::DEFEND, S::LAND})) {
         return false;
@@ -118,7 +118,7 @@ bool FighterMoves::Dodge() {
 
 eng::Routine FighterMoves::dodgeStep(float dz) {
     PlayerCombat& pc = core();
-    const double start = clock().gameSeconds();
+    const double start = ownSeconds();
     lastDodgeAt_ = start;
     untouchableUntil_ = start + static_cast<double>(pc.dodgeInvulnerableTime);
     pc.setState(UNITSTATE::DODGE);
@@ -138,17 +138,17 @@ eng::Routine FighterMoves::dodgeStep(float dz) {
         co_return;
     }
     pc.setState(UNITSTATE::IDLE);
-    counterUntil_ = clock().gameSeconds() + static_cast<double>(pc.counterWindow);
+    counterUntil_ = ownSeconds() + static_cast<double>(pc.counterWindow);
 }
 
 bool FighterMoves::untouchable() const {
     const UNITSTATE st = core().state();
-    return st == UNITSTATE::SPECIAL || (st == UNITSTATE::DODGE && clock().gameSeconds() < untouchableUntil_);
+    return st == UNITSTATE::SPECIAL || (st == UNITSTATE::DODGE && ownSeconds() < untouchableUntil_);
 }
 
 DamageObjectPtr FighterMoves::counterOf(const DamageObjectPtr& d, UNITSTATE st) {
     using S = UNITSTATE;
-    if (!d || clock().gameSeconds() > counterUntil_ ||
+    if (!d || ownSeconds() > counterUntil_ ||
         !oneOf(st, {S::PUNCH, S::KICK, S::ATTACK, S::GROUNDPUNCH, S::GROUNDKICK})) {
         return d;
     }
@@ -157,6 +157,7 @@ DamageObjectPtr FighterMoves::counterOf(const DamageObjectPtr& d, UNITSTATE st) 
     const float more = static_cast<float>(d->damage) * std::max(1.0f, core().counterBonus);
     counter->damage = static_cast<std::int32_t>(std::min(more + 0.5f, 2.0e9f));
     counter->hitSFX = "hit_heavy";
+    counter->DefenceOverride = true; // a blow from out of a dodge comes round a guard
     return counter;
 }
 

@@ -127,6 +127,7 @@ void placeWeapon(eng::World& w, eng::Vec3 at, int level, bool bat) {
     hit->knockDown = !bat;
     hit->knockBackForce = 3.0f;
     hit->hitSFX = "hit_heavy";
+    hit->hitStop = 6; // a weapon lands heaviest of all
     weapon->damageObject = hit;
     weapon->useSound = "weapon_swing";
     weapon->breakSound = "weapon_break";

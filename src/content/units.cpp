@@ -206,6 +206,7 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     pc.SpecialData->DefenceOverride = true;
     pc.KneeData = attack("KneeKick", part(facts.damage, 0.9f), 0.3f, 0.15f, 1.0f, 0.7f);
     pc.ThrowData = attack("ThrowPunch", part(facts.damage, 2.0f), 0.45f, 0.2f, 1.0f, 0.7f, 0.0f, true);
+    pc.ThrowData->DefenceOverride = true; // a body coming down is not stopped by a guard
     pc.currentDirection = DIRECTION::Right;
     pc.hitVoiceSFX = "voice_hurt";
     pc.knockdownVoiceSFX = "voice_fall";

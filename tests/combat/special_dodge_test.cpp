@@ -115,7 +115,7 @@ TEST(Dodge, UntouchableForAQuarterSecondThenHitableAndNotChainedForever) {
     EXPECT_EQ(a.state(), UNITSTATE::IDLE) << "too soon after the last";
 }
 
-TEST(Dodge, ABlowStartedRightAfterIsACounterThatDealsMore) {
+TEST(Dodge, ABlowStartedRightAfterIsACounterThatDealsMoreThroughAGuard) {
     struct Case {
         int waitAfter; // frames between the dodge's end and the punch
         bool counter;
@@ -135,6 +135,8 @@ TEST(Dodge, ABlowStartedRightAfterIsACounterThatDealsMore) {
         ASSERT_FALSE(d.blows.empty());
         const int plain = a.pc->PunchCombo[0]->damage;
         EXPECT_EQ(d.blows[0]->damage > plain, c.counter);
+        // ...and comes round a guard, a shield's front one included.
+        EXPECT_EQ(d.blows[0]->DefenceOverride, c.counter);
     }
 }
 
