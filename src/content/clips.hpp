@@ -19,6 +19,9 @@ struct PoseParams {
     float hipL = 0.0f, kneeL = 0.0f;
     float hipR = 0.0f, kneeR = 0.0f;
     float legSpread = 0.0f;
+    // The head turned about the neck to the body's left: the picture turns faces a little
+    // towards the camera. No clip keys it.
+    float gaze = 0.0f;
 };
 
 PoseParams blendPose(const PoseParams& a, const PoseParams& b, float w);
