@@ -41,7 +41,8 @@ void propSources(const eng::DrawList& list, std::vector<Source>& out) {
         }
         // A sign or a lamp glows wide round its own shape; a lit window only a little.
         const bool sign = b > 1.25f || p.kind == eng::PropKind::Lamp;
-        const float pad = sign ? 1.3f : 0.45f;
+        const float extent = std::max({p.size.x, p.size.y, p.size.z});
+        const float pad = sign ? std::clamp(extent * 1.5f, 0.35f, 1.3f) : 0.45f;
         const eng::Vec2 reach{std::min(p.size.x * 0.5f + pad, 3.0f), std::min(p.size.y * 0.5f + pad, 3.0f)};
         out.push_back({p.center, reach, p.glow / b, std::min(1.0f, b) * (sign ? 0.85f : 0.3f)});
     }
@@ -52,8 +53,8 @@ void effectSources(const eng::DrawList& list, std::vector<Source>& out) {
         const float s = fx.strength;
         switch (fx.kind) {
         case eng::EffectKind::Spark:
-            out.push_back(round(fx.at, 1.1f * s, {1.0f, 0.8f, 0.4f},
-                                std::clamp(1.0f - fx.age / 0.25f, 0.0f, 1.0f) * s));
+            out.push_back(round(fx.at, 0.7f * s, {1.0f, 0.8f, 0.4f},
+                                std::clamp(1.0f - fx.age / 0.15f, 0.0f, 1.0f) * 0.7f * s));
             break;
         case eng::EffectKind::Guard:
             out.push_back(
@@ -61,8 +62,8 @@ void effectSources(const eng::DrawList& list, std::vector<Source>& out) {
             break;
         case eng::EffectKind::Streak:
         case eng::EffectKind::Ring:
-            out.push_back(round(fx.at, 1.6f * s, {1.0f, 0.95f, 0.8f},
-                                std::clamp(1.0f - fx.age / 0.2f, 0.0f, 1.0f) * s));
+            out.push_back(round(fx.at, 1.0f * s, {1.0f, 0.95f, 0.8f},
+                                std::clamp(1.0f - fx.age / 0.12f, 0.0f, 1.0f) * 0.8f * s));
             break;
         case eng::EffectKind::ReviveGlow:
             out.push_back(round(fx.at + eng::Vec3{0.0f, 1.0f, 0.0f}, 1.4f, {1.0f, 0.85f, 0.4f},
