@@ -65,7 +65,7 @@ int runAutoplay(const Options& o, std::ostream& out) {
             return 2;
         }
     }
-    Bot bot({o.level, o.fighter, true});
+    Bot bot({o.level, o.fighter, true, !o.basicMoves});
     eng::World& w = game.world();
     int won = 0;
     game.boot();

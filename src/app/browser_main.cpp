@@ -139,10 +139,12 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
                                  {"canvas", {picture.width, picture.height}}};
     // "seconds": the game's own real time, as its frames count it (a stalled page's frames count
     // no more than a quarter of a second each), for tests that wait on the game, not the clock.
-    page.frameJson =
-        nlohmann::json{{"frames", page.frames}, {"seconds", list.realSeconds}, {"fps", page.fps}, {"ui", ui},
-                       {"units", units},        {"picture", quality},          {"focus", focus}}
-            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // The clock's, not the picture's: a paused street's picture keeps the time its pause began at.
+    page.frameJson = nlohmann::json{
+        {"frames", page.frames}, {"seconds", page.game->world().clock().realSeconds()},
+        {"fps", page.fps},       {"ui", ui},
+        {"units", units},        {"picture", quality},
+        {"focus", focus}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return page.frameJson.c_str();
 }
 

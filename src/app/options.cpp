@@ -40,6 +40,8 @@ public:
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--basic-moves") {
+            o.basicMoves = true;
         } else if (a == "--unchecked") {
             o.unchecked = true;
         } else if (a == "--verbose") {
@@ -190,6 +192,7 @@ const char* usage() {
            "  (no options)                  play in a window; with no display, run the autoplay demo\n"
            "  --headless --script FILE      run a scenario script; exit 0 when every expectation holds\n"
            "  --headless --autoplay         the bot plays: [--level N] [--fighter K] [--runs M]\n"
+           "                                [--basic-moves: no hold, special or dodge]\n"
            "  --record FILE / --replay FILE record or replay a session's input, frame-exact\n"
            "  --replay FILE --unchecked     also play a recording that holds no state hashes\n"
            "  --script FILE --screenshot PNG  run a scenario with the renderer and save its last frame\n"

@@ -13,8 +13,9 @@ struct Options {
     bool version = false;
     bool headless = false;
     bool autoplay = false;
-    bool unchecked = false; // a replay without state hashes may play
-    bool verbose = false;   // the game's log on stderr as it is written
+    bool basicMoves = false; // the bot keeps to the combos, guard, run and jump
+    bool unchecked = false;  // a replay without state hashes may play
+    bool verbose = false;    // the game's log on stderr as it is written
     std::optional<std::string> script;
     std::optional<std::string> dataDir;
     std::optional<std::string> record;

@@ -1,5 +1,6 @@
 #include "brawler/enemy_ai.hpp"
 
+#include "brawler/enemy_reactions.hpp"
 #include "brawler/enemy_roster.hpp"
 #include "brawler/fight_area.hpp"
 #include "brawler/health_system.hpp"
@@ -329,6 +330,10 @@ void EnemyAI::Hit(DamageObjectPtr d) {
     if (!d || dead()) {
         return;
     }
+    // Held, thrown, in the air or lifted by this blow: the fighter's reactions answer it.
+    if ((d->launches || object().get<EnemyReactions>()) && EnemyReactions::of(*this).takes(d)) {
+        return;
+    }
     const UNITSTATE st = state();
     if (st == UNITSTATE::KNOCKDOWN || st == UNITSTATE::STANDUP || clock().gameSeconds() < wakeUntil_) {
         return;
@@ -367,6 +372,7 @@ void EnemyAI::Hit(DamageObjectPtr d) {
     auto* health = object().get<HealthSystem>();
     if (health) {
         health->subtractHealth(d->damage);
+        tellStriker(object(), *d);
     }
     const bool emptied = health && health->CurrentHp <= 0;
     if (lying) {

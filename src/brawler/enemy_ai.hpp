@@ -115,6 +115,7 @@ protected:
 
 private:
     friend class EnemyManager;
+    friend class EnemyReactions;
     // Where the roster's index of the crowd last put this enemy: which taking of the crowd and
     // which ring, and its place in each (and in the order on x); the roster's to write, so that
     // it finds an enemy's entry without a search.

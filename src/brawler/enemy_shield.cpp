@@ -10,13 +10,17 @@ bool ShieldBehaviour::broken() const {
     return clock().gameSeconds() < brokenUntil_;
 }
 
+void ShieldBehaviour::guardBroken() {
+    brokenUntil_ = clock().gameSeconds() + brokenFor;
+}
+
 bool ShieldBehaviour::stops(EnemyAI& ai, const DamageObject& blow) {
     const eng::Object* from = blow.inflictor.get();
     if (!ai.kind.blocksFromFront || !from || !ai.facesObject(*from) || broken()) {
         return false;
     }
     if (blow.DefenceOverride) {
-        brokenUntil_ = clock().gameSeconds() + brokenFor;
+        guardBroken();
         return false;
     }
     if (UnitAnimator* a = ai.anim()) {

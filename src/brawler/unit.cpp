@@ -10,3 +10,15 @@ UnitControl* unitControlOf(const eng::Object& object) {
 Damageable* damageableOf(const eng::Object& object) {
     return object.get<Damageable>();
 }
+
+Striker* strikerOf(const eng::Object& object) {
+    return object.get<Striker>();
+}
+
+void tellStriker(eng::Object& struck, const DamageObject& d) {
+    if (eng::Object* from = d.inflictor.get()) {
+        if (Striker* s = strikerOf(*from)) {
+            s->BlowLanded(struck, d);
+        }
+    }
+}

@@ -5,6 +5,7 @@
 #include "brawler/enemy_roster.hpp"
 #include "brawler/unit_animator.hpp"
 #include "combat/fighter_controller.hpp"
+#include "combat/fighter_moves.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
@@ -139,12 +140,13 @@ void FighterAttacks::comboAttack(const Press& in) {
     }
 }
 
-void FighterAttacks::doAttack(const DamageObjectPtr& damageObject, UNITSTATE st,
-                              const std::string& inputAction) {
+void FighterAttacks::doAttack(const DamageObjectPtr& attack, UNITSTATE st, const std::string& inputAction) {
     PlayerCombat& pc = core();
-    if (!damageObject) {
+    if (!attack) {
         return;
     }
+    // Right after a dodge, the blow is a counter.
+    const DamageObjectPtr damageObject = pc.moves_ ? pc.moves_->counterOf(attack, st) : attack;
     if (UnitAnimator* a = pc.animator.get()) {
         a->SetAnimatorTrigger(damageObject->animTrigger);
     }

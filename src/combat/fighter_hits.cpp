@@ -4,7 +4,9 @@
 #include "brawler/health_system.hpp"
 #include "brawler/unit_animator.hpp"
 #include "brawler/unit_movement.hpp"
+#include "combat/fighter_combo.hpp"
 #include "combat/fighter_controller.hpp"
+#include "combat/fighter_grab.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
 #include "engine/random.hpp"
@@ -37,7 +39,7 @@ void FighterHits::Hit(DamageObjectPtr d) {
     }
     const double now = clock().gameSeconds();
     if (now < pc.LastHitTime + static_cast<double>(pc.hitThreshold) || !pc.in(pc.HitableStates, pc.state()) ||
-        pc.inGrace()) {
+        pc.inGrace() || pc.untouchable()) {
         return;
     }
     pc.cancelInvokes();
@@ -51,6 +53,13 @@ void FighterHits::Hit(DamageObjectPtr d) {
     UnitAnimator* a = pc.animator.get();
     if (a) {
         a->SetAnimatorBool(std::string(anim::Defend), false);
+    }
+    // A blow taken lets go of a hold, ends the combo and loses the recoverable health.
+    if (pc.grab_) {
+        pc.grab_->release();
+    }
+    if (pc.combo_) {
+        pc.combo_->blowTaken();
     }
     UpdateHitCounter();
     pc.LastHitTime = now;

@@ -122,6 +122,13 @@ bool handBlow(std::string_view clip, PoseParams& c, PoseParams& b) {
         b.shoulderR = 2.4f;
         b.elbowR = 0.9f;
         b.twist = -0.5f;
+    } else if (clip == "ThrowPunch") { // both hands up and over, heaving the one held
+        c.shoulderL = c.shoulderR = 1.2f;
+        c.elbowL = c.elbowR = 1.0f;
+        c.drop = 0.12f;
+        b.shoulderL = b.shoulderR = 2.9f;
+        b.elbowL = b.elbowR = 0.4f;
+        b.lean = -0.3f;
     } else if (has(clip, "Punch")) { // the rear cross (Punch2, an enemy's punch)
         c.twist = 0.5f;
         c.elbowR = 2.3f;
@@ -158,6 +165,18 @@ void footBlow(std::string_view clip, PoseParams& c, PoseParams& b) {
         b.kneeL = 0.05f;
         b.hipR = -0.2f;
         b.kneeR = 1.5f;
+    } else if (clip == "KneeKick" || clip == "SpinKick") { // a knee up into the one held; the spin
+        c.hipR = 0.8f;
+        c.kneeR = 2.0f;
+        b.hipR = 1.7f;
+        b.kneeR = 2.2f;
+        b.lean = 0.15f;
+        if (clip == "SpinKick") { // a whole turn, arms out, the leg swept round
+            c.twist = 1.6f;
+            b.twist = -3.0f;
+            b.kneeR = 0.1f;
+            b.spreadL = b.spreadR = 1.2f;
+        }
     } else if (clip == "GroundKick") { // a stamp
         c.hipL = 1.2f;
         c.kneeL = 1.6f;

@@ -14,6 +14,7 @@
 #include "combat/weapon_pickup.hpp"
 #include "content/boss_hud.hpp"
 #include "content/districts.hpp"
+#include "content/fight_hud.hpp"
 #include "content/game_tables.hpp"
 #include "content/model.hpp"
 #include "content/sounds.hpp"
@@ -62,17 +63,6 @@ eng::Object& box(eng::World& w, const char* name, eng::Vec3 center, eng::Vec3 si
         m.color = color;
     }
     return o;
-}
-
-eng::Object& touchButton(eng::World& w, eng::Object& parent, std::string_view action, eng::Vec2 at) {
-    eng::Object& b = w.create("touch" + std::string(action), &parent);
-    b.add<eng::Widget>().place({1.0f, 1.0f}, at, {110, 110});
-    b.add<eng::Image>().color = {1, 1, 1, 0.25f};
-    b.add<TouchControl>().action = std::string(action);
-    auto& l = b.add<eng::Label>();
-    l.text = std::string(action);
-    l.size = 20;
-    return b;
 }
 
 // The boss, where the level has one, leads its last wave; the crowds are as the kinds' shares say.
@@ -262,6 +252,7 @@ Hud buildHud(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
     touchButton(w, touch, actions::Kick, {-140, -90});
     touchButton(w, touch, actions::Jump, {-140, -210});
     touchButton(w, touch, actions::Defend, {-260, -210});
+    buildFightHud(w, hud, touch);
     eng::Object& hint =
         box(w, "punchfakebutton", hud, {1.0f, 1.0f}, {-380, -90}, {120, 120}, {1.0f, 0.85f, 0.2f, 0.6f});
     hint.add<TouchControl>().action = std::string(actions::Punch);
@@ -293,6 +284,7 @@ void buildPausePanel(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
            {200, 64});
     button(w, "pauserestartbutton", pause, "Restart", {0.5f, 1.0f}, {230, -160}, &gm, "restartbutton",
            std::nullopt, {200, 64});
+    buildMoveList(w, pause);
     pause.setActive(false);
     gm.pausePanel = pause.ref();
 }
@@ -351,6 +343,7 @@ eng::Object& buildLevelComplete(eng::World& w, eng::Object& uiRoot, LevelPlay& g
     label(w, "completetimelabel", done, "Time left", {0.5f, 0.0f}, {120, 260}, 24, kText, {220, 32});
     gm.completeTimeLeftLabel =
         &label(w, "com_timeremainnig", done, "0", {0.5f, 0.0f}, {120, 300}, 32, kText, {220, 40});
+    buildBestCombo(w, done);
     label(w, "completepaylabel", done, "This street's pay", {0.5f, 0.0f}, {0, 338}, 22, kText, {300, 28});
     gm.completePaidLabel = &label(w, "com_paidtext", done, "", {0.5f, 0.0f}, {0, 372}, 30, kGold, {400, 40});
     eng::Button& twice = button(w, "doublebutton", done, "Double cash (ad)", {0.5f, 1.0f}, {0, -280}, &gm,

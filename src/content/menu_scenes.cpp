@@ -126,16 +126,16 @@ void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Lab
     label(w, "keyboardheading", controls, "Keyboard", {0.5f, 0.0f}, {40, 88}, 22, kGold, {190, 30});
     label(w, "padheading", controls, "Pad", {0.5f, 0.0f}, {240, 88}, 22, kGold, {170, 30});
     for (std::size_t i = 0; i < kBindableActions; ++i) {
-        const float y = 125.0f + 40.0f * static_cast<float>(i);
+        const float y = 120.0f + 34.0f * static_cast<float>(i);
         const std::string n = std::to_string(i);
         label(w, "actionname" + n, controls, std::string(bindableActions()[i].shown), {0.5f, 0.0f}, {-200, y},
-              22, kText, {230, 36});
+              22, kText, {230, 32});
         eng::Button& k = button(w, "keybuttons" + n, controls, "", {0.5f, 0.0f}, {40, y}, &sm, "bindkey", n,
-                                {190, 34}, kSmallButton);
+                                {190, 30}, kSmallButton);
         k.object().get<eng::Label>()->size = 20.0f;
         sm.bindingLabels.emplace_back(k.object().get<eng::Label>());
         eng::Button& p = button(w, "padbuttons" + n, controls, "", {0.5f, 0.0f}, {240, y}, &sm, "bindpad", n,
-                                {170, 34}, kSmallButton);
+                                {170, 30}, kSmallButton);
         p.object().get<eng::Label>()->size = 20.0f;
         sm.padbuttons.emplace_back(p.object().get<eng::Label>());
     }

@@ -195,6 +195,16 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     pc.GroundKickData->collHeight = 0.3f;
     pc.RunningPunch = attack("RunningPunch", part(facts.damage, 1.6f), 0.5f, 0.2f, 1.4f, 1.0f, 1.0f, true);
     pc.RunningKick = attack("RunningKick", part(facts.damage, 1.8f), 0.55f, 0.25f, 1.5f, 1.1f, 1.2f, true);
+    // The ends of the combos lift a light enemy into the air rather than fell it.
+    pc.PunchCombo.back()->launches = true;
+    pc.KickCombo.back()->launches = true;
+    // The spin strikes all round the fighter (no reach ahead), through a guard, and knocks down.
+    pc.SpecialData = attack("SpinKick", part(facts.damage, 1.5f), 0.6f, 0.3f, 3.2f, 0.0f, 0.0f, true);
+    pc.SpecialData->launches = true;
+    pc.SpecialData->DefenceOverride = true;
+    pc.KneeData = attack("KneeKick", part(facts.damage, 0.9f), 0.3f, 0.15f, 1.0f, 0.7f);
+    pc.ThrowData = attack("ThrowPunch", part(facts.damage, 2.0f), 0.45f, 0.2f, 1.0f, 0.7f, 0.0f, true);
+    pc.ThrowData->DefenceOverride = true; // a body coming down is not stopped by a guard
     pc.currentDirection = DIRECTION::Right;
     pc.hitVoiceSFX = "voice_hurt";
     pc.knockdownVoiceSFX = "voice_fall";
@@ -211,17 +221,18 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     auto& an = body.add<eng::Animator>();
     std::vector<DamageObjectPtr> all = pc.PunchCombo;
     all.insert(all.end(), pc.KickCombo.begin(), pc.KickCombo.end());
-    for (const auto& d :
-         {pc.JumpKickData, pc.GroundPunchData, pc.GroundKickData, pc.RunningPunch, pc.RunningKick}) {
+    for (const auto& d : {pc.JumpKickData, pc.GroundPunchData, pc.GroundKickData, pc.RunningPunch,
+                          pc.RunningKick, pc.SpecialData, pc.KneeData, pc.ThrowData}) {
         all.push_back(d);
     }
     // Weapons swing with the "Swing" clip, whose hit frame falls halfway through.
     all.push_back(attack("Swing", 0, 0.5f, 0.25f, 1.2f, 0.9f));
     auto graph = unitGraph(all);
-    // The attack in the air strikes from its own routine, each unit once: its clip has no hit frame
-    // that would run the ordinary hit check on top.
+    // The attack in the air strikes from its own routine, each unit once, and knees and throws
+    // strike the one held: their clips have no hit frame that would run the ordinary hit check.
     for (eng::AnimState& s : graph->states) {
-        if (s.name == pc.JumpKickData->animTrigger) {
+        if (s.name == pc.JumpKickData->animTrigger || s.name == pc.KneeData->animTrigger ||
+            s.name == pc.ThrowData->animTrigger) {
             s.events.clear();
         }
     }

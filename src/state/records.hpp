@@ -109,6 +109,8 @@ public:
     bool slowMotionEffect = false;
     bool DefenceOverride = false;
     bool isGroundAttack = false;
+    // Lifts a light enemy into the air instead of knocking it down (the end of a combo, the special).
+    bool launches = false;
     std::string animationClip;
     float animationSpeed = 1.0f;
     float CollSize = 0.0f;

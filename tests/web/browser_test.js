@@ -185,7 +185,11 @@ async function main() {
   const server = await b.serve(port);
   const browser = await b.launch(b.freshProfile());
   const results = [];
+  // KESTRUNE_CHECK=words runs only the checks whose names hold them (those that open their own
+  // page stand alone).
+  const only = process.env.KESTRUNE_CHECK;
   const check = async (name, f) => {
+    if (only && !name.includes(only)) return;
     await f();
     results.push(name);
     console.log("ok   " + name);
