@@ -1,6 +1,7 @@
 #include "app/draw_list_builder.hpp"
 #include "app/text_plate.hpp"
 #include "app/unit_expression.hpp"
+#include "brawler/breakable_prop.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/world.hpp"
 #include "game_seam.hpp"
@@ -153,6 +154,32 @@ TEST_F(FaceSeam, TheStyledHudKeepsEveryCountReadableAndShowsThePortrait) {
                std::abs(i.rect.size().x - i.rect.size().y) < 1.0f;
     });
     EXPECT_NE(square, f.ui.end());
+}
+
+TEST_F(FaceSeam, ABrokenCrateThrowsItsSplintersOnce) {
+    run("scene 2\nenemies off\nseconds 1\n");
+    const auto debris = [this] {
+        const auto& fx = frame().effects;
+        return std::count_if(fx.begin(), fx.end(),
+                             [](const eng::DrawEffect& e) { return e.kind == eng::EffectKind::Debris; });
+    };
+    EXPECT_EQ(debris(), 0);
+    std::vector<Breakable*> crates = game_->world().findAllOfType<Breakable>();
+    ASSERT_FALSE(crates.empty());
+    Breakable* crate = crates.front();
+    const eng::Vec3 at = crate->object().position();
+    for (int i = 0; i < 10 && !crate->broken(); ++i) {
+        crate->Hit(std::make_shared<DamageObject>(1, eng::ObjectRef{}));
+    }
+    run("frames 1\n");
+    ASSERT_EQ(debris(), 1);
+    const auto& fx = frame().effects;
+    const auto it = std::find_if(fx.begin(), fx.end(),
+                                 [](const eng::DrawEffect& e) { return e.kind == eng::EffectKind::Debris; });
+    EXPECT_NEAR(it->at.x, at.x, 0.01f);
+    // The splinters fly for under a second; the heap stays, thrown only the once.
+    run("seconds 1\n");
+    EXPECT_EQ(debris(), 0);
 }
 
 } // namespace
