@@ -289,6 +289,20 @@ void DrawListBuilder::addBodies(const eng::World& world, eng::DrawList& out) {
     clips_ = std::move(memos);
 }
 
+void DrawListBuilder::markMoments(const eng::DrawUnit& u, const ClipMemo& memo) {
+    if (!memo.clip.empty() && (u.clip == "KnockDown_Up" || u.clip == "KnockDown_Down")) {
+        moments_.push_back({eng::EffectKind::Ring, u.feet + eng::Vec3{0.0f, 1.1f, 0.0f}, realNow_});
+    }
+    if (memo.raw != u.clip && (u.clip == "KnockDown_End" || (u.clip == "Lying" && memo.raw == "Death"))) {
+        // The body meets the street: dust along where it lands.
+        moments_.push_back(
+            {eng::EffectKind::Dust, u.feet + eng::Vec3{-0.4f * u.facing, 0.1f, 0.0f}, realNow_});
+    }
+    if (memo.clip == "Death" && u.clip != "Death") {
+        moments_.push_back({eng::EffectKind::ReviveGlow, u.feet, realNow_});
+    }
+}
+
 void DrawListBuilder::pose(const eng::Object& animated, eng::DrawUnit& u,
                            std::map<const eng::Object*, ClipMemo>& memos) {
     const bool enemy = u.body == eng::BodyKind::Enemy;
@@ -324,17 +338,7 @@ void DrawListBuilder::pose(const eng::Object& animated, eng::DrawUnit& u,
         loops = true;
     }
     if (memo.clip != drawn) {
-        if (!memo.clip.empty() && (u.clip == "KnockDown_Up" || u.clip == "KnockDown_Down")) {
-            moments_.push_back({eng::EffectKind::Ring, u.feet + eng::Vec3{0.0f, 1.1f, 0.0f}, realNow_});
-        }
-        if (memo.raw != u.clip && (u.clip == "KnockDown_End" || (u.clip == "Lying" && memo.raw == "Death"))) {
-            // The body meets the street: dust along where it lands.
-            moments_.push_back(
-                {eng::EffectKind::Dust, u.feet + eng::Vec3{-0.4f * u.facing, 0.1f, 0.0f}, realNow_});
-        }
-        if (memo.clip == "Death" && u.clip != "Death") {
-            moments_.push_back({eng::EffectKind::ReviveGlow, u.feet, realNow_});
-        }
+        markMoments(u, memo);
         memo.fromClip = memo.clip;
         memo.fromTime = memo.time;
         memo.fromDuration = memo.duration;
@@ -354,6 +358,10 @@ void DrawListBuilder::pose(const eng::Object& animated, eng::DrawUnit& u,
         const content::PoseParams from = content::clipPose(memo.fromClip, memo.fromTime, memo.fromDuration,
                                                            memo.fromImpact, memo.fromLoops, u.look);
         p = content::blendPose(from, p, time / fade);
+    }
+    if (drawn == "Victory" && u.facing < 0.0f) {
+        // The fist goes up on the side away from the camera, so the arm does not hide the face.
+        p = content::mirrorPose(p);
     }
     // In the street people stand side on to the camera: their faces turn a little towards it,
     // so a face reads, while their blows stay along the street.

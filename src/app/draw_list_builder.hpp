@@ -50,6 +50,8 @@ private:
     void addBox(const Model& m, int level, eng::DrawList& out);
     void pose(const eng::Object& animated, eng::DrawUnit& unit,
               std::map<const eng::Object*, ClipMemo>& memos);
+    // The moments a change of clip marks: a knockdown's ring, a revive's glow, the dust of a fall.
+    void markMoments(const eng::DrawUnit& unit, const ClipMemo& memo);
     void addEffects(const eng::World& world, eng::DrawList& out);
     void addCanvas(const eng::World& world, eng::DrawList& out) const;
     void addOverlays(const eng::World& world, eng::DrawList& out, double fps);

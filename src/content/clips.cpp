@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <utility>
 #include <vector>
 
 namespace content {
@@ -332,6 +333,17 @@ eng::Quat rot(eng::Vec3 axis, float angle) {
 
 PoseParams blendPose(const PoseParams& a, const PoseParams& b, float w) {
     return lerp(a, b, std::clamp(w, 0.0f, 1.0f));
+}
+
+PoseParams mirrorPose(const PoseParams& p) {
+    PoseParams m = p;
+    std::swap(m.shoulderL, m.shoulderR);
+    std::swap(m.spreadL, m.spreadR);
+    std::swap(m.elbowL, m.elbowR);
+    std::swap(m.hipL, m.hipR);
+    std::swap(m.kneeL, m.kneeR);
+    m.twist = -p.twist;
+    return m;
 }
 
 PoseParams clipPose(std::string_view clip, float time, float duration, float impact, bool loops,

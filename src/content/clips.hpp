@@ -25,6 +25,8 @@ struct PoseParams {
 };
 
 PoseParams blendPose(const PoseParams& a, const PoseParams& b, float w);
+// The same pose with its left and right sides swapped.
+PoseParams mirrorPose(const PoseParams& p);
 
 // The pose of a clip (an animator state's name) `time` seconds in. `impact` is when the clip's
 // blow lands (its hit event), negative for clips without one: attack clips reach their full
