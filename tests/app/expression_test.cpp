@@ -82,7 +82,8 @@ TEST_F(FaceSeam, TheFighterGrimacesUnderABlowAndCheersTheStreetWon) {
     run("scene 2\nenemies off\nframes 20\n");
     EXPECT_EQ(fighter().face, FaceState::Calm);
     EXPECT_EQ(fighter().hitFrom, HitFrom::None);
-    run("damage player 5\nframes 2\n");
+    // Past the blow's hit-stop, in which the fighter's pose holds still.
+    run("damage player 5\nframes 6\n");
     EXPECT_EQ(fighter().face, FaceState::Hurt);
     EXPECT_NE(fighter().hitFrom, HitFrom::None);
     run("seconds 1.5\n");
