@@ -241,9 +241,12 @@ void Bot::engage(eng::World& world, PlayerCombat& me, EnemyAI& target, const eng
     if (std::fabs(dz) > 0.3f) {
         hold(world, dz < 0.0f ? "Up" : "Down", true);
     }
-    // A standing enemy is walked into (a hold) by a bot that uses the new moves.
+    // A standing enemy with another beyond it is walked into (a hold, then a throw onto that one)
+    // by a bot that uses the new moves; a lone one is cheaper to beat with the combos.
     const bool standing = target.state() == UNITSTATE::IDLE || target.state() == UNITSTATE::WALK;
-    if (ax > (goal_.newMoves && standing && std::fabs(dz) < 0.4f ? 0.9f : 1.25f)) {
+    const bool throwable = goal_.newMoves && standing && std::fabs(dz) < 0.4f &&
+                           crowdNear(world, q + eng::Vec3{wantLeft ? 1.5f : -1.5f, 0.0f, 0.0f}, 1.2f) >= 1;
+    if (ax > (throwable ? 0.9f : 1.25f)) {
         hold(world, wantLeft ? "Left" : "Right", true);
         return;
     }

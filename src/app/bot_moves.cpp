@@ -27,11 +27,15 @@ int Bot::crowdNear(eng::World& world, const eng::Vec3& p, float radius) const {
 
 bool Bot::newMove(eng::World& world, PlayerCombat& me, EnemyAI& target, float ax, bool facing) {
     const UNITSTATE st = me.state();
-    // Holding: three knees, a beat apart.
+    // Holding: thrown onto the others when they stand ahead (the body fells each it lands on),
+    // else three knees, a beat apart.
     if (st == UNITSTATE::GRAB) {
         if (frame_ - lastMove_ >= 12) {
             lastMove_ = frame_;
-            hold(world, "Punch", true);
+            const eng::Vec3 ahead =
+                target.object().position() +
+                eng::Vec3{target.object().position().x < me.object().position().x ? -1.5f : 1.5f, 0.0f, 0.0f};
+            hold(world, crowdNear(world, ahead, 1.2f) >= 1 ? "Kick" : "Punch", true);
         }
         return true;
     }
@@ -46,8 +50,9 @@ bool Bot::newMove(eng::World& world, PlayerCombat& me, EnemyAI& target, float ax
         hold(world, "Special", true);
         return true;
     }
-    // Out of the way of a blow on its way, then the combos' next press is a counter.
-    if (target.state() == UNITSTATE::PUNCH && ax < 1.8f && facing && frame_ % 2 == 0) {
+    // Hurt, out of the way of a blow on its way; then the combos' next press is a counter.
+    if (target.state() == UNITSTATE::PUNCH && ax < 1.8f && facing && frame_ % 2 == 0 &&
+        hp->CurrentHp * 2 < hp->MaxHp) {
         lastMove_ = frame_;
         hold(world, "Dodge", true);
         return true;
