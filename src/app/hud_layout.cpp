@@ -28,12 +28,13 @@ struct PortraitSpot {
     eng::Vec2 size{0.0f};
 };
 constexpr float kTop = 20.0f; // clear of a phone's notch and status bar
-constexpr std::array<PortraitSpot, 20> kPortraitHud{{
+constexpr std::array<PortraitSpot, 21> kPortraitHud{{
     {"hudbar", {320, (150 + kTop) * 0.5f}, {640, 150 + kTop}},
     {"scoretext", {120, kTop + 40}, {220, 44}},
     {"timetext", {330, kTop + 40}},
     {"pausebutton", {590, kTop + 40}},
     {"healthframe", {130, kTop + 105}},
+    {"healthrecoverable", {130, kTop + 105}},
     {"healthbar", {130, kTop + 105}},
     {"opponentslabel", {400, kTop + 92}},
     {"opponentremtext", {400, kTop + 122}},

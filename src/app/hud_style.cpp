@@ -102,8 +102,7 @@ void styleHud(const eng::World& world, eng::DrawList& out) {
             plate(plates, standIns.back());
         }
     }
-    // The portrait stands at the bar's end; the bar's recoverable part and the combo counter
-    // will sit beside it, under the same rim.
+    // The portrait stands at the bar's end (the bar draws its recoverable part itself).
     const eng::Rect bar = health->rect();
     const float side = std::max(40.0f, (bar.max.y - bar.min.y) * 2.4f);
     const float mid = 0.5f * (bar.min.y + bar.max.y);

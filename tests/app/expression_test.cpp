@@ -184,3 +184,19 @@ TEST_F(FaceSeam, ABrokenCrateThrowsItsSplintersOnce) {
 }
 
 } // namespace
+
+// The special's price shows on the bar as a pale stretch past its fill, until the fighter is hit.
+TEST_F(FaceSeam, TheHealthBarShowsWhatTheSpecialPaidUntilABlowIsTaken) {
+    const auto fill = [this](const char* name) {
+        const eng::Object* o = game_->world().findByName(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o ? o->get<eng::Image>()->fillAmount() : 0.0f;
+    };
+    run("scene 1\nenemies off\nframes 20\n");
+    EXPECT_FLOAT_EQ(fill("healthrecoverable"), fill("healthbar"));
+    run("tap Special\nseconds 1\n");
+    EXPECT_LT(fill("healthbar"), 1.0f);
+    EXPECT_FLOAT_EQ(fill("healthrecoverable"), 1.0f) << "all it paid may be won back";
+    run("damage player 1\nframes 10\n");
+    EXPECT_FLOAT_EQ(fill("healthrecoverable"), fill("healthbar")) << "a blow taken loses the rest";
+}

@@ -100,8 +100,11 @@ void HudLayoutTest::expectReadableAndApart(const Window& win) {
                 << p.name << ": too small to touch";
         }
     }
-    // The bar under the HUD and the health inside its frame are backings; the rest stand apart.
-    auto backing = [](const Part& p) { return p.name == "hudbar" || p.name == "healthbar"; };
+    // The bar under the HUD and the health inside its frame (its fill over what it may win back)
+    // are backings; the rest stand apart.
+    auto backing = [](const Part& p) {
+        return p.name == "hudbar" || p.name == "healthbar" || p.name == "healthrecoverable";
+    };
     for (std::size_t i = 0; i < all.size(); ++i) {
         for (std::size_t j = i + 1; j < all.size(); ++j) {
             if (backing(all[i]) || backing(all[j])) {
