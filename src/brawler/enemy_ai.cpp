@@ -326,6 +326,19 @@ bool EnemyAI::armoured(const DamageObject& d) {
     return true;
 }
 
+// A guard raised towards the striker stops what does not break it, with a show of it.
+bool EnemyAI::blocked(const DamageObject& d, const eng::Object* from) {
+    if (d.DefenceOverride || !from || !facesObject(*from)) {
+        return false;
+    }
+    if (auto* a = anim()) {
+        a->ShowDefendEffect();
+        a->AddForce(-0.5f);
+    }
+    SoundPlayer::PlaySFXAtPosition(world(), defendSFX, object().position() + eng::Vec3{0.0f, 1.0f, 0.0f});
+    return true;
+}
+
 void EnemyAI::Hit(DamageObjectPtr d) {
     if (!d || dead()) {
         return;
@@ -347,12 +360,7 @@ void EnemyAI::Hit(DamageObjectPtr d) {
     if (!lying && behaviour_ && behaviour_->stops(*this, *d)) {
         return;
     }
-    if (st == UNITSTATE::DEFEND && !d->DefenceOverride && from && facesObject(*from)) {
-        if (a) {
-            a->ShowDefendEffect();
-            a->AddForce(-0.5f);
-        }
-        SoundPlayer::PlaySFXAtPosition(world(), defendSFX, object().position() + eng::Vec3{0.0f, 1.0f, 0.0f});
+    if (st == UNITSTATE::DEFEND && blocked(*d, from)) {
         return;
     }
     if (!lying && armoured(*d)) {

@@ -145,6 +145,7 @@ private:
     void interrupt();
     // Whether super armour takes the blow without a stagger (then it has taken its health).
     bool armoured(const DamageObject& d);
+    bool blocked(const DamageObject& d, const eng::Object* from);
     eng::Routine attackRoutine(DamageObjectPtr a);
     // The blow as swung: a guard-breaking copy now and then, so that a raised guard is no wall.
     DamageObjectPtr swing(const DamageObjectPtr& a);

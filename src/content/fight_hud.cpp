@@ -1,5 +1,6 @@
 #include "content/fight_hud.hpp"
 
+#include "brawler/health_bar.hpp"
 #include "brawler/input_dispatcher.hpp"
 #include "combat/combo_label.hpp"
 #include "content/ui_kit.hpp"
@@ -66,6 +67,27 @@ void buildBestCombo(eng::World& w, eng::Object& done) {
         .object()
         .add<ComboLabel>()
         .best = true;
+}
+
+void buildHealthBar(eng::World& w, eng::Object& hud) {
+    using namespace content::ui;
+    using content::ui::box; // the widget, not the street's box
+    box(w, "healthframe", hud, {0.0f, 0.0f}, {380, 80}, {204, 24}, {0, 0, 0, 0.6f})
+        .get<eng::Widget>()
+        ->catchesTouches = false;
+    // The special's price, still to be won back: a pale stretch past the bar's fill.
+    eng::Object& recoverable =
+        box(w, "healthrecoverable", hud, {0.0f, 0.0f}, {380, 80}, {200, 20}, {0.95f, 0.85f, 0.75f, 0.7f});
+    recoverable.get<eng::Widget>()->catchesTouches = false;
+    recoverable.get<eng::Image>()->fill = eng::FillMethod::Horizontal;
+    recoverable.get<eng::Image>()->setFillAmount(0.0f);
+    eng::Object& health =
+        box(w, "healthbar", hud, {0.0f, 0.0f}, {380, 80}, {200, 20}, {0.2f, 0.9f, 0.2f, 0.95f});
+    health.get<eng::Widget>()->catchesTouches = false;
+    health.get<eng::Image>()->fill = eng::FillMethod::Horizontal;
+    HealthBar& bar = health.add<HealthBar>();
+    bar.bar = health.get<eng::Image>();
+    bar.recoverable = recoverable.get<eng::Image>();
 }
 
 } // namespace content

@@ -21,5 +21,7 @@ void buildMoveList(eng::World& w, eng::Object& pause);
 // The move list's lines, as the pause panel and the training room show them.
 std::span<const char* const> moveLines();
 void buildBestCombo(eng::World& w, eng::Object& done);
+// The fighter's health bar in its frame, over what the special paid and may win back.
+void buildHealthBar(eng::World& w, eng::Object& hud);
 
 } // namespace content

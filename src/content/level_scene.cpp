@@ -2,7 +2,6 @@
 
 #include "brawler/breakable_prop.hpp"
 #include "brawler/camera_shake.hpp"
-#include "brawler/health_bar.hpp"
 #include "brawler/input_dispatcher.hpp"
 #include "brawler/level_init.hpp"
 #include "brawler/screen_fader.hpp"
@@ -223,22 +222,7 @@ Hud buildHud(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
         ->catchesTouches = false;
     gm.cashLabel = &label(w, "scoretext", hud, "$0", {0.0f, 0.0f}, {140, 80}, 32, kGold, {240, 44});
     gm.timeLabel = &label(w, "timetext", hud, "0", {0.5f, 0.0f}, {0, 80}, 40, kText, {160, 48});
-    box(w, "healthframe", hud, {0.0f, 0.0f}, {380, 80}, {204, 24}, {0, 0, 0, 0.6f})
-        .get<eng::Widget>()
-        ->catchesTouches = false;
-    // The special's price, still to be won back: a pale stretch past the bar's fill.
-    eng::Object& recoverable =
-        box(w, "healthrecoverable", hud, {0.0f, 0.0f}, {380, 80}, {200, 20}, {0.95f, 0.85f, 0.75f, 0.7f});
-    recoverable.get<eng::Widget>()->catchesTouches = false;
-    recoverable.get<eng::Image>()->fill = eng::FillMethod::Horizontal;
-    recoverable.get<eng::Image>()->setFillAmount(0.0f);
-    eng::Object& health =
-        box(w, "healthbar", hud, {0.0f, 0.0f}, {380, 80}, {200, 20}, {0.2f, 0.9f, 0.2f, 0.95f});
-    health.get<eng::Widget>()->catchesTouches = false;
-    health.get<eng::Image>()->fill = eng::FillMethod::Horizontal;
-    HealthBar& bar = health.add<HealthBar>();
-    bar.bar = health.get<eng::Image>();
-    bar.recoverable = recoverable.get<eng::Image>();
+    buildHealthBar(w, hud);
     label(w, "opponentslabel", hud, "Opponents", {1.0f, 0.0f}, {-420, 64}, 20, kText, {150, 28});
     gm.opponentsLabel =
         &label(w, "opponentremtext", hud, "0", {1.0f, 0.0f}, {-420, 96}, 28, kText, {150, 32});

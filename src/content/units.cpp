@@ -164,23 +164,9 @@ const std::string& fighterName(const eng::World& world, int index) {
     return tablesOf(world).fighter(index).facts.name;
 }
 
-eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
-    const int i = std::clamp(index, 0, std::max(0, fighterCount(world) - 1));
-    const FighterRow& row = tablesOf(world).fighter(i);
+// The fighter's blows, each a row of attack data scaled by its damage and speed.
+static void giveMoves(PlayerCombat& pc, const FighterRow& row) {
     const FighterFacts& facts = row.facts;
-    eng::Object& f = world.create("fighter" + std::to_string(i));
-    f.setTag(std::string(tags::Player));
-    f.setLayer(eng::Physics::layer(layers::Player));
-    f.setPosition(at);
-    addCapsule(f);
-    f.add<UnitState>();
-    auto& hp = f.add<HealthSystem>();
-    hp.MaxHp = facts.health;
-    hp.CurrentHp = facts.health;
-    auto& move = f.add<UnitMovement>();
-    move.walkSpeed = row.walk;
-    move.runSpeed = row.run;
-    auto& pc = f.add<PlayerCombat>();
     const float t = 1.0f / row.speed;
     pc.PunchCombo = {attack("Punch1", part(facts.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
                      attack("Punch2", part(facts.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
@@ -207,6 +193,26 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     pc.KneeData = attack("KneeKick", part(facts.damage, 0.9f), 0.3f, 0.15f, 1.0f, 0.7f);
     pc.ThrowData = attack("ThrowPunch", part(facts.damage, 2.0f), 0.45f, 0.2f, 1.0f, 0.7f, 0.0f, true);
     pc.ThrowData->DefenceOverride = true; // a body coming down is not stopped by a guard
+}
+
+eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
+    const int i = std::clamp(index, 0, std::max(0, fighterCount(world) - 1));
+    const FighterRow& row = tablesOf(world).fighter(i);
+    const FighterFacts& facts = row.facts;
+    eng::Object& f = world.create("fighter" + std::to_string(i));
+    f.setTag(std::string(tags::Player));
+    f.setLayer(eng::Physics::layer(layers::Player));
+    f.setPosition(at);
+    addCapsule(f);
+    f.add<UnitState>();
+    auto& hp = f.add<HealthSystem>();
+    hp.MaxHp = facts.health;
+    hp.CurrentHp = facts.health;
+    auto& move = f.add<UnitMovement>();
+    move.walkSpeed = row.walk;
+    move.runSpeed = row.run;
+    auto& pc = f.add<PlayerCombat>();
+    giveMoves(pc, row);
     pc.currentDirection = DIRECTION::Right;
     pc.hitVoiceSFX = "voice_hurt";
     pc.knockdownVoiceSFX = "voice_fall";
