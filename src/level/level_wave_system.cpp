@@ -95,12 +95,13 @@ void EnemyWaveSystem::saveClear(std::int32_t secondsUsed) {
     const GameTables& tables = gameTables(world());
     eng::Store& s = store();
     const std::int32_t unlocked = s.read(keys::levelsUnlocked);
+    const bool unlocks = unlocked < n;
     const int level = tables.levelAt(n);
     // The unlock, the cash, the stars and the record belong together: one transaction, so a crash
     // keeps all of them or none.
     StoreWrites writes;
     writes.emplace_back(std::string(keys::cash), cash::add(s.read(keys::cash), tables.level(level).cash));
-    if (unlocked < n) {
+    if (unlocks) {
         log().info(std::to_string(n));
         writes.emplace_back(std::string(keys::levelsUnlocked), n);
     }
@@ -131,7 +132,7 @@ void EnemyWaveSystem::saveClear(std::int32_t secondsUsed) {
         record::add(s, entry, writes);
     }
     s.write(writes);
-    if (unlocked < n) {
+    if (unlocks) {
         log().info(std::to_string(s.read(keys::levelsUnlocked)));
     }
     if (level != 0) {
