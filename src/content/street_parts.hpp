@@ -24,6 +24,9 @@ CameraFollow& buildCamera(eng::World& w, const Framing& framing, float streetEnd
 void buildSounds(eng::World& w, int level);
 // Where the chosen fighter comes in.
 void buildSpawn(eng::World& w);
+// A modes' street: the first level's look to streetEnd, its camera, input, sounds and spawn,
+// fought as one area named `area` from the start to the end.
+void openStreet(eng::World& w, const char* area, float streetEnd);
 
 // The HUD: the score, time and health, the counts and the touch controls.
 struct Hud {

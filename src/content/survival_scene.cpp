@@ -89,23 +89,7 @@ void buildScreens(eng::World& w, SurvivalRun& run) {
 } // namespace
 
 void buildSurvival(eng::World& w) {
-    const Tables& tables = tablesOf(w);
-    static const LevelRow none;
-    const LevelRow& first = tables.levels.empty() ? none : tables.levels.front();
-    buildStreet(w, first, kStreetEnd);
-    CameraFollow& follow = buildCamera(w, first.camera, kStreetEnd);
-    w.create("input").add<InputManager>();
-    w.create("levelinit").add<LevelInit>();
-    buildSounds(w, 1);
-    buildSpawn(w);
-
-    eng::Object& area = w.create("survivalarea");
-    area.setPosition({0.5f * kStreetEnd + 4.0f, 1.0f, 0.0f});
-    auto& box = area.add<eng::BoxCollider>();
-    box.size = {-kStreetEnd, 2.0f, 8.0f};
-    box.isTrigger = true;
-    follow.CurrentAreaCollider = &box;
-    w.service<FightArea>().area = eng::Ref<eng::BoxCollider>(&box);
+    openStreet(w, "survivalarea", kStreetEnd);
 
     eng::Object& runObject = w.create("survival");
     auto& run = runObject.add<SurvivalRun>();

@@ -60,23 +60,7 @@ void buildPanel(eng::World& w, eng::Object& uiRoot, TrainingRoom& room) {
 } // namespace
 
 void buildTraining(eng::World& w) {
-    const Tables& tables = tablesOf(w);
-    static const LevelRow none;
-    const LevelRow& first = tables.levels.empty() ? none : tables.levels.front();
-    buildStreet(w, first, kStreetEnd);
-    CameraFollow& follow = buildCamera(w, first.camera, kStreetEnd);
-    w.create("input").add<InputManager>();
-    w.create("levelinit").add<LevelInit>();
-    buildSounds(w, 1);
-    buildSpawn(w);
-
-    eng::Object& area = w.create("trainingarea");
-    area.setPosition({0.5f * kStreetEnd + 4.0f, 1.0f, 0.0f});
-    auto& zone = area.add<eng::BoxCollider>();
-    zone.size = {-kStreetEnd, 2.0f, 8.0f};
-    zone.isTrigger = true;
-    follow.CurrentAreaCollider = &zone;
-    w.service<FightArea>().area = eng::Ref<eng::BoxCollider>(&zone);
+    openStreet(w, "trainingarea", kStreetEnd);
 
     eng::Object& uiRoot = canvas(w, "UI");
     uiRoot.setTag(std::string(tags::UI));
@@ -96,7 +80,7 @@ void buildTraining(eng::World& w) {
 
     auto& room = w.create("training").add<TrainingRoom>();
     // The dummy is one of the first street's crowd.
-    room.dummy = makeEnemy(w, tables.crowdKind(1, 0), {-1.5f, 0.0f, 0.0f}, 1).ref();
+    room.dummy = makeEnemy(w, tablesOf(w).crowdKind(1, 0), {-1.5f, 0.0f, 0.0f}, 1).ref();
     buildPanel(w, uiRoot, room);
 }
 
