@@ -50,7 +50,7 @@ public:
     virtual double turnDelay() const { return 0.0; }
     // Its turn was cut short (a blow, a knockdown, its death): whatever it holds lets go.
     virtual void interrupted(EnemyAI& /*ai*/) {}
-    // It was thrown and came down: a guard it keeps is down for a while.
+    // It was thrown or fell from the air and got up: a guard it keeps is down for a while.
     virtual void guardBroken() {}
 };
 

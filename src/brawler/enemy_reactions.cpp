@@ -166,9 +166,6 @@ eng::Routine EnemyReactions::flight() {
         co_return;
     }
     CameraShake::ShakeMainCamera(world(), 0.3f);
-    if (EnemyBehaviour* b = e.behaviour()) {
-        b->guardBroken(); // it gets up with its guard still down
-    }
     // The fall hurts the one thrown, but a combo counts only those it lands on.
     if (auto* health = object().get<HealthSystem>(); health && throwBlow_) {
         health->subtractHealth(throwBlow_->damage);
@@ -229,6 +226,9 @@ eng::Routine EnemyReactions::lieAndRise() {
     e.setState(UNITSTATE::STANDUP);
     co_await eng::waitSeconds(e.standUpTime);
     e.setState(UNITSTATE::IDLE);
+    if (EnemyBehaviour* b = e.behaviour()) {
+        b->guardBroken(); // thrown down or fallen from the air, it gets up with its guard down
+    }
 }
 
 bool EnemyReactions::takes(const DamageObjectPtr& d) {

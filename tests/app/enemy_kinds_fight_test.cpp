@@ -130,22 +130,28 @@ TEST(EnemyKindsFight, TheBossIsInTheDumpOfItsLevelOnly) {
     EXPECT_FALSE(dumps[1].contains("boss")) << r.out;
 }
 
-// What comes round a shield's front guard: a body thrown onto it and the special's spin (a blow
-// out of a dodge too: the dodge's own test); a plain punch from the front is stopped (above).
-TEST(EnemyKindsFight, ThrownBodiesAndTheSpecialBreakTheShieldsFront) {
+// What comes round a shield's front guard: a body thrown onto it, the special's spin, and any
+// blow for a while after it was itself thrown down and got up (a blow out of a dodge too: the
+// dodge's own test); a plain punch from the front is stopped (above).
+TEST(EnemyKindsFight, ThrownBodiesTheSpecialAndAThrowBreakTheShieldsFront) {
     struct Case {
         const char* how;
+        const char* dx;
         const char* steps;
     };
     const Case cases[] = {
         // A thug held in front of it and thrown forward, onto the shield.
-        {"a thrown body",
+        {"a thrown body", "-2.6",
          "spawn thug -1.2 0\nseconds 1.5\ndump\nhold Right\nseconds 0.4\nrelease Right\ntap Kick\n"
          "seconds 1.5"},
-        {"the special", "seconds 1.5\ndump\ntap Special\nseconds 0.8"},
+        {"the special", "-2.6", "seconds 1.5\ndump\ntap Special\nseconds 0.8"},
+        // Held, thrown forward, up again and back at the fighter with its guard still down.
+        {"thrown itself", "-1.2",
+         "seconds 1.5\nhold Right\nseconds 0.4\nrelease Right\ntap Kick\nuntil enemy shield IDLE 6\n"
+         "until enemy shield PUNCH 5\ndump\ntap Punch\nseconds 0.5"},
     };
     for (const Case& c : cases) {
-        const KindRun r = tryKind("shield", "-2.6", c.steps);
+        const KindRun r = tryKind("shield", c.dx, c.steps);
         ASSERT_EQ(r.dumps.size(), 3u) << c.how << r.out;
         EXPECT_LT(enemy(r.dumps[2], "shield")["health"], enemy(r.dumps[1], "shield")["health"]) << c.how;
     }
