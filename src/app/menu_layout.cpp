@@ -1,0 +1,531 @@
+#include "app/menu_layout.hpp"
+
+#include "engine/object.hpp"
+#include "engine/world.hpp"
+#include "state/keys.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+constexpr eng::Rect kCanvas{{0.0f, 0.0f}, {eng::kCanvasWidth, eng::kCanvasHeight}};
+// Under this many page pixels a canvas unit, the desktop's buttons are too small for a thumb.
+constexpr double kPhoneScale = 0.7;
+// Grown in place, a button's text grows with it, no more than this.
+constexpr float kSidewaysTextGrowth = 1.4f;
+// The widest letters of the game's faces, as a share of the text's size.
+constexpr float kLetterWidth = 0.6f;
+
+// Sizes in canvas units for the window: a thumb's target, the room kept at the window's edges and
+// between neighbours.
+struct Units {
+    MenuShape shape = MenuShape::Desktop;
+    eng::Rect screen;
+    float thumb = 0.0f;
+    float gap = 0.0f;
+};
+
+// One place on the screen. What was built on the same rectangle shares it (Select and Buy, the
+// music's ON and OFF, a level tile on each page).
+struct Item {
+    std::vector<eng::Object*> objects;
+    eng::Rect built;
+    eng::Rect now;
+    bool button = false;
+    float text = 1.0f; // how much its text grows
+    std::size_t longest = 0;
+};
+
+bool placed(const eng::Widget& w) {
+    return w.anchorMin == w.anchorMax;
+}
+
+bool isItem(const eng::Object& o) {
+    const auto* w = o.get<eng::Widget>();
+    return w && placed(*w) && (o.get<eng::Label>() || o.get<eng::Button>());
+}
+
+eng::Rect parentRect(const eng::Object& o) {
+    if (const eng::Object* p = o.parent()) {
+        if (const auto* w = p->get<eng::Widget>()) {
+            return w->rect();
+        }
+    }
+    return kCanvas;
+}
+
+eng::Rect around(eng::Vec2 centre, eng::Vec2 size) {
+    return {centre - size * 0.5f, centre + size * 0.5f};
+}
+
+eng::Rect moved(const eng::Rect& r, eng::Vec2 by) {
+    return {r.min + by, r.max + by};
+}
+
+eng::Rect widened(const eng::Rect& r, float by) {
+    return {r.min - eng::Vec2{by}, r.max + eng::Vec2{by}};
+}
+
+void put(eng::Object& o, const eng::Rect& r) {
+    auto* w = o.get<eng::Widget>();
+    const eng::Rect parent = parentRect(o);
+    w->anchorMin = w->anchorMax = eng::Vec2{0.0f};
+    w->offsetMin = r.min - parent.min;
+    w->offsetMax = r.max - parent.min;
+}
+
+// What is drawn on a button (a level's lock, its word) grows with the button's text.
+void growInside(eng::Object& o, float by) {
+    for (eng::Object* c : o.children()) {
+        if (auto* w = c->get<eng::Widget>(); w && placed(*w)) {
+            w->offsetMin *= by;
+            w->offsetMax *= by;
+        }
+        if (auto* l = c->get<eng::Label>()) {
+            l->size *= by;
+        }
+        growInside(*c, by);
+    }
+}
+
+// Puts each item where the layout placed it, its text grown, no wider than the item holds.
+void apply(std::vector<Item>& items) {
+    for (Item& item : items) {
+        const float fits =
+            item.longest ? item.now.size().x / (kLetterWidth * static_cast<float>(item.longest)) : 0.0f;
+        for (eng::Object* o : item.objects) {
+            put(*o, item.now);
+            if (auto* l = o->get<eng::Label>()) {
+                const float grown = l->size * item.text;
+                l->size = std::max(l->size, fits > 0.0f ? std::min(grown, fits) : grown);
+            }
+            growInside(*o, item.text);
+        }
+    }
+}
+
+void add(std::vector<Item>& items, eng::Object& o) {
+    const eng::Rect r = o.get<eng::Widget>()->rect();
+    const auto* label = o.get<eng::Label>();
+    const std::size_t length = label ? label->text.size() : 0;
+    for (Item& item : items) {
+        if (item.built == r) {
+            item.objects.push_back(&o);
+            item.button = item.button || o.get<eng::Button>();
+            item.longest = std::max(item.longest, length);
+            return;
+        }
+    }
+    items.push_back({{&o}, r, r, o.get<eng::Button>() != nullptr, 1.0f, length});
+}
+
+// The items of a screen: its placed labels and buttons, those of the groups stretched over it
+// (pages, the fader) too; the panels shown over it are screens of their own.
+void collect(eng::Object& screen, std::vector<Item>& items, std::vector<eng::Object*>& panels) {
+    for (eng::Object* c : screen.children()) {
+        const auto* w = c->get<eng::Widget>();
+        if (!w || c->name() == screens::HUD) {
+            continue; // the street's HUD has a layout of its own
+        }
+        if (isItem(*c)) {
+            add(items, *c);
+        } else if (w->modal) {
+            panels.push_back(c);
+        } else if (!placed(*w)) {
+            collect(*c, items, panels);
+        }
+    }
+}
+
+// A dialog's box: the placed backing its shade holds the dialog's content in.
+eng::Object* dialogBox(eng::Object& shade) {
+    for (eng::Object* c : shade.children()) {
+        const auto* w = c->get<eng::Widget>();
+        if (w && placed(*w) && !isItem(*c) && !c->children().empty()) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+// Rows of items, top to bottom: an item joins the row whose first item's height holds its middle.
+std::vector<std::vector<Item*>> rowsOf(std::vector<Item>& items) {
+    std::vector<Item*> order;
+    for (Item& i : items) {
+        order.push_back(&i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Item* a, const Item* b) { return a->built.center().y < b->built.center().y; });
+    std::vector<std::vector<Item*>> rows;
+    for (Item* i : order) {
+        const float y = i->built.center().y;
+        if (rows.empty() || y > rows.back().front()->built.max.y || y < rows.back().front()->built.min.y) {
+            rows.emplace_back();
+        }
+        rows.back().push_back(i);
+    }
+    for (auto& row : rows) {
+        std::stable_sort(row.begin(), row.end(), [](const Item* a, const Item* b) {
+            return a->built.center().x < b->built.center().x;
+        });
+    }
+    return rows;
+}
+
+float heightOf(const std::vector<Item*>& row) {
+    float h = 0.0f;
+    for (const Item* i : row) {
+        h = std::max(h, i->now.size().y);
+    }
+    return h;
+}
+
+// Upright: a row's items side by side across `width`, grown as far as `growth` and the width let
+// them, buttons never under a thumb. Returns the row's height; items are placed from y = 0.
+float spreadRow(std::vector<Item*>& row, float centreX, float width, float growth, const Units& u) {
+    float built = 0.0f;
+    for (const Item* i : row) {
+        built += i->built.size().x;
+    }
+    const float gaps = u.gap * static_cast<float>(row.size() - 1);
+    const float s = built > 0.0f ? std::min(growth, (width - gaps) / built) : growth;
+    float total = gaps;
+    for (Item* i : row) {
+        eng::Vec2 size = i->built.size() * s;
+        if (i->button) {
+            size = glm::max(size, eng::Vec2{u.thumb});
+        }
+        i->now = {{0.0f, 0.0f}, size};
+        i->text = s;
+        total += size.x;
+    }
+    const float h = heightOf(row);
+    float x = centreX - total * 0.5f;
+    for (Item* i : row) {
+        const eng::Vec2 size = i->now.size();
+        i->now = around({x + size.x * 0.5f, h * 0.5f}, size);
+        x += size.x + u.gap;
+    }
+    return h;
+}
+
+// Sideways: a row keeps its items' places across, each button grown to a thumb, and pushes its
+// neighbours right where a grown one would cover them.
+float growRow(std::vector<Item*>& row, float dx, const Units& u) {
+    for (Item* i : row) {
+        eng::Vec2 size = i->built.size();
+        if (i->button) {
+            const eng::Vec2 grown = glm::max(size, eng::Vec2{u.thumb});
+            i->text = size.y > 0.0f ? std::min(kSidewaysTextGrowth, grown.y / size.y) : 1.0f;
+            size = grown;
+        }
+        i->now = around({i->built.center().x + dx, 0.0f}, size);
+    }
+    for (std::size_t k = 1; k < row.size(); ++k) {
+        const float push = row[k - 1]->now.max.x + u.gap - row[k]->now.min.x;
+        if (push > 0.0f && (row[k]->button || row[k - 1]->button)) {
+            row[k]->now = moved(row[k]->now, {push, 0.0f});
+        }
+    }
+    const float h = heightOf(row);
+    for (Item* i : row) {
+        i->now = moved(i->now, {0.0f, h * 0.5f});
+    }
+    return h;
+}
+
+void stack(std::vector<Item*>& row, float top) {
+    for (Item* i : row) {
+        i->now = moved(i->now, {0.0f, top});
+    }
+}
+
+// Sideways, a screen keeps its design: each button grows where it stands, the window's edges
+// take what was anchored at the canvas's, and what a grown button would cover moves below it
+// (or above it, at the window's bottom).
+void growInPlace(std::vector<Item>& items, const Units& u) {
+    for (Item& i : items) {
+        const eng::Object& o = *i.objects.front();
+        const eng::Vec2 anchor = o.get<eng::Widget>()->anchorMin;
+        // On a wider window what hugs the canvas's sides hugs the window's.
+        const float shift = anchor.x == 0.0f   ? u.screen.min.x - kCanvas.min.x
+                            : anchor.x == 1.0f ? u.screen.max.x - kCanvas.max.x
+                                               : 0.0f;
+        eng::Vec2 size = i.built.size();
+        if (i.button) {
+            const eng::Vec2 grown = glm::max(size, eng::Vec2{u.thumb});
+            i.text = size.y > 0.0f ? std::min(kSidewaysTextGrowth, grown.y / size.y) : 1.0f;
+            size = grown;
+        }
+        i.now = around(i.built.center() + eng::Vec2{shift, 0.0f}, size);
+        const eng::Vec2 low = u.screen.min + eng::Vec2{u.gap} - i.now.min;
+        const eng::Vec2 high = u.screen.max - eng::Vec2{u.gap} - i.now.max;
+        i.now = moved(i.now, glm::min(glm::max(eng::Vec2{0.0f}, low), high));
+    }
+    std::vector<Item*> order;
+    for (Item& i : items) {
+        order.push_back(&i);
+    }
+    auto clash = [&](const Item* a, const Item* b) {
+        return (a->button || b->button) &&
+               widened(a->now, u.gap * 0.5f).overlaps(widened(b->now, u.gap * 0.5f));
+    };
+    auto byY = [](const Item* a, const Item* b) { return a->now.center().y < b->now.center().y; };
+    std::stable_sort(order.begin(), order.end(), byY);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        for (std::size_t j = 0; j < k; ++j) {
+            if (clash(order[j], order[k])) {
+                order[k]->now =
+                    moved(order[k]->now, {0.0f, order[j]->now.max.y + u.gap - order[k]->now.min.y});
+            }
+        }
+    }
+    // From the bottom up, what went past the window's bottom comes back up and what lies on a
+    // banner's place or on a button below it moves above them, pushing what it meets in turn.
+    const eng::BannerSlots slots = eng::bannerSlots(u.screen.size().x / u.screen.size().y);
+    std::vector<Item> banners;
+    for (const eng::Rect& r : {slots.top, slots.side, slots.rectangle}) {
+        banners.push_back({{}, r, r, true, 1.0f, 0});
+    }
+    std::vector<const Item*> settled;
+    for (const Item& b : banners) {
+        settled.push_back(&b);
+    }
+    std::stable_sort(order.begin(), order.end(), byY);
+    for (std::size_t k = order.size(); k-- > 0;) {
+        Item& item = *order[k];
+        const float over = item.now.max.y - (u.screen.max.y - u.gap);
+        if (over > 0.0f) {
+            item.now = moved(item.now, {0.0f, -over});
+        }
+        for (std::size_t pass = 0; pass < settled.size(); ++pass) {
+            bool moved_ = false;
+            for (const Item* below : settled) {
+                const bool banner = below->objects.empty();
+                // Never off the window's top: there it stays, where the test of the screens finds it.
+                const float up = below->now.min.y - u.gap - item.now.max.y;
+                if ((item.button || !banner) && clash(below, &item) &&
+                    item.now.min.y + up >= u.screen.min.y) {
+                    item.now = moved(item.now, {0.0f, up});
+                    moved_ = true;
+                }
+            }
+            if (!moved_) {
+                break;
+            }
+        }
+        settled.push_back(&item);
+    }
+}
+
+// Upright, a screen's rows go down the tall window: those of its top half from the top, the
+// others up from the bottom, so that the middle (where the fighter stands) stays open.
+void flowScreen(std::vector<Item>& items, const eng::Rect& built, const Units& u) {
+    auto rows = rowsOf(items);
+    // Clear of the banners: the top one (and the side one) at the window's top, the rectangle at
+    // its bottom left.
+    eng::Rect area = widened(u.screen, -u.gap * 2.0f);
+    area.min.y += eng::kBannerSize.y;
+    area.max.y -= eng::kRectangleBannerSize.y;
+    std::vector<float> heights;
+    for (auto& row : rows) {
+        heights.push_back(spreadRow(row, area.center().x, area.size().x, MenuLayout::kUprightGrowth, u));
+    }
+    float top = area.min.y;
+    float bottom = area.max.y;
+    std::size_t split = 0;
+    while (split < rows.size() && rows[split].front()->built.center().y < built.center().y) {
+        ++split;
+    }
+    float used = u.gap * static_cast<float>(rows.size());
+    for (float h : heights) {
+        used += h;
+    }
+    if (used > area.size().y) {
+        split = rows.size(); // too tall to keep the middle open: one column from the top
+    }
+    for (std::size_t k = 0; k < split; ++k) {
+        stack(rows[k], top);
+        top += heights[k] + u.gap;
+    }
+    for (std::size_t k = rows.size(); k-- > split;) {
+        bottom -= heights[k];
+        stack(rows[k], bottom);
+        bottom -= u.gap;
+    }
+}
+
+// A dialog flows its rows down its box, the box fitted round them in the middle of the window:
+// upright across the window's width, sideways in two columns where one is taller than the window.
+void flowDialog(eng::Object& box, std::vector<Item>& items, const Units& screen) {
+    auto* bw = box.get<eng::Widget>();
+    const eng::Rect built = bw->rect();
+    auto rows = rowsOf(items);
+    const bool upright = screen.shape == MenuShape::Upright;
+    // A dialog's rows stand closer than a screen's, as a list's do.
+    Units u = screen;
+    u.gap = u.thumb / 16.0f;
+    const float pad = u.gap * 2.0f;
+    const float width = upright ? u.screen.size().x - pad * 2.0f : built.size().x;
+    std::vector<float> heights;
+    for (auto& row : rows) {
+        heights.push_back(upright ? spreadRow(row, 0.0f, width - pad * 2.0f, MenuLayout::kUprightGrowth, u)
+                                  : growRow(row, -built.center().x, u));
+    }
+    float one = pad * 2.0f - u.gap;
+    for (float h : heights) {
+        one += h + u.gap;
+    }
+    // The title (a first row with nothing to press) spans both columns.
+    const bool titled = !rows.empty() &&
+                        std::none_of(rows[0].begin(), rows[0].end(), [](const Item* i) { return i->button; });
+    const bool two = !upright && one > u.screen.size().y - pad && rows.size() > 2;
+    const std::size_t first = two && titled ? 1 : 0;
+    const std::size_t half = first + (rows.size() - first + 1) / 2;
+    float y[2] = {pad, pad};
+    if (first == 1) {
+        stack(rows[0], pad);
+        y[0] = y[1] = pad + heights[0] + u.gap;
+    }
+    const float columnGap = pad;
+    for (std::size_t k = first; k < rows.size(); ++k) {
+        const int column = two && k >= half ? 1 : 0;
+        if (two) {
+            for (Item* i : rows[k]) {
+                i->now = moved(i->now, {(column == 0 ? -0.5f : 0.5f) * (width + columnGap), 0.0f});
+            }
+        }
+        stack(rows[k], y[column]);
+        y[column] += heights[k] + u.gap;
+    }
+    const float height = std::max(y[0], y[1]) - u.gap + pad;
+    const eng::Vec2 size{two ? width * 2.0f + columnGap : width, height};
+    // In the middle of the window clear of the banners, or from its top when taller than that.
+    eng::Rect area = widened(u.screen, -screen.gap);
+    area.min.y += eng::kBannerSize.y;
+    area.max.y -= upright ? eng::kRectangleBannerSize.y : 0.0f;
+    const float middle =
+        size.y <= area.size().y ? area.center().y : u.screen.min.y + screen.gap + size.y * 0.5f;
+    const eng::Rect now = around({u.screen.center().x, middle}, size);
+    put(box, now);
+    for (Item& i : items) {
+        i.now = moved(i.now, {now.center().x, now.min.y});
+    }
+}
+
+void layOutScreen(eng::Object& screen, const eng::Rect& built, const Units& u) {
+    std::vector<Item> items;
+    std::vector<eng::Object*> panels;
+    collect(screen, items, panels);
+    if (std::any_of(items.begin(), items.end(), [](const Item& i) { return i.button; })) {
+        if (u.shape == MenuShape::Upright) {
+            flowScreen(items, built, u);
+        } else {
+            growInPlace(items, u);
+        }
+        apply(items);
+    }
+    for (eng::Object* p : panels) {
+        if (eng::Object* box = dialogBox(*p)) {
+            std::vector<Item> inside;
+            std::vector<eng::Object*> over;
+            collect(*box, inside, over);
+            flowDialog(*box, inside, u);
+            apply(inside);
+        } else {
+            layOutScreen(*p, p->get<eng::Widget>()->rect(), u);
+        }
+    }
+}
+
+} // namespace
+
+MenuShape menuShape(const ScreenFit& fit, double pixelRatio) {
+    const double css = fit.pixelsPerUnit / (pixelRatio > 0.0 ? pixelRatio : 1.0);
+    if (css >= kPhoneScale) {
+        return MenuShape::Desktop;
+    }
+    return fit.portrait ? MenuShape::Upright : MenuShape::Sideways;
+}
+
+float thumbUnits(const ScreenFit& fit, double pixelRatio) {
+    return kThumbCss * static_cast<float>(std::max(pixelRatio, 0.1) / fit.pixelsPerUnit);
+}
+
+void MenuLayout::fit(eng::World& world, int width, int height, double pixelRatio) {
+    std::vector<eng::ObjectRef> canvases;
+    for (eng::Object* o : world.objects()) {
+        if (!o->parent() && o->get<eng::Canvas>() && !o->destroying()) {
+            canvases.push_back(o->ref());
+        }
+    }
+    auto same = [](const std::vector<eng::ObjectRef>& a, const std::vector<eng::ObjectRef>& b) {
+        return std::equal(
+            a.begin(), a.end(), b.begin(), b.end(),
+            [](const eng::ObjectRef& x, const eng::ObjectRef& y) { return x.get() == y.get(); });
+    };
+    if (!same(canvases, canvases_)) {
+        // A new scene's screens, as built.
+        built_.clear();
+        canvases_ = canvases;
+        for (const eng::ObjectRef& c : canvases_) {
+            capture(*c.get());
+        }
+        width_ = height_ = 0;
+    }
+    if (width == width_ && height == height_ && pixelRatio == ratio_) {
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    ratio_ = pixelRatio;
+    restore();
+    const ScreenFit f = screenFit(width, height);
+    Units u;
+    u.shape = menuShape(f, pixelRatio);
+    if (u.shape == MenuShape::Desktop) {
+        return;
+    }
+    u.screen = f.screen;
+    u.thumb = thumbUnits(f, pixelRatio);
+    u.gap = u.thumb / 8.0f;
+    for (const eng::ObjectRef& c : canvases_) {
+        if (eng::Object* o = c.get()) {
+            layOutScreen(*o, kCanvas, u);
+        }
+    }
+}
+
+void MenuLayout::capture(eng::Object& o) {
+    if (o.name() == screens::HUD) {
+        return;
+    }
+    if (const auto* w = o.get<eng::Widget>()) {
+        const auto* l = o.get<eng::Label>();
+        built_.push_back({&o, w->anchorMin, w->anchorMax, w->offsetMin, w->offsetMax, l ? l->size : 0.0f});
+    }
+    for (eng::Object* child : o.children()) {
+        capture(*child);
+    }
+}
+
+void MenuLayout::restore() {
+    for (const Placed& p : built_) {
+        if (eng::Object* o = p.object.get()) {
+            if (auto* w = o->get<eng::Widget>()) {
+                w->anchorMin = p.anchorMin;
+                w->anchorMax = p.anchorMax;
+                w->offsetMin = p.offsetMin;
+                w->offsetMax = p.offsetMax;
+            }
+            if (auto* l = o->get<eng::Label>()) {
+                l->size = p.textSize;
+            }
+        }
+    }
+}
+
+} // namespace app
