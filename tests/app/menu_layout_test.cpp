@@ -167,3 +167,27 @@ TEST_F(DesktopMenus, StayAsBuilt) {
 }
 
 } // namespace
+
+namespace {
+
+// On the phone's layout a finger on a button presses it, where the layout put it.
+TEST_P(MenuLayoutTest, AFingerPressesTheButtonsWhereTheyAre) {
+    const Phone phone = GetParam();
+    run("scene MainMenu\nseconds 1\n");
+    show(phone);
+    eng::World& w = game_->world();
+    for (const char* name : {"storebutton", "closestore", "settingsbutton", "applybutton"}) {
+        const eng::Object* o = w.findByName(name);
+        ASSERT_TRUE(o) << name;
+        const eng::Vec2 at = o->get<eng::Widget>()->rect().center();
+        const std::size_t before = w.ui().reachableButtons().size();
+        port_->touchBegan(1, at);
+        run("frames 2\n");
+        port_->touchEnded(1, at);
+        run("frames 3\n");
+        frame();
+        EXPECT_NE(w.ui().reachableButtons().size(), before) << name << " at " << at.x << "," << at.y;
+    }
+}
+
+} // namespace
