@@ -146,12 +146,14 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
                                  {"density", picture.scale * picture.pixelRatio},
                                  {"canvas", {picture.width, picture.height}}};
     // "seconds": the game's own real time, as its frames count it (a stalled page's frames count
-    // no more than a quarter of a second each), for tests that wait on the game, not the clock.
-    page.frameJson = nlohmann::json{{"frames", page.frames}, {"seconds", list.realSeconds},
-                                    {"fps", page.fps},       {"ui", ui},
-                                    {"units", units},        {"picture", quality},
-                                    {"focus", focus},        {"buttons", buttons}}
-                         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // no more than a quarter of a second each), for tests that wait on the game, not the clock:
+    // the world's clock, which runs on through a pause, where the picture's own time holds still.
+    page.frameJson =
+        nlohmann::json{{"frames", page.frames}, {"seconds", page.game->world().clock().realSeconds()},
+                       {"fps", page.fps},       {"ui", ui},
+                       {"units", units},        {"picture", quality},
+                       {"focus", focus},        {"buttons", buttons}}
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return page.frameJson.c_str();
 }
 
