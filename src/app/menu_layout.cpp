@@ -1,5 +1,6 @@
 #include "app/menu_layout.hpp"
 
+#include "app/menu_layout_parts.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
 #include "state/keys.hpp"
@@ -11,33 +12,12 @@ namespace app {
 
 namespace {
 
-constexpr eng::Rect kCanvas{{0.0f, 0.0f}, {eng::kCanvasWidth, eng::kCanvasHeight}};
+using namespace menu;
+
 // Under this many page pixels a canvas unit, the desktop's buttons are too small for a thumb.
 constexpr double kPhoneScale = 0.7;
-// Grown in place, a button's text grows with it, no more than this.
-constexpr float kSidewaysTextGrowth = 1.4f;
 // The widest letters of the game's faces, as a share of the text's size.
 constexpr float kLetterWidth = 0.6f;
-
-// Sizes in canvas units for the window: a thumb's target, the room kept at the window's edges and
-// between neighbours.
-struct Units {
-    MenuShape shape = MenuShape::Desktop;
-    eng::Rect screen;
-    float thumb = 0.0f;
-    float gap = 0.0f;
-};
-
-// One place on the screen. What was built on the same rectangle shares it (Select and Buy, the
-// music's ON and OFF, a level tile on each page).
-struct Item {
-    std::vector<eng::Object*> objects;
-    eng::Rect built;
-    eng::Rect now;
-    bool button = false;
-    float text = 1.0f; // how much its text grows
-    std::size_t longest = 0;
-};
 
 bool placed(const eng::Widget& w) {
     return w.anchorMin == w.anchorMax;
@@ -55,18 +35,6 @@ eng::Rect parentRect(const eng::Object& o) {
         }
     }
     return kCanvas;
-}
-
-eng::Rect around(eng::Vec2 centre, eng::Vec2 size) {
-    return {centre - size * 0.5f, centre + size * 0.5f};
-}
-
-eng::Rect moved(const eng::Rect& r, eng::Vec2 by) {
-    return {r.min + by, r.max + by};
-}
-
-eng::Rect widened(const eng::Rect& r, float by) {
-    return {r.min - eng::Vec2{by}, r.max + eng::Vec2{by}};
 }
 
 void put(eng::Object& o, const eng::Rect& r) {
@@ -240,84 +208,6 @@ float growRow(std::vector<Item*>& row, float dx, const Units& u) {
 void stack(std::vector<Item*>& row, float top) {
     for (Item* i : row) {
         i->now = moved(i->now, {0.0f, top});
-    }
-}
-
-// Sideways, a screen keeps its design: each button grows where it stands, the window's edges
-// take what was anchored at the canvas's, and what a grown button would cover moves below it
-// (or above it, at the window's bottom).
-void growInPlace(std::vector<Item>& items, const Units& u) {
-    for (Item& i : items) {
-        const eng::Object& o = *i.objects.front();
-        const eng::Vec2 anchor = o.get<eng::Widget>()->anchorMin;
-        // On a wider window what hugs the canvas's sides hugs the window's.
-        const float shift = anchor.x == 0.0f   ? u.screen.min.x - kCanvas.min.x
-                            : anchor.x == 1.0f ? u.screen.max.x - kCanvas.max.x
-                                               : 0.0f;
-        eng::Vec2 size = i.built.size();
-        if (i.button) {
-            const eng::Vec2 grown = glm::max(size, eng::Vec2{u.thumb});
-            i.text = size.y > 0.0f ? std::min(kSidewaysTextGrowth, grown.y / size.y) : 1.0f;
-            size = grown;
-        }
-        i.now = around(i.built.center() + eng::Vec2{shift, 0.0f}, size);
-        const eng::Vec2 low = u.screen.min + eng::Vec2{u.gap} - i.now.min;
-        const eng::Vec2 high = u.screen.max - eng::Vec2{u.gap} - i.now.max;
-        i.now = moved(i.now, glm::min(glm::max(eng::Vec2{0.0f}, low), high));
-    }
-    std::vector<Item*> order;
-    for (Item& i : items) {
-        order.push_back(&i);
-    }
-    auto clash = [&](const Item* a, const Item* b) {
-        return (a->button || b->button) &&
-               widened(a->now, u.gap * 0.5f).overlaps(widened(b->now, u.gap * 0.5f));
-    };
-    auto byY = [](const Item* a, const Item* b) { return a->now.center().y < b->now.center().y; };
-    std::stable_sort(order.begin(), order.end(), byY);
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        for (std::size_t j = 0; j < k; ++j) {
-            if (clash(order[j], order[k])) {
-                order[k]->now =
-                    moved(order[k]->now, {0.0f, order[j]->now.max.y + u.gap - order[k]->now.min.y});
-            }
-        }
-    }
-    // From the bottom up, what went past the window's bottom comes back up and what lies on a
-    // banner's place or on a button below it moves above them, pushing what it meets in turn.
-    const eng::BannerSlots slots = eng::bannerSlots(u.screen.size().x / u.screen.size().y);
-    std::vector<Item> banners;
-    for (const eng::Rect& r : {slots.top, slots.side, slots.rectangle}) {
-        banners.push_back({{}, r, r, true, 1.0f, 0});
-    }
-    std::vector<const Item*> settled;
-    for (const Item& b : banners) {
-        settled.push_back(&b);
-    }
-    std::stable_sort(order.begin(), order.end(), byY);
-    for (std::size_t k = order.size(); k-- > 0;) {
-        Item& item = *order[k];
-        const float over = item.now.max.y - (u.screen.max.y - u.gap);
-        if (over > 0.0f) {
-            item.now = moved(item.now, {0.0f, -over});
-        }
-        for (std::size_t pass = 0; pass < settled.size(); ++pass) {
-            bool moved_ = false;
-            for (const Item* below : settled) {
-                const bool banner = below->objects.empty();
-                // Never off the window's top: there it stays, where the test of the screens finds it.
-                const float up = below->now.min.y - u.gap - item.now.max.y;
-                if ((item.button || !banner) && clash(below, &item) &&
-                    item.now.min.y + up >= u.screen.min.y) {
-                    item.now = moved(item.now, {0.0f, up});
-                    moved_ = true;
-                }
-            }
-            if (!moved_) {
-                break;
-            }
-        }
-        settled.push_back(&item);
     }
 }
 
