@@ -53,19 +53,21 @@ int runAutoplay(const Options& o, std::ostream& out) {
     config.seed = o.seed;
     config.echoLog = o.verbose;
     config.wav = o.wav.value_or("");
+    config.date = o.date;
     Game game(config);
     deterministicAds(game);
     prepare(game.store(), o.level, o.fighter);
     std::unique_ptr<Recorder> recorder;
     if (o.record) {
         recorder = std::make_unique<Recorder>();
-        if (!recorder->open(
-                *o.record, {o.seed, versionText(), o.level, o.fighter, true, game.store().snapshot()}, why)) {
+        ReplayHeader header{o.seed, versionText(), o.level, o.fighter, true, game.store().snapshot(), {}};
+        header.date = formatDate(calendarOf(game.world()).today());
+        if (!recorder->open(*o.record, header, why)) {
             out << "kestrune: " << why << std::endl;
             return 2;
         }
     }
-    Bot bot({o.level, o.fighter, true});
+    Bot bot({o.level, o.fighter, true, !o.basicMoves});
     eng::World& w = game.world();
     int won = 0;
     game.boot();
@@ -153,6 +155,8 @@ int runReplay(const Options& o, std::ostream& out) {
     config.dataDir = dir.path();
     config.seed = h.seed;
     config.echoLog = o.verbose;
+    // The day the session saw; a recording made before days were recorded plays on the one given.
+    config.date = h.date.empty() ? o.date : parseDate(h.date);
     Game game(config);
     deterministicAds(game);
     for (const auto& [k, v] : h.store) {

@@ -20,7 +20,8 @@
 namespace app {
 
 namespace {
-const char* kMoves[] = {"Left", "Right", "Up", "Down", "Punch", "Kick", "Defend", "Run", "Jump"};
+const char* kMoves[] = {"Left",   "Right", "Up",   "Down",    "Punch", "Kick",
+                        "Defend", "Run",   "Jump", "Special", "Dodge"};
 }
 
 void Bot::hold(eng::World& world, const char* action, bool down) {
@@ -234,10 +235,18 @@ void Bot::engage(eng::World& world, PlayerCombat& me, EnemyAI& target, const eng
         hold(world, wantLeft ? "Left" : "Right", std::fabs(gz) < 0.6f);
         return;
     }
+    if (goal_.newMoves && newMove(world, me, target, ax, facing)) {
+        return;
+    }
     if (std::fabs(dz) > 0.3f) {
         hold(world, dz < 0.0f ? "Up" : "Down", true);
     }
-    if (ax > 1.25f) {
+    // A standing enemy with another beyond it is walked into (a hold, then a throw onto that one)
+    // by a bot that uses the new moves; a lone one is cheaper to beat with the combos.
+    const bool standing = target.state() == UNITSTATE::IDLE || target.state() == UNITSTATE::WALK;
+    const bool throwable = goal_.newMoves && standing && std::fabs(dz) < 0.4f &&
+                           crowdNear(world, q + eng::Vec3{wantLeft ? 1.5f : -1.5f, 0.0f, 0.0f}, 1.2f) >= 1;
+    if (ax > (throwable ? 0.9f : 1.25f)) {
         hold(world, wantLeft ? "Left" : "Right", true);
         return;
     }

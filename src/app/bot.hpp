@@ -23,6 +23,8 @@ public:
         int level = 1;
         int fighter = 0;
         bool watchReviveAds = true;
+        // Holds, knees, the special and the dodge besides the combos.
+        bool newMoves = true;
     };
     enum class Outcome { Playing, Won, Lost };
 
@@ -49,6 +51,9 @@ private:
     bool unstick(eng::World& world, PlayerCombat& me, const eng::Vec3& p);
     static EnemyAI* nearestEnemy(eng::World& world, const eng::Vec3& p);
     void engage(eng::World& world, PlayerCombat& me, EnemyAI& target, const eng::Vec3& p);
+    // The moves beyond the combos (bot_moves.cpp); whether one took the frame.
+    bool newMove(eng::World& world, PlayerCombat& me, EnemyAI& target, float ax, bool facing);
+    int crowdNear(eng::World& world, const eng::Vec3& p, float radius) const;
     // Touches the front-most button with this operation: down this frame, up the next.
     bool touch(eng::World& world, const std::string& operation, const std::string& argument = {});
     void hold(eng::World& world, const char* action, bool down);
@@ -63,6 +68,7 @@ private:
     std::uint64_t lastTouch_ = 0;
     int punchPhase_ = 0;
     std::uint64_t lastPress_ = 0;
+    std::uint64_t lastMove_ = 0;
     bool declined_ = false;
     int revives_ = 0;
     bool wasDead_ = false;

@@ -1,5 +1,6 @@
 #include "app/draw_list_builder.hpp"
 
+#include "app/hud_style.hpp"
 #include "app/street_dressing.hpp"
 #include "app/telegraph_marks.hpp"
 #include "brawler/camera_shake.hpp"
@@ -19,6 +20,8 @@
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
 #include "level/level_play_manager.hpp"
+#include "level/level_wave_system.hpp"
+#include "level/survival_run.hpp"
 #include "services/ad_services.hpp"
 #include "services/platform_bridge.hpp"
 #include "state/game_tables.hpp"
@@ -83,6 +86,26 @@ void readClip(const eng::Object& o, eng::DrawUnit& u, double realNow) {
 
 } // namespace
 
+float comfortStrength(eng::EffectKind kind) {
+    // What flashes or flies across the picture is softened; dust and the glint of a weapon on
+    // the ground, which the player needs, are kept.
+    switch (kind) {
+    case eng::EffectKind::Spark:
+    case eng::EffectKind::Guard:
+        return 0.4f;
+    case eng::EffectKind::Streak:
+    case eng::EffectKind::Ring:
+        return 0.3f;
+    case eng::EffectKind::Debris:
+        return 0.6f;
+    case eng::EffectKind::Dust:
+    case eng::EffectKind::Glint:
+    case eng::EffectKind::ReviveGlow:
+        break;
+    }
+    return 1.0f;
+}
+
 void DrawListBuilder::addBox(const Model& m, int level, eng::DrawList& out) {
     const eng::Object& o = m.object();
     eng::DrawProp p;
@@ -125,6 +148,10 @@ void DrawListBuilder::build(const eng::World& world, eng::DrawList& out, double 
     // backdrop, and their showcase people are met at level 1.
     street_ = world.findOfType<LevelPlay>() != nullptr;
     level_ = std::max(1, gameTables(world).levelAt(world.sceneIndex()));
+    if (const SurvivalRun* run = world.findOfType<SurvivalRun>()) {
+        // A survival run's street wears the look of the district its wave is fought in.
+        level_ = content::district(run->district() - 1).firstLevel;
+    }
     addBodies(world, out);
     if (street_) {
         dressStreet(level_, streetFrom_, streetTo_, out.camera.eye, realNow_, out);
@@ -147,6 +174,9 @@ void DrawListBuilder::build(const eng::World& world, eng::DrawList& out, double 
     addEffects(world, out);
     addTelegraphMarks(world, out);
     addCanvas(world, out);
+    if (street_) {
+        styleHud(world, out);
+    }
     cues_.add(world, level_, out);
     addOverlays(world, out, fps);
     applyComfort(world, out);
@@ -164,10 +194,9 @@ void DrawListBuilder::applyComfort(const eng::World& world, eng::DrawList& out) 
         for (eng::DrawUnit& u : out.units) {
             u.hitFlash = 0.0f;
         }
+        out.scene.flash = 0.0f;
         for (eng::DrawEffect& e : out.effects) {
-            if (e.kind == eng::EffectKind::Spark) {
-                e.strength = 0.4f;
-            }
+            e.strength *= comfortStrength(e.kind);
         }
     }
 }
@@ -191,6 +220,9 @@ void DrawListBuilder::addCamera(const eng::World& world, eng::DrawList& out) con
 void DrawListBuilder::addBodies(const eng::World& world, eng::DrawList& out) {
     std::map<const eng::Object*, ClipMemo> memos;
     const int level = level_;
+    strikers_ = strikersOf(world);
+    const auto* waves = world.findOfType<EnemyWaveSystem>();
+    won_ = street_ && waves && waves->allWavesComplete();
     std::vector<std::pair<const eng::Object*, std::size_t>> unitIndex;
     std::vector<std::pair<Model*, eng::Object*>> weapons;
     const ReachMarks marks(world);
@@ -222,6 +254,12 @@ void DrawListBuilder::addBodies(const eng::World& world, eng::DrawList& out) {
         u.color = m->color;
         u.clipTime = world.clock().realSeconds();
         readClip(o, u, realNow_);
+        const bool standing = [&] {
+            const auto* hp = unitObj->get<HealthSystem>();
+            return !hp || hp->CurrentHp > 0;
+        }();
+        u.face = faceFor(u.clip, static_cast<float>(u.clipTime), u.clipImpact, u.hitFlash,
+                         won_ && standing && u.body == eng::BodyKind::Fighter && control);
         pose(o, u, memos);
         if (m->kind == Model::Kind::Enemy) {
             if (auto* hp = unitObj->get<HealthSystem>();
@@ -256,6 +294,20 @@ void DrawListBuilder::addBodies(const eng::World& world, eng::DrawList& out) {
     clips_ = std::move(memos);
 }
 
+void DrawListBuilder::markMoments(const eng::DrawUnit& u, const ClipMemo& memo) {
+    if (!memo.clip.empty() && (u.clip == "KnockDown_Up" || u.clip == "KnockDown_Down")) {
+        moments_.push_back({eng::EffectKind::Ring, u.feet + eng::Vec3{0.0f, 1.1f, 0.0f}, realNow_});
+    }
+    if (memo.raw != u.clip && (u.clip == "KnockDown_End" || (u.clip == "Lying" && memo.raw == "Death"))) {
+        // The body meets the street: dust along where it lands.
+        moments_.push_back(
+            {eng::EffectKind::Dust, u.feet + eng::Vec3{-0.4f * u.facing, 0.1f, 0.0f}, realNow_});
+    }
+    if (memo.clip == "Death" && u.clip != "Death") {
+        moments_.push_back({eng::EffectKind::ReviveGlow, u.feet, realNow_});
+    }
+}
+
 void DrawListBuilder::pose(const eng::Object& animated, eng::DrawUnit& u,
                            std::map<const eng::Object*, ClipMemo>& memos) {
     const bool enemy = u.body == eng::BodyKind::Enemy;
@@ -267,33 +319,59 @@ void DrawListBuilder::pose(const eng::Object& animated, eng::DrawUnit& u,
     if (const auto it = clips_.find(&animated); it != clips_.end()) {
         memo = it->second;
     }
-    const float time = static_cast<float>(u.clipTime);
-    if (memo.clip != u.clip) {
-        if (!memo.clip.empty() && (u.clip == "KnockDown_Up" || u.clip == "KnockDown_Down")) {
-            moments_.push_back({eng::EffectKind::Ring, u.feet + eng::Vec3{0.0f, 1.1f, 0.0f}, realNow_});
-        }
-        if (memo.clip == "Death" && u.clip != "Death") {
-            moments_.push_back({eng::EffectKind::ReviveGlow, u.feet, realNow_});
-        }
+    float time = static_cast<float>(u.clipTime);
+    if (reeling(u.clip) && (memo.raw != u.clip || time < memo.time)) {
+        // A fresh blow: where it came from holds for the whole reaction.
+        memo.hitFrom = hitFromOf(enemy, u.feet, u.facing, u.clip, strikers_);
+    }
+    // What is drawn: the reaction to where the blow came from, the victory once the street is won.
+    std::string drawn = u.clip;
+    float duration = u.clipDuration;
+    float impact = u.clipImpact;
+    bool loops = u.clipLoops;
+    if (reeling(u.clip)) {
+        u.hitFrom = memo.hitFrom;
+        drawn = reactionClip(memo.hitFrom, u.clip);
+    }
+    memo.wonAt = u.face == eng::FaceState::Cheer ? (memo.wonAt < 0.0 ? realNow_ : memo.wonAt) : -1.0;
+    if (memo.wonAt >= 0.0 &&
+        (u.clip == "Idle" || u.clip == "Walk" || u.clip == "Run" || u.clip == "Defend")) {
+        drawn = "Victory";
+        time = static_cast<float>(realNow_ - memo.wonAt);
+        duration = 1.4f;
+        impact = -1.0f;
+        loops = true;
+    }
+    if (memo.clip != drawn) {
+        markMoments(u, memo);
         memo.fromClip = memo.clip;
         memo.fromTime = memo.time;
         memo.fromDuration = memo.duration;
         memo.fromImpact = memo.impact;
         memo.fromLoops = memo.loops;
-        memo.clip = u.clip;
+        memo.clip = drawn;
     }
+    memo.raw = u.clip;
     memo.time = time;
-    memo.duration = u.clipDuration;
-    memo.impact = u.clipImpact;
-    memo.loops = u.clipLoops;
+    memo.duration = duration;
+    memo.impact = impact;
+    memo.loops = loops;
     memos[&animated] = memo;
-    content::PoseParams p =
-        content::clipPose(u.clip, time, u.clipDuration, u.clipImpact, u.clipLoops, u.look);
-    const float fade = content::crossFadeSeconds(u.clip, u.clipImpact);
+    content::PoseParams p = content::clipPose(drawn, time, duration, impact, loops, u.look);
+    const float fade = drawn == "Victory" ? 0.3f : content::crossFadeSeconds(drawn, impact);
     if (!memo.fromClip.empty() && time < fade) {
         const content::PoseParams from = content::clipPose(memo.fromClip, memo.fromTime, memo.fromDuration,
                                                            memo.fromImpact, memo.fromLoops, u.look);
         p = content::blendPose(from, p, time / fade);
+    }
+    if (drawn == "Victory" && u.facing < 0.0f) {
+        // The fist goes up on the side away from the camera, so the arm does not hide the face.
+        p = content::mirrorPose(p);
+    }
+    // In the street people stand side on to the camera: their faces turn a little towards it,
+    // so a face reads, while their blows stay along the street.
+    if (!u.onShow) {
+        p.gaze = 0.6f * u.facing;
     }
     float yaw = u.facing > 0.0f ? 0.0f : 3.14159265f;
     if (u.onShow) {
@@ -320,6 +398,13 @@ void DrawListBuilder::addEffects(const eng::World& world, eng::DrawList& out) {
         seen[fx] = born;
         e.age = static_cast<float>(std::max(0.0, now - born));
         out.effects.push_back(e);
+        if (fx->name() == "effect:hit_heavy") {
+            // A heavy blow lands with weight: streaks flung out of it and a frame of white.
+            out.effects.push_back({eng::EffectKind::Streak, e.at, e.age});
+            out.scene.flash = std::max(out.scene.flash, e.age < 0.05f ? 0.35f : 0.0f);
+        } else if (fx->name() == "effect:hit") {
+            out.effects.push_back({eng::EffectKind::Streak, e.at, e.age, 0.5f});
+        }
     }
     // Only effects still alive are remembered, so an address used again starts afresh.
     effectBorn_ = std::move(seen);
@@ -332,6 +417,19 @@ void DrawListBuilder::addEffects(const eng::World& world, eng::DrawList& out) {
             out.scene.flash = std::max(out.scene.flash, 0.45f * std::clamp(1.0f - age / 0.12f, 0.0f, 1.0f));
         }
     }
+    // A crate that breaks throws its splinters: each heap of pieces bursts from where it appears.
+    std::map<eng::Vec3, double, ByPlace> heaps;
+    for (const eng::DrawProp& p : out.props) {
+        if (p.kind == eng::PropKind::Pieces) {
+            const auto it = debrisBorn_.find(p.center);
+            const double born = it == debrisBorn_.end() ? now : it->second;
+            heaps.emplace(p.center, born);
+            if (now - born < 0.9) {
+                out.effects.push_back({eng::EffectKind::Debris, p.center, static_cast<float>(now - born)});
+            }
+        }
+    }
+    debrisBorn_ = std::move(heaps);
     // Weapons on the ground glint now and then, so a player sees them.
     for (const eng::DrawProp& p : out.props) {
         if (p.kind == eng::PropKind::Weapon && p.heldBy < 0) {

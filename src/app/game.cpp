@@ -37,6 +37,9 @@ Game::Game(GameConfig config, std::shared_ptr<const content::Tables> tables)
     ads_ = world_->find<AdServices>();
     analytics_ = world_->find<Analytics>();
     analyticsCheck_ = world_->find<AnalyticsCheck>();
+    if (config_.date) {
+        calendarOf(*world_).set(*config_.date);
+    }
     content::installTables(*world_, tables_);
     world_->setBuildList(content::buildList(tables_));
     if (!config_.dataDir.empty()) {

@@ -2,6 +2,7 @@
 
 #include "engine/store.hpp"
 #include "engine/world.hpp"
+#include "state/calendar.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -29,6 +30,8 @@ struct GameConfig {
     std::filesystem::path wav{};
     // How long the end of a run keeps trying to save what the file has not taken yet.
     std::chrono::milliseconds saveWait{5000};
+    // The day the game sees; the machine's when none is given.
+    std::optional<CalendarDate> date{};
 };
 
 // The exit status of a run that ended with changes it could not save, whatever else it did.

@@ -21,19 +21,21 @@ constexpr eng::Rect kCanvas{{0.0f, 0.0f}, {eng::kCanvasWidth, eng::kCanvasHeight
 
 // The HUD's row in two rows on a portrait window, centres in units of the grown HUD from the
 // window's top left (a column kCanvasWidth / kPortraitGrowth wide): cash, clock and pause on
-// top, health and the two counts under them. A size of zero keeps the widget's own.
+// top, health and the two counts under them, the combo below the bar, a survival run's numbers
+// below that. A size of zero keeps the widget's own.
 struct PortraitSpot {
     std::string_view name;
     eng::Vec2 center;
     eng::Vec2 size{0.0f};
 };
 constexpr float kTop = 20.0f; // clear of a phone's notch and status bar
-constexpr std::array<PortraitSpot, 15> kPortraitHud{{
+constexpr std::array<PortraitSpot, 21> kPortraitHud{{
     {"hudbar", {320, (150 + kTop) * 0.5f}, {640, 150 + kTop}},
     {"scoretext", {120, kTop + 40}, {220, 44}},
     {"timetext", {330, kTop + 40}},
     {"pausebutton", {590, kTop + 32}, {80, 79}}, // a thumb's size on a phone
     {"healthframe", {130, kTop + 105}},
+    {"healthrecoverable", {130, kTop + 105}},
     {"healthbar", {130, kTop + 105}},
     {"opponentslabel", {400, kTop + 92}},
     {"opponentremtext", {400, kTop + 122}},
@@ -45,6 +47,13 @@ constexpr std::array<PortraitSpot, 15> kPortraitHud{{
     {"bossname", {320, kTop + 190}},
     {"bosshealthframe", {320, kTop + 222}},
     {"bosshealthbar", {320, kTop + 222}},
+    // The combo, under the bar, where the street begins.
+    {"combotext", {120, kTop + 185}, {200, 48}},
+    {"combocaption", {260, kTop + 185}, {120, 40}},
+    // A survival run's wave, score and district, under the combo and a boss's bar.
+    {"survwavetext", {160, kTop + 280}, {200, 40}},
+    {"survscoretext", {480, kTop + 280}, {200, 40}},
+    {"survdistrict", {320, kTop + 318}, {240, 28}},
 }};
 
 // Text this size and larger is set in the titles' face; the HUD's grown text stays in its own.

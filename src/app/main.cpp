@@ -67,6 +67,7 @@ int runScript(const app::Options& o) {
     config.seed = o.seed;
     config.echoLog = o.verbose;
     config.wav = o.wav.value_or("");
+    config.date = o.date;
     app::Game game(config);
     game.ads().configure(AdServices::Mode::Scripted);
     app::ScenarioRunner runner(game, std::cout);
@@ -118,6 +119,7 @@ int runWindow(const app::Options& o) {
     config.dataDir = dir.path();
     config.seed = o.seed;
     config.echoLog = o.verbose;
+    config.date = o.date;
     app::Game game(config);
     std::unique_ptr<app::Recorder> recorder;
     if (o.record) {
@@ -125,8 +127,9 @@ int runWindow(const app::Options& o) {
         game.ads().configure(AdServices::Mode::Demo);
         game.ads().ads().settings.latencySeconds = 0.0;
         recorder = std::make_unique<app::Recorder>();
-        if (!recorder->open(*o.record, {o.seed, app::versionText(), 1, 0, false, game.store().snapshot()},
-                            why)) {
+        app::ReplayHeader header{o.seed, app::versionText(), 1, 0, false, game.store().snapshot(), {}};
+        header.date = formatDate(calendarOf(game.world()).today());
+        if (!recorder->open(*o.record, header, why)) {
             std::fprintf(stderr, "kestrune: %s\n", why.c_str());
             return 2;
         }

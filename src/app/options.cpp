@@ -40,6 +40,8 @@ public:
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--basic-moves") {
+            o.basicMoves = true;
         } else if (a == "--unchecked") {
             o.unchecked = true;
         } else if (a == "--verbose") {
@@ -106,6 +108,18 @@ public:
         }
         if (a == "--runs") {
             return number(o.runs, 1, 1000);
+        }
+        if (a == "--date") {
+            std::string v;
+            if (!value(v)) {
+                return false;
+            }
+            o.date = parseDate(v);
+            if (!o.date) {
+                fail() = "--date takes a day as YYYY-MM-DD (1970 to 9999), not '" + v + "'";
+                return false;
+            }
+            return true;
         }
         return false;
     }
@@ -190,6 +204,7 @@ const char* usage() {
            "  (no options)                  play in a window; with no display, run the autoplay demo\n"
            "  --headless --script FILE      run a scenario script; exit 0 when every expectation holds\n"
            "  --headless --autoplay         the bot plays: [--level N] [--fighter K] [--runs M]\n"
+           "                                [--basic-moves: no hold, special or dodge]\n"
            "  --record FILE / --replay FILE record or replay a session's input, frame-exact\n"
            "  --replay FILE --unchecked     also play a recording that holds no state hashes\n"
            "  --script FILE --screenshot PNG  run a scenario with the renderer and save its last frame\n"
@@ -197,6 +212,8 @@ const char* usage() {
            "  --data-dir DIR                where progress.db and analytics.jsonl live\n"
            "                                (default $XDG_DATA_HOME/kestrune or ~/.local/share/kestrune)\n"
            "  --seed N                      the seed of the game's random generator (default 1)\n"
+           "  --date YYYY-MM-DD             the day the game sees (the weekly survival run, the dates\n"
+           "                                of results); default today, recorded in a replay\n"
            "  --verbose                     also write the game's log (ads, analytics, steps) to stderr\n"
            "  --help, --version\n"
            "\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/calendar.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,8 +15,9 @@ struct Options {
     bool version = false;
     bool headless = false;
     bool autoplay = false;
-    bool unchecked = false; // a replay without state hashes may play
-    bool verbose = false;   // the game's log on stderr as it is written
+    bool basicMoves = false; // the bot keeps to the combos, guard, run and jump
+    bool unchecked = false;  // a replay without state hashes may play
+    bool verbose = false;    // the game's log on stderr as it is written
     std::optional<std::string> script;
     std::optional<std::string> dataDir;
     std::optional<std::string> record;
@@ -26,6 +29,8 @@ struct Options {
     int level = 1;
     int fighter = 0;
     int runs = 1;
+    // The calendar date the game sees (--date YYYY-MM-DD); the machine's when not given.
+    std::optional<CalendarDate> date;
 };
 
 // Parses argv (without the program name). On a bad flag or value, returns nothing and sets

@@ -68,12 +68,13 @@ bool Recorder::open(const std::string& file, const ReplayHeader& header, std::st
         why = "cannot write " + file;
         return false;
     }
-    out_
-        << nlohmann::json{{"replay", 1},           {"build", header.build},     {"seed", header.seed},
-                          {"level", header.level}, {"fighter", header.fighter}, {"autoplay", header.autoplay},
-                          {"store", header.store}}
-               .dump()
-        << "\n";
+    nlohmann::json head{{"replay", 1},           {"build", header.build},     {"seed", header.seed},
+                        {"level", header.level}, {"fighter", header.fighter}, {"autoplay", header.autoplay},
+                        {"store", header.store}};
+    if (!header.date.empty()) {
+        head["date"] = header.date;
+    }
+    out_ << head.dump() << "\n";
     return true;
 }
 

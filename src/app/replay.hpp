@@ -29,6 +29,8 @@ struct ReplayHeader {
     bool autoplay = false;
     // The saved progress the session started from.
     std::map<std::string, std::int32_t> store;
+    // The day the game saw, YYYY-MM-DD; empty in recordings made before it was recorded.
+    std::string date{};
 };
 
 // Writes a session's input frame by frame, one JSON object a line, and a state hash every

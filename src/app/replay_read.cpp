@@ -1,5 +1,6 @@
 #include "app/replay.hpp"
 #include "engine/input.hpp"
+#include "state/calendar.hpp"
 
 #include <cmath>
 #include <limits>
@@ -124,6 +125,12 @@ ReplayHeader readHeader(const json& j) {
             bad("autoplay", "must be true or false");
         }
         h.autoplay = a->get<bool>();
+    }
+    if (const auto d = j.find("date"); d != j.end()) {
+        if (!d->is_string() || !parseDate(d->get_ref<const std::string&>())) {
+            bad("date", "must be a day as YYYY-MM-DD");
+        }
+        h.date = d->get<std::string>();
     }
     if (const auto st = j.find("store"); st != j.end() && st->is_object()) {
         for (auto it = st->begin(); it != st->end(); ++it) {

@@ -105,6 +105,11 @@ void addPlayCommands(ScenarioRunner& runner);
 // spawn KIND, and the boss in the dump (added by addPlayCommands).
 void addEnemyCommands(ScenarioRunner& runner);
 void addAdCommands(ScenarioRunner& runner);
+// `date`, and the dump's date, survival run and stars (added with the play commands).
+void addModeCommands(ScenarioRunner& runner);
+// `defeat wave` in a survival run: the wave's crowd beaten, until the next wave comes; nothing when
+// no run is on.
+std::optional<ScenarioRunner::Outcome> defeatSurvival(ScenarioRunner& runner, const std::string& which);
 
 // Parses "12", "-3": whole numbers only.
 std::optional<long long> parseInteger(std::string_view text);

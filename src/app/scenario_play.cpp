@@ -26,8 +26,7 @@ using Outcome = ScenarioRunner::Outcome;
 using Args = std::vector<std::string>;
 
 bool knownAction(const std::string& a) {
-    for (std::string_view k : {actions::Punch, actions::Kick, actions::Defend, actions::Jump, actions::Run,
-                               actions::Left, actions::Right, actions::Up, actions::Down}) {
+    for (std::string_view k : actions::fighter) {
         if (a == k) {
             return true;
         }
@@ -36,8 +35,8 @@ bool knownAction(const std::string& a) {
 }
 
 Outcome badAction(const std::string& a) {
-    return ScenarioRunner::error("'" + a +
-                                 "' is not an action (Punch Kick Defend Jump Run Left Right Up Down)");
+    return ScenarioRunner::error(
+        "'" + a + "' is not an action (Punch Kick Defend Jump Run Left Right Up Down Special Dodge)");
 }
 
 PlayerCombat* fighterOf(eng::World& w) {
@@ -124,6 +123,9 @@ void addFightCommands(ScenarioRunner& r) {
         }
         auto* waves = s.game().world().findOfType<WaveMechanics>();
         if (!waves) {
+            if (auto survival = defeatSurvival(s, a[0])) {
+                return *survival;
+            }
             return ScenarioRunner::error("this scene has no enemy waves");
         }
         if (waves->allWavesComplete()) {
@@ -302,6 +304,8 @@ void addPlayDumps(ScenarioRunner& r) {
                 {"health", hp ? hp->CurrentHp : 0},
                 {"maxhealth", hp ? hp->MaxHp : 0},
                 {"grounded", pc->IsGrounded()},
+                {"combo", pc->combo()},
+                {"recoverable", hp ? hp->recoverable : 0},
                 {"screen", fighterOnScreen(r.game().world())}};
     });
     r.addDumpSection("enemies", [&r] {
@@ -339,6 +343,7 @@ void addPlayCommands(ScenarioRunner& r) {
     addScreenCommands(r);
     addEventCommands(r);
     addPlayDumps(r);
+    addModeCommands(r);
     addEnemyCommands(r);
 }
 

@@ -44,4 +44,9 @@ void plateIfSeeThrough(eng::DrawList& out, const eng::Rect& extent, eng::Vec4 te
     out.fill({extent.min - eng::Vec2{pad, pad * 0.5f}, extent.max + eng::Vec2{pad, pad * 0.5f}}, kPlate);
 }
 
+bool isTextPlate(const eng::UiItem& item) {
+    return item.shape == eng::UiShape::Fill && item.style == eng::UiStyle::Flat && item.color == kPlate &&
+           item.icon.empty();
+}
+
 } // namespace app

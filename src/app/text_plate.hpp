@@ -16,5 +16,7 @@ float coverAt(const eng::DrawList& out, eng::Vec2 at);
 // Light text where the street shows through gets a dark plate behind it, so that it reads at
 // 4.5 to 1 or better whatever the street's colours; dark text is written on light fills only.
 void plateIfSeeThrough(eng::DrawList& out, const eng::Rect& extent, eng::Vec4 text);
+// Whether an item is such a plate.
+bool isTextPlate(const eng::UiItem& item);
 
 } // namespace app

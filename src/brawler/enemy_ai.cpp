@@ -1,5 +1,6 @@
 #include "brawler/enemy_ai.hpp"
 
+#include "brawler/enemy_reactions.hpp"
 #include "brawler/enemy_roster.hpp"
 #include "brawler/fight_area.hpp"
 #include "brawler/health_system.hpp"
@@ -53,7 +54,7 @@ void EnemyAI::onEnable() {
     registered_ = true;
     aiEnabled_ = roster.aiEnabled();
     // Do not all strike on the first frame.
-    nextAttackAt_ = clock().gameSeconds() + 0.6 + world().random().range(0.0f, 1.0f);
+    nextAttackAt_ = ownSeconds() + 0.6 + world().random().range(0.0f, 1.0f);
 }
 
 // Destroying an object disables it first, so leaving the roster here covers both.
@@ -144,13 +145,13 @@ void EnemyAI::giveUpToken() {
     world().service<EnemyManager>().giveBackToken(this);
     triedOtherSide_ = false;
     // Others take their turn before this one asks again.
-    tokenAgainAt_ = clock().gameSeconds() + 0.4 + 0.8 * (1.0 - static_cast<double>(kind.aggression));
+    tokenAgainAt_ = ownSeconds() + 0.4 + 0.8 * (1.0 - static_cast<double>(kind.aggression));
 }
 
 void EnemyAI::endTurn() {
     giveUpToken();
     const double wait = kind.attackInterval * (1.5 - static_cast<double>(kind.aggression));
-    nextAttackAt_ = clock().gameSeconds() + wait * static_cast<double>(world().random().range(0.7f, 1.3f));
+    nextAttackAt_ = ownSeconds() + wait * static_cast<double>(world().random().range(0.7f, 1.3f));
 }
 
 void EnemyAI::runAttack(eng::Routine r) {
@@ -290,7 +291,7 @@ eng::Routine EnemyAI::knockdownRoutine(eng::ObjectRef from, float force) {
     setState(UNITSTATE::STANDUP);
     co_await eng::waitSeconds(standUpTime);
     setState(UNITSTATE::IDLE);
-    wakeUntil_ = clock().gameSeconds() + static_cast<double>(wakeUpGraceTime);
+    wakeUntil_ = ownSeconds() + static_cast<double>(wakeUpGraceTime);
 }
 
 eng::Routine EnemyAI::groundHitRoutine() {
@@ -307,7 +308,7 @@ eng::Routine EnemyAI::groundHitRoutine() {
     setState(UNITSTATE::STANDUP);
     co_await eng::waitSeconds(standUpTime);
     setState(UNITSTATE::IDLE);
-    wakeUntil_ = clock().gameSeconds() + static_cast<double>(wakeUpGraceTime);
+    wakeUntil_ = ownSeconds() + static_cast<double>(wakeUpGraceTime);
 }
 
 bool EnemyAI::armoured(const DamageObject& d) {
@@ -325,12 +326,29 @@ bool EnemyAI::armoured(const DamageObject& d) {
     return true;
 }
 
+// A guard raised towards the striker stops what does not break it, with a show of it.
+bool EnemyAI::blocked(const DamageObject& d, const eng::Object* from) {
+    if (d.DefenceOverride || !from || !facesObject(*from)) {
+        return false;
+    }
+    if (auto* a = anim()) {
+        a->ShowDefendEffect();
+        a->AddForce(-0.5f);
+    }
+    SoundPlayer::PlaySFXAtPosition(world(), defendSFX, object().position() + eng::Vec3{0.0f, 1.0f, 0.0f});
+    return true;
+}
+
 void EnemyAI::Hit(DamageObjectPtr d) {
     if (!d || dead()) {
         return;
     }
+    // Held, thrown, in the air or lifted by this blow: the fighter's reactions answer it.
+    if ((d->launches || object().get<EnemyReactions>()) && EnemyReactions::of(*this).takes(d)) {
+        return;
+    }
     const UNITSTATE st = state();
-    if (st == UNITSTATE::KNOCKDOWN || st == UNITSTATE::STANDUP || clock().gameSeconds() < wakeUntil_) {
+    if (st == UNITSTATE::KNOCKDOWN || st == UNITSTATE::STANDUP || ownSeconds() < wakeUntil_) {
         return;
     }
     const bool lying = st == UNITSTATE::KNOCKDOWNGROUNDED || st == UNITSTATE::GROUNDHIT;
@@ -342,12 +360,7 @@ void EnemyAI::Hit(DamageObjectPtr d) {
     if (!lying && behaviour_ && behaviour_->stops(*this, *d)) {
         return;
     }
-    if (st == UNITSTATE::DEFEND && !d->DefenceOverride && from && facesObject(*from)) {
-        if (a) {
-            a->ShowDefendEffect();
-            a->AddForce(-0.5f);
-        }
-        SoundPlayer::PlaySFXAtPosition(world(), defendSFX, object().position() + eng::Vec3{0.0f, 1.0f, 0.0f});
+    if (st == UNITSTATE::DEFEND && blocked(*d, from)) {
         return;
     }
     if (!lying && armoured(*d)) {
@@ -367,6 +380,7 @@ void EnemyAI::Hit(DamageObjectPtr d) {
     auto* health = object().get<HealthSystem>();
     if (health) {
         health->subtractHealth(d->damage);
+        landBlow(object(), *d);
     }
     const bool emptied = health && health->CurrentHp <= 0;
     if (lying) {

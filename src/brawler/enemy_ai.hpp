@@ -115,6 +115,7 @@ protected:
 
 private:
     friend class EnemyManager;
+    friend class EnemyReactions;
     // Where the roster's index of the crowd last put this enemy: which taking of the crowd and
     // which ring, and its place in each (and in the order on x); the roster's to write, so that
     // it finds an enemy's entry without a search.
@@ -144,6 +145,7 @@ private:
     void interrupt();
     // Whether super armour takes the blow without a stagger (then it has taken its health).
     bool armoured(const DamageObject& d);
+    bool blocked(const DamageObject& d, const eng::Object* from);
     eng::Routine attackRoutine(DamageObjectPtr a);
     // The blow as swung: a guard-breaking copy now and then, so that a raised guard is no wall.
     DamageObjectPtr swing(const DamageObjectPtr& a);

@@ -67,7 +67,7 @@ void EnemyAI::pickAttackSide(const eng::Vec3& me, const eng::Vec3& tp, bool othe
         side = -side;
     }
     attackSide_ = side;
-    spotSince_ = clock().gameSeconds();
+    spotSince_ = ownSeconds();
     bestSpotDistance_ = 1e9f;
 }
 
@@ -94,7 +94,7 @@ void EnemyAI::decide() {
         standDown(st, a);
         return;
     }
-    const double now = clock().gameSeconds();
+    const double now = ownSeconds();
     const eng::Vec3 me = object().position();
     const eng::Vec3 tp = t->position();
     const float dx = tp.x - me.x;

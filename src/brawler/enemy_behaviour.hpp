@@ -50,6 +50,8 @@ public:
     virtual double turnDelay() const { return 0.0; }
     // Its turn was cut short (a blow, a knockdown, its death): whatever it holds lets go.
     virtual void interrupted(EnemyAI& /*ai*/) {}
+    // It was thrown and came down: a guard it keeps is down for a while.
+    virtual void guardBroken() {}
 };
 
 // Adds behaviour B to an enemy's object: what a kind's row names.

@@ -94,10 +94,10 @@ eng::Routine GrapplerBehaviour::grab(EnemyAI& ai) {
     }
     const float way = sign(ai.currentDirection);
     const auto* health = f->get<HealthSystem>();
-    double nextSqueeze = clock().gameSeconds() + squeezeEvery;
-    const double until = clock().gameSeconds() + holdLongest;
+    double nextSqueeze = ownSeconds() + squeezeEvery;
+    const double until = ownSeconds() + holdLongest;
     bool broke = false;
-    while (held_ && clock().gameSeconds() < until) {
+    while (held_ && ownSeconds() < until) {
         eng::Object* h = held_.get();
         if (!h || unitState(h)->currentState != UNITSTATE::GRABBED || (health && health->CurrentHp <= 0)) {
             break;
@@ -111,7 +111,7 @@ eng::Routine GrapplerBehaviour::grab(EnemyAI& ai) {
             broke = true;
             break;
         }
-        if (clock().gameSeconds() >= nextSqueeze) {
+        if (ownSeconds() >= nextSqueeze) {
             nextSqueeze += squeezeEvery;
             if (auto* hs = h->get<HealthSystem>()) {
                 hs->subtractHealth(std::max<std::int32_t>(1, ai.kind.damage / 2));

@@ -7,7 +7,11 @@
 #include "engine/world.hpp"
 
 bool ShieldBehaviour::broken() const {
-    return clock().gameSeconds() < brokenUntil_;
+    return ownSeconds() < brokenUntil_;
+}
+
+void ShieldBehaviour::guardBroken() {
+    brokenUntil_ = ownSeconds() + brokenFor;
 }
 
 bool ShieldBehaviour::stops(EnemyAI& ai, const DamageObject& blow) {
@@ -16,7 +20,7 @@ bool ShieldBehaviour::stops(EnemyAI& ai, const DamageObject& blow) {
         return false;
     }
     if (blow.DefenceOverride) {
-        brokenUntil_ = clock().gameSeconds() + brokenFor;
+        guardBroken();
         return false;
     }
     if (UnitAnimator* a = ai.anim()) {

@@ -15,6 +15,7 @@ public:
     double turnDelay() const override { return turnSeconds; }
     // Whether its guard is down after a guard-breaking blow.
     bool broken() const;
+    void guardBroken() override;
 
 private:
     double brokenUntil_ = -1.0;

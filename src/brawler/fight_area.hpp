@@ -48,4 +48,20 @@ public:
         v.z = cut(p.z, v.z, b->min.z + kMargin, b->max.z - kMargin);
         return v;
     }
+
+    // The same rule for a position the bodies' push-apart moved from `from` to `p` (velocities
+    // cannot stop that: a crowd walking into the fighter shoves it): no further outside than it
+    // was, so a fighter between two waves' areas may still only come in.
+    eng::Vec3 keepPlaceInside(eng::Vec3 from, eng::Vec3 p, float margin = kMargin) const {
+        const auto b = bounds();
+        if (!b) {
+            return p;
+        }
+        const auto cut = [](float was, float at, float lo, float hi) {
+            return std::clamp(at, std::min(lo, was), std::max(hi, was));
+        };
+        p.x = cut(from.x, p.x, b->min.x + margin, b->max.x - margin);
+        p.z = cut(from.z, p.z, b->min.z + kMargin, b->max.z - kMargin);
+        return p;
+    }
 };

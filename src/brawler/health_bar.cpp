@@ -6,6 +6,8 @@
 #include "engine/world.hpp"
 #include "state/keys.hpp"
 
+#include <algorithm>
+
 void HealthBar::onFrame() {
     eng::Image* img = bar.get();
     if (!img) {
@@ -17,4 +19,10 @@ void HealthBar::onFrame() {
     img->setFillAmount(f);
     // Green when fit, through yellow, to red when nearly out.
     img->color = {std::min(1.0f, 2.0f * (1.0f - f)), std::min(1.0f, 2.0f * f), 0.15f, 0.95f};
+    if (eng::Image* back = recoverable.get()) {
+        const float more =
+            h && h->MaxHp > 0 ? static_cast<float>(std::max(h->recoverable, 0)) / static_cast<float>(h->MaxHp)
+                              : 0.0f;
+        back->setFillAmount(std::min(1.0f, f + more));
+    }
 }

@@ -33,11 +33,13 @@ void HealthSystem::subtractHealth(std::int32_t damage) {
 void HealthSystem::AddHealth(std::int32_t amount) {
     const std::int64_t hp = static_cast<std::int64_t>(CurrentHp) + amount;
     CurrentHp = static_cast<std::int32_t>(std::clamp<std::int64_t>(hp, 0, MaxHp));
+    recoverable = std::clamp(recoverable, 0, MaxHp - CurrentHp);
     raise();
 }
 
 void HealthSystem::Revive() {
     CurrentHp = MaxHp;
+    recoverable = 0;
     raise();
 }
 

@@ -12,6 +12,9 @@ public:
     std::int32_t MaxHp = 100;
     std::int32_t CurrentHp = 100;
     bool invulnerable = false;
+    // Health given up (the fighter's special) that blows landed can still win back; drawn on
+    // the bar beside the health. Never more than the health missing.
+    std::int32_t recoverable = 0;
     // Called with the health as a fraction of the maximum after every change.
     std::vector<std::function<void(float)>> onHealthChange;
 

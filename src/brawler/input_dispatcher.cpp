@@ -67,6 +67,8 @@ void InputManager::useDefaultBindings() {
         {std::string(actions::Defend), INPUTTYPE::KEYBOARD, KeyCode::L},
         {std::string(actions::Jump), INPUTTYPE::KEYBOARD, KeyCode::Space},
         {std::string(actions::Run), INPUTTYPE::KEYBOARD, KeyCode::LeftShift},
+        {std::string(actions::Special), INPUTTYPE::KEYBOARD, KeyCode::I},
+        {std::string(actions::Dodge), INPUTTYPE::KEYBOARD, KeyCode::O},
     };
     joypadBinds = {
         {std::string(actions::Punch), INPUTTYPE::JOYPAD, KeyCode::PadX},
@@ -78,6 +80,8 @@ void InputManager::useDefaultBindings() {
         {std::string(actions::Right), INPUTTYPE::JOYPAD, KeyCode::PadRight},
         {std::string(actions::Up), INPUTTYPE::JOYPAD, KeyCode::PadUp},
         {std::string(actions::Down), INPUTTYPE::JOYPAD, KeyCode::PadDown},
+        {std::string(actions::Special), INPUTTYPE::JOYPAD, KeyCode::PadB},
+        {std::string(actions::Dodge), INPUTTYPE::JOYPAD, KeyCode::PadRightStick},
     };
 }
 
@@ -139,8 +143,7 @@ void InputManager::fitTouchControls() {
 
 void InputManager::collectActions() {
     actions_.clear();
-    for (std::string_view a : {actions::Punch, actions::Kick, actions::Defend, actions::Jump, actions::Run,
-                               actions::Left, actions::Right, actions::Up, actions::Down}) {
+    for (std::string_view a : actions::fighter) {
         actions_.emplace_back(a);
     }
     for (const auto* list : {&keyBinds, &joypadBinds}) {

@@ -27,9 +27,29 @@ public:
     virtual void TurnToDir(DIRECTION dir) = 0;
 };
 
+// Whoever hears that a blow of its own landed: it took health from what it struck. The struck
+// unit tells its striker (the blow's inflictor); a combo counts on it.
+class Striker {
+public:
+    virtual ~Striker() = default;
+    virtual void BlowLanded(eng::Object& struck, const DamageObject& d) = 0;
+};
+
 // The controller of an object, when it has one.
 UnitControl* unitControlOf(const eng::Object& object);
 Damageable* damageableOf(const eng::Object& object);
+Striker* strikerOf(const eng::Object& object);
+// Tells the blow's inflictor, if it still exists and listens, that the blow landed on `struck`.
+void tellStriker(eng::Object& struck, const DamageObject& d);
+
+// The hit-stop of a landed blow, in physics steps: its own number, else by its weight. A few
+// steps let the impact read without slowing the fight; a knockdown lands harder.
+inline constexpr std::int32_t kHitStopPlain = 3;
+inline constexpr std::int32_t kHitStopKnockDown = 5;
+std::int32_t hitStopSteps(const DamageObject& d);
+// A blow took health from `struck`: it and the striker stand still for the blow's hit-stop
+// (the rest of the street runs on), and the striker hears of it.
+void landBlow(eng::Object& struck, const DamageObject& d);
 
 // Faces world +X for Left (1), world -X for Right (-1): the sign of the facing.
 inline eng::Vec3 forwardOf(DIRECTION d) {

@@ -59,7 +59,7 @@ void UnitMovement::onAction(const std::string& action, BUTTONSTATE s) {
         setState(UNITSTATE::JUMPING);
         jumpInProgress_ = true;
         airborne_ = true;
-        airSince_ = clock().gameSeconds();
+        airSince_ = ownSeconds();
         const eng::Vec3 v = control->velocityTarget();
         control->SetVelocity({v.x, jumpSpeed(), v.z});
         if (auto* anim = anim_.of(object())) {
@@ -103,7 +103,7 @@ void UnitMovement::onFrame() {
     if (!body || !control) {
         return;
     }
-    const double now = clock().gameSeconds();
+    const double now = ownSeconds();
     const UNITSTATE st = settleLanding(state(), now, onGround, anim, *control);
 
     if (isDead_) {

@@ -5,6 +5,7 @@
 #include "brawler/enemy_roster.hpp"
 #include "brawler/unit_animator.hpp"
 #include "combat/fighter_controller.hpp"
+#include "combat/fighter_moves.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
 #include "engine/world.hpp"
@@ -90,7 +91,7 @@ void FighterAttacks::comboAttack(const Press& in) {
     const bool kick = in.kick;
     const bool grounded = in.grounded;
 
-    const double now = clock().gameSeconds();
+    const double now = ownSeconds();
     auto continues = [&](const std::vector<DamageObjectPtr>& combo, bool buffered) {
         return pc.lastAttack &&
                now < pc.lastAttackTime + static_cast<double>(pc.lastAttack->duration) +
@@ -139,19 +140,20 @@ void FighterAttacks::comboAttack(const Press& in) {
     }
 }
 
-void FighterAttacks::doAttack(const DamageObjectPtr& damageObject, UNITSTATE st,
-                              const std::string& inputAction) {
+void FighterAttacks::doAttack(const DamageObjectPtr& attack, UNITSTATE st, const std::string& inputAction) {
     PlayerCombat& pc = core();
-    if (!damageObject) {
+    if (!attack) {
         return;
     }
+    // Right after a dodge, the blow is a counter.
+    const DamageObjectPtr damageObject = pc.moves_ ? pc.moves_->counterOf(attack, st) : attack;
     if (UnitAnimator* a = pc.animator.get()) {
         a->SetAnimatorTrigger(damageObject->animTrigger);
     }
     pc.setState(st);
     pc.lastAttack = damageObject;
     pc.lastAttack->inflictor = object().ref();
-    pc.lastAttackTime = clock().gameSeconds();
+    pc.lastAttackTime = ownSeconds();
     pc.lastAttackInput = inputAction;
     pc.lastAttackDirection = pc.currentDirection;
     pc.TurnToDir(pc.currentDirection);

@@ -7,8 +7,11 @@
 #include "brawler/sound_player.hpp"
 #include "brawler/unit_animator.hpp"
 #include "combat/fighter_attacks.hpp"
+#include "combat/fighter_combo.hpp"
 #include "combat/fighter_death.hpp"
+#include "combat/fighter_grab.hpp"
 #include "combat/fighter_hits.hpp"
+#include "combat/fighter_moves.hpp"
 #include "combat/fighter_weapons.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
@@ -21,8 +24,10 @@
 PlayerCombat::PlayerCombat() {
     using S = UNITSTATE;
     AttackStates = {S::IDLE, S::WALK, S::RUN, S::JUMPING, S::PUNCH, S::KICK, S::DEFEND};
-    HitableStates = {S::DEFEND, S::HIT,  S::IDLE, S::LAND,       S::PUNCH,      S::KICK,
-                     S::THROW,  S::WALK, S::RUN,  S::GROUNDKICK, S::GROUNDPUNCH};
+    HitableStates = {S::DEFEND, S::HIT, S::IDLE, S::LAND, S::PUNCH, S::KICK, S::THROW, S::WALK, S::RUN,
+                     S::GROUNDKICK, S::GROUNDPUNCH,
+                     // A hold can be broken by the others; a dodge is untouchable only at first.
+                     S::GRAB, S::DODGE};
     DefendStates = {S::IDLE, S::DEFEND, S::WALK, S::RUN};
     MovementStates = {S::IDLE, S::WALK, S::RUN, S::JUMPING, S::JUMPKICK, S::LAND, S::DEFEND};
 }
@@ -135,13 +140,34 @@ void PlayerCombat::onPhysicsStep() {
     // Whatever set it (a walk, a blow's push, a knockdown's slide), the step may not carry the
     // fighter out of the fight and the camera's view, nor into a corner the crowd cannot come round.
     if (b) {
+        const eng::Vec3 p = keepPlaceInArea();
         b->velocity = world().service<FightArea>().keepInside(
-            object().position(), b->velocity, static_cast<float>(eng::ticksToSeconds(eng::kPhysicsStep)),
+            p, b->velocity, static_cast<float>(eng::ticksToSeconds(eng::kPhysicsStep)),
             FightArea::kFighterMargin);
     }
 }
 
+// The crowd's push-apart moves the fighter without a velocity: put back what it carried past the
+// edge, after each step and before the frame is read. A longer move since the last look is a
+// placement (a new street, a revive).
+eng::Vec3 PlayerCombat::keepPlaceInArea() {
+    eng::Vec3 p = object().position();
+    if (stepFrom_ && length(p - *stepFrom_) < 1.0f) {
+        const eng::Vec3 kept =
+            world().service<FightArea>().keepPlaceInside(*stepFrom_, p, FightArea::kFighterMargin);
+        if (kept != p) {
+            object().setPosition(kept);
+            p = kept;
+        }
+    }
+    stepFrom_ = p;
+    return p;
+}
+
 void PlayerCombat::onAfterFrame() {
+    if (rb.get()) {
+        keepPlaceInArea();
+    }
     if (UnitAnimator* a = animator.get()) {
         eng::Animator* engineAnimator = a->animator();
         eng::Object& child = a->object();
@@ -242,7 +268,7 @@ void PlayerCombat::hitBox(const DamageObject& d, DIRECTION f, eng::Vec3& center,
     half = eng::Vec3{d.CollSize, d.CollSize, hitZRange} * 0.5f;
 }
 bool PlayerCombat::inGrace() const {
-    return clock().gameSeconds() < graceUntil_ || world().service<EnemyManager>().inGrace();
+    return ownSeconds() < graceUntil_ || world().service<EnemyManager>().inGrace();
 }
 
 // ---- the roles, each a component of its own ----
@@ -269,9 +295,16 @@ void PlayerCombat::onCreate() {
     hits_ = role<FighterHits>();
     weapons_ = role<FighterWeapons>();
     death_ = role<FighterDeath>();
+    moves_ = role<FighterMoves>();
+    combo_ = role<FighterCombo>();
+    grab_ = role<FighterGrab>();
 }
 
 void PlayerCombat::OnInputEvent(const std::string& action, BUTTONSTATE buttonState) {
+    if (isDead || (grab_ && grab_->OnInputEvent(action, buttonState)) ||
+        (moves_ && moves_->OnInputEvent(action, buttonState))) {
+        return;
+    }
     if (attacks_) {
         attacks_->OnInputEvent(action, buttonState);
     }

@@ -11,6 +11,7 @@
 #include "state/records.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ class FighterAttacks;
 class FighterHits;
 class FighterWeapons;
 class FighterDeath;
+class FighterMoves;
+class FighterCombo;
+class FighterGrab;
 
 // The player's fighter: its configuration and working state, set-up, input subscription, the
 // per-frame, physics-step and after-frame steps, the guard, velocity, turning and the
@@ -28,7 +32,7 @@ class FighterDeath;
 // (FighterHits), weapons (FighterWeapons), death and revive (FighterDeath). The operations of
 // the roles are also reachable here by their names. Velocity changes wait in fixedVelocity for
 // the next physics step.
-class PlayerCombat final : public eng::Component, public Damageable, public UnitControl {
+class PlayerCombat final : public eng::Component, public Damageable, public UnitControl, public Striker {
 public:
     eng::ObjectRef weaponBone;
     eng::Ref<UnitAnimator> animator;
@@ -93,6 +97,29 @@ public:
     // Up from a knockdown, no blow lands for this long: no one is floored again while standing.
     float wakeUpGraceTime = 0.5f;
 
+    // The moves beyond the two buttons' combos. The special spins, hits all round and knocks
+    // down; it costs this share of the maximum health, which turns recoverable.
+    DamageObjectPtr SpecialData;
+    float specialCostShare = 0.12f;
+    // Of every blow landed while health is recoverable, this share of its damage comes back.
+    float recoverShare = 0.5f;
+    // The dodge: a step in depth at this speed, untouchable for the first part, then a short
+    // recovery; a blow started within the counter window after it deals counterBonus times more.
+    float dodgeSpeed = 6.0f;
+    float dodgeInvulnerableTime = 0.25f;
+    float dodgeRecoveryTime = 0.15f;
+    float dodgeCooldown = 0.6f;
+    float counterWindow = 0.5f;
+    float counterBonus = 1.5f;
+    // Blows landed no further apart than this make one combo.
+    float comboGap = 1.5f;
+    // Holding an enemy: knees, the throw, and how long a held enemy takes to break free.
+    DamageObjectPtr KneeData;
+    DamageObjectPtr ThrowData;
+    std::int32_t kneesPerHold = 3;
+    float grabReach = 1.0f;
+    float holdTime = 1.5f;
+
     PlayerCombat();
 
     // Part of the unit seam.
@@ -128,6 +155,22 @@ public:
     void useCurrentWeapon();
     eng::Routine destroyCurrentWeapon(float delay);
     WeaponPtr GetCurrentWeapon() const { return currentWeapon; }
+
+    // The special, the dodge and holding (FighterMoves, FighterGrab).
+    bool Special();
+    bool Dodge();
+    // Whether no blow lands now: the special is spinning or the dodge's first moments run.
+    bool untouchable() const;
+    // The health the special would cost now.
+    std::int32_t specialCost() const;
+    // The enemy held, if any.
+    eng::Object* held() const;
+
+    // The combo (FighterCombo): the running count (0 once the chain has lapsed) and the best of
+    // the level.
+    std::int32_t combo() const;
+    std::int32_t bestCombo() const;
+    void BlowLanded(eng::Object& struck, const DamageObject& d) override;
 
     // Death and revive.
     void Death();
@@ -172,6 +215,9 @@ private:
     friend class FighterHits;
     friend class FighterWeapons;
     friend class FighterDeath;
+    friend class FighterMoves;
+    friend class FighterCombo;
+    friend class FighterGrab;
 
     template <class R>
     R* role();
@@ -181,12 +227,18 @@ private:
     static bool configured(const DamageObjectPtr& d) { return d && !d->animTrigger.empty(); }
     void weaponStruck();
     void play(const std::string& sfx, eng::Vec3 at) const;
+    eng::Vec3 keepPlaceInArea();
 
     double graceUntil_ = -1.0;
+    // Where the last physics step left the fighter, to undo a push-apart past the fight's edge.
+    std::optional<eng::Vec3> stepFrom_;
     FighterAttacks* attacks_ = nullptr;
     FighterHits* hits_ = nullptr;
     FighterWeapons* weapons_ = nullptr;
     FighterDeath* death_ = nullptr;
+    FighterMoves* moves_ = nullptr;
+    FighterCombo* combo_ = nullptr;
+    FighterGrab* grab_ = nullptr;
     std::uint64_t actionSub_ = 0;
     std::uint64_t directionSub_ = 0;
     bool subscribed_ = false;

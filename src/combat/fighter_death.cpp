@@ -76,7 +76,7 @@ void FighterDeath::Revive() {
     pc.setState(UNITSTATE::IDLE);
     // A short grace, so that a revive does not drop the player back into the same beating: no
     // blow lands, and the crowd keeps its distance once it fights again.
-    pc.graceUntil_ = clock().gameSeconds() + static_cast<double>(pc.reviveGraceTime);
+    pc.graceUntil_ = ownSeconds() + static_cast<double>(pc.reviveGraceTime);
     world().service<EnemyManager>().startGrace(pc.reviveGraceTime);
 }
 

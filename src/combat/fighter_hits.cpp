@@ -2,9 +2,12 @@
 
 #include "brawler/camera_shake.hpp"
 #include "brawler/health_system.hpp"
+#include "brawler/unit.hpp"
 #include "brawler/unit_animator.hpp"
 #include "brawler/unit_movement.hpp"
+#include "combat/fighter_combo.hpp"
 #include "combat/fighter_controller.hpp"
+#include "combat/fighter_grab.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
 #include "engine/random.hpp"
@@ -35,9 +38,9 @@ void FighterHits::Hit(DamageObjectPtr d) {
     if (!d) {
         return;
     }
-    const double now = clock().gameSeconds();
+    const double now = ownSeconds();
     if (now < pc.LastHitTime + static_cast<double>(pc.hitThreshold) || !pc.in(pc.HitableStates, pc.state()) ||
-        pc.inGrace()) {
+        pc.inGrace() || pc.untouchable()) {
         return;
     }
     pc.cancelInvokes();
@@ -52,6 +55,13 @@ void FighterHits::Hit(DamageObjectPtr d) {
     if (a) {
         a->SetAnimatorBool(std::string(anim::Defend), false);
     }
+    // A blow taken lets go of a hold, ends the combo and loses the recoverable health.
+    if (pc.grab_) {
+        pc.grab_->release();
+    }
+    if (pc.combo_) {
+        pc.combo_->blowTaken();
+    }
     UpdateHitCounter();
     pc.LastHitTime = now;
     if (a) {
@@ -60,8 +70,9 @@ void FighterHits::Hit(DamageObjectPtr d) {
     if (HealthSystem* hs = object().get<HealthSystem>()) {
         hs->subtractHealth(d->damage);
         if (hs->CurrentHp == 0) {
-            return;
+            return; // no hit-stop: the death and the revive offer keep the street's time
         }
+        landBlow(object(), *d);
     }
     const eng::Vec3 above = object().position() + eng::Vec3{0.0f, 1.0f, 0.0f};
     if ((pc.hitKnockDownCount < pc.knockdownHitCount && pc.IsGrounded() && !d->knockDown) ||
@@ -103,7 +114,7 @@ void FighterHits::Defend(const DamageObjectPtr& d) {
 
 void FighterHits::UpdateHitCounter() {
     PlayerCombat& pc = core();
-    const double now = clock().gameSeconds();
+    const double now = ownSeconds();
     if (now - pc.LastHitTime < static_cast<double>(pc.hitKnockDownResetTime)) {
         pc.hitKnockDownCount =
             pc.hitKnockDownCount < INT32_MAX ? pc.hitKnockDownCount + 1 : pc.hitKnockDownCount;
@@ -181,6 +192,5 @@ eng::Routine FighterHits::KnockDownSequence(eng::ObjectRef inflictor) {
     pc.setState(UNITSTATE::STANDUP);
     co_await eng::waitSeconds(pc.KnockdownStandUpTime);
     pc.setState(UNITSTATE::IDLE);
-    pc.graceUntil_ =
-        std::max(pc.graceUntil_, clock().gameSeconds() + static_cast<double>(pc.wakeUpGraceTime));
+    pc.graceUntil_ = std::max(pc.graceUntil_, ownSeconds() + static_cast<double>(pc.wakeUpGraceTime));
 }

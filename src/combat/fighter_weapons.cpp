@@ -68,7 +68,7 @@ void FighterWeapons::useCurrentWeapon() {
     pc.stop();
     const DamageObjectPtr attack = weapon->damageObject;
     pc.lastAttackInput = "WeaponAttack";
-    pc.lastAttackTime = clock().gameSeconds();
+    pc.lastAttackTime = ownSeconds();
     const float duration = attack ? attack->duration : 0.5f;
     if (attack) {
         pc.lastAttack = attack;

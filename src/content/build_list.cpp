@@ -32,6 +32,9 @@ std::vector<eng::SceneDef> buildList(const std::shared_ptr<const Tables>& tables
     for (const MenuSceneRow& menu : tables->menus) {
         list.push_back({menu.name, withTables(tables, menu.build)});
     }
+    for (const MenuSceneRow& mode : tables->modes) {
+        list.push_back({mode.name, withTables(tables, mode.build)});
+    }
     return list;
 }
 

@@ -1,63 +1,24 @@
 #include "content/clips.hpp"
 
+#include "content/clip_keys.hpp"
 #include "content/enemy_clips.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <utility>
 #include <vector>
 
 namespace content {
 
 namespace {
 
+using detail::hurtKeys;
+using detail::Key;
+using detail::lerp;
+using detail::sample;
+
 constexpr float kPi = 3.14159265f;
-
-struct Key {
-    float at; // a fraction of the clip, or for attacks 0 start, 1 impact, 2 end
-    PoseParams pose;
-};
-
-PoseParams lerp(const PoseParams& a, const PoseParams& b, float w) {
-    auto m = [w](float x, float y) { return x + (y - x) * w; };
-    PoseParams r;
-    r.drop = m(a.drop, b.drop);
-    r.lift = m(a.lift, b.lift);
-    r.fall = m(a.fall, b.fall);
-    r.lean = m(a.lean, b.lean);
-    r.twist = m(a.twist, b.twist);
-    r.head = m(a.head, b.head);
-    r.shoulderL = m(a.shoulderL, b.shoulderL);
-    r.spreadL = m(a.spreadL, b.spreadL);
-    r.elbowL = m(a.elbowL, b.elbowL);
-    r.shoulderR = m(a.shoulderR, b.shoulderR);
-    r.spreadR = m(a.spreadR, b.spreadR);
-    r.elbowR = m(a.elbowR, b.elbowR);
-    r.hipL = m(a.hipL, b.hipL);
-    r.kneeL = m(a.kneeL, b.kneeL);
-    r.hipR = m(a.hipR, b.hipR);
-    r.kneeR = m(a.kneeR, b.kneeR);
-    r.legSpread = m(a.legSpread, b.legSpread);
-    return r;
-}
-
-PoseParams sample(const std::vector<Key>& keys, float at) {
-    if (keys.empty()) {
-        return {};
-    }
-    if (at <= keys.front().at) {
-        return keys.front().pose;
-    }
-    for (std::size_t i = 1; i < keys.size(); ++i) {
-        if (at <= keys[i].at) {
-            const float span = std::max(1e-4f, keys[i].at - keys[i - 1].at);
-            float w = std::clamp((at - keys[i - 1].at) / span, 0.0f, 1.0f);
-            w = w * w * (3.0f - 2.0f * w);
-            return lerp(keys[i - 1].pose, keys[i].pose, w);
-        }
-    }
-    return keys.back().pose;
-}
 
 // The fighting stance a look holds between actions.
 PoseParams stance(const eng::BodyLook& look) {
@@ -87,28 +48,6 @@ PoseParams relaxed() {
     return r;
 }
 
-// Flat on the back, seen from the side: a body laid straight reads as a line on the ground, so
-// the chest rolls a little towards the camera, the head lifts, one knee stands up and one arm
-// is flung past the head.
-PoseParams lying() {
-    PoseParams p;
-    p.fall = 1.0f;
-    p.twist = 0.25f;
-    p.head = 0.45f;
-    p.shoulderL = -0.2f;
-    p.spreadL = 0.9f;
-    p.shoulderR = 2.5f;
-    p.spreadR = 0.35f;
-    p.elbowL = 0.6f;
-    p.elbowR = 0.5f;
-    p.hipL = 0.95f;
-    p.kneeL = 1.6f;
-    p.hipR = 0.1f;
-    p.kneeR = 0.15f;
-    p.legSpread = 0.18f;
-    return p;
-}
-
 bool has(std::string_view s, std::string_view part) {
     return s.find(part) != std::string_view::npos;
 }
@@ -116,7 +55,22 @@ bool has(std::string_view s, std::string_view part) {
 // An attack's keys: from the stance to a chambered pose, out to the blow at impact, held a
 // moment, and back.
 std::vector<Key> attack(const PoseParams& s, const PoseParams& chamber, const PoseParams& blow) {
-    return {{0.0f, s}, {0.55f, chamber}, {1.0f, blow}, {1.3f, blow}, {2.0f, s}};
+    // Anticipation: the body winds past the chamber, away from the blow, and dips, so the blow
+    // reads before it comes.
+    PoseParams wind = chamber;
+    wind.twist += 0.35f * (chamber.twist - blow.twist);
+    wind.lean += 0.35f * (chamber.lean - blow.lean) - 0.04f;
+    wind.drop += 0.03f;
+    // Follow-through: the body carries on past the blow while the limb comes back.
+    PoseParams follow = lerp(blow, s, 0.45f);
+    follow.twist = blow.twist + 0.2f * (blow.twist - chamber.twist);
+    follow.lean = blow.lean;
+    follow.lift = blow.lift * 0.6f;
+    if (blow.drop > 0.3f) {
+        // A blow down at a foe on the ground goes straight back: carried on, it would reach past it.
+        follow = lerp(blow, s, 0.45f);
+    }
+    return {{0.0f, s}, {0.3f, wind}, {0.62f, chamber}, {1.0f, blow}, {1.2f, blow}, {1.5f, follow}, {2.0f, s}};
 }
 
 // The hands' blows, chambered in c and landing in b; false for a kick.
@@ -169,6 +123,13 @@ bool handBlow(std::string_view clip, PoseParams& c, PoseParams& b) {
         b.shoulderR = 2.4f;
         b.elbowR = 0.9f;
         b.twist = -0.5f;
+    } else if (clip == "ThrowPunch") { // both hands up and over, heaving the one held
+        c.shoulderL = c.shoulderR = 1.2f;
+        c.elbowL = c.elbowR = 1.0f;
+        c.drop = 0.12f;
+        b.shoulderL = b.shoulderR = 2.9f;
+        b.elbowL = b.elbowR = 0.4f;
+        b.lean = -0.3f;
     } else if (has(clip, "Punch")) { // the rear cross (Punch2, an enemy's punch)
         c.twist = 0.5f;
         c.elbowR = 2.3f;
@@ -205,6 +166,18 @@ void footBlow(std::string_view clip, PoseParams& c, PoseParams& b) {
         b.kneeL = 0.05f;
         b.hipR = -0.2f;
         b.kneeR = 1.5f;
+    } else if (clip == "KneeKick" || clip == "SpinKick") { // a knee up into the one held; the spin
+        c.hipR = 0.8f;
+        c.kneeR = 2.0f;
+        b.hipR = 1.7f;
+        b.kneeR = 2.2f;
+        b.lean = 0.15f;
+        if (clip == "SpinKick") { // a whole turn, arms out, the leg swept round
+            c.twist = 1.6f;
+            b.twist = -3.0f;
+            b.kneeR = 0.1f;
+            b.spreadL = b.spreadR = 1.2f;
+        }
     } else if (clip == "GroundKick") { // a stamp
         c.hipL = 1.2f;
         c.kneeL = 1.6f;
@@ -286,76 +259,6 @@ std::vector<Key> moveKeys(std::string_view clip, const PoseParams& s) {
     return {};
 }
 
-// Taking blows, falling, lying and getting up; empty for other clips.
-std::vector<Key> hurtKeys(std::string_view clip, const PoseParams& s) {
-    if (clip == "Hit1" || clip == "Hit2") {
-        PoseParams h = s;
-        if (clip == "Hit1") { // the head snaps back
-            h.lean = -0.35f;
-            h.head = -0.5f;
-            h.twist = -0.2f;
-            h.shoulderL = 0.3f;
-            h.spreadL = 0.6f;
-            h.elbowL = 0.6f;
-        } else { // folded over a body blow
-            h.lean = 0.55f;
-            h.head = 0.3f;
-            h.drop = 0.12f;
-            h.shoulderL = h.shoulderR = 0.8f;
-            h.elbowL = h.elbowR = 1.9f;
-        }
-        return {{0.0f, s}, {0.25f, h}, {0.55f, h}, {1.0f, s}};
-    }
-    if (clip == "KnockDown_Up" || clip == "KnockDown_Down" || clip == "Death") {
-        PoseParams blown = s;
-        blown.lift = clip == "KnockDown_Up" ? 0.25f : 0.05f;
-        blown.fall = 0.5f;
-        blown.lean = -0.3f;
-        blown.head = -0.4f;
-        blown.shoulderL = blown.shoulderR = 1.6f;
-        blown.spreadL = blown.spreadR = 0.6f;
-        blown.elbowL = blown.elbowR = 0.4f;
-        blown.hipL = 0.7f;
-        blown.kneeL = 0.9f;
-        if (clip == "KnockDown_Up") {
-            return {{0.0f, s}, {0.3f, blown}, {1.0f, lerp(blown, lying(), 0.5f)}};
-        }
-        if (clip == "Death") {
-            PoseParams buckle = s;
-            buckle.drop = 0.3f;
-            buckle.head = 0.5f;
-            buckle.kneeL = buckle.kneeR = 1.2f;
-            buckle.hipL = buckle.hipR = 0.5f;
-            buckle.shoulderL = buckle.shoulderR = 0.1f;
-            return {{0.0f, s}, {0.3f, buckle}, {0.75f, lying()}, {1.0f, lying()}};
-        }
-        return {{0.0f, lerp(blown, lying(), 0.5f)}, {1.0f, lying()}};
-    }
-    if (clip == "KnockDown_End" || clip == "GroundHit") {
-        PoseParams bounce = lying();
-        bounce.lift = 0.08f;
-        bounce.kneeL = 1.2f;
-        bounce.hipL = 0.9f;
-        bounce.head = 0.4f;
-        return {{0.0f, lying()}, {0.3f, bounce}, {1.0f, lying()}};
-    }
-    if (clip == "Lying") {
-        return {{0.0f, lying()}, {1.0f, lying()}};
-    }
-    if (clip == "StandUp") {
-        PoseParams sit = lying();
-        sit.fall = 0.45f;
-        sit.drop = 0.5f;
-        sit.hipL = sit.hipR = 1.4f;
-        sit.kneeL = sit.kneeR = 2.0f;
-        sit.lean = 0.5f;
-        sit.shoulderL = sit.shoulderR = 0.6f;
-        sit.spreadL = sit.spreadR = 0.3f;
-        return {{0.0f, lying()}, {0.45f, sit}, {1.0f, s}};
-    }
-    return {};
-}
-
 std::vector<Key> stateKeys(std::string_view clip, const eng::BodyLook& look, const PoseParams& s) {
     if (auto keys = moveKeys(clip, s); !keys.empty()) {
         return keys;
@@ -376,24 +279,46 @@ std::vector<Key> stateKeys(std::string_view clip, const eng::BodyLook& look, con
         return {{0.0f, s}, {0.5f, down}, {1.0f, s}};
     }
     if (clip == "Victory") {
+        // A fist punched at the sky, chest out, feet planted wide, pumping on the beat.
         PoseParams up = relaxed();
-        up.shoulderR = 3.0f;
-        up.elbowR = 0.2f;
-        up.spreadR = 0.3f;
-        up.head = -0.2f;
-        PoseParams up2 = up;
-        up2.lift = 0.08f;
-        up2.shoulderL = 0.6f;
-        up2.elbowL = 1.6f;
-        return {{0.0f, up}, {0.5f, up2}, {1.0f, up}};
+        up.shoulderR = 2.75f;
+        up.elbowR = 0.55f;
+        up.spreadR = 0.35f;
+        up.shoulderL = 0.5f;
+        up.elbowL = 1.9f;
+        up.spreadL = 0.3f;
+        up.head = -0.3f;
+        up.lean = -0.12f;
+        up.twist = 0.2f;
+        up.legSpread = 0.14f;
+        up.hipL = 0.12f;
+        up.hipR = -0.1f;
+        up.kneeR = 0.15f;
+        PoseParams pump = up;
+        pump.lift = 0.06f;
+        pump.shoulderR = 3.05f;
+        pump.elbowR = 0.15f;
+        pump.head = -0.45f;
+        pump.drop = -0.02f;
+        return {{0.0f, up}, {0.35f, pump}, {0.6f, up}, {1.0f, up}};
     }
-    // Idle: the stance, breathing.
+    // Idle: the stance, breathing: the chest lifts and the fists rise a little on the breath
+    // in, the weight sinks into the knees on the breath out.
     PoseParams in = s;
-    in.drop = s.drop + 0.02f;
-    in.elbowL += 0.08f;
-    in.shoulderR += 0.05f;
+    in.drop = s.drop - 0.012f;
+    in.lean = s.lean - 0.035f;
+    in.head = s.head - 0.05f;
+    in.shoulderL += 0.07f;
+    in.shoulderR += 0.07f;
+    in.elbowL += 0.06f;
+    PoseParams out = s;
+    out.drop = s.drop + 0.03f;
+    out.lean = s.lean + 0.03f;
+    out.kneeL += 0.06f;
+    out.kneeR += 0.06f;
+    out.elbowL -= 0.05f;
     (void)look;
-    return {{0.0f, s}, {0.5f, in}, {1.0f, s}};
+    return {{0.0f, out}, {0.45f, in}, {1.0f, out}};
 }
 
 bool isAttack(std::string_view clip) {
@@ -408,6 +333,17 @@ eng::Quat rot(eng::Vec3 axis, float angle) {
 
 PoseParams blendPose(const PoseParams& a, const PoseParams& b, float w) {
     return lerp(a, b, std::clamp(w, 0.0f, 1.0f));
+}
+
+PoseParams mirrorPose(const PoseParams& p) {
+    PoseParams m = p;
+    std::swap(m.shoulderL, m.shoulderR);
+    std::swap(m.spreadL, m.spreadR);
+    std::swap(m.elbowL, m.elbowR);
+    std::swap(m.hipL, m.hipR);
+    std::swap(m.kneeL, m.kneeR);
+    m.twist = -p.twist;
+    return m;
 }
 
 PoseParams clipPose(std::string_view clip, float time, float duration, float impact, bool loops,
@@ -449,8 +385,8 @@ void poseBody(const PoseParams& p, const eng::BodyFrame& frame, const eng::Mat4&
     // Leaning forward turns the spine's +y towards +x: a negative turn about z.
     pose[boneIndex(Bone::Spine)] = rot(Z, -p.lean * 0.5f) * rot(Y, p.twist * 0.5f);
     pose[boneIndex(Bone::Chest)] = rot(Z, -p.lean * 0.5f) * rot(Y, p.twist * 0.5f);
-    pose[boneIndex(Bone::Neck)] = rot(Z, -p.head * 0.4f);
-    pose[boneIndex(Bone::Head)] = rot(Z, -p.head * 0.6f);
+    pose[boneIndex(Bone::Neck)] = rot(Y, -p.gaze * 0.4f) * rot(Z, -p.head * 0.4f);
+    pose[boneIndex(Bone::Head)] = rot(Y, -p.gaze * 0.6f) * rot(Z, -p.head * 0.6f);
     // Limbs hang along -y; a positive turn about z swings them forward.
     pose[boneIndex(Bone::UpperArmL)] = rot(Z, p.shoulderL) * rot(X, -p.spreadL);
     pose[boneIndex(Bone::ForearmL)] = rot(Z, p.elbowL);

@@ -19,9 +19,14 @@ struct PoseParams {
     float hipL = 0.0f, kneeL = 0.0f;
     float hipR = 0.0f, kneeR = 0.0f;
     float legSpread = 0.0f;
+    // The head turned about the neck to the body's left: the picture turns faces a little
+    // towards the camera. No clip keys it.
+    float gaze = 0.0f;
 };
 
 PoseParams blendPose(const PoseParams& a, const PoseParams& b, float w);
+// The same pose with its left and right sides swapped.
+PoseParams mirrorPose(const PoseParams& p);
 
 // The pose of a clip (an animator state's name) `time` seconds in. `impact` is when the clip's
 // blow lands (its hit event), negative for clips without one: attack clips reach their full

@@ -1,6 +1,7 @@
 #include "content/game_tables.hpp"
 
 #include "content/menu_scenes.hpp"
+#include "content/mode_tables.hpp"
 #include "engine/world.hpp"
 #include "state/keys.hpp"
 
@@ -78,6 +79,7 @@ Tables makeGameTables() {
         {std::string(scenes::CharacterSelection), buildCharacterSelection},
         {std::string(scenes::LevelSelection), buildLevelSelection},
     };
+    addModeTables(t);
     return t;
 }
 
@@ -179,6 +181,11 @@ int Tables::menuIndex(const std::string& name) const {
             return 1 + static_cast<int>(levels.size()) + static_cast<int>(i);
         }
     }
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        if (modes[i].name == name) {
+            return 1 + static_cast<int>(levels.size() + menus.size() + i);
+        }
+    }
     return -1;
 }
 
@@ -186,7 +193,10 @@ GameTables Tables::facts() const {
     GameTables g;
     for (const LevelRow& l : levels) {
         g.levels.push_back(l.facts);
+        g.levels.back().boss = bossOf(static_cast<int>(g.levels.size())) >= 0;
     }
+    g.difficulties = difficulties;
+    g.survival = survival;
     for (const FighterRow& f : fighters) {
         g.fighters.push_back(f.facts);
     }
@@ -195,6 +205,8 @@ GameTables Tables::facts() const {
     g.scenes.mainMenu = menuIndex(std::string(scenes::MainMenu));
     g.scenes.characterSelection = menuIndex(std::string(scenes::CharacterSelection));
     g.scenes.levelSelection = menuIndex(std::string(scenes::LevelSelection));
+    g.scenes.survival = menuIndex(std::string(scenes::Survival));
+    g.scenes.training = menuIndex(std::string(scenes::Training));
     return g;
 }
 

@@ -91,6 +91,10 @@ struct Tables {
     std::vector<FighterRow> fighters;
     std::vector<EnemyKindRow> enemyKinds;
     std::vector<MenuSceneRow> menus;
+    // The modes' scenes, in build order after the menus: "Survival", "Training".
+    std::vector<MenuSceneRow> modes;
+    std::vector<DifficultyFacts> difficulties; // by the store's value: Normal, Easy, Hard
+    SurvivalFacts survival;
 
     const LevelRow* level(int n) const;
     const FighterRow& fighter(int index) const;    // clamped to the table; a blank row if empty
@@ -102,7 +106,7 @@ struct Tables {
     // The kind of the j-th enemy of level n's crowds, counted across its waves: of every ten in a
     // row, as many of each kind as its share in tenths says.
     int crowdKind(int level, int j) const;
-    int menuIndex(const std::string& name) const; // build index, or -1
+    int menuIndex(const std::string& name) const; // build index, or -1 (menus and modes)
     // What the layers below content read: the same rows, through state/game_tables.hpp.
     GameTables facts() const;
 };

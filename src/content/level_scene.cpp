@@ -2,7 +2,6 @@
 
 #include "brawler/breakable_prop.hpp"
 #include "brawler/camera_shake.hpp"
-#include "brawler/health_bar.hpp"
 #include "brawler/input_dispatcher.hpp"
 #include "brawler/level_init.hpp"
 #include "brawler/screen_fader.hpp"
@@ -14,9 +13,12 @@
 #include "combat/weapon_pickup.hpp"
 #include "content/boss_hud.hpp"
 #include "content/districts.hpp"
+#include "content/fight_hud.hpp"
 #include "content/game_tables.hpp"
+#include "content/mode_menus.hpp"
 #include "content/model.hpp"
 #include "content/sounds.hpp"
+#include "content/street_parts.hpp"
 #include "content/ui_kit.hpp"
 #include "content/units.hpp"
 #include "engine/audio.hpp"
@@ -62,17 +64,6 @@ eng::Object& box(eng::World& w, const char* name, eng::Vec3 center, eng::Vec3 si
         m.color = color;
     }
     return o;
-}
-
-eng::Object& touchButton(eng::World& w, eng::Object& parent, std::string_view action, eng::Vec2 at) {
-    eng::Object& b = w.create("touch" + std::string(action), &parent);
-    b.add<eng::Widget>().place({1.0f, 1.0f}, at, {110, 110});
-    b.add<eng::Image>().color = {1, 1, 1, 0.25f};
-    b.add<TouchControl>().action = std::string(action);
-    auto& l = b.add<eng::Label>();
-    l.text = std::string(action);
-    l.size = 20;
-    return b;
 }
 
 // The boss, where the level has one, leads its last wave; the crowds are as the kinds' shares say.
@@ -135,6 +126,7 @@ void placeWeapon(eng::World& w, eng::Vec3 at, int level, bool bat) {
     hit->knockDown = !bat;
     hit->knockBackForce = 3.0f;
     hit->hitSFX = "hit_heavy";
+    hit->hitStop = 6; // a weapon lands heaviest of all
     weapon->damageObject = hit;
     weapon->useSound = "weapon_swing";
     weapon->breakSound = "weapon_break";
@@ -142,6 +134,8 @@ void placeWeapon(eng::World& w, eng::Vec3 at, int level, bool bat) {
     weapon->weaponEndState = piecesPrefab();
     pick.weapon = weapon;
 }
+
+} // namespace
 
 // The street and its walls and buildings, in the level's own colours.
 void buildStreet(eng::World& w, const LevelRow& row, float streetEnd) {
@@ -218,12 +212,6 @@ void buildSpawn(eng::World& w) {
     }
 }
 
-// The HUD: the score, time and health, the counts and the touch controls.
-struct Hud {
-    eng::Object* hud;
-    eng::Object* touch;
-};
-
 Hud buildHud(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
     using namespace content::ui;
     using content::ui::box; // the widget, not the street's box
@@ -234,14 +222,7 @@ Hud buildHud(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
         ->catchesTouches = false;
     gm.cashLabel = &label(w, "scoretext", hud, "$0", {0.0f, 0.0f}, {140, 80}, 32, kGold, {240, 44});
     gm.timeLabel = &label(w, "timetext", hud, "0", {0.5f, 0.0f}, {0, 80}, 40, kText, {160, 48});
-    box(w, "healthframe", hud, {0.0f, 0.0f}, {380, 80}, {204, 24}, {0, 0, 0, 0.6f})
-        .get<eng::Widget>()
-        ->catchesTouches = false;
-    eng::Object& health =
-        box(w, "healthbar", hud, {0.0f, 0.0f}, {380, 80}, {200, 20}, {0.2f, 0.9f, 0.2f, 0.95f});
-    health.get<eng::Widget>()->catchesTouches = false;
-    health.get<eng::Image>()->fill = eng::FillMethod::Horizontal;
-    health.add<HealthBar>().bar = health.get<eng::Image>();
+    buildHealthBar(w, hud);
     label(w, "opponentslabel", hud, "Opponents", {1.0f, 0.0f}, {-420, 64}, 20, kText, {150, 28});
     gm.opponentsLabel =
         &label(w, "opponentremtext", hud, "0", {1.0f, 0.0f}, {-420, 96}, 28, kText, {150, 32});
@@ -262,6 +243,7 @@ Hud buildHud(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
     touchButton(w, touch, actions::Kick, {-140, -90});
     touchButton(w, touch, actions::Jump, {-140, -210});
     touchButton(w, touch, actions::Defend, {-260, -210});
+    buildFightHud(w, hud, touch);
     eng::Object& hint =
         box(w, "punchfakebutton", hud, {1.0f, 1.0f}, {-380, -90}, {120, 120}, {1.0f, 0.85f, 0.2f, 0.6f});
     hint.add<TouchControl>().action = std::string(actions::Punch);
@@ -271,7 +253,7 @@ Hud buildHud(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
     return {&hud, &touch};
 }
 
-void buildPausePanel(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
+void buildPausePanel(eng::World& w, eng::Object& uiRoot, LevelPlay& gm, bool movesAndTraining) {
     using namespace content::ui;
     using content::ui::box; // the widget, not the street's box
     eng::Object& pause = screenPanel(w, "gamepausepanel", uiRoot);
@@ -293,6 +275,10 @@ void buildPausePanel(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
            {200, 64});
     button(w, "pauserestartbutton", pause, "Restart", {0.5f, 1.0f}, {230, -160}, &gm, "restartbutton",
            std::nullopt, {200, 64});
+    if (movesAndTraining) {
+        buildMoveList(w, pause);
+        addTrainingButton(w, pause, gm);
+    }
     pause.setActive(false);
     gm.pausePanel = pause.ref();
 }
@@ -314,6 +300,8 @@ eng::Object& buildRevivePanel(eng::World& w, eng::Object& uiRoot) {
         .add<DelayedButton>();
     return revive;
 }
+
+namespace {
 
 eng::Object& buildGameOver(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
     using namespace content::ui;
@@ -351,6 +339,7 @@ eng::Object& buildLevelComplete(eng::World& w, eng::Object& uiRoot, LevelPlay& g
     label(w, "completetimelabel", done, "Time left", {0.5f, 0.0f}, {120, 260}, 24, kText, {220, 32});
     gm.completeTimeLeftLabel =
         &label(w, "com_timeremainnig", done, "0", {0.5f, 0.0f}, {120, 300}, 32, kText, {220, 40});
+    buildBestCombo(w, done);
     label(w, "completepaylabel", done, "This street's pay", {0.5f, 0.0f}, {0, 338}, 22, kText, {300, 28});
     gm.completePaidLabel = &label(w, "com_paidtext", done, "", {0.5f, 0.0f}, {0, 372}, 30, kGold, {400, 40});
     eng::Button& twice = button(w, "doublebutton", done, "Double cash (ad)", {0.5f, 1.0f}, {0, -280}, &gm,
@@ -401,6 +390,7 @@ void buildScreens(eng::World& w, int level) {
     eng::Object& revive = buildRevivePanel(w, uiRoot);
     eng::Object& over = buildGameOver(w, uiRoot, gm);
     eng::Object& done = buildLevelComplete(w, uiRoot, gm, level);
+    addLevelCompleteStars(w, done);
 
     sm.UIMenus = {{std::string(screens::HUD), hud.ref(), true},
                   {std::string(screens::revivepanel), revive.ref(), false},
@@ -494,6 +484,7 @@ void buildLevel(eng::World& w, int level) {
     w.create("levelcheck").add<AnalyticsLevelCheck>().levelName = row.startEvent;
 
     buildWaves(w, row, level, waves, follow);
+    applyLevelDifficulty(w);
 }
 
 } // namespace content

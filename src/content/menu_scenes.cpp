@@ -4,6 +4,7 @@
 #include "brawler/input_dispatcher.hpp"
 #include "brawler/screen_fader.hpp"
 #include "content/game_tables.hpp"
+#include "content/mode_menus.hpp"
 #include "content/services_object.hpp"
 #include "content/sounds.hpp"
 #include "content/ui_kit.hpp"
@@ -126,16 +127,16 @@ void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Lab
     label(w, "keyboardheading", controls, "Keyboard", {0.5f, 0.0f}, {40, 88}, 22, kGold, {190, 30});
     label(w, "padheading", controls, "Pad", {0.5f, 0.0f}, {240, 88}, 22, kGold, {170, 30});
     for (std::size_t i = 0; i < kBindableActions; ++i) {
-        const float y = 125.0f + 40.0f * static_cast<float>(i);
+        const float y = 120.0f + 34.0f * static_cast<float>(i);
         const std::string n = std::to_string(i);
         label(w, "actionname" + n, controls, std::string(bindableActions()[i].shown), {0.5f, 0.0f}, {-200, y},
-              22, kText, {230, 36});
+              22, kText, {230, 32});
         eng::Button& k = button(w, "keybuttons" + n, controls, "", {0.5f, 0.0f}, {40, y}, &sm, "bindkey", n,
-                                {190, 34}, kSmallButton);
+                                {190, 30}, kSmallButton);
         k.object().get<eng::Label>()->size = 20.0f;
         sm.bindingLabels.emplace_back(k.object().get<eng::Label>());
         eng::Button& p = button(w, "padbuttons" + n, controls, "", {0.5f, 0.0f}, {240, y}, &sm, "bindpad", n,
-                                {170, 34}, kSmallButton);
+                                {170, 30}, kSmallButton);
         p.object().get<eng::Label>()->size = 20.0f;
         sm.padbuttons.emplace_back(p.object().get<eng::Label>());
     }
@@ -145,6 +146,40 @@ void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Lab
            {200, 54});
     controls.parent()->setActive(false);
     sm.controlsPanel = controls.parent()->ref();
+}
+
+// The store's panel (free cash for an ad) and the quit question.
+void storeAndQuitPanels(eng::World& w, eng::Object& c, MainMenuScreen& mm) {
+    eng::Object& store = dialog(w, "storepanel", c, {640, 420});
+    label(w, "storetitle", store, "Store", {0.5f, 0.0f}, {0, 50}, 44);
+    mm.storeCashLabel = &label(w, "insidestorescoretext", store, "$0", {0.5f, 0.0f}, {0, 130}, 40, kGold);
+    button(w, "freecashbutton", store, "Free $50 (watch ad)", {0.5f, 0.0f}, {0, 230}, &mm, "rewadedcsh",
+           std::nullopt, {380, 70});
+    button(w, "closestore", store, "Close", {0.5f, 1.0f}, {0, -60}, &mm, "closestorebutton");
+    store.parent()->setActive(false);
+    mm.storePanel = store.parent()->ref();
+
+    eng::Object& quit = dialog(w, "quitpanel", c, {560, 300});
+    label(w, "quittitle", quit, "Leave the streets?", {0.5f, 0.0f}, {0, 70}, 36, kText, {500, 60});
+    label(w, "quitinfo", quit, "Your cash and fighters are saved.", {0.5f, 0.0f}, {0, 135}, 24, kText,
+          {500, 40});
+    button(w, "yesquit", quit, "Quit", {0.5f, 1.0f}, {-130, -70}, &mm, "yesquitsbutton", std::nullopt,
+           {200, 64});
+    button(w, "cancelquit", quit, "Stay", {0.5f, 1.0f}, {130, -70}, &mm, "cancelsquitbutton", std::nullopt,
+           {200, 64});
+    quit.parent()->setActive(false);
+    mm.quitPanel = quit.parent()->ref();
+}
+
+// The level grid's fader, with the word it shows while a street loads.
+MenuFader& loadingFader(eng::World& w, eng::Object& c) {
+    eng::Object& fader = overlay(w, "fader", c);
+    auto& f = fader.add<MenuFader>();
+    f.img = fader.get<eng::Image>();
+    eng::Object& loading = label(w, "loading", fader, "Loading...", {1.0f, 1.0f}, {-160, -50}, 32).object();
+    loading.setActive(false);
+    f.loading = loading.ref();
+    return f;
 }
 
 } // namespace
@@ -200,6 +235,7 @@ void buildMainMenu(eng::World& w) {
            "https://apps.kestrune.example/store/details?id=com.kestrune.chess", {320, 44},
            {0.2f, 0.4f, 0.7f, 1.0f});
 
+    addModeButtons(w, c);
     eng::Object& settings = dialog(w, "setttingpanel", c, {640, 420});
     label(w, "settingstitle", settings, "Settings", {0.5f, 0.0f}, {0, 50}, 44);
     label(w, "musiclabel", settings, "Music", {0.5f, 0.0f}, {-140, 150}, 32);
@@ -220,31 +256,14 @@ void buildMainMenu(eng::World& w) {
                                "onsoundbutton", std::nullopt, {160, 60}, {0.5f, 0.2f, 0.2f, 1.0f})
                             .object()
                             .ref();
+    addDifficultySetting(w, settings, 300.0f);
     button(w, "applybutton", settings, "Done", {0.5f, 1.0f}, {0, -60}, &mm, "applyetingsbutton");
     settings.parent()->setActive(false);
     mm.settingsPanel = settings.parent()->ref();
     moreSettings(w, c, settings, hint);
 
-    eng::Object& store = dialog(w, "storepanel", c, {640, 420});
-    label(w, "storetitle", store, "Store", {0.5f, 0.0f}, {0, 50}, 44);
-    mm.storeCashLabel = &label(w, "insidestorescoretext", store, "$0", {0.5f, 0.0f}, {0, 130}, 40, kGold);
-    button(w, "freecashbutton", store, "Free $50 (watch ad)", {0.5f, 0.0f}, {0, 230}, &mm, "rewadedcsh",
-           std::nullopt, {380, 70});
-    button(w, "closestore", store, "Close", {0.5f, 1.0f}, {0, -60}, &mm, "closestorebutton");
-    store.parent()->setActive(false);
-    mm.storePanel = store.parent()->ref();
-
-    eng::Object& quit = dialog(w, "quitpanel", c, {560, 300});
-    label(w, "quittitle", quit, "Leave the streets?", {0.5f, 0.0f}, {0, 70}, 36, kText, {500, 60});
-    label(w, "quitinfo", quit, "Your cash and fighters are saved.", {0.5f, 0.0f}, {0, 135}, 24, kText,
-          {500, 40});
-    button(w, "yesquit", quit, "Quit", {0.5f, 1.0f}, {-130, -70}, &mm, "yesquitsbutton", std::nullopt,
-           {200, 64});
-    button(w, "cancelquit", quit, "Stay", {0.5f, 1.0f}, {130, -70}, &mm, "cancelsquitbutton", std::nullopt,
-           {200, 64});
-    quit.parent()->setActive(false);
-    mm.quitPanel = quit.parent()->ref();
-
+    storeAndQuitPanels(w, c, mm);
+    addModePanels(w, c);
     mm.fader = &screenFader(w, c);
     eng::Object& show = showcase(w, "char_tovan", chosenFighter(w), {0.0f, 0.0f, 0.0f});
     show.add<Spinner>();
@@ -390,18 +409,13 @@ void buildLevelSelection(eng::World& w) {
                                 .object()
                                 .ref();
     }
+    addLevelStars(w, c);
     button(w, "backbutton", c, "Back", {0.0f, 0.0f}, {140, 160}, &lm, "backbutton", std::nullopt, {180, 56});
     button(w, "settingbutton", c, "Settings", {1.0f, 1.0f}, {-140, -130}, &lm, "settingbutton", std::nullopt,
            {180, 56});
     button(w, "store2button", c, "Store", {1.0f, 1.0f}, {-140, -60}, &lm, "store2button", std::nullopt,
            {180, 56});
-    eng::Object& fader = overlay(w, "fader", c);
-    auto& f = fader.add<MenuFader>();
-    f.img = fader.get<eng::Image>();
-    eng::Object& loading = label(w, "loading", fader, "Loading...", {1.0f, 1.0f}, {-160, -50}, 32).object();
-    loading.setActive(false);
-    f.loading = loading.ref();
-    lm.fader = &f;
+    lm.fader = &loadingFader(w, c);
 }
 
 } // namespace content

@@ -10,8 +10,10 @@
 #include "content/model.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
+#include "engine/store.hpp"
 #include "engine/world.hpp"
 #include "state/keys.hpp"
+#include "state/level_result.hpp"
 
 #include <algorithm>
 #include <map>
@@ -162,6 +164,37 @@ const std::string& fighterName(const eng::World& world, int index) {
     return tablesOf(world).fighter(index).facts.name;
 }
 
+// The fighter's blows, each a row of attack data scaled by its damage and speed.
+static void giveMoves(PlayerCombat& pc, const FighterRow& row) {
+    const FighterFacts& facts = row.facts;
+    const float t = 1.0f / row.speed;
+    pc.PunchCombo = {attack("Punch1", part(facts.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
+                     attack("Punch2", part(facts.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
+                     attack("Punch3", part(facts.damage, 1.6f), 0.5f * t, 0.25f * t, 1.4f, 1.0f, 0.5f, true)};
+    pc.KickCombo = {attack("Kick1", part(facts.damage, 1.2f), 0.45f * t, 0.2f * t, 1.4f, 1.1f),
+                    attack("Kick2", part(facts.damage, 2.0f), 0.6f * t, 0.3f * t, 1.5f, 1.1f, 0.5f, true)};
+    pc.JumpKickData = attack("JumpKick", part(facts.damage, 1.4f), 0.6f, 0.1f, 1.4f, 0.9f);
+    pc.JumpKickData->knockDown = true;
+    pc.GroundPunchData = attack("GroundPunch", part(facts.damage, 1.2f), 0.5f, 0.25f, 1.2f, 0.8f);
+    pc.GroundPunchData->isGroundAttack = true;
+    pc.GroundPunchData->collHeight = 0.3f;
+    pc.GroundKickData = attack("GroundKick", part(facts.damage, 1.4f), 0.5f, 0.25f, 1.3f, 0.8f);
+    pc.GroundKickData->isGroundAttack = true;
+    pc.GroundKickData->collHeight = 0.3f;
+    pc.RunningPunch = attack("RunningPunch", part(facts.damage, 1.6f), 0.5f, 0.2f, 1.4f, 1.0f, 1.0f, true);
+    pc.RunningKick = attack("RunningKick", part(facts.damage, 1.8f), 0.55f, 0.25f, 1.5f, 1.1f, 1.2f, true);
+    // The ends of the combos lift a light enemy into the air rather than fell it.
+    pc.PunchCombo.back()->launches = true;
+    pc.KickCombo.back()->launches = true;
+    // The spin strikes all round the fighter (no reach ahead), through a guard, and knocks down.
+    pc.SpecialData = attack("SpinKick", part(facts.damage, 1.5f), 0.6f, 0.3f, 3.2f, 0.0f, 0.0f, true);
+    pc.SpecialData->launches = true;
+    pc.SpecialData->DefenceOverride = true;
+    pc.KneeData = attack("KneeKick", part(facts.damage, 0.9f), 0.3f, 0.15f, 1.0f, 0.7f);
+    pc.ThrowData = attack("ThrowPunch", part(facts.damage, 2.0f), 0.45f, 0.2f, 1.0f, 0.7f, 0.0f, true);
+    pc.ThrowData->DefenceOverride = true; // a body coming down is not stopped by a guard
+}
+
 eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     const int i = std::clamp(index, 0, std::max(0, fighterCount(world) - 1));
     const FighterRow& row = tablesOf(world).fighter(i);
@@ -179,22 +212,7 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     move.walkSpeed = row.walk;
     move.runSpeed = row.run;
     auto& pc = f.add<PlayerCombat>();
-    const float t = 1.0f / row.speed;
-    pc.PunchCombo = {attack("Punch1", part(facts.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
-                     attack("Punch2", part(facts.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
-                     attack("Punch3", part(facts.damage, 1.6f), 0.5f * t, 0.25f * t, 1.4f, 1.0f, 0.5f, true)};
-    pc.KickCombo = {attack("Kick1", part(facts.damage, 1.2f), 0.45f * t, 0.2f * t, 1.4f, 1.1f),
-                    attack("Kick2", part(facts.damage, 2.0f), 0.6f * t, 0.3f * t, 1.5f, 1.1f, 0.5f, true)};
-    pc.JumpKickData = attack("JumpKick", part(facts.damage, 1.4f), 0.6f, 0.1f, 1.4f, 0.9f);
-    pc.JumpKickData->knockDown = true;
-    pc.GroundPunchData = attack("GroundPunch", part(facts.damage, 1.2f), 0.5f, 0.25f, 1.2f, 0.8f);
-    pc.GroundPunchData->isGroundAttack = true;
-    pc.GroundPunchData->collHeight = 0.3f;
-    pc.GroundKickData = attack("GroundKick", part(facts.damage, 1.4f), 0.5f, 0.25f, 1.3f, 0.8f);
-    pc.GroundKickData->isGroundAttack = true;
-    pc.GroundKickData->collHeight = 0.3f;
-    pc.RunningPunch = attack("RunningPunch", part(facts.damage, 1.6f), 0.5f, 0.2f, 1.4f, 1.0f, 1.0f, true);
-    pc.RunningKick = attack("RunningKick", part(facts.damage, 1.8f), 0.55f, 0.25f, 1.5f, 1.1f, 1.2f, true);
+    giveMoves(pc, row);
     pc.currentDirection = DIRECTION::Right;
     pc.hitVoiceSFX = "voice_hurt";
     pc.knockdownVoiceSFX = "voice_fall";
@@ -211,17 +229,18 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
     auto& an = body.add<eng::Animator>();
     std::vector<DamageObjectPtr> all = pc.PunchCombo;
     all.insert(all.end(), pc.KickCombo.begin(), pc.KickCombo.end());
-    for (const auto& d :
-         {pc.JumpKickData, pc.GroundPunchData, pc.GroundKickData, pc.RunningPunch, pc.RunningKick}) {
+    for (const auto& d : {pc.JumpKickData, pc.GroundPunchData, pc.GroundKickData, pc.RunningPunch,
+                          pc.RunningKick, pc.SpecialData, pc.KneeData, pc.ThrowData}) {
         all.push_back(d);
     }
     // Weapons swing with the "Swing" clip, whose hit frame falls halfway through.
     all.push_back(attack("Swing", 0, 0.5f, 0.25f, 1.2f, 0.9f));
     auto graph = unitGraph(all);
-    // The attack in the air strikes from its own routine, each unit once: its clip has no hit frame
-    // that would run the ordinary hit check on top.
+    // The attack in the air strikes from its own routine, each unit once, and knees and throws
+    // strike the one held: their clips have no hit frame that would run the ordinary hit check.
     for (eng::AnimState& s : graph->states) {
-        if (s.name == pc.JumpKickData->animTrigger) {
+        if (s.name == pc.JumpKickData->animTrigger || s.name == pc.KneeData->animTrigger ||
+            s.name == pc.ThrowData->animTrigger) {
             s.events.clear();
         }
     }
@@ -275,6 +294,19 @@ int fighterIndexOf(const eng::Object& fighter) {
     return index < fighterCount(fighter.world()) ? index : -1;
 }
 
+void applyDifficulty(EnemyKind& k, const DifficultyFacts& d) {
+    // Normal's row (100 %, +0) leaves the kind exactly as the tables made it.
+    if (d.damagePercent != 100) {
+        // Rounded away from Normal's, so that even a blow of 1 is harder on Hard.
+        const std::int64_t product = static_cast<std::int64_t>(k.damage) * d.damagePercent;
+        const std::int64_t scaled = d.damagePercent > 100 ? (product + 99) / 100 : (product + 50) / 100;
+        k.damage = static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled, 1, INT32_MAX));
+    }
+    if (d.aggression != 0.0f) {
+        k.aggression = std::clamp(k.aggression + d.aggression, 0.0f, 1.0f);
+    }
+}
+
 eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level) {
     // Later streets send tougher, faster, more eager crowds.
     const Tables& tables = tablesOf(world);
@@ -287,6 +319,10 @@ eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level) {
     k.walkSpeed += 0.02f * step;
     k.aggression = std::min(1.0f, k.aggression + 0.02f * step);
     k.attackInterval = std::max(0.8f, k.attackInterval - 0.02f * step);
+    if (const std::int32_t d = difficulty::read(world.store());
+        d >= 0 && d < static_cast<std::int32_t>(tables.difficulties.size())) {
+        applyDifficulty(k, tables.difficulties[static_cast<std::size_t>(d)]);
+    }
     eng::Object& e = world.create("enemy:" + k.name);
     e.setTag(std::string(tags::Enemy));
     e.setLayer(eng::Physics::layer(layers::Enemy));

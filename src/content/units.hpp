@@ -4,6 +4,7 @@
 #include "engine/animator.hpp"
 #include "engine/math.hpp"
 #include "engine/prefab.hpp"
+#include "state/game_tables.hpp"
 
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ const std::string& fighterName(const eng::World& world, int index);
 // An enemy of a kind of the enemy-kinds table (kThug, kBrawler, kBruiser, kBoss), made as tough as
 // level `level` of the tables asks.
 eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level = 1);
+// A difficulty's row applied to a kind: its blows' damage and its aggression.
+void applyDifficulty(EnemyKind& k, const DifficultyFacts& d);
 
 // The animation set of a unit with these attacks.
 std::shared_ptr<eng::AnimGraph> unitGraph(const std::vector<DamageObjectPtr>& attacks);

@@ -21,6 +21,10 @@ const Clock& Component::clock() const {
     return world().clock();
 }
 
+double Component::ownSeconds() const {
+    return ticksToSeconds(clock().gameTime() - object_->heldTime());
+}
+
 void Component::noteChange() const {
     if (object_) {
         object_->world().noteChange();

@@ -33,6 +33,9 @@ public:
     Store& store() const;
     Random& random() const;
     const Clock& clock() const;
+    // Game seconds on its object's own clock: the game's less the time the object was held, so
+    // that a unit's timers stand through a hit-stop as its routines do.
+    double ownSeconds() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);

@@ -31,6 +31,14 @@ enum class BodyKind { Fighter, Enemy };
 // enemy's, and an enemy the fighter's blow would reach now.
 enum class UnitMark { None, Fighter, Enemy, InReach };
 
+// What a face shows: at ease, a grimace under a blow, a shout on a heavy blow, out cold on the
+// ground, a grin when the street is won.
+enum class FaceState { Calm, Hurt, Shout, Out, Cheer };
+inline constexpr int kFaceStates = 5;
+
+// Where the blow a unit reels from came from: at the head, into the body, or from behind.
+enum class HitFrom { None, High, Low, Behind };
+
 // A person: where its feet are, which way it faces, how it looks and the clip it is playing.
 struct DrawUnit {
     BodyKind body = BodyKind::Fighter;
@@ -58,6 +66,9 @@ struct DrawUnit {
     // 0..1: how bright the unit flashes from a blow it just took.
     float hitFlash = 0.0f;
     UnitMark mark = UnitMark::None;
+    FaceState face = FaceState::Calm;
+    // While it reels from a blow (its hurt clip): where the blow came from, which the pose shows.
+    HitFrom hitFrom = HitFrom::None;
     // The body to build (the same key always means the same look) and its posed bones, in world
     // space, for skinning.
     BodyLook look;
@@ -83,7 +94,8 @@ struct DrawProp {
     bool operator==(const DrawProp&) const = default;
 };
 
-enum class EffectKind { Spark, Guard, Dust, Ring, Glint, ReviveGlow };
+// Streak: lines flung out of a heavy blow; Debris: a crate's splinters flying as it breaks.
+enum class EffectKind { Spark, Guard, Dust, Ring, Glint, ReviveGlow, Streak, Debris };
 
 struct DrawEffect {
     EffectKind kind = EffectKind::Spark;

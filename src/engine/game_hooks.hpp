@@ -26,6 +26,13 @@ struct DisplaySettings {
     bool vibration = true;
 };
 
+// Whether a knock-down blow (its ring on the street) landed since the frame drawn at `since`
+// (real seconds, the draw list's clock): given or taken, each is felt once.
+bool heavyBlowSince(const DrawList& frame, double since);
+// Whether the platform buzzes the device (a phone's motor, a pad's rumble) for the frame just
+// built: a heavy blow landed, and the player left vibration on.
+bool rumbleWanted(const DrawList& frame, double since, const DisplaySettings& settings);
+
 // What a platform with a window may do for the game.
 struct PlatformServices {
     std::function<void(const std::string&)> setClipboard;

@@ -2,6 +2,7 @@
 
 #include "engine/component.hpp"
 #include "engine/math.hpp"
+#include "engine/time.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,12 @@ public:
     // stops their routines.
     void setActive(bool active);
     bool destroying() const { return destroying_; }
+
+    // Held by World::hold (a blow's hit-stop): its components get no frame or physics steps, its
+    // body stays where it is, its routines and delayed calls wait, and its own clock stands.
+    bool held() const { return holdSteps_ > 0; }
+    // Game time this object spent held, which its own clock leaves out.
+    Ticks heldTime() const { return heldTime_; }
 
     // Kept through scene loads (root objects only; a child goes with its root).
     void setPersistent(bool persistent) { persistent_ = persistent; }
@@ -165,6 +172,8 @@ private:
     bool activeInHierarchy_ = true;
     bool persistent_ = false;
     bool destroying_ = false;
+    int holdSteps_ = 0; // physics steps of its hold still to run
+    Ticks heldTime_ = 0;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};

@@ -271,7 +271,8 @@ void Physics::step(float dt) {
         while (j < entries_.size() && entries_[j].body == b) {
             ++j;
         }
-        if (b && b->activeAndEnabled() && !b->object().destroying()) {
+        // A held body stands, an obstacle to the others, and keeps its velocity for after.
+        if (b && b->activeAndEnabled() && !b->object().destroying() && !b->object().held()) {
             moveBody(*b, i, j, dt);
         }
         i = j;

@@ -1,6 +1,8 @@
 #include "engine/routine.hpp"
 
+#include "engine/component.hpp"
 #include "engine/log.hpp"
+#include "engine/object.hpp"
 #include "engine/time.hpp"
 
 #include <algorithm>
@@ -163,7 +165,7 @@ void Scheduler::resumeFrameWaiters() {
     // Routines started during the pass began their wait in this frame and are skipped below.
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         RoutineSlot& s = *slots_[i];
-        if (!s.handle || s.stopped || s.running || s.beganFrame >= frame) {
+        if (!s.handle || s.stopped || s.running || s.beganFrame >= frame || held(s)) {
             continue;
         }
         bool due = false;
@@ -194,13 +196,25 @@ void Scheduler::resumePhysicsWaiters() {
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         RoutineSlot& s = *slots_[i];
         if (!s.handle || s.stopped || s.running || s.wait != WaitKind::PhysicsStep ||
-            s.beganStep >= physicsSteps_) {
+            s.beganStep >= physicsSteps_ || held(s)) {
             continue;
         }
         resume(s);
     }
     --passDepth_;
     compact();
+}
+
+bool Scheduler::held(const RoutineSlot& slot) {
+    return slot.owner && slot.owner->object().held();
+}
+
+void Scheduler::postponeHeld(Ticks by) {
+    for (auto& s : slots_) {
+        if (s->handle && s->wait == WaitKind::GameSeconds && held(*s)) {
+            s->deadline += by;
+        }
+    }
 }
 
 } // namespace eng

@@ -134,6 +134,8 @@ public:
     void resumeFrameWaiters();
     // Frame step 2, after each physics step.
     void resumePhysicsWaiters();
+    // The waits for game seconds of routines whose object is held end `by` later.
+    void postponeHeld(Ticks by);
 
     const Clock& clock() const { return clock_; }
     std::uint64_t physicsSteps() const { return physicsSteps_; }
@@ -142,6 +144,8 @@ private:
     void resume(RoutineSlot& slot);
     void kill(RoutineSlot& slot);
     void compact();
+    // A routine of a held object waits, whatever it waits for.
+    static bool held(const RoutineSlot& slot);
 
     const Clock& clock_;
     std::vector<std::unique_ptr<RoutineSlot>> slots_;

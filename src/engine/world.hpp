@@ -204,6 +204,10 @@ public:
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    // Holds the object and its children for `steps` physics steps (or for what is left of a
+    // longer hold already on them): the other objects and the clock run on. See Object::held.
+    void hold(Object& o, int steps);
+
     // Called by components; see Component.
     void scheduleInvoke(Component* owner, std::string_view method, double seconds);
     void cancelInvoke(const Component* owner, std::string_view method);
@@ -303,6 +307,11 @@ private:
     void frameWalk();
     void runHooks(Hook hook);
     void physicsSteps();
+    // After each physics step: one step of every hold counted off.
+    void countHeldStep();
+    // Before the frame steps: the objects still held lose this frame from their own clocks, and
+    // their waits move on by as much, so that they resume where they were.
+    void holdFrame();
     void runDelayedCalls();
     void sweepDestroyed();
     void performLoad(int buildIndex);
@@ -345,6 +354,7 @@ private:
 
     std::vector<Invocation> invocations_;
     std::uint64_t nextInvokeSeq_ = 1;
+    std::vector<ObjectRef> held_;
 
     std::array<std::vector<HookEntry>, static_cast<std::size_t>(Hook::Count)> hooks_;
     std::uint64_t nextHookId_ = 1;

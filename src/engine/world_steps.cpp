@@ -187,6 +187,7 @@ void World::runDelayedCalls() {
         auto next = invocations_.end();
         for (auto it = invocations_.begin(); it != invocations_.end(); ++it) {
             if (it->beganFrame < frame && (it->nextFrame || clock_.gameReached(it->deadline)) &&
+                !it->owner->object().held() &&
                 (next == invocations_.end() || it->deadline < next->deadline ||
                  (it->deadline == next->deadline && it->seq < next->seq))) {
                 next = it;
@@ -199,6 +200,46 @@ void World::runDelayedCalls() {
         const std::string method = std::move(next->method);
         invocations_.erase(next);
         owner->call(method);
+    }
+}
+
+void World::hold(Object& o, int steps) {
+    if (steps <= 0) {
+        return;
+    }
+    if (o.holdSteps_ <= 0) {
+        held_.push_back(o.ref());
+    }
+    o.holdSteps_ = std::max(o.holdSteps_, steps);
+    for (Object* child : o.children_) {
+        hold(*child, steps);
+    }
+}
+
+void World::countHeldStep() {
+    for (const ObjectRef& r : held_) {
+        if (Object* o = r.get(); o && o->holdSteps_ > 0) {
+            --o->holdSteps_;
+        }
+    }
+    std::erase_if(held_, [](const ObjectRef& r) { return !r.get() || !r.get()->held(); });
+}
+
+void World::holdFrame() {
+    const Ticks delta = clock_.gameDelta();
+    if (held_.empty() || delta == 0) {
+        return;
+    }
+    for (const ObjectRef& r : held_) {
+        if (Object* o = r.get()) {
+            o->heldTime_ += delta;
+        }
+    }
+    scheduler_.postponeHeld(delta);
+    for (Invocation& i : invocations_) {
+        if (!i.nextFrame && i.owner->object().held()) {
+            i.deadline += delta;
+        }
     }
 }
 
@@ -220,7 +261,7 @@ void World::physicsSteps() {
                 drop(p, p.cursor);
                 continue;
             }
-            if (e.c->started_ && e.c->object_->activeInHierarchy()) {
+            if (e.c->started_ && e.c->object_->activeInHierarchy() && !e.c->object_->held()) {
                 e.c->onPhysicsStep();
                 if ((e.c->unusedSteps_ & Component::kPhysicsStep) != 0) {
                     drop(p, p.cursor);
@@ -230,6 +271,7 @@ void World::physicsSteps() {
         closeHoles(p);
         runHooks(Hook::PhysicsWorld);
         scheduler_.resumePhysicsWaiters();
+        countHeldStep();
     }
     // Past the cap the game slows down instead of spiralling.
     if (physicsAccumulator_ >= kPhysicsStep) {
@@ -252,7 +294,7 @@ void World::frameWalk() {
             drop(f, f.cursor);
             continue;
         }
-        if (!e.c->object_->activeInHierarchy()) {
+        if (!e.c->object_->activeInHierarchy() || e.c->object_->held()) {
             continue;
         }
         ensureStarted(*e.c);
@@ -291,6 +333,7 @@ void World::runFrame(Ticks realDelta) {
 
     physicsSteps();
 
+    holdFrame();
     runHooks(Hook::InputDispatch);
     frameWalk();
     runHooks(Hook::UiPresses);

@@ -14,9 +14,11 @@
 #include "services/analytics_events.hpp"
 #include "services/analytics_log.hpp"
 #include "services/click_sound.hpp"
+#include "state/attempt_tally.hpp"
 #include "state/cash.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
+#include "state/level_result.hpp"
 
 namespace {
 void setText(const eng::Ref<eng::Label>& l, const std::string& text) {
@@ -31,8 +33,13 @@ void LevelPlay::onStart() {
     const GameTables& tables = gameTables(world());
     if (const int n = tables.levelAt(world().sceneIndex()); n != 0) {
         levelEnemyCount = tables.level(n).enemies;
-        levelTime = tables.level(n).time;
+        // The difficulty scales the clock by its row; Normal's 100 % leaves the table's time as it is.
+        const std::int64_t percent = tables.difficulty(difficulty::read(store())).clockPercent;
+        levelTime =
+            static_cast<std::int32_t>(static_cast<std::int64_t>(tables.level(n).time) * percent / 100);
     }
+    fullTime_ = levelTime;
+    AttemptTally::of(world()).begin();
     round().level = tables.levelAt(world().sceneIndex());
     // Flags an earlier attempt left behind (a revive never resumed, a time-out never reported)
     // belong to that attempt, not to this one.
@@ -42,6 +49,9 @@ void LevelPlay::onStart() {
 }
 
 void LevelPlay::startCountdown() {
+    if (!clock) {
+        return;
+    }
     // One countdown at a time: the one held before stops first.
     if (countdownRoutine.value != 0) {
         stopRoutine(countdownRoutine);
@@ -196,10 +206,10 @@ eng::Routine LevelPlay::pauseTheGame() {
             img->setEnabled(false);
         }
     }
-    if (AdsManager* ads = AdsManager::get(world())) {
-        ads->RequestBannerAdside();
-        ads->RequestRectangleBannerAd();
-        ads->showAnyRewarded();
+    if (AdsManager* manager = showsAds ? AdsManager::get(world()) : nullptr) {
+        manager->RequestBannerAdside();
+        manager->RequestRectangleBannerAd();
+        manager->showAnyRewarded();
     }
     if (eng::Object* p = pausePanel.get()) {
         p->setActive(true);
@@ -267,6 +277,14 @@ void LevelPlay::nextPressed() {
     startRoutine(kBackToLevelSelection);
 }
 
+void LevelPlay::trainingPressed() {
+    pausing_ = false;
+    world().setTimeScale(1.0f);
+    ClickSound::click();
+    bannersDown();
+    world().loadScene("Training");
+}
+
 void LevelPlay::doubleCashPressed() {
     const GameTables& tables = gameTables(world());
     if (const int n = tables.levelAt(world().sceneIndex()); n != 0) {
@@ -299,6 +317,7 @@ const eng::MethodTable* LevelPlay::methods() const {
                                           .on("gotohome", &LevelPlay::homePressed)
                                           .on("restartbutton", &LevelPlay::restartPressed)
                                           .on("nextlevel", &LevelPlay::nextPressed)
+                                          .on("gototraining", &LevelPlay::trainingPressed)
                                           .on("doublereawds", &LevelPlay::doubleCashPressed)
                                           .handle(messages::showPunchHint, &LevelPlay::showPunchHint)
                                           .handle(messages::hidePunchHint, &LevelPlay::hidePunchHint)

@@ -34,6 +34,10 @@ public:
     eng::Ref<eng::Label> pauseKillsLabel;
     eng::Ref<eng::Label> pauseTimeLeftLabel;
     std::int32_t levelTime = 0;
+    // A street with no clock (survival, the training room): no countdown and no time-out.
+    bool clock = true;
+    // The pause brings up ads (the training room has none).
+    bool showsAds = true;
     eng::Ref<PlayerCombat> fighterCombat;
     eng::RoutineId countdownRoutine{};
     eng::Vec4 timeOutColour{1.0f, 0.2f, 0.2f, 1.0f};
@@ -52,9 +56,14 @@ public:
     void homePressed();
     void restartPressed();
     void nextPressed();
+    // The pause panel's way to the training room, to try the moves.
+    void trainingPressed();
     void doubleCashPressed();
     void showPunchHint();
     void hidePunchHint();
+
+    // Seconds of the level's clock spent so far.
+    std::int32_t secondsUsed() const { return fullTime_ - levelTime; }
 
     // The attempt is decided: won, timed out, or the fighter down. Nothing pauses it any more.
     bool levelOver() const;
@@ -92,4 +101,5 @@ private:
     // From the pause press until a handler leaves the panel (resume, home, restart, next).
     bool pausing_ = false;
     bool timedOut_ = false;
+    std::int32_t fullTime_ = 0; // the clock as the level began, at the chosen difficulty
 };

@@ -1,6 +1,7 @@
 #include "level/level_wave_system.hpp"
 
 #include "brawler/camera_follow_target.hpp"
+#include "brawler/enemy_ai.hpp"
 #include "brawler/enemy_roster.hpp"
 #include "brawler/screen_fader.hpp"
 #include "brawler/screen_manager.hpp"
@@ -9,12 +10,16 @@
 #include "engine/object.hpp"
 #include "engine/store.hpp"
 #include "engine/world.hpp"
+#include "level/level_play_manager.hpp"
+#include "level/stars_label.hpp"
 #include "services/ad_placements.hpp"
 #include "services/analytics_events.hpp"
 #include "services/analytics_log.hpp"
+#include "state/attempt_tally.hpp"
 #include "state/cash.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
+#include "state/level_result.hpp"
 
 void EnemyWaveSystem::onCreate() {
     // The roster outlives scenes; a frozen crowd or a dead player of the last attempt must not.
@@ -48,6 +53,9 @@ void EnemyWaveSystem::onAllWavesComplete() {
 
 eng::Routine EnemyWaveSystem::LevelComplete() {
     world().service<LevelRound>().over = true;
+    // The clear's measures as it happened, before the slow motion and the fade.
+    const LevelPlay* play = world().findOfType<LevelPlay>();
+    const std::int32_t used = play ? play->secondsUsed() : 0;
     SlowMotionEffect* slow = SlowMotionEffect::onMainCamera(world());
     if (activateSlowMotionOnLastHit && slow) {
         slow->StartSlowMotionEffect(effectDuration);
@@ -79,24 +87,62 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
         ads->RequestRectangleBannerAd();
         ads->showAnyRewarded();
     }
+    saveClear(used);
+}
+
+void EnemyWaveSystem::saveClear(std::int32_t secondsUsed) {
     const int n = world().sceneIndex();
     const GameTables& tables = gameTables(world());
     eng::Store& s = store();
     const std::int32_t unlocked = s.read(keys::levelsUnlocked);
-    const std::int32_t cash = cash::add(s.read(keys::cash), tables.level(tables.levelAt(n)).cash);
-    // The unlock and the cash belong together: one transaction, so a crash keeps both or neither.
-    if (unlocked < n) {
+    const bool unlocks = unlocked < n;
+    const int level = tables.levelAt(n);
+    // The unlock, the cash, the stars and the record belong together: one transaction, so a crash
+    // keeps all of them or none.
+    StoreWrites writes;
+    writes.emplace_back(std::string(keys::cash), cash::add(s.read(keys::cash), tables.level(level).cash));
+    if (unlocks) {
         log().info(std::to_string(n));
-        s.write({{keys::levelsUnlocked, n}, {keys::cash, cash}});
-        log().info(std::to_string(s.read(keys::levelsUnlocked)));
-    } else {
-        s.write(keys::cash, cash);
+        writes.emplace_back(std::string(keys::levelsUnlocked), n);
     }
-    if (const int level = tables.levelAt(n); level != 0) {
+    int newStars = 0;
+    if (level != 0) {
+        const LevelFacts& row = tables.level(level);
+        const AttemptTally& tally = AttemptTally::of(world());
+        const std::int32_t diff = difficulty::read(s);
+        const int bits = stars::earned(row, tally.wasRevived(), secondsUsed, tally.bestCombo());
+        const int before = stars::kept(s, level);
+        stars::add(s, level, bits, diff, writes);
+        newStars = bits & ~before;
+        lastStars = bits | before;
+        if (StarsLabel* shown = world().findOfType<StarsLabel>()) {
+            // The screen is up already: it shows the stars from this frame on.
+            shown->refresh();
+        }
+        RecordEntry entry;
+        entry.seconds = secondsUsed;
+        entry.kills = world().service<LevelRound>().kills;
+        entry.bestCombo = tally.bestCombo();
+        if (row.boss) {
+            entry.bosses.push_back(level);
+        }
+        entry.cleared = true;
+        entry.fighter = s.read(keys::chosenFighter);
+        entry.difficulty = diff;
+        record::add(s, entry, writes);
+    }
+    s.write(writes);
+    if (unlocks) {
+        log().info(std::to_string(s.read(keys::levelsUnlocked)));
+    }
+    if (level != 0) {
         if (level == tables.levelCount()) {
             world().service<LevelRound>().gameComplete = true;
         }
         Analytics::log(world(), tables.level(level).completed);
+        if (newStars != 0) {
+            Analytics::log(world(), events::Level_stars);
+        }
     }
 }
 

@@ -17,7 +17,9 @@ public:
     bool loadNewLevel = false;
     std::string levelName;
 
-    // The cash a completion of this level pays.
+    // The stars the level holds after its last clear (bits of state/level_result.hpp), for its
+    // complete screen.
+    int lastStars = 0;
 
     eng::Routine LevelComplete();
     static constexpr eng::RoutineOp<EnemyWaveSystem> kLevelComplete{"LevelComplete",
@@ -25,6 +27,8 @@ public:
     const eng::MethodTable* methods() const override;
 
 protected:
+    // The clear's unlock, cash, stars and record, in one write.
+    void saveClear(std::int32_t secondsUsed);
     void onCreate() override;
     void onStart() override;
     void onFightArea(eng::BoxCollider* area) override;

@@ -1,17 +1,21 @@
 #include "level/revive_offer.hpp"
 
+#include "brawler/enemy_ai.hpp"
 #include "brawler/enemy_roster.hpp"
 #include "brawler/screen_fader.hpp"
 #include "brawler/screen_manager.hpp"
 #include "engine/object.hpp"
 #include "engine/store.hpp"
 #include "engine/world.hpp"
+#include "level/level_play_manager.hpp"
 #include "level/level_wave_system.hpp"
 #include "services/ad_placements.hpp"
 #include "services/analytics_events.hpp"
 #include "services/analytics_log.hpp"
+#include "state/attempt_tally.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
+#include "state/level_result.hpp"
 #include "state/level_round.hpp"
 
 void ReviveOffer::onFrame() {
@@ -22,6 +26,7 @@ void ReviveOffer::onFrame() {
     eng::Store& s = store();
     if (s.read(keys::reviveEarned) == 1) {
         s.write(keys::reviveEarned, 0);
+        AttemptTally::of(world()).revived();
         if (AdsManager* ads = AdsManager::get(world())) {
             ads->DestroyBannerAd();
             ads->DestroyBanner1Ad();
@@ -60,6 +65,17 @@ eng::Routine ReviveOffer::gameover() {
             store().write(keys::timeRanOut, 0);
         } else {
             Analytics::log(world(), tables.level(n).failedHealth);
+        }
+        // A lost attempt was still time played and blows landed: the record keeps them.
+        const LevelPlay* play = world().findOfType<LevelPlay>();
+        RecordEntry entry;
+        entry.seconds = play ? play->secondsUsed() : 0;
+        entry.kills = world().service<LevelRound>().kills;
+        entry.bestCombo = AttemptTally::of(world()).bestCombo();
+        StoreWrites writes;
+        record::add(store(), entry, writes);
+        if (!writes.empty()) {
+            store().write(writes);
         }
     }
     eng::Ref<ScreenManager> sm(world().findOfType<ScreenManager>());

@@ -14,6 +14,14 @@ const FighterFacts& GameTables::fighter(int index) const {
     return isFighter(index) ? fighters[static_cast<std::size_t>(index)] : blank;
 }
 
+const DifficultyFacts& GameTables::difficulty(int stored) const {
+    static const DifficultyFacts normal{"Normal"};
+    if (stored >= 0 && stored < static_cast<int>(difficulties.size())) {
+        return difficulties[static_cast<std::size_t>(stored)];
+    }
+    return difficulties.empty() ? normal : difficulties.front();
+}
+
 int GameTables::levelAt(int buildIndex) const {
     const int n = buildIndex - scenes.firstLevel + 1;
     return isLevel(n) ? n : 0;

@@ -22,6 +22,10 @@ struct LevelFacts {
     std::string doubleReward;
     std::string failedHealth;
     std::string failedTime;
+    bool boss = false; // a boss closes its last wave
+    // The third star: a clear within starTime seconds, or with a combo of starCombo blows.
+    std::int32_t starTime = 0;
+    std::int32_t starCombo = 0;
 };
 
 struct FighterFacts {
@@ -38,6 +42,33 @@ struct FighterFacts {
     std::string purchaseSuccess;
 };
 
+// What a difficulty changes, against the tables' own numbers (Normal: 100 %, +0, 2 tokens, 100 %).
+struct DifficultyFacts {
+    std::string name;
+    std::int32_t damagePercent = 100; // of every enemy blow
+    float aggression = 0.0f;          // added to every kind's (0..1)
+    std::int32_t tokens = 2;          // enemies that may strike at once
+    std::int32_t clockPercent = 100;  // of each level's time
+};
+
+// Survival's rules: how the waves grow, what a run scores and what it pays.
+struct SurvivalFacts {
+    std::int32_t firstWave = 3;        // enemies in wave 1
+    std::int32_t growEvery = 2;        // one more enemy every this many waves
+    std::int32_t mostAtOnce = 12;      // no wave larger
+    std::int32_t bossEvery = 5;        // a boss closes every this many waves
+    std::int32_t wavesPerDistrict = 5; // then the run moves on to the next district's streets
+    std::int32_t districts = 0;        // how many it goes through in turn (0: one a level)
+    std::int32_t scorePerKill = 100;
+    std::int32_t scorePerWave = 250;
+    std::int32_t scorePerSecond = 2;
+    std::int32_t scorePerCombo = 50; // for each blow of the best combo
+    std::int32_t cashPerKill = 6;
+    std::int32_t cashPerWave = 10;
+    // The most a run pays a minute: what the best-paying street pays a minute as the bot plays it.
+    std::int32_t cashCapPerMinute = 0;
+};
+
 // Build indices: the splash, then the levels in order from firstLevel, then the menus.
 struct SceneIndices {
     int splash = 0;
@@ -45,12 +76,16 @@ struct SceneIndices {
     int mainMenu = -1;
     int characterSelection = -1;
     int levelSelection = -1;
+    int survival = -1;
+    int training = -1;
 };
 
 struct GameTables {
     std::vector<LevelFacts> levels; // level n (from 1) at n - 1
     std::vector<FighterFacts> fighters;
     SceneIndices scenes;
+    std::vector<DifficultyFacts> difficulties; // by the store's value: Normal, Easy, Hard
+    SurvivalFacts survival;
 
     int levelCount() const { return static_cast<int>(levels.size()); }
     int fighterCount() const { return static_cast<int>(fighters.size()); }
@@ -58,6 +93,8 @@ struct GameTables {
     bool isFighter(int index) const { return index >= 0 && index < fighterCount(); }
     // Level n, or a blank row (no time, no enemies, no events) for a number that is no level.
     const LevelFacts& level(int n) const;
+    // The difficulty the store's value names; Normal (or a blank row) for any other value.
+    const DifficultyFacts& difficulty(int stored) const;
     // Fighter `index`, or a blank row.
     const FighterFacts& fighter(int index) const;
     // The level number that build index `buildIndex` plays, or 0 when it is no level scene.

@@ -43,6 +43,8 @@ inline constexpr std::string_view opt_key_Punch = "opt_key_Punch";
 inline constexpr std::string_view opt_key_Kick = "opt_key_Kick";
 inline constexpr std::string_view opt_key_Defend = "opt_key_Defend";
 inline constexpr std::string_view opt_key_Jump = "opt_key_Jump";
+inline constexpr std::string_view opt_key_Special = "opt_key_Special";
+inline constexpr std::string_view opt_key_Dodge = "opt_key_Dodge";
 inline constexpr std::string_view opt_key_Pause = "opt_key_Pause";
 inline constexpr std::string_view opt_pad_Left = "opt_pad_Left";
 inline constexpr std::string_view opt_pad_Right = "opt_pad_Right";
@@ -53,6 +55,8 @@ inline constexpr std::string_view opt_pad_Punch = "opt_pad_Punch";
 inline constexpr std::string_view opt_pad_Kick = "opt_pad_Kick";
 inline constexpr std::string_view opt_pad_Defend = "opt_pad_Defend";
 inline constexpr std::string_view opt_pad_Jump = "opt_pad_Jump";
+inline constexpr std::string_view opt_pad_Special = "opt_pad_Special";
+inline constexpr std::string_view opt_pad_Dodge = "opt_pad_Dodge";
 inline constexpr std::string_view opt_pad_Pause = "opt_pad_Pause";
 // One-shot flags.
 inline constexpr std::string_view openSettings = "setingopen";
@@ -69,6 +73,8 @@ inline constexpr std::string_view reviveEarned = "reawrdofhealth";
 inline constexpr std::string_view resumeCountdown = "resumecoroutine";
 inline constexpr std::string_view reviveDeclined = "noreawrdofhealth";
 inline constexpr std::string_view timeRanOut = "duetotime";
+// The longest combo the player has landed in any level (only ever raised).
+inline constexpr std::string_view bestCombo = "bestcombo";
 
 inline constexpr std::string_view all[] = {
     cash,
@@ -95,6 +101,7 @@ inline constexpr std::string_view all[] = {
     resumeCountdown,
     reviveDeclined,
     timeRanOut,
+    bestCombo,
 };
 
 // The settings' own keys, beside the progress.
@@ -104,7 +111,7 @@ inline constexpr std::string_view settings[] = {
     opt_key_Up,      opt_key_Down,       opt_key_Run,     opt_key_Punch,    opt_key_Kick,   opt_key_Defend,
     opt_key_Jump,    opt_key_Pause,      opt_pad_Left,    opt_pad_Right,    opt_pad_Up,     opt_pad_Down,
     opt_pad_Run,     opt_pad_Punch,      opt_pad_Kick,    opt_pad_Defend,   opt_pad_Jump,   opt_pad_Pause,
-    opt_vibration,
+    opt_vibration,   opt_key_Special,    opt_key_Dodge,   opt_pad_Special,  opt_pad_Dodge,
 };
 } // namespace keys
 
@@ -142,6 +149,8 @@ inline constexpr std::string_view Splash = "Splash";
 inline constexpr std::string_view MainMenu = "MainMenu";
 inline constexpr std::string_view CharacterSelection = "CharacterSelection";
 inline constexpr std::string_view LevelSelection = "LevelSelection";
+inline constexpr std::string_view Survival = "Survival";
+inline constexpr std::string_view Training = "Training";
 } // namespace scenes
 
 // Object tags and names that components look up.
@@ -191,6 +200,11 @@ inline constexpr std::string_view Left = "Left";
 inline constexpr std::string_view Right = "Right";
 inline constexpr std::string_view Up = "Up";
 inline constexpr std::string_view Down = "Down";
+inline constexpr std::string_view Special = "Special";
+inline constexpr std::string_view Dodge = "Dodge";
+// Every action the fighter takes from the player, as scripts and the dispatcher name them.
+inline constexpr std::string_view fighter[] = {Punch, Kick, Defend, Jump,    Run,  Left,
+                                               Right, Up,   Down,   Special, Dodge};
 inline constexpr std::string_view WeaponAttack = "WeaponAttack";
 // Not a dispatcher action: the key that pauses a level, bound in the settings like the others.
 inline constexpr std::string_view Pause = "Pause";

@@ -23,6 +23,8 @@ constexpr std::array<BindableAction, kBindableActions> kActions{{
     {actions::Defend, "Guard", keys::opt_key_Defend, keys::opt_pad_Defend, K::L, K::PadRightShoulder},
     {actions::Jump, "Jump", keys::opt_key_Jump, keys::opt_pad_Jump, K::Space, K::PadA},
     {actions::Pause, "Pause", keys::opt_key_Pause, keys::opt_pad_Pause, K::Escape, K::PadStart},
+    {actions::Special, "Special", keys::opt_key_Special, keys::opt_pad_Special, K::I, K::PadB},
+    {actions::Dodge, "Dodge", keys::opt_key_Dodge, keys::opt_pad_Dodge, K::O, K::PadRightStick},
 }};
 
 bool in(std::int32_t v, std::int32_t lo, std::int32_t hi) {

@@ -23,8 +23,9 @@ struct BindableAction {
     eng::KeyCode defaultPad;
 };
 
-inline constexpr std::size_t kBindableActions = 10;
-// Walking four ways, run, punch, kick, guard, jump and pause, in the panel's order.
+inline constexpr std::size_t kBindableActions = 12;
+// Walking four ways, run, punch, kick, guard, jump, pause, special and dodge, in the panel's order
+// (the two moves came last, so that the earlier ones kept their places).
 const std::array<BindableAction, kBindableActions>& bindableActions();
 // The index of an action in bindableActions(), if it is one.
 std::optional<std::size_t> bindableIndex(std::string_view action);

@@ -109,6 +109,11 @@ public:
     bool slowMotionEffect = false;
     bool DefenceOverride = false;
     bool isGroundAttack = false;
+    // Lifts a light enemy into the air instead of knocking it down (the end of a combo, the special).
+    bool launches = false;
+    // Physics steps (1/50 s) the striker and the struck stand still for when it lands; 0 leaves
+    // it to the blow's weight (hitStopSteps).
+    std::int32_t hitStop = 0;
     std::string animationClip;
     float animationSpeed = 1.0f;
     float CollSize = 0.0f;

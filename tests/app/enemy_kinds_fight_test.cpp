@@ -129,3 +129,24 @@ TEST(EnemyKindsFight, TheBossIsInTheDumpOfItsLevelOnly) {
     EXPECT_EQ(dumps[0]["boss"]["health"], dumps[0]["boss"]["maxhealth"]);
     EXPECT_FALSE(dumps[1].contains("boss")) << r.out;
 }
+
+// What comes round a shield's front guard: a body thrown onto it and the special's spin (a blow
+// out of a dodge too: the dodge's own test); a plain punch from the front is stopped (above).
+TEST(EnemyKindsFight, ThrownBodiesAndTheSpecialBreakTheShieldsFront) {
+    struct Case {
+        const char* how;
+        const char* steps;
+    };
+    const Case cases[] = {
+        // A thug held in front of it and thrown forward, onto the shield.
+        {"a thrown body",
+         "spawn thug -1.2 0\nseconds 1.5\ndump\nhold Right\nseconds 0.4\nrelease Right\ntap Kick\n"
+         "seconds 1.5"},
+        {"the special", "seconds 1.5\ndump\ntap Special\nseconds 0.8"},
+    };
+    for (const Case& c : cases) {
+        const KindRun r = tryKind("shield", "-2.6", c.steps);
+        ASSERT_EQ(r.dumps.size(), 3u) << c.how << r.out;
+        EXPECT_LT(enemy(r.dumps[2], "shield")["health"], enemy(r.dumps[1], "shield")["health"]) << c.how;
+    }
+}

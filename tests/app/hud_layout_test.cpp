@@ -33,9 +33,9 @@ std::ostream& operator<<(std::ostream& o, const Window& w) {
 class HudLayoutTest : public ::testing::TestWithParam<Window>, protected testseam::GameSeam {
 protected:
     HudLayoutTest() : GameSeam("hud") {}
-    void street(int touchSize) {
+    void street(int touchSize, const std::string& scene = "1") {
         game_->world().service<PlayerSettings>().setTouchSize(touchSize);
-        run("scene 1\nframes 5\n");
+        run("scene " + scene + "\nframes 5\n");
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -75,11 +75,11 @@ protected:
         walk(walk, *hud);
         return out;
     }
+
+    void expectReadableAndApart(const Window& win);
 };
 
-TEST_P(HudLayoutTest, EverythingOnScreenReadableAndApart) {
-    const Window win = GetParam();
-    street(win.touchSize);
+void HudLayoutTest::expectReadableAndApart(const Window& win) {
     port_->windowResized(win.width, win.height);
     frames(3);
     const app::ScreenFit fit = app::screenFit(win.width, win.height);
@@ -100,8 +100,11 @@ TEST_P(HudLayoutTest, EverythingOnScreenReadableAndApart) {
                 << p.name << ": too small to touch";
         }
     }
-    // The bar under the HUD and the health inside its frame are backings; the rest stand apart.
-    auto backing = [](const Part& p) { return p.name == "hudbar" || p.name == "healthbar"; };
+    // The bar under the HUD and the health inside its frame (its fill over what it may win back)
+    // are backings; the rest stand apart.
+    auto backing = [](const Part& p) {
+        return p.name == "hudbar" || p.name == "healthbar" || p.name == "healthrecoverable";
+    };
     for (std::size_t i = 0; i < all.size(); ++i) {
         for (std::size_t j = i + 1; j < all.size(); ++j) {
             if (backing(all[i]) || backing(all[j])) {
@@ -122,6 +125,17 @@ TEST_P(HudLayoutTest, EverythingOnScreenReadableAndApart) {
             }
         }
     }
+}
+
+TEST_P(HudLayoutTest, EverythingOnScreenReadableAndApart) {
+    street(GetParam().touchSize);
+    expectReadableAndApart(GetParam());
+}
+
+// A survival run's HUD is the street's with the wave, the score and the district beside it.
+TEST_P(HudLayoutTest, TheSurvivalHudToo) {
+    street(GetParam().touchSize, "Survival");
+    expectReadableAndApart(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, HudLayoutTest,

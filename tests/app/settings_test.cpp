@@ -116,6 +116,8 @@ TEST_F(Settings, AFreshInstallHasTheDefaultsAndWritesNothingUntilThePlayerChange
         {actions::Defend, {K::L, K::PadRightShoulder}},
         {actions::Jump, {K::Space, K::PadA}},
         {actions::Pause, {K::Escape, K::PadStart}},
+        {actions::Special, {K::I, K::PadB}},
+        {actions::Dodge, {K::O, K::PadRightStick}},
     };
     ASSERT_EQ(defaults.size(), kBindableActions);
     for (const auto& [action, codes] : defaults) {
@@ -174,10 +176,10 @@ TEST_F(Settings, ABadStoredValueFallsBackToItsDefaultWithOneLogLine) {
     }
     // Two actions on one key: the keyboard's defaults come back, the pad's stay as chosen.
     launchWith({{std::string(keys::opt_key_Kick), static_cast<std::int32_t>(K::J)},
-                {std::string(keys::opt_pad_Kick), static_cast<std::int32_t>(K::PadB)}});
+                {std::string(keys::opt_pad_Kick), static_cast<std::int32_t>(K::PadGuide)}});
     EXPECT_EQ(settings().key(actions::Kick), K::K);
     EXPECT_EQ(settings().key(actions::Punch), K::J);
-    EXPECT_EQ(settings().pad(actions::Kick), K::PadB);
+    EXPECT_EQ(settings().pad(actions::Kick), K::PadGuide);
     EXPECT_EQ(settingLogLines(), 1u);
 }
 
@@ -494,7 +496,8 @@ TEST_F(Settings, TheKeyboardAndPadFocusReachesEveryControlOfEveryPanel) {
         return found.size() - (found.contains(nullptr) ? 1 : 0) + missing;
     };
     run("scene MainMenu\n");
-    EXPECT_EQ(reachable("seetingsbutton", "applyetingsbutton"), 5u); // music, sound, controls, done, more
+    // Music, sound, difficulty, controls, done, more.
+    EXPECT_EQ(reachable("seetingsbutton", "applyetingsbutton"), 6u);
     EXPECT_EQ(reachable("openmoresettings", "closemoresettings"),
               16u); // four pairs of -/+, seven switches, done
     run("click closemoresettings\n");

@@ -174,10 +174,10 @@ TEST(Tables, TheRowsNameTheAnalyticsEventsOfTheCatalogue) {
     EXPECT_EQ(facts.level(20).failedTime, "00606_Level20_failed_time");
     EXPECT_EQ(facts.level(0).completed, "");
     EXPECT_EQ(facts.level(facts.levelCount() + 1).completed, "");
-    // The catalogue: thirteen events of the screens, three a fighter that is bought (the free one
-    // only its selection), four a level; none twice.
+    // The catalogue: thirteen events of the screens, eleven of the modes, three a fighter that is bought (the
+    // free one only its selection), four a level; none twice.
     const auto all = events::catalogue(facts);
-    EXPECT_EQ(all.size(), 13u + 1u + 3u * static_cast<std::size_t>(facts.fighterCount() - 1) +
+    EXPECT_EQ(all.size(), 13u + 11u + 1u + 3u * static_cast<std::size_t>(facts.fighterCount() - 1) +
                               4u * static_cast<std::size_t>(facts.levelCount()));
     EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), all.size());
     EXPECT_EQ(facts.fighter(1).purchaseClick, "00220_character2_Purchase_click");

@@ -94,7 +94,8 @@ TEST(Knockdown, ALightBlowHoldsTheFighterFourTenthsOfASecondAndStandingUpTakesEi
         ++recoil;
     }
     EXPECT_EQ(a.state(), UNITSTATE::IDLE);
-    EXPECT_NEAR(recoil, 24, 1);
+    // 0.4 s of recoil, after the blow's hit-stop (physics steps of 1/50 s) stood it still.
+    EXPECT_NEAR(recoil, 24 + kHitStopPlain * 60.0 / 50.0, 1);
 
     a.frames(60);
     a.pc->Hit(a.blow(1, &enemy, true));

@@ -135,4 +135,19 @@ TEST(QualityGovernor, SoftwareRenderersNeverMultisampleAndStepDownToFewerPixels)
     EXPECT_FALSE(desktop::GlRenderer::automaticQuality("llvmpipe", "low").shadows);
 }
 
+TEST(QualityGovernor, BloomIsAnExtraTheLowestStepGoesWithout) {
+    for (const char* name : {"llvmpipe (LLVM 15.0.7, 256 bits)", "AMD Radeon"}) {
+        const auto steps = desktop::GlRenderer::qualityLadder(name);
+        ASSERT_GE(steps.size(), 2u);
+        EXPECT_TRUE(steps.front().bloom) << name;
+        EXPECT_FALSE(steps.back().bloom) << name;
+        // Once given up on the way down it stays off below.
+        for (std::size_t i = 1; i < steps.size(); ++i) {
+            EXPECT_TRUE(steps[i - 1].bloom || !steps[i].bloom) << name << " step " << i;
+        }
+    }
+    EXPECT_FALSE(desktop::GlRenderer::automaticQuality("llvmpipe", "low").bloom);
+    EXPECT_TRUE(desktop::GlRenderer::automaticQuality("llvmpipe", "high").bloom);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/body.hpp"
+#include "engine/draw_list.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,8 @@ struct BodyMesh {
 // shadow it casts.
 enum class BodyDetail { Full, Street, Shadow };
 
-BodyMesh buildBodyMesh(const eng::BodyLook& look, BodyDetail detail = BodyDetail::Full);
+// The face wears `expression`; a shadow's cut has no face, so any expression casts the same one.
+BodyMesh buildBodyMesh(const eng::BodyLook& look, BodyDetail detail = BodyDetail::Full,
+                       eng::FaceState expression = eng::FaceState::Calm);
 
 } // namespace desktop

@@ -105,6 +105,9 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &quadVbo_);
         glDeleteVertexArrays(1, &quadVao_);
         glDeleteTextures(1, &white_);
+        if (halo_) {
+            glDeleteTextures(1, &halo_);
+        }
         glDeleteProgram(skinProgram_);
         dropTarget();
         for (auto& [name, tex] : icons_) {
@@ -356,6 +359,11 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
     for (const eng::DrawUnit& u : list.units) {
         drawUnitExtras(u);
     }
+    for (const eng::DrawEffect& fx : list.effects) {
+        if (fx.kind == eng::EffectKind::Debris) {
+            debris(fx);
+        }
+    }
     flushBoxes(true);
     // The street so far goes to the software GL's drawing threads now, to be filled while the
     // bodies' vertices are worked out here.
@@ -393,7 +401,7 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
     const int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * rs)));
     const int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * rs)));
     if (own && !target(tw, th, samples)) {
-        quality_ = {1.0f, 0, quality_.shadows};
+        quality_ = {1.0f, 0, quality_.shadows, quality_.bloom};
     }
     const bool offscreen = own && fbo_ != 0;
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? fbo_ : 0);

@@ -17,6 +17,7 @@
 namespace eng {
 struct DrawList;
 struct DrawProp;
+struct DrawEffect;
 struct DrawScene;
 struct DrawUnit;
 struct UiItem;
@@ -48,6 +49,8 @@ public:
         int msaa = 0;
         // The key light's shadows of people and props on the ground (else a soft patch).
         bool shadows = true;
+        // The glow of signs, lamps and blows spilling past their edges.
+        bool bloom = true;
     };
     static Quality automaticQuality(std::string_view renderer, const char* asked);
     // The steps automatic quality moves along on this GL renderer, best first: it starts at
@@ -98,6 +101,8 @@ private:
     void crate(const eng::DrawProp& prop);
     void pieces(const eng::DrawProp& prop);
     void drawEffects(const eng::DrawList& list);
+    void streaks(const eng::DrawEffect& fx);
+    void debris(const eng::DrawEffect& fx);
     void drawRain(const eng::DrawList& list);
     void drawSky(const eng::DrawList& list);
     void fillStyled(const eng::UiItem& item);
@@ -105,6 +110,9 @@ private:
     void dropTarget();
     void icon(const eng::UiItem& item);
     void drawUi(const eng::DrawList& list);
+    // Bloom over the street picture, drawn with the canvas's quads before the canvas.
+    void drawGlare(const eng::DrawList& list);
+    unsigned haloTexture();
     void box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw = 0.0f,
              float roll = 0.0f, eng::Vec3 pivot = eng::Vec3{0.0f});
     void quad(eng::Vec2 min, eng::Vec2 max, eng::Vec4 color, unsigned texture = 0, eng::Vec2 uv0 = {0, 0},
@@ -116,7 +124,7 @@ private:
     unsigned meshProgram_ = 0;
     unsigned uiProgram_ = 0;
     unsigned skinProgram_ = 0;
-    // Built bodies by look key and detail.
+    // Built bodies by look key, expression and detail.
     std::map<int, Mesh> bodies_;
     unsigned cubeVao_ = 0;
     unsigned cubeVbo_ = 0;
@@ -126,6 +134,7 @@ private:
     unsigned quadVao_ = 0;
     unsigned quadVbo_ = 0;
     unsigned white_ = 0;
+    unsigned halo_ = 0;
     int width_ = 1280;
     int height_ = 720;
     float scale_ = 1.0f;

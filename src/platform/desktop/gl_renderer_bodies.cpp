@@ -14,12 +14,14 @@
 namespace desktop {
 
 GlRenderer::Mesh& GlRenderer::bodyMesh(const eng::DrawUnit& u, BodyDetail detail) {
-    const int key = u.lookKey * 4 + static_cast<int>(detail);
+    // A shadow has no face: one for every expression.
+    const eng::FaceState face = detail == BodyDetail::Shadow ? eng::FaceState::Calm : u.face;
+    const int key = (u.lookKey * eng::kFaceStates + static_cast<int>(face)) * 4 + static_cast<int>(detail);
     auto it = bodies_.find(key);
     if (it != bodies_.end()) {
         return it->second;
     }
-    const BodyMesh body = buildBodyMesh(u.look, detail);
+    const BodyMesh body = buildBodyMesh(u.look, detail, face);
     const std::vector<BodyVertex>& v = body.vertices;
     Mesh m;
     m.count = static_cast<int>(body.indices.size());

@@ -143,6 +143,9 @@ void GlRenderer::drawUi(const eng::DrawList& list) {
     glBindVertexArray(quadVao_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (quality_.bloom) {
+        drawGlare(list);
+    }
     if (list.scene.flash > 0.0f) {
         quad({-offset_.x / scale_, -offset_.y / scale_},
              {eng::kCanvasWidth + offset_.x / scale_, eng::kCanvasHeight + offset_.y / scale_},

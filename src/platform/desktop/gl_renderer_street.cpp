@@ -43,6 +43,43 @@ void GlRenderer::pieces(const eng::DrawProp& m) {
     }
 }
 
+void GlRenderer::streaks(const eng::DrawEffect& fx) {
+    // Long thin lines shot out of the blow and gone in a few frames: the weight of it.
+    const float k = std::clamp(fx.age / 0.16f, 0.0f, 1.0f);
+    if (k >= 1.0f) {
+        return;
+    }
+    const float s = fx.strength;
+    for (int i = 0; i < 7; ++i) {
+        const float a = static_cast<float>(i) * 0.9f + 0.2f;
+        const eng::Vec3 d{std::cos(a), std::sin(a) * 0.8f, 0.0f};
+        const float len = (0.35f + 0.9f * k) * s;
+        const eng::Vec3 at = fx.at + d * (0.15f + len * 0.6f);
+        box(viewProj_, at, {len, 0.025f + 0.02f * s, 0.02f},
+            {1.0f, 0.97f, 0.85f, (1.0f - k) * (0.4f + 0.6f * s)}, 0.0f, std::atan2(d.y, d.x), at);
+    }
+}
+
+void GlRenderer::debris(const eng::DrawEffect& fx) {
+    // A crate's splinters thrown up and out, tumbling, falling back to the street.
+    const float t = fx.age;
+    const float fade = std::clamp(1.0f - (t - 0.6f) / 0.3f, 0.0f, 1.0f);
+    const float s = fx.strength;
+    for (int i = 0; i < 12; ++i) {
+        const float fi = static_cast<float>(i);
+        const float a = fi * 0.5236f + 0.2f;
+        const eng::Vec3 v{std::cos(a) * (1.2f + 0.15f * std::fmod(fi * 1.7f, 3.0f)),
+                          2.6f + 0.4f * std::sin(fi * 2.1f), std::sin(a) * 0.9f};
+        eng::Vec3 at = fx.at + (v * t - eng::Vec3{0.0f, 4.9f * t * t, 0.0f}) * s;
+        at.y = std::max(at.y, 0.05f);
+        const eng::Vec3 size =
+            (i % 3 == 0 ? eng::Vec3{0.22f, 0.05f, 0.06f} : eng::Vec3{0.12f, 0.04f, 0.05f}) * s;
+        const eng::Vec4 wood =
+            i % 2 ? eng::Vec4{0.55f, 0.38f, 0.2f, fade} : eng::Vec4{0.42f, 0.28f, 0.14f, fade};
+        box(viewProj_, at, size, wood, fi + t * 9.0f, t * 11.0f + fi, at);
+    }
+}
+
 void GlRenderer::drawEffects(const eng::DrawList& list) {
     for (const eng::DrawEffect& fx : list.effects) {
         const eng::Vec3 p = fx.at;
@@ -54,11 +91,13 @@ void GlRenderer::drawEffects(const eng::DrawList& list) {
             const eng::Vec4 c = fx.kind == eng::EffectKind::Spark ? eng::Vec4{1.0f, 0.85f, 0.35f, 1.0f}
                                                                   : eng::Vec4{0.45f, 0.8f, 1.0f, 1.0f};
             const float k = std::clamp(age / 0.3f, 0.0f, 1.0f);
+            const float s = fx.strength;
             for (int i = 0; i < 8; ++i) {
                 const float a = static_cast<float>(i) * 0.785f + 0.3f;
                 const eng::Vec3 d{std::cos(a), std::sin(a), 0.3f * std::sin(a * 3.0f)};
-                box(viewProj_, p + d * (0.1f + 0.5f * k), {0.22f * (1.0f - k) + 0.04f, 0.04f, 0.04f},
-                    {c.x, c.y, c.z, 1.0f - k}, 0.0f, a, p + d * (0.1f + 0.5f * k));
+                box(viewProj_, p + d * (0.1f + 0.5f * k * s),
+                    {(0.22f * (1.0f - k) + 0.04f) * s, 0.04f, 0.04f}, {c.x, c.y, c.z, (1.0f - k) * s}, 0.0f,
+                    a, p + d * (0.1f + 0.5f * k * s));
             }
             break;
         }
@@ -83,8 +122,8 @@ void GlRenderer::drawEffects(const eng::DrawList& list) {
                 const float a = static_cast<float>(i) * 0.3927f;
                 const eng::Vec3 at =
                     p + eng::Vec3{std::cos(a) * r * 0.4f, std::sin(a) * r, std::cos(a) * r * 0.3f};
-                box(viewProj_, at, {0.08f, 0.35f * r * 0.4f, 0.08f}, {1.0f, 0.95f, 0.8f, 0.9f * (1.0f - k)},
-                    0.0f, a, at);
+                box(viewProj_, at, {0.08f, 0.35f * r * 0.4f, 0.08f},
+                    {1.0f, 0.95f, 0.8f, 0.9f * (1.0f - k) * fx.strength}, 0.0f, a, at);
             }
             break;
         }
@@ -96,6 +135,11 @@ void GlRenderer::drawEffects(const eng::DrawList& list) {
             }
             break;
         }
+        case eng::EffectKind::Streak:
+            streaks(fx);
+            break;
+        case eng::EffectKind::Debris: // solid, with the street
+            break;
         case eng::EffectKind::ReviveGlow: {
             const float k = std::clamp(age / 1.2f, 0.0f, 1.0f);
             for (int i = 0; i < 10; ++i) {

@@ -218,6 +218,15 @@ void Session::pointerEvent(const SDL_Event& e) {
     }
 }
 
+void Session::rumblePads() {
+    // Every pad the session opened: a short kick, the heavy motor harder than the light one.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i))) {
+            SDL_GameControllerRumble(pad, 0xC000, 0x6000, 120);
+        }
+    }
+}
+
 void Session::padEvent(eng::Input& in, const SDL_Event& e) {
     if (e.type == SDL_CONTROLLERDEVICEADDED) {
         SDL_GameControllerOpen(e.cdevice.which);
@@ -271,7 +280,11 @@ void Session::render(eng::World& world, double fps) {
     int dw = 1280;
     int dh = 720;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    const double before = list_->realSeconds;
     game_.buildFrame(*list_, fps);
+    if (applied_ && eng::rumbleWanted(*list_, before, *applied_)) {
+        rumblePads();
+    }
     // A picture the same as the one on screen is not drawn again: a still menu, an ad waiting
     // for its close or a paused street costs the game's frame and nothing more. A menu's
     // fighter on show, breathing and swaying slowly round on its own, is drawn a few times a

@@ -74,6 +74,8 @@ private:
     void keyEvent(eng::Input& in, const SDL_Event& e);
     void pointerEvent(const SDL_Event& e);
     void padEvent(eng::Input& in, const SDL_Event& e);
+    // A heavy blow given or taken, felt in the hands.
+    void rumblePads();
     // Waits out the rest of a frame at `target` frames a second since the last one.
     void pace(int target);
     // Set when the picture on screen must be drawn again whatever the list (exposed, new quality).

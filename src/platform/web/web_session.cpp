@@ -8,7 +8,6 @@
 #include "engine/world.hpp"
 #include "platform/desktop/gl_api.hpp"
 #include "platform/desktop/gl_renderer.hpp"
-#include "platform/web/heavy_blow.hpp"
 #include "platform/web/picture_ladder.hpp"
 #include "platform/web/web_audio.hpp"
 
@@ -381,7 +380,7 @@ void Session::render(double fps) {
     follow(game_.displaySettings());
     const double before = list_->realSeconds;
     game_.buildFrame(*list_, fps);
-    if (applied_ && applied_->vibration && heavyBlowSince(*list_, before)) {
+    if (applied_ && eng::rumbleWanted(*list_, before, *applied_)) {
         // A short buzz where the device has one; the browser ignores it elsewhere.
         // JavaScript inside: laid out by hand.
         // clang-format off

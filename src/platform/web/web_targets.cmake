@@ -19,7 +19,6 @@ endforeach()
 add_library(kestrune_web
     ${KESTRUNE_RENDERER_SOURCES}
     platform/web/frame_pacer.cpp
-    platform/web/heavy_blow.cpp
     platform/web/picture_ladder.cpp
     platform/web/png_writer.cpp
     platform/web/sample_ring.cpp

@@ -1,5 +1,5 @@
 #include "engine/draw_list.hpp"
-#include "platform/web/heavy_blow.hpp"
+#include "engine/game_hooks.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -33,8 +33,18 @@ TEST(HeavyBlow, BuzzesOnceForEachKnockDownRing) {
         eng::DrawList list;
         list.effects = c.effects;
         list.realSeconds = c.now;
-        EXPECT_EQ(web::heavyBlowSince(list, c.since), c.buzz) << c.name;
+        EXPECT_EQ(eng::heavyBlowSince(list, c.since), c.buzz) << c.name;
     }
+}
+
+TEST(HeavyBlow, RumblesOnlyWithVibrationOn) {
+    eng::DrawList list;
+    list.effects = {{eng::EffectKind::Ring, eng::Vec3{0.0f}, 0.01f}};
+    list.realSeconds = 10.0;
+    eng::DisplaySettings settings;
+    EXPECT_TRUE(eng::rumbleWanted(list, 9.98, settings));
+    settings.vibration = false;
+    EXPECT_FALSE(eng::rumbleWanted(list, 9.98, settings));
 }
 
 } // namespace
