@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace app {
 
@@ -68,7 +69,10 @@ void apply(std::vector<Item>& items) {
             put(*o, item.now);
             if (auto* l = o->get<eng::Label>()) {
                 const float grown = l->size * item.text;
-                l->size = std::max(l->size, fits > 0.0f ? std::min(grown, fits) : grown);
+                // Narrowed to share a row, an item's words shrink as far as they must to fit it.
+                const bool narrowed = item.now.size().x < item.built.size().x && fits > 0.0f;
+                l->size = narrowed ? std::min(l->size, fits)
+                                   : std::max(l->size, fits > 0.0f ? std::min(grown, fits) : grown);
             }
             growInside(*o, item.text);
         }
@@ -248,8 +252,85 @@ void flowScreen(std::vector<Item>& items, const eng::Rect& built, const Units& u
     }
 }
 
+// Sideways, a row too wide for its column: its items side by side from the middle, all narrowed
+// alike (so that the rows of a list stay lined up), the buttons never under a thumb.
+float packRow(std::vector<Item*>& row, float width, const Units& u) {
+    const float gaps = u.gap * static_cast<float>(row.size() - 1);
+    float built = 0.0f;
+    for (const Item* i : row) {
+        built += i->built.size().x;
+    }
+    const float s = built > 0.0f ? std::clamp((width - gaps) / built, 0.0f, 1.0f) : 1.0f;
+    float total = gaps;
+    for (Item* i : row) {
+        eng::Vec2 size{i->built.size().x * s, i->built.size().y};
+        if (i->button) {
+            size = glm::max(size, eng::Vec2{u.thumb});
+        }
+        i->now = {{0.0f, 0.0f}, size};
+        i->text = 1.0f;
+        total += size.x;
+    }
+    const float h = heightOf(row);
+    float x = -total * 0.5f;
+    for (Item* i : row) {
+        const eng::Vec2 size = i->now.size();
+        i->now = around({x + size.x * 0.5f, h * 0.5f}, size);
+        x += size.x + u.gap;
+    }
+    return h;
+}
+
+// A dialog's rows in `columns` columns of `width` each (the title across them all): where each
+// row's items stand from the box's top middle, and the box's size.
+eng::Vec2 columnsOf(std::vector<std::vector<Item*>>& rows, const eng::Rect& built, std::size_t columns,
+                    float width, float firstEnd, const Units& u) {
+    const bool upright = u.shape == MenuShape::Upright;
+    const float pad = u.gap * 2.0f;
+    const float columnGap = pad;
+    const float whole = width * static_cast<float>(columns) + columnGap * static_cast<float>(columns - 1);
+    // The title (a first row with nothing to press) spans the columns.
+    const bool titled = columns > 1 && !rows.empty() &&
+                        std::none_of(rows[0].begin(), rows[0].end(), [](const Item* i) { return i->button; });
+    const std::size_t first = titled ? 1 : 0;
+    std::vector<float> y(columns, pad);
+    std::size_t column = 0;
+    std::size_t inColumn = 0;
+    std::size_t per = (rows.size() - first + columns - 1) / columns;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const bool title = k < first;
+        const float across = title ? whole : width;
+        const float h = upright ? spreadRow(rows[k], 0.0f, across - pad * 2.0f, MenuLayout::kUprightGrowth, u)
+                        : title || width >= built.size().x ? growRow(rows[k], -built.center().x, u)
+                                                           : packRow(rows[k], width - pad, u);
+        if (title) {
+            stack(rows[k], pad);
+            std::fill(y.begin(), y.end(), pad + h + u.gap);
+            continue;
+        }
+        // The rows share the columns alike, but the first ends where `firstEnd` says (above a
+        // banner's place) and the others share what it could not hold.
+        const bool full = inColumn == per || (column == 0 && inColumn > 0 && y[0] + h > firstEnd);
+        if (full && column + 1 < columns) {
+            ++column;
+            inColumn = 0;
+            per = (rows.size() - k + columns - column - 1) / (columns - column);
+        }
+        ++inColumn;
+        const float centre =
+            (static_cast<float>(column) - static_cast<float>(columns - 1) * 0.5f) * (width + columnGap);
+        for (Item* i : rows[k]) {
+            i->now = moved(i->now, {centre, 0.0f});
+        }
+        stack(rows[k], y[column]);
+        y[column] += h + u.gap;
+    }
+    return {whole, *std::max_element(y.begin(), y.end()) - u.gap + pad};
+}
+
 // A dialog flows its rows down its box, the box fitted round them in the middle of the window:
-// upright across the window's width, sideways in two columns where one is taller than the window.
+// upright across the window's width, sideways as wide as built; in two or three columns where
+// fewer would run past the window (narrowed to share its width where they must).
 void flowDialog(eng::Object& box, std::vector<Item>& items, const Units& screen) {
     auto* bw = box.get<eng::Widget>();
     const eng::Rect built = bw->rect();
@@ -259,47 +340,36 @@ void flowDialog(eng::Object& box, std::vector<Item>& items, const Units& screen)
     Units u = screen;
     u.gap = u.thumb / 16.0f;
     const float pad = u.gap * 2.0f;
-    const float width = upright ? u.screen.size().x - pad * 2.0f : built.size().x;
-    std::vector<float> heights;
-    for (auto& row : rows) {
-        heights.push_back(upright ? spreadRow(row, 0.0f, width - pad * 2.0f, MenuLayout::kUprightGrowth, u)
-                                  : growRow(row, -built.center().x, u));
-    }
-    float one = pad * 2.0f - u.gap;
-    for (float h : heights) {
-        one += h + u.gap;
-    }
-    // The title (a first row with nothing to press) spans both columns.
-    const bool titled = !rows.empty() &&
-                        std::none_of(rows[0].begin(), rows[0].end(), [](const Item* i) { return i->button; });
-    const bool two = !upright && one > u.screen.size().y - pad && rows.size() > 2;
-    const std::size_t first = two && titled ? 1 : 0;
-    const std::size_t half = first + (rows.size() - first + 1) / 2;
-    float y[2] = {pad, pad};
-    if (first == 1) {
-        stack(rows[0], pad);
-        y[0] = y[1] = pad + heights[0] + u.gap;
-    }
-    const float columnGap = pad;
-    for (std::size_t k = first; k < rows.size(); ++k) {
-        const int column = two && k >= half ? 1 : 0;
-        if (two) {
-            for (Item* i : rows[k]) {
-                i->now = moved(i->now, {(column == 0 ? -0.5f : 0.5f) * (width + columnGap), 0.0f});
-            }
-        }
-        stack(rows[k], y[column]);
-        y[column] += heights[k] + u.gap;
-    }
-    const float height = std::max(y[0], y[1]) - u.gap + pad;
-    const eng::Vec2 size{two ? width * 2.0f + columnGap : width, height};
     // In the middle of the window clear of the banners, or from its top when taller than that.
     eng::Rect area = widened(u.screen, -screen.gap);
     area.min.y += eng::kBannerSize.y;
     area.max.y -= upright ? eng::kRectangleBannerSize.y : 0.0f;
-    const float middle =
-        size.y <= area.size().y ? area.center().y : u.screen.min.y + screen.gap + size.y * 0.5f;
-    const eng::Rect now = around({u.screen.center().x, middle}, size);
+    const float room = upright ? area.size().y : u.screen.size().y - pad;
+    const float across = u.screen.size().x - pad * 2.0f;
+    auto placeOf = [&](eng::Vec2 size) {
+        const float middle =
+            size.y <= area.size().y ? area.center().y : u.screen.min.y + screen.gap + size.y * 0.5f;
+        return around({u.screen.center().x, middle}, size);
+    };
+    // Sideways the rectangle banner's place is at the window's bottom left: a first column that
+    // reaches over it ends above it.
+    const eng::Rect rectangle = eng::bannerSlots(u.screen.size().x / u.screen.size().y).rectangle;
+    eng::Vec2 size;
+    for (std::size_t columns = 1; columns <= 3; ++columns) {
+        const float gaps = pad * static_cast<float>(columns - 1);
+        const float width =
+            upright ? (across - gaps) / static_cast<float>(columns)
+                    : std::min(built.size().x, (area.size().x - gaps) / static_cast<float>(columns));
+        size = columnsOf(rows, built, columns, width, std::numeric_limits<float>::max(), u);
+        const eng::Rect at = placeOf(size);
+        if (!upright && columns > 1 && at.min.x < rectangle.max.x && at.max.y > rectangle.min.y) {
+            size = columnsOf(rows, built, columns, width, rectangle.min.y - u.gap - at.min.y, u);
+        }
+        if (size.y <= room || rows.size() <= columns + 1) {
+            break;
+        }
+    }
+    const eng::Rect now = placeOf(size);
     put(box, now);
     for (Item& i : items) {
         i.now = moved(i.now, {now.center().x, now.min.y});

@@ -26,9 +26,10 @@ float thumbUnits(const ScreenFit& fit, double pixelRatio);
 
 // Lays the menus and the street's panels out for the window. A desktop's window keeps them as
 // built. On a phone every button grows to a thumb's size: held sideways the buttons grow where
-// they are (what they would cover moves aside) and the dialogs flow their rows, in two columns
-// where one is taller than the screen; held upright every screen flows its rows down the tall
-// window, the top half's from the top and the rest up from the bottom, its text grown to be read.
+// they are (what they would cover moves aside) and the dialogs flow their rows, in two or three
+// columns where fewer would run past the screen; held upright every screen flows its rows down the
+// tall window, the top half's from the top and the rest up from the bottom, its text grown to be
+// read.
 class MenuLayout {
 public:
     // Follows the window and the scene's canvases: lays them out again when either changes.

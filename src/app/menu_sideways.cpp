@@ -27,9 +27,12 @@ void growInPlace(std::vector<Item>& items, const Units& u) {
     for (Item& i : items) {
         order.push_back(&i);
     }
+    // A gap apart above and below; side by side, as close as the screen's design put its blocks'
+    // buttons (a grown button's height is what crowds them, not its width).
+    const eng::Vec2 margin{u.gap * 0.25f, u.gap * 0.5f};
     auto clash = [&](const Item* a, const Item* b) {
-        return (a->button || b->button) &&
-               widened(a->now, u.gap * 0.5f).overlaps(widened(b->now, u.gap * 0.5f));
+        return (a->button || b->button) && eng::Rect{a->now.min - margin, a->now.max + margin}.overlaps(
+                                               {b->now.min - margin, b->now.max + margin});
     };
     auto byY = [](const Item* a, const Item* b) { return a->now.center().y < b->now.center().y; };
     std::stable_sort(order.begin(), order.end(), byY);
