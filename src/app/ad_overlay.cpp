@@ -4,6 +4,7 @@
 #include "engine/world.hpp"
 #include "services/ad_services.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -19,6 +20,14 @@ sdk::TestAds* testAds(const eng::World& world) {
     return s ? &s->ads() : nullptr;
 }
 } // namespace
+
+void AdOverlay::fitThumb(float thumb) {
+    // Both sit in the top right corner, 30 units in from its edges.
+    const eng::Vec2 corner{eng::kCanvasWidth - 30.0f, 30.0f};
+    const float high = std::max(70.0f, thumb);
+    close_ = {{corner.x - std::max(190.0f, thumb), corner.y}, {corner.x, corner.y + high}};
+    skip_ = {{corner.x - std::max(290.0f, thumb), corner.y}, {corner.x, corner.y + high}};
+}
 
 bool AdOverlay::showing(const eng::World& world) const {
     const sdk::TestAds* ads = testAds(world);

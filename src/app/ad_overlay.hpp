@@ -27,6 +27,8 @@ public:
     bool key(eng::World& world, eng::KeyCode key);
     // While a session is recorded the ad ends on its own rather than by a click.
     void setClosesItself(bool on) { closesItself_ = on; }
+    // On a phone its buttons are at least `thumb` canvas units each way (0: as on a desktop).
+    void fitThumb(float thumb);
 
     bool closable() const { return closeShown_; }
     bool skippable() const { return skipShown_; }

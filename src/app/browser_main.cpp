@@ -129,6 +129,14 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
             {"argument", b->bindings.empty() ? std::string() : b->bindings.front().argument.value_or("")},
             {"rect", {r.min.x, r.min.y, r.max.x, r.max.y}}};
     }
+    // What a finger can press now, where: the 44-pixel rule for thumbs is read from these.
+    nlohmann::json buttons = nlohmann::json::array();
+    for (const eng::Button* b : menus.reachableButtons()) {
+        if (const eng::Widget* w = b->object().get<eng::Widget>()) {
+            const eng::Rect r = w->rect();
+            buttons.push_back({{"name", b->object().name()}, {"rect", {r.min.x, r.min.y, r.max.x, r.max.y}}});
+        }
+    }
     const web::Session::Picture picture = page.session->picture();
     // The street's density in its pixels a CSS pixel; the HUD's is the device's own, the ratio.
     const nlohmann::json quality{{"scale", picture.scale},
@@ -138,13 +146,14 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
                                  {"density", picture.scale * picture.pixelRatio},
                                  {"canvas", {picture.width, picture.height}}};
     // "seconds": the game's own real time, as its frames count it (a stalled page's frames count
-    // no more than a quarter of a second each), for tests that wait on the game, not the clock.
-    // The clock's, not the picture's: a paused street's picture keeps the time its pause began at.
-    page.frameJson = nlohmann::json{
-        {"frames", page.frames}, {"seconds", page.game->world().clock().realSeconds()},
-        {"fps", page.fps},       {"ui", ui},
-        {"units", units},        {"picture", quality},
-        {"focus", focus}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // no more than a quarter of a second each), for tests that wait on the game, not the clock:
+    // the world's clock, which runs on through a pause, where the picture's own time holds still.
+    page.frameJson =
+        nlohmann::json{{"frames", page.frames}, {"seconds", page.game->world().clock().realSeconds()},
+                       {"fps", page.fps},       {"ui", ui},
+                       {"units", units},        {"picture", quality},
+                       {"focus", focus},        {"buttons", buttons}}
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return page.frameJson.c_str();
 }
 

@@ -1,5 +1,6 @@
 #include "app/draw_list_builder.hpp"
 #include "app/text_plate.hpp"
+#include "brawler/input_dispatcher.hpp"
 #include "brawler/level_init.hpp"
 #include "brawler/screen_manager.hpp"
 #include "engine/input.hpp"
@@ -20,6 +21,8 @@ namespace app {
 namespace {
 
 constexpr float kLargeHudText = 1.3f;
+// The stick's image as built, before the player's opacity setting.
+constexpr float kStickAlpha = 0.15f;
 
 bool under(const eng::Object* o, const eng::Object* ancestor) {
     if (!ancestor) {
@@ -93,6 +96,23 @@ float largeHudSize(float size, const std::string& text, const eng::Rect& place) 
     return std::max(grown, size);
 }
 
+// The stick: a ring where the thumb landed (at its place while no thumb is on it) and a knob
+// that follows the thumb, both brighter while held, as see-through as the player's setting.
+void addStick(const TouchControl& stick, const eng::Rect& place, eng::DrawList& out) {
+    const auto* img = stick.object().get<eng::Image>();
+    const float opacity = img ? std::clamp(img->color.w / kStickAlpha, 0.0f, 1.0f) : 1.0f;
+    const float side = std::min(place.size().x, place.size().y);
+    auto at = [](eng::Vec2 centre, float s) {
+        return eng::Rect{centre - eng::Vec2{s * 0.5f}, centre + eng::Vec2{s * 0.5f}};
+    };
+    const float strength = stick.held() ? 1.0f : 0.6f;
+    out.write("", at(stick.base(), side), side, {1.0f, 1.0f, 1.0f, 0.55f * strength * opacity});
+    out.ui.back().icon = "stickbase";
+    out.write("", at(stick.knob(), side * 0.42f), side * 0.42f,
+              {1.0f, 1.0f, 1.0f, 0.8f * strength * opacity});
+    out.ui.back().icon = "stickknob";
+}
+
 } // namespace
 
 void DrawListBuilder::addCanvas(const eng::World& world, eng::DrawList& out) const {
@@ -117,6 +137,10 @@ void DrawListBuilder::addCanvas(const eng::World& world, eng::DrawList& out) con
             continue;
         }
         const eng::Rect r = w->rect();
+        if (const auto* tc = o.get<TouchControl>(); tc && tc->stick) {
+            addStick(*tc, r, out);
+            continue;
+        }
         auto* button = o.get<eng::Button>();
         if (auto* img = o.get<eng::Image>(); img && img->enabled()) {
             eng::Vec4 c = img->color;

@@ -257,9 +257,10 @@ void GamePort::quitAsked() {
     world_.requestQuit();
 }
 
-void GamePort::windowResized(int width, int height) {
+void GamePort::windowResized(int width, int height, double pixelRatio) {
     windowWidth_ = width;
     windowHeight_ = height;
+    pixelRatio_ = pixelRatio > 0.0 ? pixelRatio : 1.0;
 }
 
 void GamePort::buildFrame(eng::DrawList& out, double fps) {
@@ -271,16 +272,19 @@ void GamePort::buildFrame(eng::DrawList& out, double fps) {
     }
     // The moment a panel replaces the fight is seen here, in the frame it happens.
     watchPanels();
-    hudLayout_.fit(world_, windowWidth_, windowHeight_);
-    builder_.build(world_, out, fps);
+    hudLayout_.fit(world_, windowWidth_, windowHeight_, pixelRatio_);
+    menuLayout_.fit(world_, windowWidth_, windowHeight_, pixelRatio_);
     const ScreenFit fit = screenFit(windowWidth_, windowHeight_);
+    const MenuShape shape = menuShape(fit, pixelRatio_);
+    builder_.adOverlay().fitThumb(shape == MenuShape::Desktop ? 0.0f : thumbUnits(fit, pixelRatio_));
+    builder_.build(world_, out, fps);
     // In the street an upright phone opens the view less than the menus do: the fighter stays
     // large enough to read and the street shows narrower.
     const bool street = world_.findOfType<LevelPlay>() != nullptr;
     out.camera.fovDegrees =
         fieldOfView(out.camera.fovDegrees, fit, street && fit.portrait ? kMostStreetFovUpright : kMostFov);
-    if (!street) {
-        addTurnSidewaysPrompt(fit, out); // the street has a portrait layout of its own
+    if (!street && shape != MenuShape::Upright) {
+        addTurnSidewaysPrompt(fit, out); // the street and a phone's menus have upright layouts
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/draw_list_builder.hpp"
 #include "app/hud_layout.hpp"
+#include "app/menu_layout.hpp"
 #include "engine/game_hooks.hpp"
 
 namespace eng {
@@ -26,7 +27,8 @@ public:
     void focusGained() override;
     void quitAsked() override;
     bool backAsked() override;
-    void windowResized(int width, int height) override;
+    void windowResized(int width, int height, double pixelRatio) override;
+    void windowResized(int width, int height) { windowResized(width, height, 1.0); }
     void buildFrame(eng::DrawList& out, double fps) override;
     eng::DisplaySettings displaySettings() const override;
 
@@ -60,8 +62,10 @@ private:
     eng::World& world_;
     DrawListBuilder builder_;
     HudLayout hudLayout_;
+    MenuLayout menuLayout_;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
+    double pixelRatio_ = 1.0;
     bool mouseDown_ = false;
     bool fightOnScreen_ = false;
     bool keysInUse_ = false;  // the last input came from keys or a pad, not a touch

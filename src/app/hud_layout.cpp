@@ -1,5 +1,6 @@
 #include "app/hud_layout.hpp"
 
+#include "app/menu_layout.hpp"
 #include "brawler/input_dispatcher.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/object.hpp"
@@ -32,7 +33,7 @@ constexpr std::array<PortraitSpot, 21> kPortraitHud{{
     {"hudbar", {320, (150 + kTop) * 0.5f}, {640, 150 + kTop}},
     {"scoretext", {120, kTop + 40}, {220, 44}},
     {"timetext", {330, kTop + 40}},
-    {"pausebutton", {590, kTop + 40}},
+    {"pausebutton", {590, kTop + 32}, {80, 79}}, // a thumb's size on a phone
     {"healthframe", {130, kTop + 105}},
     {"healthrecoverable", {130, kTop + 105}},
     {"healthbar", {130, kTop + 105}},
@@ -139,7 +140,7 @@ void addTurnSidewaysPrompt(const ScreenFit& fit, eng::DrawList& out) {
               size, white);
 }
 
-void HudLayout::fit(eng::World& world, int width, int height) {
+void HudLayout::fit(eng::World& world, int width, int height, double pixelRatio) {
     eng::Object* hud = world.findByName(screens::HUD);
     if (hud != hud_.get()) {
         built_.clear();
@@ -157,15 +158,17 @@ void HudLayout::fit(eng::World& world, int width, int height) {
         capture(*hud);
         width_ = height_ = 0; // laid out below whatever the window
     }
-    if (!hud || (width == width_ && height == height_)) {
+    if (!hud || (width == width_ && height == height_ && pixelRatio == ratio_)) {
         return;
     }
     width_ = width;
     height_ = height;
+    ratio_ = pixelRatio;
     restore();
     const ScreenFit f = screenFit(width, height);
-    if (f.screen.min.x != kCanvas.min.x || f.screen.min.y != kCanvas.min.y) {
-        layOut(f);
+    const float thumb = menuShape(f, pixelRatio) == MenuShape::Desktop ? 0.0f : thumbUnits(f, pixelRatio);
+    if (f.screen.min.x != kCanvas.min.x || f.screen.min.y != kCanvas.min.y || thumb > 0.0f) {
+        layOut(f, thumb);
     }
 }
 
@@ -197,7 +200,7 @@ void HudLayout::restore() {
     }
 }
 
-void HudLayout::layOut(const ScreenFit& fit) {
+void HudLayout::layOut(const ScreenFit& fit, float thumb) {
     // The touch controls grow from their corners as far as the stick and the buttons leave a
     // thumb's gap between them across the window.
     float growth = 1.0f;
@@ -247,6 +250,28 @@ void HudLayout::layOut(const ScreenFit& fit) {
         if (auto* l = o->get<eng::Label>()) {
             l->size = fit.portrait ? grownText(p.textSize) : p.textSize;
         }
+    }
+    growButtons(thumb, fit.screen);
+}
+
+void HudLayout::growButtons(float thumb, const eng::Rect& screen) {
+    // The HUD's own buttons (the pause) grow about their middles to a thumb's size, inside the
+    // window.
+    for (const Placed& p : built_) {
+        eng::Object* o = p.object.get();
+        auto* w = o ? o->get<eng::Widget>() : nullptr;
+        if (!w || !o->get<eng::Button>() || o->get<TouchControl>()) {
+            continue;
+        }
+        const eng::Vec2 size = w->offsetMax - w->offsetMin;
+        const eng::Vec2 grow = glm::max(eng::Vec2{0.0f}, eng::Vec2{thumb} - size) * 0.5f;
+        w->offsetMin -= grow;
+        w->offsetMax += grow;
+        const eng::Rect r = w->rect();
+        const eng::Vec2 in =
+            glm::max(eng::Vec2{0.0f}, screen.min - r.min) + glm::min(eng::Vec2{0.0f}, screen.max - r.max);
+        w->offsetMin += in;
+        w->offsetMax += in;
     }
 }
 

@@ -43,7 +43,9 @@ void addTurnSidewaysPrompt(const ScreenFit& fit, eng::DrawList& out);
 class HudLayout {
 public:
     // Follows the window and the street's HUD: lays it out again when either changes.
-    void fit(eng::World& world, int width, int height);
+    // On a phone (a page's pixels per unit as small as MenuLayout's rule says) its buttons grow to
+    // a thumb's size too.
+    void fit(eng::World& world, int width, int height, double pixelRatio = 1.0);
     // How much the portrait layout grows the HUD and the touch controls.
     static constexpr float kPortraitGrowth = 2.0f;
 
@@ -55,7 +57,8 @@ private:
     };
     void capture(eng::Object& hud);
     void restore();
-    void layOut(const ScreenFit& fit);
+    void layOut(const ScreenFit& fit, float thumb);
+    void growButtons(float thumb, const eng::Rect& screen);
 
     eng::ObjectRef hud_;
     // The HUD seen last frame, not yet laid out: its controls are fitted to the player's size
@@ -64,6 +67,7 @@ private:
     std::vector<Placed> built_;
     int width_ = 0;
     int height_ = 0;
+    double ratio_ = 1.0;
 };
 
 } // namespace app

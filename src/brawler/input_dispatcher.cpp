@@ -209,19 +209,13 @@ void InputManager::dispatch() {
         if (!w || !tc->activeAndEnabled()) {
             continue;
         }
+        if (tc->stick) {
+            touchStick_ = tc->readStick(world());
+            continue;
+        }
         const eng::Rect r = w->rect();
         for (const eng::Touch& t : in.touches()) {
-            if (t.phase == eng::TouchPhase::Ended || !r.contains(t.position)) {
-                continue;
-            }
-            if (tc->stick) {
-                eng::Vec2 d = (t.position - r.center()) / std::max(1.0f, tc->stickRadius);
-                d.y = -d.y; // screen y grows downwards; up on the stick is up
-                if (glm::length(d) > 1.0f) {
-                    d = glm::normalize(d);
-                }
-                touchStick_ = d;
-            } else {
+            if (t.phase != eng::TouchPhase::Ended && r.contains(t.position)) {
                 touchHeld_[tc->action] = true;
             }
         }

@@ -46,6 +46,21 @@ public:
     std::string action; // empty for the stick
     bool stick = false;
     float stickRadius = 80.0f;
+
+    // A stick floats: a thumb that lands in the left part of the screen, below the HUD, makes
+    // the stick where it landed, and the knob follows it. What the last frame read, for drawing.
+    bool held() const { return finger_ >= 0; }
+    eng::Vec2 base() const { return base_; }
+    eng::Vec2 knob() const { return knob_; }
+    // The stick's direction this frame (up on the screen is up), and where it and its knob are.
+    eng::Vec2 readStick(const eng::World& world);
+
+private:
+    bool takes(const eng::World& world, eng::Vec2 at) const;
+
+    int finger_ = -1;
+    eng::Vec2 base_{0.0f};
+    eng::Vec2 knob_{0.0f};
 };
 
 // Reads keys, the gamepad and the on-screen controls each frame, before the frame steps, and

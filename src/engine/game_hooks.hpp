@@ -61,7 +61,9 @@ public:
     // The platform's back (a browser's back button): true when the game keeps the player (a
     // fight pauses and its panel asks), false when the platform may go back.
     virtual bool backAsked() { return false; }
-    virtual void windowResized(int width, int height) = 0;
+    // The window's size in its own pixels, and how many of them make a page's (CSS) pixel: 1 on
+    // the desktop, the device's ratio in a browser.
+    virtual void windowResized(int width, int height, double pixelRatio) = 0;
     virtual void buildFrame(DrawList& out, double fps) = 0;
     // The game's sounds for the platform's mixer; without `effects`, only what start-up needs at
     // once (the music), the rest being asked for again, from another thread, with `effects`.

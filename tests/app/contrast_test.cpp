@@ -61,9 +61,24 @@ eng::Vec3 behind(const eng::DrawList& list, std::size_t i, eng::Vec3 street) {
     return c;
 }
 
-class Contrast : public ::testing::Test, protected testseam::GameSeam {
+struct Window {
+    int width; // page pixels
+    int height;
+    double ratio;
+};
+
+std::ostream& operator<<(std::ostream& o, const Window& w) {
+    return o << w.width << "x" << w.height << " at " << w.ratio;
+}
+
+// On a desktop's window and on a phone held either way, whose screens have layouts of their own.
+class Contrast : public ::testing::TestWithParam<Window>, protected testseam::GameSeam {
 protected:
-    Contrast() : GameSeam("contrast") {}
+    Contrast() : GameSeam("contrast") {
+        const Window w = GetParam();
+        port_->windowResized(static_cast<int>(w.width * w.ratio), static_cast<int>(w.height * w.ratio),
+                             w.ratio);
+    }
     // Every text of the frame now on screen, against the darkest and the brightest street.
     void check(const std::string& where) {
         const eng::DrawList& list = frame();
@@ -71,7 +86,8 @@ protected:
         for (std::size_t i = 0; i < list.ui.size(); ++i) {
             const eng::UiItem& u = list.ui[i];
             // Text at half strength is a button that cannot be pressed now: it says so by fading.
-            if (u.shape != eng::UiShape::Text || u.color.w <= 0.5f || hidden(list, i)) {
+            // A picture without words (the stick's knob) is not text.
+            if (u.shape != eng::UiShape::Text || u.text.empty() || u.color.w <= 0.5f || hidden(list, i)) {
                 continue;
             }
             ++texts;
@@ -86,7 +102,7 @@ protected:
     }
 };
 
-TEST_F(Contrast, EveryTextOfTheMenusAndTheStreetsPanelsStandsOut) {
+TEST_P(Contrast, EveryTextOfTheMenusAndTheStreetsPanelsStandsOut) {
     run("scene MainMenu\nseconds 1\n");
     check("main menu");
     run("scene CharacterSelection\nseconds 1\n");
@@ -95,6 +111,12 @@ TEST_F(Contrast, EveryTextOfTheMenusAndTheStreetsPanelsStandsOut) {
     check("streets");
     run("scene 2\nseconds 1\n");
     check("street");
+    // A finger brings the touch controls, their words on the street behind them; the stick held.
+    port_->touchBegan(1, {200, 600});
+    run("frames 2\n");
+    check("touch controls");
+    port_->touchEnded(1, {260, 600});
+    run("frames 2\n");
     run("defeat all\nuntil screen LevelComplete 10\nseconds 3\n");
     check("level complete");
     run("scene 2\nenemies off\nseconds 1\ndamage player 1000\nuntil screen revivepanel 10\nseconds 3\n");
@@ -104,5 +126,9 @@ TEST_F(Contrast, EveryTextOfTheMenusAndTheStreetsPanelsStandsOut) {
     run("scene 3\nenemies off\nseconds 1\nclick gamepausebutton\nseconds 4.5\n");
     check("paused");
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, Contrast,
+                         ::testing::Values(Window{1280, 720, 1.0}, Window{844, 390, 3.0},
+                                           Window{390, 844, 3.0}));
 
 } // namespace

@@ -203,14 +203,20 @@ TEST_F(HudLayoutTest, OnAnUprightWindowTheMenusAskToBeTurnedSideways) {
         int width;
         int height;
         bool prompt;
+        double ratio = 1.0;
     };
-    // In turn on the same menu: the prompt comes and goes with the window's shape.
-    const Case cases[] = {{1280, 720, false}, {390, 844, true},  {844, 390, false},
-                          {360, 800, true},   {720, 720, false}, {768, 1024, true},
-                          {1024, 768, false}, {800, 801, true},  {1920, 1080, false}};
+    // In turn on the same menu: the prompt comes and goes with the window's shape. A phone's
+    // upright screen (the canvas at under 0.7 of a page's pixel a unit) has menus laid out for it
+    // and asks nothing; a large upright window keeps the landscape menus and asks.
+    const Case cases[] = {{1280, 720, false},   {390, 844, false},      {844, 390, false},
+                          {360, 800, false},    {720, 720, false},      {768, 1024, false},
+                          {1024, 768, false},   {1000, 1001, true},     {1920, 1080, false},
+                          {1080, 1920, true},   {1080, 1920, false, 3}, {1170, 2532, false, 3},
+                          {2160, 3840, true, 2}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        port_->windowResized(c.width, c.height);
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                     std::to_string(c.ratio));
+        port_->windowResized(c.width, c.height, c.ratio);
         frames(1);
         const app::ScreenFit fit = app::screenFit(c.width, c.height);
         std::vector<const eng::UiItem*> lines;
@@ -270,6 +276,64 @@ TEST(FieldOfView, ATallerWindowSeesTheCanvasWidthUpToTheWidest) {
             EXPECT_FLOAT_EQ(fov, app::GamePort::kMostFov) << c.width << "x" << c.height;
             EXPECT_GT(across(fov, aspect), across(canvas, aspect) * 1.8f) << c.width << "x" << c.height;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TouchControl* touchStick(eng::World& w) {
+    for (TouchControl* tc : w.findAllOfType<TouchControl>()) {
+        if (tc->stick) {
+            return tc;
+        }
+    }
+    return nullptr;
+}
+
+// The stick floats: a thumb landing in the left part of the screen makes it there and its knob
+// follows the thumb, no further out than the stick's reach; a finger on the right half, on a
+// button or on the HUD above, leaves it alone.
+TEST_F(HudLayoutTest, TheStickIsMadeWhereTheThumbLands) {
+    run("scene 1\nenemies off\nframes 5\n");
+    eng::World& w = game_->world();
+    TouchControl* stick = touchStick(w);
+    ASSERT_TRUE(stick);
+    const eng::Rect home = stick->object().get<eng::Widget>()->rect();
+    const eng::Object* fighter = w.findByTag(tags::Player);
+    ASSERT_TRUE(fighter);
+    struct Case {
+        eng::Vec2 lands;
+        bool takes;
+    };
+    const Case cases[] = {{{430, 420}, true},  {home.center(), true}, {{120, 300}, true},
+                          {{900, 420}, false}, {{430, 60}, false},    {{700, 650}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lands.x) + "," + std::to_string(c.lands.y));
+        const float x0 = fighter->position().x;
+        port_->touchBegan(1, c.lands);
+        run("frames 1\n");
+        EXPECT_EQ(stick->held(), c.takes);
+        EXPECT_EQ(stick->base(), c.takes ? c.lands : home.center());
+        // The thumb slides right, far past the stick's reach: the knob stops at its edge.
+        port_->touchMoved(1, c.lands + eng::Vec2{60.0f, 0.0f});
+        run("frames 1\n");
+        if (c.takes) {
+            EXPECT_NEAR(stick->knob().x - stick->base().x, 60.0f, 0.01f);
+        }
+        port_->touchMoved(1, c.lands + eng::Vec2{400.0f, 0.0f});
+        run("frames 30\n");
+        if (c.takes) {
+            EXPECT_NEAR(glm::length(stick->knob() - stick->base()), stick->stickRadius, 0.01f);
+            EXPECT_GT(std::fabs(fighter->position().x - x0), 0.5f) << "the fighter did not walk";
+        } else {
+            EXPECT_EQ(stick->knob(), home.center());
+        }
+        port_->touchEnded(1, c.lands + eng::Vec2{400.0f, 0.0f});
+        run("frames 3\n");
+        EXPECT_FALSE(stick->held());
+        EXPECT_EQ(stick->base(), home.center());
     }
 }
 

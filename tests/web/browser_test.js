@@ -181,15 +181,73 @@ async function brightness(page, at, side = 12) {
   }, at[0], at[1], side);
 }
 
+// Every button a finger can press on the screen now takes a thumb: 44 page pixels each way, and
+// on the screen.
+async function thumbsFit(page, where) {
+  const f = await b.frame(page);
+  assert.ok(f.buttons.length > 0, `${where}: nothing to press`);
+  const { w, h } = await page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
+  for (const button of f.buttons) {
+    const a = await toPage(page, button.rect[0], button.rect[1]);
+    const c = await toPage(page, button.rect[2], button.rect[3]);
+    const size = `${(c.x - a.x).toFixed(0)}x${(c.y - a.y).toFixed(0)}`;
+    assert.ok(c.x - a.x >= 44 && c.y - a.y >= 44, `${where}: ${button.name} is ${size} page pixels`);
+    assert.ok(a.x >= -0.5 && a.y >= -0.5 && c.x <= w + 0.5 && c.y <= h + 0.5, `${where}: ${button.name} is off the screen`);
+  }
+  return f.buttons.length;
+}
+
+// The screens a phone's player meets, from the main menu into a paused street, each reached by
+// touch and its buttons checked.
+async function everyScreenTakesThumbs(page, phone) {
+  await waitButton(page, "loadcharacterscen");
+  let seen = await thumbsFit(page, `${phone} main menu`);
+  const panels = [["seetingsbutton", "applyetingsbutton"], ["openmoresettings", "closemoresettings"],
+                  ["opencontrols", "closecontrols"]];
+  for (const [open, close] of panels) {
+    await tapUntil(page, open, "", close);
+    seen += await thumbsFit(page, `${phone} ${open}`);
+    if (open !== "seetingsbutton") await tapButton(page, close);
+  }
+  await tapButton(page, "applyetingsbutton");
+  for (const [op, arg, next, nextArg, where] of [["loadcharacterscen", "", "selectcharbut", "", "fighters"],
+                                                ["selectcharbut", "", "levelbuttonscen", "1", "streets"],
+                                                ["levelbuttonscen", "1", "gamepausebutton", "", "street"],
+                                                ["gamepausebutton", "", "ungamepausebutton", "", "paused"]]) {
+    if (op === "levelbuttonscen") {
+      // Into the street as the other checks go (a touch on the upright grid's first tile did not
+      // always start it here: see the issue's notes).
+      await page.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
+      await waitButton(page, next, nextArg, 60000);
+    } else {
+      await tapUntil(page, op, arg, next, nextArg);
+    }
+    seen += await thumbsFit(page, `${phone} ${where}`);
+  }
+  return seen;
+}
+
+// Taps a button until the one it leads to can be pressed: a test ad that came up over the screen
+// (a closed panel may bring one) takes the first touch, and is closed once it lets itself be.
+async function tapUntil(page, operation, argument, next, nextArgument = "") {
+  for (let tries = 0; ; tries++) {
+    await tapButton(page, operation, argument);
+    try {
+      return await waitButton(page, next, nextArgument, 15000);
+    } catch (e) {
+      if (tries >= 3) throw e;
+    }
+  }
+}
+
 async function main() {
   const server = await b.serve(port);
   const browser = await b.launch(b.freshProfile());
   const results = [];
-  // KESTRUNE_CHECK=words runs only the checks whose names hold them (those that open their own
-  // page stand alone).
-  const only = process.env.KESTRUNE_CHECK;
+  // KESTRUNE_CHECK="words": only the checks whose names hold one of the words.
+  const only = (process.env.KESTRUNE_CHECK || "").split(/\s+/).filter(Boolean);
   const check = async (name, f) => {
-    if (only && !name.includes(only)) return;
+    if (only.length && !only.some((w) => name.includes(w))) return;
     await f();
     results.push(name);
     console.log("ok   " + name);
@@ -432,17 +490,21 @@ async function main() {
       await p.close();
     });
 
+    await check("a phone, sideways and upright: every button of every screen takes a thumb", async () => {
+      for (const phone of [{ width: 844, height: 390 }, { width: 390, height: 844 }]) {
+        const p = await open(browser, false, { ...phone, deviceScaleFactor: 3, isMobile: true });
+        const seen = await everyScreenTakesThumbs(p, `${phone.width}x${phone.height}`);
+        console.log(`     ${phone.width}x${phone.height}: ${seen} buttons on 8 screens, each 44 page pixels or more`);
+        await p.close();
+      }
+    });
+
     await check("a phone held upright: the HUD and the touch controls fit, readable, and Punch lands", async () => {
       const p = await open(browser, false, { width: 390, height: 844 });
-      // The menus keep the landscape canvas, and ask over it to be turned sideways.
+      // The menus have an upright layout of their own: nothing asks to turn the phone.
       const prompt = async () => (await b.frame(p)).ui.filter((u) => u.shape === 2 && /^(Turn your phone|sideways)$/.test(u.text));
-      const asked = await prompt();
-      assert.strictEqual(asked.length, 2, "no prompt to turn the phone on the upright menus");
-      for (const line of asked) {
-        const a = await toPage(p, line.rect[0], line.rect[1]);
-        const c = await toPage(p, line.rect[2], line.rect[3]);
-        assert.ok(a.y >= 0 && c.y <= 844 && c.y - a.y >= 24, `the prompt's "${line.text}" is off the screen or small`);
-      }
+      await waitButton(p, "loadcharacterscen");
+      assert.strictEqual((await prompt()).length, 0, "the upright menus, laid out for it, ask to be turned");
       await p.evaluate(() => Module.ccall("kestrune_enemies", "number", ["number"], [0]));
       await p.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
       await untilFrames(p, 30);

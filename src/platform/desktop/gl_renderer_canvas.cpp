@@ -88,6 +88,11 @@ struct IconSpan {
     float side;
 };
 IconSpan iconSpan(const eng::UiItem& item) {
+    if (item.text.empty()) {
+        // A picture alone (the touch stick's ring and knob) fills its square in the middle.
+        const float side = std::min(item.rect.max.x - item.rect.min.x, item.rect.max.y - item.rect.min.y);
+        return {0.5f * (item.rect.min.x + item.rect.max.x) - side * 0.5f, side};
+    }
     const float s = std::min(item.rect.max.y - item.rect.min.y, item.size * 1.3f);
     return {item.rect.min.x + std::max(6.0f, s * 0.25f), s};
 }

@@ -76,6 +76,12 @@ std::function<float(float, float)> shapeOf(std::string_view name) {
             return std::min(body, std::max(waves, std::fabs(y - 0.5f) - (x - 0.45f)));
         };
     }
+    if (name == "stickbase") {
+        return [](float x, float y) { return ring(x, y, 0.5f, 0.5f, 0.44f, 0.04f); };
+    }
+    if (name == "stickknob") {
+        return [](float x, float y) { return circle(x, y, 0.5f, 0.5f, 0.46f); };
+    }
     if (name == "play") {
         return [](float x, float y) {
             return std::max(0.3f - x, (x - 0.3f) * 0.5f + std::fabs(y - 0.5f) - 0.22f);

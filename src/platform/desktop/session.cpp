@@ -121,7 +121,7 @@ bool Session::pump(eng::World& world) {
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 toldW_ = e.window.data1;
                 toldH_ = e.window.data2;
-                game_.windowResized(e.window.data1, e.window.data2);
+                game_.windowResized(e.window.data1, e.window.data2, 1.0);
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 // The window system lost what was on screen: the still picture is drawn again.
                 redraw_ = true;
@@ -270,7 +270,7 @@ void Session::followSize() {
     if (w > 0 && h > 0 && (w != toldW_ || h != toldH_)) {
         toldW_ = w;
         toldH_ = h;
-        game_.windowResized(w, h);
+        game_.windowResized(w, h, 1.0);
     }
 }
 

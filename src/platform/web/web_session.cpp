@@ -233,7 +233,8 @@ void Session::followSize() {
     double cssH = 0.0;
     emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH);
     const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
-    if (ratio != pixelRatio_) {
+    const bool denser = ratio != pixelRatio_;
+    if (denser) {
         pixelRatio_ = ratio;
         // Moved to a screen of another density, or zoomed: Automatic starts again on its steps.
         if (automatic_) {
@@ -242,11 +243,11 @@ void Session::followSize() {
     }
     const int w = std::max(1, static_cast<int>(std::lround(cssW * pixelRatio_)));
     const int h = std::max(1, static_cast<int>(std::lround(cssH * pixelRatio_)));
-    if (w != width_ || h != height_) {
+    if (w != width_ || h != height_ || denser) {
         width_ = w;
         height_ = h;
         emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
-        game_.windowResized(w, h);
+        game_.windowResized(w, h, pixelRatio_);
     }
 }
 
