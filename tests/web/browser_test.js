@@ -216,7 +216,7 @@ async function everyScreenTakesThumbs(page, phone) {
                                                 ["gamepausebutton", "", "ungamepausebutton", "", "paused"]]) {
     if (op === "levelbuttonscen") {
       // Into the street as the other checks go (a touch on the upright grid's first tile did not
-      // always start it here: see the notes).
+      // always start it here, for a reason not yet found).
       await page.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
       await waitButton(page, next, nextArg, 60000);
     } else {
