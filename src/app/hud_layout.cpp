@@ -176,8 +176,7 @@ void HudLayout::capture(eng::Object& o) {
     // What is drawn moves; the groups holding it stay stretched over the canvas. Hidden parts
     // too (the weapon's Take hint), for when they show.
     if (const auto* w = o.get<eng::Widget>(); w && (o.get<eng::Image>() || o.get<eng::Label>())) {
-        const auto* l = o.get<eng::Label>();
-        built_.push_back({&o, w->anchorMin, w->anchorMax, w->offsetMin, w->offsetMax, l ? l->size : 0.0f});
+        built_.push_back(BuiltPlace::of(o, *w));
     }
     for (eng::Object* child : o.children()) {
         capture(*child);
@@ -186,17 +185,7 @@ void HudLayout::capture(eng::Object& o) {
 
 void HudLayout::restore() {
     for (const Placed& p : built_) {
-        if (eng::Object* o = p.object.get()) {
-            if (auto* w = o->get<eng::Widget>()) {
-                w->anchorMin = p.anchorMin;
-                w->anchorMax = p.anchorMax;
-                w->offsetMin = p.offsetMin;
-                w->offsetMax = p.offsetMax;
-            }
-            if (auto* l = o->get<eng::Label>()) {
-                l->size = p.textSize;
-            }
-        }
+        p.restore();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/built_place.hpp"
 #include "engine/math.hpp"
 #include "engine/ref.hpp"
 #include "engine/ui.hpp"
@@ -50,11 +51,7 @@ public:
     static constexpr float kPortraitGrowth = 2.0f;
 
 private:
-    struct Placed {
-        eng::ObjectRef object;
-        eng::Vec2 anchorMin, anchorMax, offsetMin, offsetMax;
-        float textSize = 0.0f; // of its label, if it has one
-    };
+    using Placed = BuiltPlace;
     void capture(eng::Object& hud);
     void restore();
     void layOut(const ScreenFit& fit, float thumb);

@@ -464,8 +464,7 @@ void MenuLayout::capture(eng::Object& o) {
         return;
     }
     if (const auto* w = o.get<eng::Widget>()) {
-        const auto* l = o.get<eng::Label>();
-        built_.push_back({&o, w->anchorMin, w->anchorMax, w->offsetMin, w->offsetMax, l ? l->size : 0.0f});
+        built_.push_back(BuiltPlace::of(o, *w));
     }
     for (eng::Object* child : o.children()) {
         capture(*child);
@@ -474,17 +473,7 @@ void MenuLayout::capture(eng::Object& o) {
 
 void MenuLayout::restore() {
     for (const Placed& p : built_) {
-        if (eng::Object* o = p.object.get()) {
-            if (auto* w = o->get<eng::Widget>()) {
-                w->anchorMin = p.anchorMin;
-                w->anchorMax = p.anchorMax;
-                w->offsetMin = p.offsetMin;
-                w->offsetMax = p.offsetMax;
-            }
-            if (auto* l = o->get<eng::Label>()) {
-                l->size = p.textSize;
-            }
-        }
+        p.restore();
     }
 }
 

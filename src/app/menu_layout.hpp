@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/built_place.hpp"
 #include "app/hud_layout.hpp"
 #include "engine/ref.hpp"
 #include "engine/ui.hpp"
@@ -38,11 +39,7 @@ public:
     static constexpr float kUprightGrowth = 2.4f;
 
 private:
-    struct Placed {
-        eng::ObjectRef object;
-        eng::Vec2 anchorMin, anchorMax, offsetMin, offsetMax;
-        float textSize = 0.0f;
-    };
+    using Placed = BuiltPlace;
     void capture(eng::Object& o);
     void restore();
 
