@@ -42,6 +42,8 @@ public:
     void render(const eng::DrawList& list, int width, int height);
     // The canvas rectangle inside the drawable, for mapping the mouse to the canvas.
     eng::Vec2 toCanvas(eng::Vec2 pixel) const;
+    // Presses a point flat onto the ground along the key light: where its shadow falls.
+    static eng::Mat4 groundShadow();
     // How many street pixels a frame draws (a fraction of the window's) and its multisampling.
     // Chosen from the GL renderer at start, or by KESTRUNE_QUALITY=low|medium|high.
     struct Quality {
@@ -96,7 +98,6 @@ private:
     void flushSolid();
     // Draws and empties one list of placed boxes.
     void drawBatch(std::vector<float>& boxes);
-    static eng::Mat4 groundShadow();
     void glow(eng::Vec3 light);
     void crate(const eng::DrawProp& prop);
     void pieces(const eng::DrawProp& prop);

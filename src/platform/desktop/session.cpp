@@ -22,13 +22,15 @@
 namespace desktop {
 
 Session::Session(eng::GameHooks& game)
-    : game_(game), list_(std::make_unique<eng::DrawList>()), drawn_(std::make_unique<eng::DrawList>()) {}
+    : game_(game), list_(std::make_unique<eng::DrawList>()), drawn_(std::make_unique<eng::DrawList>()),
+      part_(std::make_unique<eng::DrawList>()) {}
 
 Session::~Session() {
     // The sound device's opening is done before the sound library is shut down with the rest.
     if (sound_) {
         sound_->waitForDevice();
     }
+    dropKept();
     renderer_.reset();
     if (context_) {
         SDL_GL_DeleteContext(context_);
@@ -72,6 +74,7 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
         return false;
     }
     SDL_GL_SetSwapInterval(1);
+    findPartPresent();
     if (TTF_Init() != 0) {
         why = std::string("no font library: ") + TTF_GetError();
         return false;
@@ -288,15 +291,14 @@ void Session::render(eng::World& world, double fps) {
     // A picture the same as the one on screen is not drawn again: a still menu, an ad waiting
     // for its close or a paused street costs the game's frame and nothing more. A menu's
     // fighter on show, breathing and swaying slowly round on its own, is drawn a few times a
-    // second: its motion is small and slow, and a full picture each display frame costs a
-    // software GL most of a core.
-    constexpr double kOnShowMotionRate = 6.0;
+    // second, and then only round itself: its motion is small and slow, and a full picture each
+    // display frame costs a software GL most of a core.
     const GlRenderer::Quality q = renderer_->quality();
     const bool same = !redraw_ && !wantShot_ && dw == drawnW_ && dh == drawnH_ && q.scale == drawnScale_ &&
                       q.msaa == drawnMsaa_ && q.shadows == drawnShadows_;
     const eng::PictureChange change = same ? eng::pictureChange(*list_, *drawn_) : eng::PictureChange::Other;
     const auto started = std::chrono::steady_clock::now();
-    const bool soon = started - lastDrawn_ < std::chrono::duration<double>(1.0 / kOnShowMotionRate);
+    const bool soon = started - lastDrawn_ < std::chrono::duration<double>(1.0 / showcaseRate_);
     if (change == eng::PictureChange::None || (change == eng::PictureChange::OnShowMotion && soon)) {
         // The time between the pictures either side of a still spell is no frame's time.
         lastPresent_ = {};
@@ -304,7 +306,7 @@ void Session::render(eng::World& world, double fps) {
         return;
     }
     lastDrawn_ = started;
-    renderer_->render(*list_, dw, dh);
+    const bool whole = draw(change, dw, dh);
     if (wantShot_) {
         wantShot_ = false;
         char name[64];
@@ -315,7 +317,9 @@ void Session::render(eng::World& world, double fps) {
             world.log().info("screenshot: " + file.string());
         }
     }
-    SDL_GL_SwapWindow(window_);
+    if (whole) {
+        SDL_GL_SwapWindow(window_);
+    }
     ++presented_;
     redraw_ = false;
     drawnW_ = dw;
@@ -362,7 +366,14 @@ bool Session::screenshot(const std::filesystem::path& file) {
     int dw = 1280;
     int dh = 720;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    // What was presented may be gone from the buffer read: the picture on screen, drawn again.
+    // What was presented may be gone from the buffer read: the picture on screen, as kept
+    // beside the window's, or else drawn again.
+    if (keptValid_ && keptW_ == dw && keptH_ == dh) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_);
+        const bool ok = renderer_->writePng(file, dw, dh);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return ok;
+    }
     renderer_->render(*drawn_, dw, dh);
     return renderer_->writePng(file, dw, dh);
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 struct SDL_Window;
 union SDL_Event;
 namespace eng {
+enum class PictureChange;
 class Input;
 class GameHooks;
 class World;
@@ -23,6 +25,7 @@ namespace desktop {
 
 class GlRenderer;
 class MixerAudio;
+struct PixelRect;
 
 // The window of a run: SDL video, an OpenGL 3.3 context, sound, and the player's input turned
 // into the engine's input state. What the input means and what a frame shows is the game's:
@@ -47,12 +50,24 @@ public:
     std::uint64_t presented() const { return presented_; }
     // The people the last frame drew (those in the picture).
     int unitsDrawn() const;
+    // Pictures drawn only round their people on show, the rest as it was (of presented).
+    std::uint64_t partlyDrawn() const { return partial_; }
+    // How many pictures a second show people on show moving on their own (6 unless told).
+    void setShowcaseRate(double perSecond) { showcaseRate_ = perSecond > 0.0 ? perSecond : 6.0; }
+    // Whether a picture where only people on show move is drawn only round them (the default)
+    // or whole; a change draws the picture again.
+    void setPartPictures(bool on) {
+        partPictures_ = on;
+        redraw_ = true;
+    }
 
 private:
     eng::GameHooks& game_;
     // The list being built, and the one whose picture is on screen.
     std::unique_ptr<eng::DrawList> list_;
     std::unique_ptr<eng::DrawList> drawn_;
+    // What a picture drawn only round its people on show is drawn from.
+    std::unique_ptr<eng::DrawList> part_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
@@ -78,6 +93,25 @@ private:
     void rumblePads();
     // Waits out the rest of a frame at `target` frames a second since the last one.
     void pace(int target);
+    // Draws list_ into the window: whole, or only round its people on show when that is all
+    // that changed since drawn_. False when it is on screen already (no swap wanted).
+    bool draw(eng::PictureChange change, int dw, int dh);
+    // Presents a part of the back buffer alone, where the window system can; empty elsewhere.
+    std::function<void(const PixelRect&)> partPresent_;
+    void findPartPresent();
+    // The kept copy of the picture with people on show: made (w x h) and given the window's
+    // pixels in `what`; copied back to the window; let go.
+    bool keepPicture(int w, int h, PixelRect what);
+    void copyKept(bool toWindow, PixelRect r);
+    void dropKept();
+    unsigned kept_ = 0;
+    unsigned keptColor_ = 0;
+    int keptW_ = -1;
+    int keptH_ = -1;
+    bool keptValid_ = false;
+    std::uint64_t partial_ = 0;
+    double showcaseRate_ = 6.0;
+    bool partPictures_ = true;
     // Set when the picture on screen must be drawn again whatever the list (exposed, new quality).
     bool redraw_ = true;
     std::uint64_t presented_ = 0;
