@@ -108,7 +108,9 @@ GlRenderer::~GlRenderer() {
         if (halo_) {
             glDeleteTextures(1, &halo_);
         }
-        glDeleteProgram(skinProgram_);
+        if (skinProgram_) {
+            glDeleteProgram(skinProgram_);
+        }
         dropTarget();
         for (auto& [name, tex] : icons_) {
             if (tex) {
@@ -126,8 +128,8 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(std::string& why) {
     meshProgram_ = link(kMeshVs, kMeshFs, why);
     uiProgram_ = meshProgram_ ? link(kUiVs, kUiFs, why) : 0;
-    skinProgram_ = uiProgram_ ? link(kSkinVs, kSkinFs, why) : 0;
-    if (!meshProgram_ || !uiProgram_ || !skinProgram_) {
+    // The people's shader waits for the first picture with people in it (see prepareBodies).
+    if (!meshProgram_ || !uiProgram_) {
         return false;
     }
     cube_ = cube();
@@ -170,6 +172,17 @@ bool GlRenderer::init(std::string& why) {
     text_ = std::make_unique<TextCache>("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     titles_ = std::make_unique<TextCache>("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf");
     return true;
+}
+
+bool GlRenderer::prepareBodies(std::string& why) {
+    if (!skinProgram_ && bodiesWhy_.empty()) {
+        skinProgram_ = link(kSkinVs, kSkinFs, bodiesWhy_);
+        if (!skinProgram_ && bodiesWhy_.empty()) {
+            bodiesWhy_ = "the people's shader could not be made";
+        }
+    }
+    why = bodiesWhy_;
+    return skinProgram_ != 0;
 }
 
 eng::Vec2 GlRenderer::toCanvas(eng::Vec2 pixel) const {

@@ -38,6 +38,11 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     bool init(std::string& why);
+    // Makes what drawing people takes (their shader), if not made yet; false with the reason when
+    // it cannot be, and then nobody is drawn. The first picture of a run (the splash) has nobody
+    // in it, so the window makes it once that picture is shown; a picture with people in it
+    // before then makes it on the spot.
+    bool prepareBodies(std::string& why);
     // Draws one frame into a drawable of `width` x `height` pixels.
     void render(const eng::DrawList& list, int width, int height);
     // The canvas rectangle inside the drawable, for mapping the mouse to the canvas.
@@ -125,6 +130,7 @@ private:
     unsigned meshProgram_ = 0;
     unsigned uiProgram_ = 0;
     unsigned skinProgram_ = 0;
+    std::string bodiesWhy_;
     // Built bodies by look key, expression and detail.
     std::map<int, Mesh> bodies_;
     unsigned cubeVao_ = 0;

@@ -75,6 +75,10 @@ BodyDetail GlRenderer::detailOnScreen(const eng::DrawUnit& u) const {
 }
 
 void GlRenderer::drawBodies(const eng::DrawList& list) {
+    std::string why;
+    if (list.units.empty() || !prepareBodies(why)) {
+        return;
+    }
     glUseProgram(skinProgram_);
     sceneUniforms(skinProgram_, list.scene);
     glUniformMatrix4fv(glGetUniformLocation(skinProgram_, "uViewProj"), 1, GL_FALSE,

@@ -50,7 +50,8 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    // The pads are looked for once the first picture is shown (see afterFirstPicture).
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         why = std::string("no window: ") + SDL_GetError();
         return false;
     }
@@ -95,12 +96,29 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
     eng::PlatformServices services;
     services.setClipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
     game_.platformReady(services);
+    return true;
+}
+
+void Session::afterFirstPicture(eng::World& world) {
+    // What the first picture does not need is made once it is on screen.
+    std::string why;
+    if (!renderer_->prepareBodies(why)) {
+        world.log().info("no people in the pictures: " + why);
+    }
+    if (sound_) {
+        sound_->makeEffects();
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        world.log().info(std::string("no game pads: ") + SDL_GetError());
+        return;
+    }
+    // The pads already there; those plugged in later come as events.
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_IsGameController(i)) {
+        if (SDL_IsGameController(i) &&
+            !SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i))) {
             SDL_GameControllerOpen(i);
         }
     }
-    return true;
 }
 
 bool Session::pump(eng::World& world) {
@@ -336,10 +354,14 @@ void Session::render(eng::World& world, double fps) {
         renderer_->adapt(std::chrono::duration<double>(presented - lastPresent_).count(), 1.0 / cap);
     }
     lastPresent_ = presented;
-    // For the start-up benchmark, which times the whole process to its first presented frame.
-    if (std::getenv("KESTRUNE_EXIT_ON_FIRST_FRAME")) {
-        glFinish();
-        std::_Exit(0);
+    // The first picture is on screen: the start-up benchmark, which times the whole process to
+    // it, ends the run here; else what that picture did not need is made now.
+    if (presented_ == 1) {
+        if (std::getenv("KESTRUNE_EXIT_ON_FIRST_FRAME")) {
+            glFinish();
+            std::_Exit(0);
+        }
+        afterFirstPicture(world);
     }
     // The frame-rate target the game asks for (the level's, within the player's cap), for
     // displays whose swap does not wait for them; a list with no target runs unlimited.

@@ -81,6 +81,8 @@ private:
     // still switches in between.
     std::optional<eng::DisplaySettings> applied_;
     void follow(const eng::DisplaySettings& wanted);
+    // Makes what the first picture did not need: the people's shader, the sound effects, the pads.
+    void afterFirstPicture(eng::World& world);
     // Tells the game the window's size whenever it differs from the last it was told, so that
     // a change that came with no event is followed too.
     void followSize();
