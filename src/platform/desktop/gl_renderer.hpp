@@ -58,6 +58,7 @@ public:
         bool shadows = true;
         // The glow of signs, lamps and blows spilling past their edges.
         bool bloom = true;
+        friend bool operator==(const Quality&, const Quality&) = default;
     };
     static Quality automaticQuality(std::string_view renderer, const char* asked);
     // The steps automatic quality moves along on this GL renderer, best first: it starts at

@@ -21,9 +21,15 @@
 
 namespace desktop {
 
-Session::Session(eng::GameHooks& game)
-    : game_(game), list_(std::make_unique<eng::DrawList>()), drawn_(std::make_unique<eng::DrawList>()),
-      part_(std::make_unique<eng::DrawList>()) {}
+namespace {
+
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+Session::Session(eng::GameHooks& game) : game_(game), part_(std::make_unique<eng::DrawList>()) {}
 
 Session::~Session() {
     // The sound device's opening is done before the sound library is shut down with the rest.
@@ -145,7 +151,7 @@ bool Session::pump(eng::World& world) {
                 game_.windowResized(e.window.data1, e.window.data2, 1.0);
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 // The window system lost what was on screen: the still picture is drawn again.
-                redraw_ = true;
+                picture_.invalidate();
             }
             break;
         case SDL_KEYDOWN:
@@ -279,7 +285,7 @@ void Session::follow(const eng::DisplaySettings& wanted) {
     }
     if (!applied_ || applied_->quality != wanted.quality) {
         renderer_->choose(wanted.quality);
-        redraw_ = true;
+        picture_.invalidate();
     }
     applied_ = wanted;
 }
@@ -301,29 +307,27 @@ void Session::render(eng::World& world, double fps) {
     int dw = 1280;
     int dh = 720;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    const double before = list_->realSeconds;
-    game_.buildFrame(*list_, fps);
-    if (applied_ && eng::rumbleWanted(*list_, before, *applied_)) {
+    const double before = picture_.latest().realSeconds;
+    eng::DrawList& list = picture_.build();
+    game_.buildFrame(list, fps);
+    if (applied_ && eng::rumbleWanted(list, before, *applied_)) {
         rumblePads();
     }
-    // A picture the same as the one on screen is not drawn again: a still menu, an ad waiting
-    // for its close or a paused street costs the game's frame and nothing more. A menu's
-    // fighter on show, breathing and swaying slowly round on its own, is drawn a few times a
-    // second, and then only round itself: its motion is small and slow, and a full picture each
-    // display frame costs a software GL most of a core.
+    // A still picture costs the game's frame and nothing more; a menu's fighter on show, moving
+    // on its own, is drawn a few times a second and then only round itself (a full picture each
+    // display frame costs a software GL most of a core).
+    if (wantShot_) {
+        picture_.invalidate();
+    }
     const GlRenderer::Quality q = renderer_->quality();
-    const bool same = !redraw_ && !wantShot_ && dw == drawnW_ && dh == drawnH_ && q.scale == drawnScale_ &&
-                      q.msaa == drawnMsaa_ && q.shadows == drawnShadows_;
-    const eng::PictureChange change = same ? eng::pictureChange(*list_, *drawn_) : eng::PictureChange::Other;
-    const auto started = std::chrono::steady_clock::now();
-    const bool soon = started - lastDrawn_ < std::chrono::duration<double>(1.0 / showcaseRate_);
-    if (change == eng::PictureChange::None || (change == eng::PictureChange::OnShowMotion && soon)) {
+    const double started = secondsNow();
+    const eng::PictureChange change = picture_.change(dw, dh, q, started);
+    if (change == eng::PictureChange::None) {
         // The time between the pictures either side of a still spell is no frame's time.
         lastPresent_ = {};
-        pace(list_->frameRateCap > 0 ? list_->frameRateCap : 60);
+        pace(list.frameRateCap > 0 ? list.frameRateCap : 60);
         return;
     }
-    lastDrawn_ = started;
     const bool whole = draw(change, dw, dh);
     if (wantShot_) {
         wantShot_ = false;
@@ -339,18 +343,12 @@ void Session::render(eng::World& world, double fps) {
         SDL_GL_SwapWindow(window_);
     }
     ++presented_;
-    redraw_ = false;
-    drawnW_ = dw;
-    drawnH_ = dh;
-    drawnScale_ = q.scale;
-    drawnMsaa_ = q.msaa;
-    drawnShadows_ = q.shadows;
-    std::swap(list_, drawn_);
+    picture_.nowShown(dw, dh, q, started);
     // Automatic quality follows the frames a player sees; a hidden window's pictures (tests,
     // screenshots, benchmarks) keep the quality they started with.
     const auto presented = std::chrono::steady_clock::now();
     if (!offscreen_ && lastPresent_.time_since_epoch().count() != 0) {
-        const int cap = drawn_->frameRateCap > 0 ? drawn_->frameRateCap : 60;
+        const int cap = picture_.shown().frameRateCap > 0 ? picture_.shown().frameRateCap : 60;
         renderer_->adapt(std::chrono::duration<double>(presented - lastPresent_).count(), 1.0 / cap);
     }
     lastPresent_ = presented;
@@ -365,8 +363,8 @@ void Session::render(eng::World& world, double fps) {
     }
     // The frame-rate target the game asks for (the level's, within the player's cap), for
     // displays whose swap does not wait for them; a list with no target runs unlimited.
-    if (drawn_->frameRateCap > 0) {
-        pace(drawn_->frameRateCap);
+    if (picture_.shown().frameRateCap > 0) {
+        pace(picture_.shown().frameRateCap);
     }
 }
 
@@ -396,7 +394,7 @@ bool Session::screenshot(const std::filesystem::path& file) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         return ok;
     }
-    renderer_->render(*drawn_, dw, dh);
+    renderer_->render(picture_.shown(), dw, dh);
     return renderer_->writePng(file, dw, dh);
 }
 

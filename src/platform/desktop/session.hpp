@@ -2,6 +2,7 @@
 
 #include "engine/game_hooks.hpp"
 #include "engine/time.hpp"
+#include "platform/desktop/screen_picture.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -45,7 +46,7 @@ public:
     bool screenshot(const std::filesystem::path& file);
     void setScreenshotDir(std::filesystem::path dir) { shotDir_ = std::move(dir); }
     // The draw list of the last frame drawn (a still frame since draws the same picture).
-    const eng::DrawList& lastFrame() const { return *drawn_; }
+    const eng::DrawList& lastFrame() const { return picture_.shown(); }
     // Pictures presented so far (a still screen presents none after its first).
     std::uint64_t presented() const { return presented_; }
     // The people the last frame drew (those in the picture).
@@ -53,19 +54,18 @@ public:
     // Pictures drawn only round their people on show, the rest as it was (of presented).
     std::uint64_t partlyDrawn() const { return partial_; }
     // How many pictures a second show people on show moving on their own (6 unless told).
-    void setShowcaseRate(double perSecond) { showcaseRate_ = perSecond > 0.0 ? perSecond : 6.0; }
+    void setShowcaseRate(double perSecond) { picture_.setShowcaseRate(perSecond); }
     // Whether a picture where only people on show move is drawn only round them (the default)
     // or whole; a change draws the picture again.
     void setPartPictures(bool on) {
         partPictures_ = on;
-        redraw_ = true;
+        picture_.invalidate();
     }
 
 private:
     eng::GameHooks& game_;
-    // The list being built, and the one whose picture is on screen.
-    std::unique_ptr<eng::DrawList> list_;
-    std::unique_ptr<eng::DrawList> drawn_;
+    // The list being built, the one whose picture is on screen, and whether a frame draws.
+    ScreenPicture picture_;
     // What a picture drawn only round its people on show is drawn from.
     std::unique_ptr<eng::DrawList> part_;
     SDL_Window* window_ = nullptr;
@@ -112,19 +112,10 @@ private:
     int keptH_ = -1;
     bool keptValid_ = false;
     std::uint64_t partial_ = 0;
-    double showcaseRate_ = 6.0;
     bool partPictures_ = true;
-    // Set when the picture on screen must be drawn again whatever the list (exposed, new quality).
-    bool redraw_ = true;
     std::uint64_t presented_ = 0;
-    int drawnW_ = -1;
-    int drawnH_ = -1;
-    float drawnScale_ = -1.0f;
-    int drawnMsaa_ = -1;
-    bool drawnShadows_ = false;
     std::chrono::steady_clock::time_point lastSwap_{};
     std::chrono::steady_clock::time_point lastPresent_{};
-    std::chrono::steady_clock::time_point lastDrawn_{};
 };
 
 } // namespace desktop

@@ -34,8 +34,9 @@ bool Session::draw(eng::PictureChange change, int dw, int dh) {
     // When only the people on show move, just the pixels round them are drawn again. Where the
     // window system can present part of the picture, only that part goes to the window; else
     // the picture is kept beside the window's and the rest is copied back from it.
-    const bool onShow = partPictures_ && std::any_of(list_->units.begin(), list_->units.end(),
-                                                     [](const eng::DrawUnit& u) { return u.onShow; });
+    const bool onShow =
+        partPictures_ && std::any_of(picture_.next().units.begin(), picture_.next().units.end(),
+                                     [](const eng::DrawUnit& u) { return u.onShow; });
     const bool keep = onShow && !partPresent_;
     // A street drawn smaller and blown up takes the scissor in its own pixels: drawn whole.
     const GlRenderer::Quality q = renderer_->quality();
@@ -43,10 +44,10 @@ bool Session::draw(eng::PictureChange change, int dw, int dh) {
     std::optional<PixelRect> region;
     if (onShow && fullSize && (partPresent_ || (keptValid_ && keptW_ == dw && keptH_ == dh)) &&
         change == eng::PictureChange::OnShowMotion) {
-        region = showcaseRegion(*list_, *drawn_, GlRenderer::groundShadow(), dw, dh);
+        region = showcaseRegion(picture_.next(), picture_.shown(), GlRenderer::groundShadow(), dw, dh);
     }
     if (!region) {
-        renderer_->render(*list_, dw, dh);
+        renderer_->render(picture_.next(), dw, dh);
         keptValid_ = keep && keepPicture(dw, dh, {0, 0, dw, dh});
         if (!keep) {
             dropKept();
@@ -66,7 +67,7 @@ bool Session::draw(eng::PictureChange change, int dw, int dh) {
         };
         const eng::Vec2 a = at(region->x, region->y + region->h);
         const eng::Vec2 b = at(region->x + region->w, region->y);
-        *part_ = *list_;
+        *part_ = picture_.next();
         keepUiWithin(*part_, {glm::min(a, b), glm::max(a, b)});
         renderer_->render(*part_, dw, dh);
     }
