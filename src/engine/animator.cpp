@@ -95,6 +95,7 @@ const Animator::Plan& Animator::plan() {
     plan_.stateName.resize(n);
     plan_.next.resize(n);
     plan_.leaving.resize(n);
+    plan_.leavingOnBool.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         plan_.stateName[i] = firstNamed(g.states[i].name);
         plan_.next[i] = g.states[i].next.empty() ? -1 : firstNamed(g.states[i].next);
@@ -110,6 +111,9 @@ const Animator::Plan& Animator::plan() {
         for (std::size_t i = 0; i < n; ++i) {
             if (t.from.empty() || from == plan_.stateName[i]) {
                 plan_.leaving[i].push_back(step);
+                if (step.trigger < 0 && step.boolean >= 0) {
+                    plan_.leavingOnBool[i].push_back(step);
+                }
             }
         }
     }
@@ -152,7 +156,9 @@ bool Animator::takeTransition() {
         return false;
     }
     const int hereName = p.stateName[here];
-    for (const Step& t : p.leaving[here]) {
+    // With no trigger set, none on a trigger fires and none resets one: the rest, in their order,
+    // choose the same.
+    for (const Step& t : triggers_.empty() ? p.leavingOnBool[here] : p.leaving[here]) {
         bool fire = false;
         if (t.trigger >= 0) {
             fire = triggerSet(t.trigger) && (t.boolean < 0 || getBool(t.boolean) == t.value);

@@ -95,6 +95,9 @@ private:
         std::shared_ptr<const AnimGraph> graph;
         // By state index: the transitions that may leave it, in the graph's order.
         std::vector<std::vector<Step>> leaving;
+        // The same without those on a trigger: all that can fire on a frame with no trigger set,
+        // which is most frames (a unit's graph has a trigger for each of its clips).
+        std::vector<std::vector<Step>> leavingOnBool;
         std::vector<int> stateName; // each state's name, as its first state's index
         std::vector<int> next;      // where each state goes when its clip ends, or -1
     };
