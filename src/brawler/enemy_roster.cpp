@@ -407,11 +407,15 @@ eng::Vec3 EnemyManager::separation(const EnemyAI* e) const {
     const std::size_t hi = firstFailing(lo, n - lo, [&](std::size_t i) { return me.x - s->xs[i] > -space; });
     // Those too far in depth the walk skips as well, adding nothing: they are left out here
     // (noted without a branch on each: which of them are near is anyone's guess).
+    // Through plain pointers, so that the store of each is not taken to move the lists it reads.
     near_.resize(n);
+    std::uint32_t* inReach = near_.data();
+    const std::uint32_t* byX = s->byX.data();
+    const float* zs = s->zs.data();
     std::size_t found = 0;
     for (std::size_t i = lo; i < hi; ++i) {
-        near_[found] = s->byX[i];
-        found += static_cast<std::size_t>(std::fabs(me.z - s->zs[i]) < space);
+        inReach[found] = byX[i];
+        found += static_cast<std::size_t>(std::fabs(me.z - zs[i]) < space);
     }
     near_.resize(found);
     for (std::size_t i = 1; i < near_.size(); ++i) {
