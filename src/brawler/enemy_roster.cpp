@@ -83,7 +83,9 @@ void EnemyManager::forEachActive(F&& f) const {
 }
 
 std::vector<EnemyAI*> EnemyManager::activeEnemies() const {
+    // Asked several times a frame: room for all at once rather than a growth at each doubling.
     std::vector<EnemyAI*> out;
+    out.reserve(enemies_.size());
     forEachActive([&out](EnemyAI* e) { out.push_back(e); });
     return out;
 }
