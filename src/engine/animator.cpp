@@ -74,36 +74,33 @@ bool Animator::triggerSet(int id) const {
 }
 
 const Animator::Plan& Animator::plan() {
-    if (!plan_ || plan_->graph != graph) {
-        plan_ = planFor(graph);
+    if (!plan_ || planGraph_ != graph) {
+        static const auto none = std::make_shared<const Plan>();
+        plan_ = graph ? planFor(*graph) : none;
+        planGraph_ = graph;
     }
     return *plan_;
 }
 
-std::shared_ptr<const Animator::Plan> Animator::planFor(const std::shared_ptr<const AnimGraph>& graph) {
-    // A plan holds its graph, so a graph's address is not another's while its plan lives. The
-    // plans go with the last animator that plays them.
+std::shared_ptr<const Animator::Plan> Animator::planFor(const AnimGraph& graph) {
+    // The plans go with the last animator that plays them.
     static std::mutex mutex;
     static std::vector<std::weak_ptr<const Plan>> plans;
+    Plan made = makePlan(graph);
     const std::lock_guard<std::mutex> lock(mutex);
     std::erase_if(plans, [](const std::weak_ptr<const Plan>& w) { return w.expired(); });
     for (const std::weak_ptr<const Plan>& w : plans) {
-        if (auto p = w.lock(); p && p->graph == graph) {
+        if (auto p = w.lock(); p && *p == made) {
             return p;
         }
     }
-    auto made = std::make_shared<const Plan>(makePlan(graph));
-    plans.push_back(made);
-    return made;
+    auto shared = std::make_shared<const Plan>(std::move(made));
+    plans.push_back(shared);
+    return shared;
 }
 
-Animator::Plan Animator::makePlan(const std::shared_ptr<const AnimGraph>& graph) {
+Animator::Plan Animator::makePlan(const AnimGraph& g) {
     Plan plan;
-    plan.graph = graph;
-    if (!graph) {
-        return plan;
-    }
-    const AnimGraph& g = *graph;
     auto firstNamed = [&](const std::string& name) {
         for (std::size_t i = 0; i < g.states.size(); ++i) {
             if (g.states[i].name == name) {
