@@ -6,6 +6,8 @@
 #include "engine/object.hpp"
 #include "engine/world.hpp"
 #include "state/keys.hpp"
+#include "state/player_settings.hpp"
+#include "state/touch_places.hpp"
 
 #include <algorithm>
 #include <array>
@@ -158,17 +160,45 @@ void HudLayout::fit(eng::World& world, int width, int height, double pixelRatio)
         capture(*hud);
         width_ = height_ = 0; // laid out below whatever the window
     }
-    if (!hud || (width == width_ && height == height_ && pixelRatio == ratio_)) {
+    const TouchPlaces& places = world.service<PlayerSettings>().touchPlaces();
+    if (!hud ||
+        (width == width_ && height == height_ && pixelRatio == ratio_ && places.revision() == placesSeen_)) {
         return;
     }
     width_ = width;
     height_ = height;
     ratio_ = pixelRatio;
+    placesSeen_ = places.revision();
     restore();
     const ScreenFit f = screenFit(width, height);
     const float thumb = menuShape(f, pixelRatio) == MenuShape::Desktop ? 0.0f : thumbUnits(f, pixelRatio);
     if (f.screen.min.x != kCanvas.min.x || f.screen.min.y != kCanvas.min.y || thumb > 0.0f) {
         layOut(f, thumb);
+    }
+    const float least =
+        kLeastTarget * static_cast<float>(pixelRatio > 0.0 ? pixelRatio : 1.0) / f.pixelsPerUnit;
+    placeByPlayer(places, f, std::max(thumb, least));
+}
+
+void HudLayout::placeByPlayer(const TouchPlaces& places, const ScreenFit& fit, float least) {
+    const auto shape = fit.portrait ? TouchPlaces::Shape::Upright : TouchPlaces::Shape::Sideways;
+    for (const Placed& p : built_) {
+        eng::Object* o = p.object.get();
+        auto* w = o ? o->get<eng::Widget>() : nullptr;
+        const auto place = w ? places.place(shape, o->name()) : std::nullopt;
+        if (!place) {
+            continue;
+        }
+        const eng::Vec2 own = w->offsetMax - w->offsetMin;
+        const eng::Vec2 size = glm::min(
+            glm::max(own * (static_cast<float>(place->size) / 100.0f), eng::Vec2{least}), fit.screen.size());
+        const eng::Vec2 half = size * 0.5f;
+        const eng::Vec2 wanted = fit.screen.min + eng::Vec2{place->x, place->y} * fit.screen.size();
+        const eng::Vec2 centre = glm::clamp(wanted, fit.screen.min + half, fit.screen.max - half);
+        const eng::Rect parent = parentRect(*o);
+        w->anchorMin = w->anchorMax = eng::Vec2{0.0f};
+        w->offsetMin = centre - half - parent.min;
+        w->offsetMax = centre + half - parent.min;
     }
 }
 
