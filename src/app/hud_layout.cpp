@@ -143,7 +143,7 @@ void addTurnSidewaysPrompt(const ScreenFit& fit, eng::DrawList& out) {
 }
 
 void HudLayout::fit(eng::World& world, int width, int height, double pixelRatio) {
-    eng::Object* hud = world.findByName(screens::HUD);
+    eng::Object* hud = world.findByName(root_);
     if (hud != hud_.get()) {
         built_.clear();
         hud_.reset();
@@ -160,16 +160,20 @@ void HudLayout::fit(eng::World& world, int width, int height, double pixelRatio)
         capture(*hud);
         width_ = height_ = 0; // laid out below whatever the window
     }
-    const TouchPlaces& places = world.service<PlayerSettings>().touchPlaces();
-    if (!hud ||
-        (width == width_ && height == height_ && pixelRatio == ratio_ && places.revision() == placesSeen_)) {
+    const PlayerSettings& settings = world.service<PlayerSettings>();
+    const TouchPlaces& places = settings.touchPlaces();
+    const int touchSize = ownTouchSize_ ? settings.touchSize() : 100;
+    if (!hud || (width == width_ && height == height_ && pixelRatio == ratio_ &&
+                 places.revision() == placesSeen_ && touchSize == touchSizeSeen_)) {
         return;
     }
+    touchSizeSeen_ = touchSize;
     width_ = width;
     height_ = height;
     ratio_ = pixelRatio;
     placesSeen_ = places.revision();
-    restore();
+    touchScale_ = static_cast<float>(touchSize) / 100.0f;
+    restore(touchScale_);
     const ScreenFit f = screenFit(width, height);
     const float thumb = menuShape(f, pixelRatio) == MenuShape::Desktop ? 0.0f : thumbUnits(f, pixelRatio);
     if (f.screen.min.x != kCanvas.min.x || f.screen.min.y != kCanvas.min.y || thumb > 0.0f) {
@@ -213,9 +217,16 @@ void HudLayout::capture(eng::Object& o) {
     }
 }
 
-void HudLayout::restore() {
+void HudLayout::restore(float touchScale) {
     for (const Placed& p : built_) {
         p.restore();
+        eng::Object* o = p.object.get();
+        if (touchScale != 1.0f && o && o->get<TouchControl>()) {
+            // Grown or shrunk from the screen's corner, as the street does it.
+            auto* w = o->get<eng::Widget>();
+            w->offsetMin *= touchScale;
+            w->offsetMax *= touchScale;
+        }
     }
 }
 
@@ -232,9 +243,9 @@ void HudLayout::layOut(const ScreenFit& fit, float thumb) {
                 continue;
             }
             if (p.anchorMin.x < 0.5f) {
-                left = std::max(left, p.offsetMax.x);
+                left = std::max(left, p.offsetMax.x * touchScale_);
             } else {
-                right = std::max(right, -p.offsetMin.x);
+                right = std::max(right, -p.offsetMin.x * touchScale_);
             }
         }
         const float reach = left + right;
@@ -262,7 +273,7 @@ void HudLayout::layOut(const ScreenFit& fit, float thumb) {
             }
             continue;
         }
-        const float g = o->get<TouchControl>() ? growth : 1.0f;
+        const float g = o->get<TouchControl>() ? growth * touchScale_ : 1.0f;
         w->offsetMin = p.offsetMin * g + edgeShift(fit, p.anchorMin);
         w->offsetMax = p.offsetMax * g + edgeShift(fit, p.anchorMax);
         // Text grows as the HUD's does, even where the controls under it could grow less.

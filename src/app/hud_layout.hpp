@@ -4,8 +4,11 @@
 #include "engine/math.hpp"
 #include "engine/ref.hpp"
 #include "engine/ui.hpp"
+#include "state/keys.hpp"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class TouchPlaces;
@@ -49,6 +52,11 @@ inline constexpr float kLeastTarget = 44.0f;
 // HUD's row in two rows, the stick and buttons from their corners.
 class HudLayout {
 public:
+    // Lays out the object named `root` (the street's HUD). One that shows the touch buttons
+    // outside a street (the settings' touch layout) sizes them by the player's touch size itself,
+    // as the street does when it starts.
+    explicit HudLayout(std::string_view root = screens::HUD, bool ownTouchSize = false)
+        : root_(root), ownTouchSize_(ownTouchSize) {}
     // Follows the window and the street's HUD: lays it out again when either changes.
     // On a phone (a page's pixels per unit as small as MenuLayout's rule says) its buttons grow to
     // a thumb's size too.
@@ -60,7 +68,7 @@ public:
 private:
     using Placed = BuiltPlace;
     void capture(eng::Object& hud);
-    void restore();
+    void restore(float touchScale);
     void layOut(const ScreenFit& fit, float thumb);
     void growButtons(float thumb, const eng::Rect& screen);
     // The touch buttons the player placed (in the settings' editor), each kept at least `least`
@@ -76,6 +84,10 @@ private:
     int height_ = 0;
     double ratio_ = 1.0;
     std::uint32_t placesSeen_ = 0;
+    std::string root_;
+    bool ownTouchSize_ = false;
+    int touchSizeSeen_ = 0;
+    float touchScale_ = 1.0f; // the touch size this layout applies itself (1 in a street)
 };
 
 } // namespace app

@@ -143,6 +143,9 @@ inline constexpr std::string_view HUD = "HUD";
 inline constexpr std::string_view revivepanel = "revivepanel";
 inline constexpr std::string_view GameOver = "GameOver";
 inline constexpr std::string_view LevelComplete = "LevelComplete";
+// The settings' touch layout: the street's touch buttons shown to be moved and sized.
+inline constexpr std::string_view touchlayoutpanel = "touchlayoutpanel";
+inline constexpr std::string_view touchlayoutpreview = "touchlayoutpreview";
 } // namespace screens
 
 // Scenes by name; the level scenes are named by their numbers. Their build indices come from
