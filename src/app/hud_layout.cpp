@@ -290,7 +290,9 @@ void HudLayout::growButtons(float thumb, const eng::Rect& screen) {
     for (const Placed& p : built_) {
         eng::Object* o = p.object.get();
         auto* w = o ? o->get<eng::Widget>() : nullptr;
-        if (!w || !o->get<eng::Button>() || o->get<TouchControl>()) {
+        // (The settings' touch layout shows the pause as a stand-in that is no button.)
+        const bool button = o && (o->get<eng::Button>() || o->name() == "pausebutton");
+        if (!w || !button || o->get<TouchControl>()) {
             continue;
         }
         const eng::Vec2 size = w->offsetMax - w->offsetMin;

@@ -98,17 +98,6 @@ void TouchLayoutEditor::fit(eng::World& world, int width, int height, double pix
         layout_.fit(world, width, height, pixelRatio);
         return;
     }
-    TouchPlaces& places = world.service<PlayerSettings>().touchPlaces();
-    if (panel->takeReset()) {
-        places.reset(shape_);
-        grab_.reset();
-    }
-    const int step = panel->takeSizeStep();
-    if (eng::Object* box = chosen_.get(); box && step != 0 && !grab_) {
-        const auto place = places.place(shape_, box->name());
-        keep(world, *box,
-             std::clamp((place ? place->size : 100) + step, TouchPlaces::kSizeMin, TouchPlaces::kSizeMax));
-    }
     if (!grab_) {
         layout_.fit(world, width, height, pixelRatio);
     }
@@ -120,6 +109,12 @@ void TouchLayoutEditor::fit(eng::World& world, int width, int height, double pix
             }
         }
     }
+    panel->shape = shape_;
+    panel->chosen = chosen_.get() ? chosen_.get()->name() : std::string();
+    if (const eng::Object* box = chosen_.get()) {
+        panel->chosenAt = (box->get<eng::Widget>()->rect().center() - fit_.screen.min) /
+                          glm::max(fit_.screen.size(), eng::Vec2{1.0f});
+    }
     showChosen(world, *panel);
     layOutPanel(world, pixelRatio);
 }
@@ -130,7 +125,8 @@ void TouchLayoutEditor::showChosen(eng::World& world, TouchLayoutPanel& panel) {
         return;
     }
     for (eng::Object* o : preview->children()) {
-        if (auto* img = o->get<eng::Image>(); img && placeable(*o) && !o->get<eng::Button>()) {
+        if (auto* img = o->get<eng::Image>();
+            img && o->get<TouchControl>() && !o->get<TouchControl>()->stick) {
             img->color = o == chosen_.get() ? kChosen : kIdle;
         }
     }

@@ -161,7 +161,11 @@ void touchLayoutPanel(eng::World& w, eng::Object& c, eng::Object& settings) {
     p.get<eng::Widget>()->modal = true;
     eng::Object& preview = group(w, std::string(screens::touchlayoutpreview), p);
     const PausePlace pause;
-    button(w, "pausebutton", preview, "II", pause.anchor, pause.at, nullptr, "", std::nullopt, pause.size);
+    // The pause's stand-in: drawn as the street's, pressed by nothing here.
+    eng::Object& stand = box(w, "pausebutton", preview, pause.anchor, pause.at, pause.size, kButton);
+    auto& mark = stand.add<eng::Label>();
+    mark.text = "II";
+    mark.size = 26.0f;
     buildStickAndMoves(w, preview);
     buildFightButtons(w, preview);
     label(w, "touchlayouttitle", p, "Drag a button where your thumb wants it", {0.5f, 0.0f}, {0, 140}, 30,

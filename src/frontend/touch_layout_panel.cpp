@@ -1,6 +1,10 @@
 #include "frontend/touch_layout_panel.hpp"
 
 #include "engine/object.hpp"
+#include "engine/world.hpp"
+#include "state/player_settings.hpp"
+
+#include <algorithm>
 
 void TouchLayoutPanel::opentouchlayout() {
     if (eng::Object* p = panel.get()) {
@@ -12,38 +16,35 @@ void TouchLayoutPanel::closetouchlayout() {
     if (eng::Object* p = panel.get()) {
         p->setActive(false);
     }
-    sizeStep_ = 0;
-    reset_ = false;
+    chosen.clear();
+}
+
+void TouchLayoutPanel::resize(int step) {
+    if (chosen.empty()) {
+        return;
+    }
+    TouchPlaces& places = world().service<PlayerSettings>().touchPlaces();
+    const auto place = places.place(shape, chosen);
+    const int size =
+        std::clamp((place ? place->size : 100) + step, TouchPlaces::kSizeMin, TouchPlaces::kSizeMax);
+    places.set(shape, chosen, {chosenAt.x, chosenAt.y, size});
 }
 
 void TouchLayoutPanel::touchlayoutbigger() {
-    sizeStep_ += kSizeStep;
+    resize(kSizeStep);
 }
 
 void TouchLayoutPanel::touchlayoutsmaller() {
-    sizeStep_ -= kSizeStep;
+    resize(-kSizeStep);
 }
 
 void TouchLayoutPanel::touchlayoutreset() {
-    reset_ = true;
-    sizeStep_ = 0;
+    world().service<PlayerSettings>().touchPlaces().reset(shape);
 }
 
 bool TouchLayoutPanel::isOpen() const {
     const eng::Object* p = panel.get();
     return p && p->activeInHierarchy();
-}
-
-int TouchLayoutPanel::takeSizeStep() {
-    const int step = sizeStep_;
-    sizeStep_ = 0;
-    return step;
-}
-
-bool TouchLayoutPanel::takeReset() {
-    const bool r = reset_;
-    reset_ = false;
-    return r;
 }
 
 const eng::MethodTable* TouchLayoutPanel::methods() const {

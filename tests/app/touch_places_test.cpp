@@ -1,5 +1,6 @@
 #include "app/hud_layout.hpp"
 #include "brawler/input_dispatcher.hpp"
+#include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "engine/object.hpp"
 #include "engine/store.hpp"
@@ -154,6 +155,45 @@ TEST_F(TouchPlacesTest, BadStoredValuesAreIgnoredOrPutRightAndNothingIsLost) {
     }
     // The punch sits in the window's corner.
     expectNear(rectOf("touchPunch").max, fit.screen.max, "punch in the corner");
+}
+
+// The settings' touch layout: a finger drags the punch, the panel's buttons size it, and the street
+// has it there; reset puts every button back.
+TEST_F(TouchPlacesTest, TheSettingsEditorMovesAndSizesWhatTheStreetShows) {
+    port_->windowResized(1280, 720);
+    run("scene MainMenu\nseconds 1\nclick seetingsbutton\nframes 5\nclick opentouchlayout\nframes 2\n");
+    frame();
+    const eng::Rect shown = rectOf("touchPunch");
+    port_->touchBegan(1, shown.center() + eng::Vec2{10.0f, -5.0f});
+    EXPECT_TRUE(game_->world().input().touches().empty()); // the editor's, not the menus'
+    port_->touchMoved(1, {500.0f, 300.0f});
+    port_->touchEnded(1, {410.0f, 245.0f});
+    frame();
+    const auto placed = places().place(Shape::Sideways, "touchPunch");
+    ASSERT_TRUE(placed);
+    EXPECT_NEAR(placed->x, 400.0f / 1280.0f, 0.002f);
+    EXPECT_NEAR(placed->y, 250.0f / 720.0f, 0.002f);
+    EXPECT_EQ(placed->size, 100);
+    expectNear(rectOf("touchPunch").center(), {400.0f, 250.0f}, "the punch where it was let go");
+    run("click touchlayoutbigger\nframes 1\nclick touchlayoutbigger\nframes 1\n");
+    frame();
+    EXPECT_EQ(places().place(Shape::Sideways, "touchPunch")->size, 120);
+    EXPECT_EQ(game_->world().findByName("touchlayoutchosen")->get<eng::Label>()->text, "Punch: 120 %");
+    expectNear(rectOf("touchPunch").size(), shown.size() * 1.2f, "the punch grown in the settings");
+    // What lay under the drag was not pressed: the settings are still open beneath.
+    run("expect active setttingpanel true\nclick closetouchlayout\nframes 1\n");
+
+    street(1280, 720);
+    expectNear(rectOf("touchPunch").center(), {400.0f, 250.0f}, "the punch in the street");
+    expectNear(rectOf("touchPunch").size(), shown.size() * 1.2f, "the punch's size in the street");
+
+    run("scene MainMenu\nseconds 1\nclick seetingsbutton\nframes 5\nclick opentouchlayout\nframes 1\n"
+        "click touchlayoutreset\nframes 1\n");
+    EXPECT_FALSE(places().place(Shape::Sideways, "touchPunch"));
+    frame();
+    EXPECT_EQ(rectOf("touchPunch").min, shown.min);
+    street(1280, 720);
+    expectNear(rectOf("touchPunch").center(), shown.center(), "the punch back at its own place");
 }
 
 } // namespace
