@@ -9,6 +9,7 @@
 #include "engine/world.hpp"
 #include "platform/desktop/gl_renderer.hpp"
 #include "platform/desktop/mixer_audio.hpp"
+#include "platform/desktop/window_system.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -50,7 +51,25 @@ Session::~Session() {
     SDL_Quit();
 }
 
-bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& why) {
+namespace {
+
+// The size of a window asked for as `width` x `height`, shrunk to the usable part of its display
+// (keeping its shape) when it would not fit there: with nothing to place it, a window larger
+// than the screen is cut at the screen's edges.
+void fitToDisplay(int displayIndex, int& width, int& height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(displayIndex, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        return;
+    }
+    const double shrink =
+        std::min({1.0, static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height});
+    width = std::max(1, static_cast<int>(width * shrink));
+    height = std::max(1, static_cast<int>(height * shrink));
+}
+
+} // namespace
+
+bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& why, int width, int height) {
     offscreen_ = offscreen;
     if (offscreen) {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -70,11 +89,16 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
     if (offscreen) {
         flags |= SDL_WINDOW_HIDDEN;
     }
-    window_ = SDL_CreateWindow("Kestrune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags);
+    if (!offscreen) {
+        fitToDisplay(0, width, height);
+    }
+    window_ =
+        SDL_CreateWindow("Kestrune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
         why = std::string("no window: ") + SDL_GetError();
         return false;
     }
+    managed_ = windowsManaged(window_);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         why = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
@@ -190,8 +214,7 @@ void Session::keyEvent(eng::Input& in, const SDL_Event& e) {
         return;
     }
     if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
-        fullscreen_ = !fullscreen_;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        setFullscreen(!fullscreen_);
     } else if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
         wantShot_ = true;
     }
@@ -279,15 +302,42 @@ void Session::follow(const eng::DisplaySettings& wanted) {
         return;
     }
     // A picture for a screenshot stays in its hidden window at the size it was made.
-    if (!offscreen_ && (!applied_ || applied_->fullscreen != wanted.fullscreen)) {
-        fullscreen_ = wanted.fullscreen;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!offscreen_ && (!applied_ || applied_->fullscreen != wanted.fullscreen) &&
+        wanted.fullscreen != fullscreen_) {
+        setFullscreen(wanted.fullscreen);
     }
     if (!applied_ || applied_->quality != wanted.quality) {
         renderer_->choose(wanted.quality);
         picture_.invalidate();
     }
     applied_ = wanted;
+}
+
+void Session::setFullscreen(bool on) {
+    fullscreen_ = on;
+    if (managed_) {
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect whole;
+    if (SDL_GetDisplayBounds(display, &whole) != 0) {
+        return;
+    }
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_SetWindowPosition(window_, whole.x, whole.y);
+        SDL_SetWindowSize(window_, whole.w, whole.h);
+        return;
+    }
+    // Back where it was, all of it on the screen.
+    int w = windowedW_;
+    int h = windowedH_;
+    fitToDisplay(display, w, h);
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, std::clamp(windowedX_, whole.x, whole.x + whole.w - w),
+                          std::clamp(windowedY_, whole.y, whole.y + whole.h - h));
 }
 
 void Session::followSize() {

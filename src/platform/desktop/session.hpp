@@ -38,8 +38,10 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Opens the window (hidden and offscreen when asked); false with a reason when it cannot.
-    bool open(eng::World& world, bool offscreen, bool sound, std::string& why);
+    // Opens the window (hidden and offscreen when asked) at `width` x `height`, a shown one no
+    // larger than the display leaves room for; false with a reason when it cannot.
+    bool open(eng::World& world, bool offscreen, bool sound, std::string& why, int width = 1280,
+              int height = 720);
     // Reads the platform's events into the world's input; false when the player closes the window.
     bool pump(eng::World& world);
     void render(eng::World& world, double fps);
@@ -83,6 +85,15 @@ private:
     void follow(const eng::DisplaySettings& wanted);
     // Makes what the first picture did not need: the people's shader, the sound effects, the pads.
     void afterFirstPicture(eng::World& world);
+    // Full screen or back to the window as it was. Where nothing manages windows (a bare X
+    // server) a request for full screen is never carried out, and the window would keep its size
+    // while the game draws for the screen's: there the session moves and sizes it itself.
+    void setFullscreen(bool on);
+    bool managed_ = true;
+    int windowedX_ = 0;
+    int windowedY_ = 0;
+    int windowedW_ = 1280;
+    int windowedH_ = 720;
     // Tells the game the window's size whenever it differs from the last it was told, so that
     // a change that came with no event is followed too.
     void followSize();
