@@ -350,12 +350,15 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
 
     drawProps(list);
     flushSolid();
+    pass("street");
     // The sky behind all of it, at the far plane: only where nothing solid stands is it shaded.
     drawSky(list);
     drawBatch(clear_);
+    pass("sky");
     if (quality_.shadows) {
         drawPropShadows(list);
     }
+    pass("prop shadows");
     for (const eng::DrawUnit& u : list.units) {
         drawUnitExtras(u);
     }
@@ -365,10 +368,12 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
         }
     }
     flushBoxes(true);
+    pass("marks");
     // The street so far goes to the software GL's drawing threads now, to be filled while the
     // bodies' vertices are worked out here.
     glFlush();
     drawBodies(list);
+    pass("people");
     // Pools of lamp light, added over the ground.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDepthMask(GL_FALSE);
@@ -383,6 +388,7 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
     glDepthMask(GL_TRUE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
+    pass("lights, effects, rain");
 }
 
 void GlRenderer::render(const eng::DrawList& list, int width, int height) {
@@ -408,6 +414,7 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
     glViewport(0, 0, offscreen ? tw : width_, offscreen ? th : height_);
     glClearColor(list.background.x, list.background.y, list.background.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    pass("clear");
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -419,6 +426,7 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
                           samples ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width_, height_);
+        pass("scale up");
     }
     drawUi(list);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,9 +71,17 @@ public:
     bool writePng(const std::filesystem::path& file, int width, int height) const;
     // The people the last frame drew: those of its list whose bodies were in the picture.
     int unitsDrawn() const { return unitsDrawn_; }
+    // Told the name of each pass of a frame as it is handed to the GL, for finding where a
+    // frame's time goes (a probe that finishes the GL's work and reads a clock). None by default.
+    void setPassProbe(std::function<void(const char*)> probe) { probe_ = std::move(probe); }
 
 private:
     void drawWorld(const eng::DrawList& list, float aspect);
+    void pass(const char* name) const {
+        if (probe_) {
+            probe_(name);
+        }
+    }
     struct Mesh {
         unsigned vao = 0;
         unsigned vbo = 0;
@@ -165,6 +174,7 @@ private:
     int targetH_ = -1;
     int targetSamples_ = -1;
     int unitsDrawn_ = 0;
+    std::function<void(const char*)> probe_;
 };
 
 // Keeps the street's picture within the frame budget while the quality is automatic. It keeps

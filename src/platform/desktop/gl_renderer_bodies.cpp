@@ -108,6 +108,7 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
             glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
+        pass("people's shadows");
     }
     const eng::Mat4 identity{1.0f};
     glUniformMatrix4fv(flatten, 1, GL_FALSE, glm::value_ptr(identity));

@@ -145,6 +145,7 @@ void GlRenderer::drawUi(const eng::DrawList& list) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (quality_.bloom) {
         drawGlare(list);
+        pass("bloom");
     }
     if (list.scene.flash > 0.0f) {
         quad({-offset_.x / scale_, -offset_.y / scale_},
@@ -191,6 +192,7 @@ void GlRenderer::drawUi(const eng::DrawList& list) {
     if (titles_) {
         titles_->endFrame();
     }
+    pass("hud");
 }
 
 } // namespace desktop

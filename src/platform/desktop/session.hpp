@@ -47,6 +47,8 @@ public:
     std::uint64_t presented() const { return presented_; }
     // The people the last frame drew (those in the picture).
     int unitsDrawn() const;
+    // The renderer, for measuring it (null before open()).
+    GlRenderer* renderer() { return renderer_.get(); }
 
 private:
     eng::GameHooks& game_;
