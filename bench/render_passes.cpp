@@ -28,6 +28,22 @@
 
 namespace {
 
+// Processor time of each of the process's threads so far, ns (the first field of schedstat):
+// what the drawing threads spent on a pass, whatever else the machine is doing.
+std::map<int, double> threadTimes() {
+    std::map<int, double> out;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (FILE* f = std::fopen((task.path() / "schedstat").c_str(), "r")) {
+            double ns = 0.0;
+            if (std::fscanf(f, "%lf", &ns) == 1) {
+                out[std::atoi(task.path().filename().c_str())] = ns;
+            }
+            std::fclose(f);
+        }
+    }
+    return out;
+}
+
 using Clock = std::chrono::steady_clock;
 
 double ms(Clock::duration d) {
@@ -139,9 +155,28 @@ int main(int argc, char** argv) {
         triangles[name].push_back(static_cast<double>(t));
         samples[name].push_back(static_cast<double>(px) / (1280.0 * 720.0));
     };
+    // Processor time of the main thread and of the GL's drawing threads, each pass.
+    std::map<std::string, std::vector<double>> mainCpu;
+    std::map<std::string, std::vector<double>> fillCpu;
+    const int self = ::getpid();
+    std::map<int, double> lastTimes;
+    auto cpuSplit = [&](const std::string& name) {
+        const std::map<int, double> now = threadTimes();
+        double mine = 0.0;
+        double theirs = 0.0;
+        for (const auto& [tid, ns] : now) {
+            const auto was = lastTimes.find(tid);
+            const double d = (ns - (was == lastTimes.end() ? ns : was->second)) * 1e-6;
+            (tid == self ? mine : theirs) += d;
+        }
+        mainCpu[name].push_back(mine);
+        fillCpu[name].push_back(theirs);
+        lastTimes = now;
+    };
     auto probe = [&](const char* name) {
         const auto before = Clock::now();
         glFinish();
+        cpuSplit(name);
         if (counting) {
             endQueries(name);
             beginQueries();
@@ -164,6 +199,9 @@ int main(int argc, char** argv) {
             beginQueries();
         }
         r->setPassProbe(probed ? std::function<void(const char*)>(probe) : nullptr);
+        if (probed) {
+            lastTimes = threadTimes();
+        }
         const auto start = Clock::now();
         mark = start;
         window.render(game.world(), 60.0);
@@ -173,6 +211,7 @@ int main(int argc, char** argv) {
             endQueries("swap");
         }
         if (probed) {
+            cpuSplit("swap");
             passes["swap"].push_back(ms(end - mark));
             handed["swap"].push_back(0.0);
             probedTotal.push_back(ms(end - start));
@@ -186,10 +225,12 @@ int main(int argc, char** argv) {
                 r->quality().shadows ? 1 : 0, r->quality().bloom ? 1 : 0);
     std::printf("frame straight through: %.2f ms median; passes finished one by one: %.2f ms\n",
                 median(straight), median(probedTotal));
-    std::printf("  %-24s %9s %9s %10s %8s\n", "pass", "finished", "handed", "triangles", "screens");
+    std::printf("  %-24s %9s %9s %10s %8s %9s %9s\n", "pass", "finished", "handed", "triangles", "screens",
+                "main cpu", "fill cpu");
     for (const std::string& name : order) {
-        std::printf("  %-24s %6.2f ms %6.2f ms %10.0f %8.2f\n", name.c_str(), median(passes[name]),
-                    median(handed[name]), median(triangles[name]), median(samples[name]));
+        std::printf("  %-24s %6.2f ms %6.2f ms %10.0f %8.2f %6.2f ms %6.2f ms\n", name.c_str(),
+                    median(passes[name]), median(handed[name]), median(triangles[name]),
+                    median(samples[name]), median(mainCpu[name]), median(fillCpu[name]));
     }
     if (const char* shot = std::getenv("KESTRUNE_BENCH_SHOT")) {
         r->setPassProbe(nullptr);

@@ -10,6 +10,7 @@
 #include "platform/desktop/view_cull.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
@@ -202,6 +203,29 @@ void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng:
     }
 }
 
+void GlRenderer::groundQuad(const std::array<eng::Vec3, 4>& corners, eng::Vec4 color) {
+    if (color.w <= 0.0f) {
+        return;
+    }
+    Bounds bounds{corners[0], corners[0]};
+    for (const eng::Vec3& c : corners) {
+        bounds.lo = glm::min(bounds.lo, c);
+        bounds.hi = glm::max(bounds.hi, c);
+    }
+    if (!mayShow(viewProj_, bounds)) {
+        return;
+    }
+    // Wound to face up, as a box's top face is, so it is kept where the solid boxes' far sides
+    // are culled.
+    const bool up = glm::cross(corners[1] - corners[0], corners[2] - corners[1]).y >= 0.0f;
+    std::vector<float>& into = color.w >= 1.0f ? batch_ : clear_;
+    for (int i = 0; i < 4; ++i) {
+        const eng::Vec3& p = corners[static_cast<std::size_t>(up ? i : 3 - i)];
+        into.insert(into.end(), {p.x, p.y, p.z, 0.0f, 1.0f, 0.0f, color.x, color.y, color.z, color.w, glow_.x,
+                                 glow_.y, glow_.z});
+    }
+}
+
 void GlRenderer::drawBatch(std::vector<float>& v) {
     if (v.empty()) {
         return;
@@ -216,22 +240,22 @@ void GlRenderer::drawBatch(std::vector<float>& v) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                  GL_STREAM_DRAW);
     // Four corners a face and two triangles over them: a box's corners are worked out once a
-    // face, not once a triangle.
-    const std::size_t boxes = v.size() / (kBoxVertexFloats * kBoxCorners);
-    if (boxes > cubeIndexBoxes_) {
-        const std::size_t room = std::max<std::size_t>(boxes, 2 * cubeIndexBoxes_);
+    // face, not once a triangle. A flat piece on the ground is one face alone.
+    const std::size_t faces = v.size() / (kBoxVertexFloats * kFaceCorners);
+    if (faces > cubeIndexFaces_) {
+        const std::size_t room = std::max<std::size_t>(faces, 2 * cubeIndexFaces_);
         std::vector<std::uint32_t> indices;
-        indices.reserve(room * 36);
-        for (std::uint32_t face = 0; face < room * 6; ++face) {
+        indices.reserve(room * 6);
+        for (std::uint32_t face = 0; face < room; ++face) {
             const std::uint32_t a = face * 4;
             indices.insert(indices.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cubeIbo_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                      indices.data(), GL_STATIC_DRAW);
-        cubeIndexBoxes_ = room;
+        cubeIndexFaces_ = room;
     }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(boxes * 36), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(faces * 6), GL_UNSIGNED_INT, nullptr);
     v.clear();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/desktop/body_mesh.hpp"
 #include "platform/desktop/view_cull.hpp"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -98,6 +99,8 @@ private:
     void drawUnitExtras(const eng::DrawUnit& unit);
     void drawMark(const eng::DrawUnit& unit);
     void drawBox(const eng::Mat4& viewProj, const eng::Mat4& model, eng::Vec4 color);
+    // A flat four-cornered piece lying on the ground, lit from above, batched with the boxes.
+    void groundQuad(const std::array<eng::Vec3, 4>& corners, eng::Vec4 color);
     void sceneUniforms(unsigned program, const eng::DrawScene& scene);
     // Draws the boxes placed since the last flush: the solid ones first, unblended, then the
     // see-through ones, when `opaqueFirst`; else all of them blended (added light).
@@ -138,8 +141,8 @@ private:
     unsigned cubeVao_ = 0;
     unsigned cubeVbo_ = 0;
     unsigned cubeIbo_ = 0;
-    // How many boxes the index buffer has triangles for.
-    std::size_t cubeIndexBoxes_ = 0;
+    // How many faces the index buffer has triangles for.
+    std::size_t cubeIndexFaces_ = 0;
     unsigned quadVao_ = 0;
     unsigned quadVbo_ = 0;
     unsigned white_ = 0;

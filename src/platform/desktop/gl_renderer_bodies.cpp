@@ -148,16 +148,27 @@ void GlRenderer::drawMark(const eng::DrawUnit& u) {
         width = 0.09f;
         c = {1.0f, 0.55f + 0.2f * pulse, 0.15f, 1.0f};
     }
+    // A ribbon of flat pieces round the feet, each one face on the ground. The ring was once
+    // drawn as thin boxes whose top and bottom both showed through: as strong as those two
+    // layers together.
+    const eng::Vec4 ribbon{c.x, c.y, c.z, 1.0f - (1.0f - c.w) * (1.0f - c.w)};
     constexpr int kSegments = 24;
     const float step = 6.2831853f / static_cast<float>(kSegments);
+    const auto at = [&](float a, float radius) {
+        return eng::Vec3{u.feet.x + std::cos(a) * radius, 0.02f, u.feet.z + std::sin(a) * radius * 0.8f};
+    };
+    // A little wider than the boxes were, for the edge of theirs that faced the camera.
+    const float inner = r - width * 0.5f - 0.01f;
+    const float outer = r + width * 0.5f + 0.01f;
     for (int i = 0; i < kSegments; ++i) {
         const float a = static_cast<float>(i) * step;
         // The fighter's ring leaves a gap where it faces.
         if (u.mark == eng::UnitMark::Fighter && std::fabs(std::cos(a) - u.facing) < 0.08f) {
             continue;
         }
-        const eng::Vec3 at{u.feet.x + std::cos(a) * r, 0.02f, u.feet.z + std::sin(a) * r * 0.8f};
-        box(viewProj_, at, {r * step * 1.08f, 0.01f, width}, c, -a - 1.5707963f, 0.0f, at);
+        const float a0 = a - step * 0.5f;
+        const float a1 = a + step * 0.5f;
+        groundQuad({at(a0, inner), at(a0, outer), at(a1, outer), at(a1, inner)}, ribbon);
     }
     if (u.mark == eng::UnitMark::Fighter) {
         // A pointer ahead of the ring, the way the blows go.

@@ -8,8 +8,8 @@ namespace desktop::shaders {
 
 // Floats of one box vertex: position, normal, colour (with alpha), glow.
 inline constexpr std::size_t kBoxVertexFloats = 13;
-// Corners of a box as drawn: four a face.
-inline constexpr std::size_t kBoxCorners = 24;
+// Corners of a face as drawn; a box has six faces.
+inline constexpr std::size_t kFaceCorners = 4;
 
 // Boxes of the street, props and effects: placed on the CPU and drawn in a few batches, each
 // vertex with its own colour and glow. A box's faces are flat, so their light is the same all
