@@ -110,6 +110,7 @@ GlRenderer::~GlRenderer() {
             glDeleteTextures(1, &halo_);
         }
         glDeleteProgram(skinProgram_);
+        glDeleteProgram(fillProgram_);
         dropTarget();
         for (auto& [name, tex] : icons_) {
             if (tex) {
@@ -128,9 +129,12 @@ bool GlRenderer::init(std::string& why) {
     meshProgram_ = link(kMeshVs, kMeshFs, why);
     uiProgram_ = meshProgram_ ? link(kUiVs, kUiFs, why) : 0;
     skinProgram_ = uiProgram_ ? link(kSkinVs, kSkinFs, why) : 0;
-    if (!meshProgram_ || !uiProgram_ || !skinProgram_) {
+    fillProgram_ = skinProgram_ ? link(kUiVs, kFillFs, why) : 0;
+    if (!meshProgram_ || !uiProgram_ || !skinProgram_ || !fillProgram_) {
         return false;
     }
+    uiColor_ = glGetUniformLocation(uiProgram_, "uColor");
+    fillColor_ = glGetUniformLocation(fillProgram_, "uColor");
     cube_ = cube();
     glGenVertexArrays(1, &cubeVao_);
     glGenBuffers(1, &cubeVbo_);

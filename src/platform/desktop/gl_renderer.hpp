@@ -117,6 +117,8 @@ private:
     void debris(const eng::DrawEffect& fx);
     void drawRain(const eng::DrawList& list);
     void drawSky(const eng::DrawList& list);
+    // Starts drawing canvas quads in window pixels of `width` x `height`.
+    void beginCanvas(float width, float height);
     void fillStyled(const eng::UiItem& item);
     bool target(int width, int height, int samples);
     void dropTarget();
@@ -136,6 +138,11 @@ private:
     unsigned meshProgram_ = 0;
     unsigned uiProgram_ = 0;
     unsigned skinProgram_ = 0;
+    unsigned fillProgram_ = 0;
+    int uiColor_ = -1;
+    int fillColor_ = -1;
+    // The canvas's program in use while the canvas is drawn (textured or plain).
+    unsigned canvasProgram_ = 0;
     // Built bodies by look key, expression and detail.
     std::map<int, Mesh> bodies_;
     unsigned cubeVao_ = 0;

@@ -123,4 +123,12 @@ uniform vec4 uColor;
 out vec4 frag;
 void main() { frag = texture(uTex, vUv) * uColor; })";
 
+// The canvas's plain fills (plates, bars, the sky's bands): one colour, no texture to look up,
+// which a software GL pays for pixel by pixel.
+inline constexpr const char* kFillFs = R"(
+in vec2 vUv;
+uniform vec4 uColor;
+out vec4 frag;
+void main() { frag = uColor; })";
+
 } // namespace desktop::shaders
