@@ -111,6 +111,7 @@ GlRenderer::~GlRenderer() {
         }
         glDeleteProgram(skinProgram_);
         glDeleteProgram(fillProgram_);
+        glDeleteProgram(shadowProgram_);
         dropTarget();
         for (auto& [name, tex] : icons_) {
             if (tex) {
@@ -130,7 +131,8 @@ bool GlRenderer::init(std::string& why) {
     uiProgram_ = meshProgram_ ? link(kUiVs, kUiFs, why) : 0;
     skinProgram_ = uiProgram_ ? link(kSkinVs, kSkinFs, why) : 0;
     fillProgram_ = skinProgram_ ? link(kUiVs, kFillFs, why) : 0;
-    if (!meshProgram_ || !uiProgram_ || !skinProgram_ || !fillProgram_) {
+    shadowProgram_ = fillProgram_ ? link(kSkinVs, kShadowFs, why) : 0;
+    if (!meshProgram_ || !uiProgram_ || !skinProgram_ || !fillProgram_ || !shadowProgram_) {
         return false;
     }
     uiColor_ = glGetUniformLocation(uiProgram_, "uColor");

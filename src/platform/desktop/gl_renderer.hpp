@@ -139,6 +139,7 @@ private:
     unsigned uiProgram_ = 0;
     unsigned skinProgram_ = 0;
     unsigned fillProgram_ = 0;
+    unsigned shadowProgram_ = 0;
     int uiColor_ = -1;
     int fillColor_ = -1;
     // The canvas's program in use while the canvas is drawn (textured or plain).

@@ -75,15 +75,6 @@ BodyDetail GlRenderer::detailOnScreen(const eng::DrawUnit& u) const {
 }
 
 void GlRenderer::drawBodies(const eng::DrawList& list) {
-    glUseProgram(skinProgram_);
-    sceneUniforms(skinProgram_, list.scene);
-    glUniformMatrix4fv(glGetUniformLocation(skinProgram_, "uViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(viewProj_));
-    glUniform3fv(glGetUniformLocation(skinProgram_, "uEye"), 1, glm::value_ptr(list.camera.eye));
-    const GLint bones = glGetUniformLocation(skinProgram_, "uBones");
-    const GLint flash = glGetUniformLocation(skinProgram_, "uFlash");
-    const GLint flatten = glGetUniformLocation(skinProgram_, "uFlatten");
-    const GLint shadow = glGetUniformLocation(skinProgram_, "uShadow");
     // Bodies are closed: their far sides need no shading.
     glEnable(GL_CULL_FACE);
     glCullFace(cullFace_);
@@ -92,9 +83,14 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
         // above the ground, so where shadows overlap the ground darkens once. A closed body's
         // sides facing the light cover its whole shadow, and so do those facing away: one of
         // the two is culled, and a coarse body without a face casts the same shadow.
+        glUseProgram(shadowProgram_);
+        glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(viewProj_));
         const eng::Mat4 flat = groundShadow();
-        glUniformMatrix4fv(flatten, 1, GL_FALSE, glm::value_ptr(flat));
-        glUniform1f(shadow, 0.38f);
+        glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uFlatten"), 1, GL_FALSE,
+                           glm::value_ptr(flat));
+        glUniform1f(glGetUniformLocation(shadowProgram_, "uShadow"), 0.38f);
+        const GLint bones = glGetUniformLocation(shadowProgram_, "uBones");
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.0f, -2.0f);
         for (const eng::DrawUnit& u : list.units) {
@@ -110,9 +106,15 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
         glDisable(GL_POLYGON_OFFSET_FILL);
         pass("people's shadows");
     }
+    glUseProgram(skinProgram_);
+    sceneUniforms(skinProgram_, list.scene);
+    glUniformMatrix4fv(glGetUniformLocation(skinProgram_, "uViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(viewProj_));
+    glUniform3fv(glGetUniformLocation(skinProgram_, "uEye"), 1, glm::value_ptr(list.camera.eye));
     const eng::Mat4 identity{1.0f};
-    glUniformMatrix4fv(flatten, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniform1f(shadow, 0.0f);
+    glUniformMatrix4fv(glGetUniformLocation(skinProgram_, "uFlatten"), 1, GL_FALSE, glm::value_ptr(identity));
+    const GLint bones = glGetUniformLocation(skinProgram_, "uBones");
+    const GLint flash = glGetUniformLocation(skinProgram_, "uFlash");
     for (const eng::DrawUnit& u : list.units) {
         Mesh& m = bodyMesh(u, detailOnScreen(u));
         if (!bodyMayShow(viewProj_, m.parts, u.bones)) {
