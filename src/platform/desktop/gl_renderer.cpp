@@ -148,11 +148,7 @@ bool GlRenderer::init(std::string& why) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
     glBindVertexArray(quadVao_);
@@ -181,130 +177,6 @@ bool GlRenderer::init(std::string& why) {
 
 eng::Vec2 GlRenderer::toCanvas(eng::Vec2 pixel) const {
     return (pixel - offset_) / std::max(scale_, 1e-3f);
-}
-
-void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng::Vec4 color) {
-    if (color.w <= 0.0f || !mayShow(viewProj_ * m, {eng::Vec3{-0.5f}, eng::Vec3{0.5f}})) {
-        return;
-    }
-    const eng::Mat3 linear{m};
-    const float det = glm::determinant(linear);
-    // A box pressed flat (a shadow on the ground) has no inverse: its faces all face up.
-    const bool flat = std::fabs(det) < 1e-9f;
-    const eng::Mat3 normals = flat ? eng::Mat3{0.0f} : glm::transpose(glm::inverse(linear));
-    // A mirroring placement turns the cube's faces inside out; taken the other way round, each
-    // triangle still faces out, so the solid boxes can have their far sides culled.
-    const bool mirrored = det < 0.0f;
-    std::vector<float>& into = color.w >= 1.0f ? batch_ : clear_;
-    const std::size_t vertices = cube_.size() / 6;
-    for (std::size_t i = 0; i < vertices; ++i) {
-        // Each face's four corners, the last three the other way round when mirrored.
-        const std::size_t corner = i % 4;
-        const std::size_t v = 6 * (mirrored && corner != 0 ? i - corner + 4 - corner : i);
-        const eng::Vec3 p = eng::Vec3(m * eng::Vec4(cube_[v], cube_[v + 1], cube_[v + 2], 1.0f));
-        const eng::Vec3 n =
-            flat ? eng::kUp : glm::normalize(normals * eng::Vec3(cube_[v + 3], cube_[v + 4], cube_[v + 5]));
-        into.insert(into.end(), {p.x, p.y, p.z, n.x, n.y, n.z, color.x, color.y, color.z, color.w, glow_.x,
-                                 glow_.y, glow_.z});
-    }
-}
-
-void GlRenderer::groundQuad(const std::array<eng::Vec3, 4>& corners, eng::Vec4 color) {
-    if (color.w <= 0.0f) {
-        return;
-    }
-    Bounds bounds{corners[0], corners[0]};
-    for (const eng::Vec3& c : corners) {
-        bounds.lo = glm::min(bounds.lo, c);
-        bounds.hi = glm::max(bounds.hi, c);
-    }
-    if (!mayShow(viewProj_, bounds)) {
-        return;
-    }
-    // Wound to face up, as a box's top face is, so it is kept where the solid boxes' far sides
-    // are culled.
-    const bool up = glm::cross(corners[1] - corners[0], corners[2] - corners[1]).y >= 0.0f;
-    std::vector<float>& into = color.w >= 1.0f ? batch_ : clear_;
-    for (int i = 0; i < 4; ++i) {
-        const eng::Vec3& p = corners[static_cast<std::size_t>(up ? i : 3 - i)];
-        into.insert(into.end(), {p.x, p.y, p.z, 0.0f, 1.0f, 0.0f, color.x, color.y, color.z, color.w, glow_.x,
-                                 glow_.y, glow_.z});
-    }
-}
-
-void GlRenderer::drawBatch(std::vector<float>& v) {
-    if (v.empty()) {
-        return;
-    }
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(viewProj_));
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uEye"), 1, glm::value_ptr(eye_));
-    sceneUniforms(meshProgram_, scene_);
-    glBindVertexArray(cubeVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, cubeVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
-                 GL_STREAM_DRAW);
-    // Four corners a face and two triangles over them: a box's corners are worked out once a
-    // face, not once a triangle. A flat piece on the ground is one face alone.
-    const std::size_t faces = v.size() / (kBoxVertexFloats * kFaceCorners);
-    if (faces > cubeIndexFaces_) {
-        const std::size_t room = std::max<std::size_t>(faces, 2 * cubeIndexFaces_);
-        std::vector<std::uint32_t> indices;
-        indices.reserve(room * 6);
-        for (std::uint32_t face = 0; face < room; ++face) {
-            const std::uint32_t a = face * 4;
-            indices.insert(indices.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
-        }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cubeIbo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                     indices.data(), GL_STATIC_DRAW);
-        cubeIndexFaces_ = room;
-    }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(faces * 6), GL_UNSIGNED_INT, nullptr);
-    v.clear();
-}
-
-void GlRenderer::flushSolid() {
-    // Without blending the software GL need not read back what lies under a solid box; a solid
-    // box is closed, so its far faces are hidden behind its near ones and need not be drawn.
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
-    glCullFace(cullFace_);
-    drawBatch(batch_);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-}
-
-void GlRenderer::flushBoxes(bool opaqueFirst) {
-    if (opaqueFirst) {
-        // The solid boxes, then the see-through ones over them.
-        flushSolid();
-        drawBatch(clear_);
-    } else {
-        // Added light: blended, every one, and in any order alike.
-        batch_.insert(batch_.end(), clear_.begin(), clear_.end());
-        clear_.clear();
-        drawBatch(batch_);
-    }
-}
-
-void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw,
-                     float roll, eng::Vec3 pivot) {
-    if (color.w <= 0.0f) {
-        return;
-    }
-    eng::Mat4 m{1.0f};
-    m = glm::translate(m, pivot);
-    if (roll != 0.0f) {
-        m = glm::rotate(m, roll, eng::Vec3{0, 0, 1});
-    }
-    if (yaw != 0.0f) {
-        m = glm::rotate(m, yaw, eng::Vec3{0, 1, 0});
-    }
-    m = glm::translate(m, center - pivot);
-    m = glm::scale(m, size);
-    drawBox(viewProj, m, color);
 }
 
 void GlRenderer::sceneUniforms(unsigned program, const eng::DrawScene& sc) {

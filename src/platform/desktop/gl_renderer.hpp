@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -101,6 +102,12 @@ private:
     void drawBox(const eng::Mat4& viewProj, const eng::Mat4& model, eng::Vec4 color);
     // A flat four-cornered piece lying on the ground, lit from above, batched with the boxes.
     void groundQuad(const std::array<eng::Vec3, 4>& corners, eng::Vec4 color);
+    // A box face's colour under the scene's light (and the glow set), and that colour at a
+    // place in the scene's fog.
+    eng::Vec3 light(eng::Vec3 normal, eng::Vec4 color) const;
+    eng::Vec3 fogged(eng::Vec3 at, eng::Vec3 lit) const;
+    // Into how many pieces across and along a face of those sides is cut for its fog.
+    std::pair<int, int> fogPieces(eng::Vec3 center, float across, float along) const;
     void sceneUniforms(unsigned program, const eng::DrawScene& scene);
     // Draws the boxes placed since the last flush: the solid ones first, unblended, then the
     // see-through ones, when `opaqueFirst`; else all of them blended (added light).

@@ -6,44 +6,29 @@
 // of the platform's GL.
 namespace desktop::shaders {
 
-// Floats of one box vertex: position, normal, colour (with alpha), glow.
-inline constexpr std::size_t kBoxVertexFloats = 13;
+// Floats of one box vertex: position, then its colour lit and fogged, with alpha.
+inline constexpr std::size_t kBoxVertexFloats = 7;
 // Corners of a face as drawn; a box has six faces.
 inline constexpr std::size_t kFaceCorners = 4;
 
-// Boxes of the street, props and effects: placed on the CPU and drawn in a few batches, each
-// vertex with its own colour and glow. A box's faces are flat, so their light is the same all
-// over a face and is worked out once a vertex; only the fog, which follows the distance, is left
-// to each pixel.
+// Boxes of the street, props and effects: placed, lit and fogged on the CPU a corner at a time
+// (a box's faces are flat, so their light is the same all over a face; large faces near the eye
+// are cut into pieces small enough for the fog to be carried straight across each) and drawn in
+// a few batches. A pixel costs the software GL only its colour carried across.
 inline constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec3 aGlow;
+layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
-uniform vec3 uLight;
-uniform vec3 uAmbient;
-out vec3 vWorld;
 out vec4 vColor;
 void main() {
-    vWorld = aPos;
-    vec3 l = normalize(vec3(-0.35, 0.8, 0.6));
-    float diffuse = max(dot(normalize(aNormal), l), 0.0);
-    vColor = vec4(aColor.rgb * (uAmbient + 0.65 * diffuse * uLight) + aGlow, aColor.a);
+    vColor = aColor;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 })";
 
 inline constexpr const char* kMeshFs = R"(
-in vec3 vWorld;
 in vec4 vColor;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec3 uFog; // start, range, most
 out vec4 frag;
-void main() {
-    float fog = clamp((length(vWorld - uEye) - uFog.x) / uFog.y, 0.0, uFog.z);
-    frag = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
-})";
+void main() { frag = vColor; })";
 
 // People: skinned on the GPU, one bone a vertex; lit in linear light with a key, a sky-and-ground
 // ambient and a rim that keeps the outline readable on any street, then put back to sRGB. What
