@@ -75,7 +75,10 @@ void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng:
         const eng::Vec3 lit = light(n, color);
         const eng::Vec3 du = p[1] - p[0];
         const eng::Vec3 dv = p[3] - p[0];
-        const auto [across, along] = fogPieces(p[0] + 0.5f * (du + dv), glm::length(du), glm::length(dv));
+        const std::pair<int, int> pieces =
+            fogPieces(p[0] + 0.5f * (du + dv), glm::length(du), glm::length(dv));
+        const int across = pieces.first;
+        const int along = pieces.second;
         const auto at = [&](int i, int j) {
             return p[0] + du * (static_cast<float>(i) / static_cast<float>(across)) +
                    dv * (static_cast<float>(j) / static_cast<float>(along));
