@@ -21,7 +21,11 @@ struct Pair {
     const char* fs;
 };
 
-const Pair kPairs[] = {{"mesh", kMeshVs, kMeshFs}, {"skin", kSkinVs, kSkinFs}, {"ui", kUiVs, kUiFs}};
+const Pair kPairs[] = {{"mesh", kMeshVs, kMeshFs},
+                       {"skin", kSkinVs, kSkinFs},
+                       {"shadow", kSkinVs, kShadowFs},
+                       {"ui", kUiVs, kUiFs},
+                       {"fill", kUiVs, kFillFs}};
 
 bool haveValidator() {
     return std::system("command -v glslangValidator >/dev/null 2>&1") == 0;

@@ -63,6 +63,8 @@ public:
         partPictures_ = on;
         picture_.invalidate();
     }
+    // The renderer, for measuring it (null before open()).
+    GlRenderer* renderer() { return renderer_.get(); }
 
 private:
     eng::GameHooks& game_;
