@@ -184,6 +184,9 @@ async function brightness(page, at, side = 12) {
 // Every button a finger can press on the screen now takes a thumb: 44 page pixels each way, and
 // on the screen.
 async function thumbsFit(page, where) {
+  // A screen's layout for the window's shape is made the frame after the screen is first seen
+  // (the HUD's too): read it once it stands.
+  await untilFrames(page, 3);
   const f = await b.frame(page);
   assert.ok(f.buttons.length > 0, `${where}: nothing to press`);
   const { w, h } = await page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
