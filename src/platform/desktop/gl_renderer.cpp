@@ -6,6 +6,7 @@
 #include "platform/desktop/gl_api.hpp"
 #include "platform/desktop/gl_shaders.hpp"
 #include "platform/desktop/icons.hpp"
+#include "platform/desktop/surface_shader.hpp"
 #include "platform/desktop/text_cache.hpp"
 #include "platform/desktop/view_cull.hpp"
 
@@ -29,16 +30,17 @@ namespace {
 
 using namespace shaders;
 
-unsigned compile(GLenum kind, const char* src, std::string& why) {
+// `front` is a text of functions the shader calls, compiled after the prelude and before `src`.
+unsigned compile(GLenum kind, const char* src, std::string& why, const char* front = "") {
     const GLuint s = glCreateShader(kind);
     // A text that still names its own version gives way to the platform's prelude.
     std::string_view body(src);
     if (body.rfind("#version", 0) == 0) {
         body.remove_prefix(std::min(body.find('\n'), body.size()));
     }
-    const char* parts[] = {kPrelude, body.data()};
-    const GLint lengths[] = {-1, static_cast<GLint>(body.size())};
-    glShaderSource(s, 2, parts, lengths);
+    const char* parts[] = {kPrelude, front, body.data()};
+    const GLint lengths[] = {-1, -1, static_cast<GLint>(body.size())};
+    glShaderSource(s, 3, parts, lengths);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -52,9 +54,9 @@ unsigned compile(GLenum kind, const char* src, std::string& why) {
     return s;
 }
 
-unsigned link(const char* vs, const char* fs, std::string& why) {
+unsigned link(const char* vs, const char* fs, std::string& why, const char* fsFront = "") {
     const unsigned v = compile(GL_VERTEX_SHADER, vs, why);
-    const unsigned f = v ? compile(GL_FRAGMENT_SHADER, fs, why) : 0;
+    const unsigned f = v ? compile(GL_FRAGMENT_SHADER, fs, why, fsFront) : 0;
     if (!v || !f) {
         return 0;
     }
@@ -124,7 +126,7 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::init(std::string& why) {
-    meshProgram_ = link(kMeshVs, kMeshFs, why);
+    meshProgram_ = link(kMeshVs, kMeshFs, why, kSurfaceFs);
     uiProgram_ = meshProgram_ ? link(kUiVs, kUiFs, why) : 0;
     skinProgram_ = uiProgram_ ? link(kSkinVs, kSkinFs, why) : 0;
     if (!meshProgram_ || !uiProgram_ || !skinProgram_) {
@@ -189,6 +191,7 @@ void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng:
     // triangle still faces out, so the solid boxes can have their far sides culled.
     const bool mirrored = det < 0.0f;
     std::vector<float>& into = color.w >= 1.0f ? batch_ : clear_;
+    const float alpha = color.w >= 1.0f ? surfaceAlpha(surface_) : color.w;
     const std::size_t vertices = cube_.size() / 6;
     for (std::size_t i = 0; i < vertices; ++i) {
         // Each face's four corners, the last three the other way round when mirrored.
@@ -197,7 +200,7 @@ void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng:
         const eng::Vec3 p = eng::Vec3(m * eng::Vec4(cube_[v], cube_[v + 1], cube_[v + 2], 1.0f));
         const eng::Vec3 n =
             flat ? eng::kUp : glm::normalize(normals * eng::Vec3(cube_[v + 3], cube_[v + 4], cube_[v + 5]));
-        into.insert(into.end(), {p.x, p.y, p.z, n.x, n.y, n.z, color.x, color.y, color.z, color.w, glow_.x,
+        into.insert(into.end(), {p.x, p.y, p.z, n.x, n.y, n.z, color.x, color.y, color.z, alpha, glow_.x,
                                  glow_.y, glow_.z});
     }
 }
@@ -211,6 +214,7 @@ void GlRenderer::drawBatch(std::vector<float>& v) {
                        glm::value_ptr(viewProj_));
     glUniform3fv(glGetUniformLocation(meshProgram_, "uEye"), 1, glm::value_ptr(eye_));
     sceneUniforms(meshProgram_, scene_);
+    glUniform1f(glGetUniformLocation(meshProgram_, "uSurfaces"), quality_.surfaces ? 1.0f : 0.0f);
     glBindVertexArray(cubeVao_);
     glBindBuffer(GL_ARRAY_BUFFER, cubeVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
@@ -294,11 +298,13 @@ void GlRenderer::drawProps(const eng::DrawList& list) {
             crate(m);
         } else if (m.kind == eng::PropKind::Pieces) {
             pieces(m);
-        } else if (m.kind == eng::PropKind::Glow) {
-            continue; // light pools go on after the solid world
+        } else if (m.kind == eng::PropKind::Glow || m.kind == eng::PropKind::Foreground) {
+            continue; // light pools and the foreground go on after the people
         } else if (m.kind != eng::PropKind::Weapon) {
             glow(m.glow);
+            surface_ = static_cast<int>(m.surface);
             box(viewProj_, m.center, m.size, m.color);
+            surface_ = 0;
             glow({0.0f, 0.0f, 0.0f});
         } else if (m.heldBy >= 0 && static_cast<std::size_t>(m.heldBy) < list.units.size()) {
             // In a hand it rides the hand bone, the grip in the fist and the head forward of it.
@@ -380,8 +386,11 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
     drawEffects(list);
     drawRain(list);
     flushBoxes(false);
-    glDepthMask(GL_TRUE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (quality_.foreground) {
+        drawForeground(list);
+    }
+    glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
 }
 
@@ -401,7 +410,8 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
     const int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * rs)));
     const int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * rs)));
     if (own && !target(tw, th, samples)) {
-        quality_ = {1.0f, 0, quality_.shadows, quality_.bloom};
+        quality_.scale = 1.0f;
+        quality_.msaa = 0;
     }
     const bool offscreen = own && fbo_ != 0;
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? fbo_ : 0);

@@ -51,6 +51,10 @@ public:
         bool shadows = true;
         // The glow of signs, lamps and blows spilling past their edges.
         bool bloom = true;
+        // The pieces between the camera and the fight (posts, railings, rain close by).
+        bool foreground = true;
+        // The patterns of the surfaces (brick, asphalt, concrete, metal, tiles, wood).
+        bool surfaces = true;
     };
     static Quality automaticQuality(std::string_view renderer, const char* asked);
     // The steps automatic quality moves along on this GL renderer, best first: it starts at
@@ -104,6 +108,8 @@ private:
     void streaks(const eng::DrawEffect& fx);
     void debris(const eng::DrawEffect& fx);
     void drawRain(const eng::DrawList& list);
+    // The foreground's see-through pieces, over the people, blended and not hiding what is behind.
+    void drawForeground(const eng::DrawList& list);
     void drawSky(const eng::DrawList& list);
     void fillStyled(const eng::UiItem& item);
     bool target(int width, int height, int samples);
@@ -150,6 +156,8 @@ private:
     std::vector<float> batch_;
     std::vector<float> clear_;
     eng::Vec3 glow_{0.0f};
+    // The surface kind (eng::Surface as a number) of the solid boxes being placed.
+    int surface_ = 0;
     eng::Vec3 eye_{0.0f};
     eng::DrawScene scene_;
     Quality quality_;
