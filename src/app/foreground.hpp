@@ -11,7 +11,7 @@ namespace app {
 
 // How much of a piece of the foreground still shows where it passes over a person the player
 // must see (the fighter, an enemy in reach), and over any other person in the fight.
-inline constexpr float kForegroundOverKept = 0.12f;
+inline constexpr float kForegroundOverKept = 0.08f;
 inline constexpr float kForegroundOverOthers = 0.35f;
 
 // The people a foreground piece gives way to: their bounds in the picture (fractions) and how

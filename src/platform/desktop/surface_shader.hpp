@@ -14,10 +14,12 @@ inline constexpr float surfaceAlpha(int kind) {
 
 inline constexpr const char* kSurfaceFs = R"(
 uniform float uSurfaces; // 0: every surface its plain colour (the lowest picture quality)
-float surfaceHash(vec2 p) {
-    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
-    p3 += dot(p3, p3.yzx + 33.33);
-    return fract((p3.x + p3.y) * p3.z);
+// A number in 0..1 for a cell of a face: a handful of operations, cheap on a software GL.
+float surfaceHash(vec2 cell) {
+    float p = fract(dot(cell, vec2(0.1031, 5.8783)));
+    p *= p + 33.33;
+    p *= p + p;
+    return fract(p);
 }
 // How a surface darkens or lightens its colour at a point f (metres) of its face, about 1 on average.
 float surfacePattern(float kind, vec2 f) {
@@ -29,14 +31,13 @@ float surfacePattern(float kind, vec2 f) {
         return (g.x < 0.06 || g.y < 0.14) ? 0.6 : 0.88 + 0.26 * surfaceHash(floor(b));
     }
     if (kind < 2.5) {
-        // Asphalt: grit, and patches worn lighter or mended darker.
-        return 0.88 + 0.14 * surfaceHash(floor(f * 22.0)) + 0.1 * surfaceHash(floor(f * 0.9));
+        // Asphalt: grit.
+        return 0.9 + 0.2 * surfaceHash(floor(f * 22.0));
     }
     if (kind < 3.5) {
         // Concrete: cast slabs with their joints, a mottled face.
         vec2 g = fract(f * vec2(0.5, 0.8));
-        return (g.x < 0.015 || g.y < 0.025) ? 0.68
-                                           : 0.9 + 0.1 * surfaceHash(floor(f * 9.0)) + 0.08 * surfaceHash(floor(f * 1.1));
+        return (g.x < 0.015 || g.y < 0.025) ? 0.68 : 0.92 + 0.14 * surfaceHash(floor(f * 9.0));
     }
     if (kind < 4.5) {
         // Metal: ribs pressed into the sheet, grime in streaks down it.
@@ -50,15 +51,14 @@ float surfacePattern(float kind, vec2 f) {
     }
     // Wood: planks with their grain.
     float plank = floor(f.y * 5.0);
-    float grain = surfaceHash(vec2(plank, floor(f.x * 9.0 + plank * 3.0)));
-    return fract(f.y * 5.0) < 0.08 ? 0.62 : 0.86 + 0.22 * grain;
+    return fract(f.y * 5.0) < 0.08 ? 0.62 : 0.86 + 0.22 * surfaceHash(vec2(floor(f.x * 9.0 + plank * 3.0), plank));
 }
 vec3 surfaceShade(vec3 c, float kind, vec2 face, float dist) {
-    if (uSurfaces < 0.5 || kind < 0.5) {
-        return c;
-    }
     // Far off the pattern fades to its average, so it does not shimmer as the camera moves.
     float k = clamp(1.5 - dist / 28.0, 0.0, 1.0);
+    if (uSurfaces < 0.5 || kind < 0.5 || k <= 0.0) {
+        return c;
+    }
     return c * mix(1.0, surfacePattern(kind, face), k);
 }
 )";
