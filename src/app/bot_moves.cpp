@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-// The bot's use of the moves beyond the combos: knees while holding, the special in a crowd
-// while health allows, a dodge from a blow on its way and the counter after it.
+// The bot's use of the moves beyond the combos: knees while holding, the special when two or
+// more stand round and health allows, a dodge from a blow on its way and the counter after it.
 
 namespace app {
 
@@ -44,8 +44,10 @@ bool Bot::newMove(eng::World& world, PlayerCombat& me, EnemyAI& target, float ax
         return false;
     }
     const eng::Vec3 p = me.object().position();
-    // The spin when three stand round and it leaves more than half the health.
-    if (crowdNear(world, p, 1.8f) >= 3 && (hp->CurrentHp - me.specialCost()) * 2 > hp->MaxHp) {
+    // The spin when two stand round and it leaves more than a quarter of the health: blows
+    // landed after it win its price back, and over every street this wins sooner and more often
+    // than keeping it for three or for more health.
+    if (crowdNear(world, p, 1.8f) >= 2 && (hp->CurrentHp - me.specialCost()) * 4 > hp->MaxHp) {
         lastMove_ = frame_;
         hold(world, "Special", true);
         return true;

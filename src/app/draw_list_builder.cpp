@@ -26,6 +26,7 @@
 #include "level/survival_run.hpp"
 #include "services/ad_services.hpp"
 #include "services/platform_bridge.hpp"
+#include "state/clips.hpp"
 #include "state/game_tables.hpp"
 #include "state/keys.hpp"
 #include "state/player_settings.hpp"
@@ -303,15 +304,16 @@ void DrawListBuilder::addBodies(const eng::World& world, eng::DrawList& out) {
 }
 
 void DrawListBuilder::markMoments(const eng::DrawUnit& u, const ClipMemo& memo) {
-    if (!memo.clip.empty() && (u.clip == "KnockDown_Up" || u.clip == "KnockDown_Down")) {
+    if (!memo.clip.empty() && (u.clip == clips::KnockDown_Up || u.clip == clips::KnockDown_Down)) {
         moments_.push_back({eng::EffectKind::Ring, u.feet + eng::Vec3{0.0f, 1.1f, 0.0f}, realNow_});
     }
-    if (memo.raw != u.clip && (u.clip == "KnockDown_End" || (u.clip == "Lying" && memo.raw == "Death"))) {
+    if (memo.raw != u.clip &&
+        (u.clip == clips::KnockDown_End || (u.clip == clips::Lying && memo.raw == clips::Death))) {
         // The body meets the street: dust along where it lands.
         moments_.push_back(
             {eng::EffectKind::Dust, u.feet + eng::Vec3{-0.4f * u.facing, 0.1f, 0.0f}, realNow_});
     }
-    if (memo.clip == "Death" && u.clip != "Death") {
+    if (memo.clip == clips::Death && u.clip != clips::Death) {
         moments_.push_back({eng::EffectKind::ReviveGlow, u.feet, realNow_});
     }
 }
@@ -343,8 +345,8 @@ void DrawListBuilder::pose(const eng::Object& animated, eng::DrawUnit& u,
     }
     memo.wonAt = u.face == eng::FaceState::Cheer ? (memo.wonAt < 0.0 ? realNow_ : memo.wonAt) : -1.0;
     if (memo.wonAt >= 0.0 &&
-        (u.clip == "Idle" || u.clip == "Walk" || u.clip == "Run" || u.clip == "Defend")) {
-        drawn = "Victory";
+        (u.clip == clips::Idle || u.clip == clips::Walk || u.clip == clips::Run || u.clip == clips::Defend)) {
+        drawn = clips::Victory.name();
         time = static_cast<float>(realNow_ - memo.wonAt);
         duration = 1.4f;
         impact = -1.0f;
@@ -366,13 +368,13 @@ void DrawListBuilder::pose(const eng::Object& animated, eng::DrawUnit& u,
     memo.loops = loops;
     memos[&animated] = memo;
     content::PoseParams p = content::clipPose(drawn, time, duration, impact, loops, u.look);
-    const float fade = drawn == "Victory" ? 0.3f : content::crossFadeSeconds(drawn, impact);
+    const float fade = drawn == clips::Victory ? 0.3f : content::crossFadeSeconds(drawn, impact);
     if (!memo.fromClip.empty() && time < fade) {
         const content::PoseParams from = content::clipPose(memo.fromClip, memo.fromTime, memo.fromDuration,
                                                            memo.fromImpact, memo.fromLoops, u.look);
         p = content::blendPose(from, p, time / fade);
     }
-    if (drawn == "Victory" && u.facing < 0.0f) {
+    if (drawn == clips::Victory && u.facing < 0.0f) {
         // The fist goes up on the side away from the camera, so the arm does not hide the face.
         p = content::mirrorPose(p);
     }

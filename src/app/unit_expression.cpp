@@ -4,6 +4,7 @@
 #include "engine/animator.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
+#include "state/clips.hpp"
 
 #include <cmath>
 
@@ -11,30 +12,28 @@ namespace app {
 
 namespace {
 
-bool has(std::string_view s, std::string_view part) {
-    return s.find(part) != std::string_view::npos;
-}
-
 bool attackClip(std::string_view clip) {
-    return has(clip, "Punch") || has(clip, "Kick") || clip == "Swing";
+    return clips::isBlow(clip);
 }
 
 } // namespace
 
 bool heavyBlow(std::string_view clip) {
-    return clip == "Punch3" || clip == "Kick2" || clip == "JumpKick" || clip == "RunningPunch" ||
-           clip == "RunningKick" || clip == "Swing" || clip == "GroundPunch" || has(clip, "Heavy");
+    return clip == clips::Punch3 || clip == clips::Kick2 || clip == clips::JumpKick ||
+           clip == clips::RunningPunch || clip == clips::RunningKick || clip == clips::Swing ||
+           clip == clips::GroundPunch || clip == clips::HeavyWindUp;
 }
 
 bool reeling(std::string_view clip) {
-    return clip == "Hit1" || clip == "Hit2";
+    return clip == clips::Hit1 || clip == clips::Hit2;
 }
 
 eng::FaceState faceFor(std::string_view clip, float time, float impact, float hitFlash, bool won) {
-    if (clip == "Death" || clip == "Lying" || clip == "KnockDown_End") {
+    if (clip == clips::Death || clip == clips::Lying || clip == clips::KnockDown_End) {
         return eng::FaceState::Out;
     }
-    if (reeling(clip) || has(clip, "KnockDown") || clip == "GroundHit" || hitFlash > 0.0f) {
+    if (reeling(clip) || clips::oneOf(clip, clips::knockedDown) || clip == clips::GroundHit ||
+        hitFlash > 0.0f) {
         return eng::FaceState::Hurt;
     }
     if (won) {
@@ -75,23 +74,23 @@ eng::HitFrom hitFromOf(bool enemy, eng::Vec3 at, float facing, std::string_view 
         }
     }
     if (!by) {
-        return hurtClip == "Hit2" ? eng::HitFrom::Low : eng::HitFrom::High;
+        return hurtClip == clips::Hit2 ? eng::HitFrom::Low : eng::HitFrom::High;
     }
     if ((by->at.x - at.x) * facing < -0.05f) {
         return eng::HitFrom::Behind;
     }
-    const bool flying = by->clip == "JumpKick" || by->clip == "RunningKick";
-    return has(by->clip, "Kick") && !flying ? eng::HitFrom::Low : eng::HitFrom::High;
+    const bool flying = by->clip == clips::JumpKick || by->clip == clips::RunningKick;
+    return clips::oneOf(by->clip, clips::kicks) && !flying ? eng::HitFrom::Low : eng::HitFrom::High;
 }
 
 std::string_view reactionClip(eng::HitFrom from, std::string_view hurtClip) {
     switch (from) {
     case eng::HitFrom::High:
-        return "Hit1";
+        return clips::Hit1.name();
     case eng::HitFrom::Low:
-        return "Hit2";
+        return clips::Hit2.name();
     case eng::HitFrom::Behind:
-        return "HitBehind";
+        return clips::HitBehind.name();
     case eng::HitFrom::None:
         break;
     }

@@ -202,12 +202,12 @@ eng::Routine EnemyAI::attackRoutine(DamageObjectPtr a) {
     telegraph_ = a->DefenceOverride ? Telegraph::GuardBreak
                  : a->knockDown     ? Telegraph::Heavy
                                     : Telegraph::Light;
-    const std::string_view pose = telegraph_ == Telegraph::GuardBreak ? enemyClips::BreakWindUp
-                                  : telegraph_ == Telegraph::Heavy    ? enemyClips::HeavyWindUp
-                                                                      : enemyClips::WindUp;
+    const Clip pose = telegraph_ == Telegraph::GuardBreak ? clips::BreakWindUp
+                      : telegraph_ == Telegraph::Heavy    ? clips::HeavyWindUp
+                                                          : clips::WindUp;
     if (auto* an = anim()) {
         an->SetAnimatorBool(UnitAnimator::walkParam(), false);
-        an->SetAnimatorTrigger(std::string(pose));
+        an->SetAnimatorTrigger(pose);
     }
     const double longer = telegraph_ == Telegraph::Light ? 0.0 : 0.2;
     co_await eng::waitSeconds(std::max(kShortestWindUp, static_cast<double>(kind.windUp) + longer));
@@ -259,7 +259,7 @@ eng::Routine EnemyAI::knockdownRoutine(eng::ObjectRef from, float force) {
     auto* a = anim();
     if (a) {
         a->StopAllRoutines();
-        a->SetAnimatorTrigger(std::string(anim::KnockDown_Up));
+        a->SetAnimatorTrigger(clips::KnockDown_Up);
     }
     float away = currentDirection == DIRECTION::Left ? -1.0f : 1.0f; // away from what it faces
     if (eng::Object* f = from.get()) {
@@ -275,7 +275,7 @@ eng::Routine EnemyAI::knockdownRoutine(eng::ObjectRef from, float force) {
         co_await eng::nextPhysicsStep();
     }
     if (a) {
-        a->SetAnimatorTrigger(std::string(anim::KnockDown_End));
+        a->SetAnimatorTrigger(clips::KnockDown_End);
         a->ShowDustEffect();
     }
     SetVelocity({0.0f, 0.0f, 0.0f});
@@ -286,7 +286,7 @@ eng::Routine EnemyAI::knockdownRoutine(eng::ObjectRef from, float force) {
     }
     co_await eng::waitSeconds(knockdownLieTime);
     if (a) {
-        a->SetAnimatorTrigger(std::string(anim::StandUp));
+        a->SetAnimatorTrigger(clips::StandUp);
     }
     setState(UNITSTATE::STANDUP);
     co_await eng::waitSeconds(standUpTime);
@@ -297,13 +297,13 @@ eng::Routine EnemyAI::knockdownRoutine(eng::ObjectRef from, float force) {
 eng::Routine EnemyAI::groundHitRoutine() {
     setState(UNITSTATE::GROUNDHIT);
     if (auto* a = anim()) {
-        a->SetAnimatorTrigger("GroundHit");
+        a->SetAnimatorTrigger(clips::GroundHit);
     }
     co_await eng::waitSeconds(0.4);
     setState(UNITSTATE::KNOCKDOWNGROUNDED);
     co_await eng::waitSeconds(knockdownLieTime);
     if (auto* a = anim()) {
-        a->SetAnimatorTrigger(std::string(anim::StandUp));
+        a->SetAnimatorTrigger(clips::StandUp);
     }
     setState(UNITSTATE::STANDUP);
     co_await eng::waitSeconds(standUpTime);
@@ -408,8 +408,7 @@ void EnemyAI::Hit(DamageObjectPtr d) {
     stopAllRoutines();
     setState(UNITSTATE::HIT);
     if (a) {
-        a->SetAnimatorTrigger(world().random().range(0, 2) == 0 ? std::string(anim::Hit1)
-                                                                : std::string(anim::Hit2));
+        a->SetAnimatorTrigger(clips::hurt[world().random().range(0, 2) == 0 ? 0 : 1]);
         a->AddForce(-(0.3f + d->knockBackForce * 0.25f));
     }
     SoundPlayer::PlaySFXAtPosition(world(), hitVoiceSFX, object().position() + eng::Vec3{0.0f, 1.0f, 0.0f});

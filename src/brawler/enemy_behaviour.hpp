@@ -3,26 +3,12 @@
 #include "engine/component.hpp"
 #include "engine/math.hpp"
 #include "engine/object.hpp"
+#include "state/clips.hpp"
 #include "state/records.hpp"
 
 #include <string_view>
 
 class EnemyAI;
-
-// The clips an enemy holds before and between its blows: what a player reads to answer them.
-namespace enemyClips {
-inline constexpr std::string_view WindUp = "WindUp";
-inline constexpr std::string_view HeavyWindUp = "HeavyWindUp";
-inline constexpr std::string_view BreakWindUp = "BreakWindUp";
-inline constexpr std::string_view ThrowWindUp = "ThrowWindUp";
-inline constexpr std::string_view ChargeWindUp = "ChargeWindUp";
-inline constexpr std::string_view Dash = "Dash";
-inline constexpr std::string_view GrabWindUp = "GrabWindUp";
-inline constexpr std::string_view Squeeze = "Squeeze";
-inline constexpr std::string_view Stunned = "Stunned";
-inline constexpr std::string_view all[] = {WindUp, HeavyWindUp, BreakWindUp, ThrowWindUp, ChargeWindUp,
-                                           Dash,   GrabWindUp,  Squeeze,     Stunned};
-} // namespace enemyClips
 
 // What an enemy sees when it is free to act: the time, where it and the fighter stand, and
 // whether it holds an attack token.

@@ -121,7 +121,7 @@ eng::Routine BossBehaviour::stomp(EnemyAI& ai) {
     ai.setTelegraph(Telegraph::GuardBreak);
     if (UnitAnimator* a = ai.anim()) {
         a->SetAnimatorBool(UnitAnimator::walkParam(), false);
-        a->SetAnimatorTrigger(std::string(enemyClips::BreakWindUp));
+        a->SetAnimatorTrigger(clips::BreakWindUp);
     }
     co_await eng::waitSeconds(std::max(0.3, static_cast<double>(ai.kind.windUp) + 0.35));
     ai.setTelegraph(Telegraph::None);
@@ -129,7 +129,7 @@ eng::Routine BossBehaviour::stomp(EnemyAI& ai) {
         co_return;
     }
     if (UnitAnimator* a = ai.anim()) {
-        a->SetAnimatorTrigger("GroundPunch");
+        a->SetAnimatorTrigger(clips::GroundPunch);
         a->ShowDustEffect();
     }
     // All round it, and through any guard: the fighter must be away or in the air.

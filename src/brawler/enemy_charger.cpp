@@ -37,7 +37,7 @@ eng::Routine ChargerBehaviour::dash(EnemyAI& ai, DashMove m) {
     ai.setTelegraph(Telegraph::Heavy);
     if (UnitAnimator* a = ai.anim()) {
         a->SetAnimatorBool(UnitAnimator::walkParam(), false);
-        a->SetAnimatorTrigger(std::string(enemyClips::ChargeWindUp));
+        a->SetAnimatorTrigger(clips::ChargeWindUp);
     }
     co_await eng::waitSeconds(std::max(0.3, m.telegraph));
     ai.setTelegraph(Telegraph::None);
@@ -48,7 +48,7 @@ eng::Routine ChargerBehaviour::dash(EnemyAI& ai, DashMove m) {
     // Along the line it faces, at the depth it stands: the fighter may step out of it.
     const float way = sign(ai.currentDirection);
     if (UnitAnimator* a = ai.anim()) {
-        a->SetAnimatorTrigger(std::string(enemyClips::Dash));
+        a->SetAnimatorTrigger(clips::Dash);
     }
     const float dt = static_cast<float>(eng::ticksToSeconds(eng::kPhysicsStep));
     bool hit = false;
@@ -82,7 +82,7 @@ eng::Routine ChargerBehaviour::dash(EnemyAI& ai, DashMove m) {
     if (!hit && m.stun > 0.0) {
         ai.setState(UNITSTATE::STUNNED);
         if (UnitAnimator* a = ai.anim()) {
-            a->SetAnimatorTrigger(std::string(enemyClips::Stunned));
+            a->SetAnimatorTrigger(clips::Stunned);
         }
         co_await eng::waitSeconds(m.stun);
     } else {
@@ -92,7 +92,7 @@ eng::Routine ChargerBehaviour::dash(EnemyAI& ai, DashMove m) {
     if (ai.state() == UNITSTATE::PUNCH || ai.state() == UNITSTATE::STUNNED) {
         ai.setState(UNITSTATE::IDLE);
         if (UnitAnimator* a = ai.anim()) {
-            a->SetAnimatorTrigger("Idle");
+            a->SetAnimatorTrigger(clips::Idle);
         }
     }
 }

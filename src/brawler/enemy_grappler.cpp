@@ -63,7 +63,7 @@ eng::Routine GrapplerBehaviour::grab(EnemyAI& ai) {
     ai.setTelegraph(Telegraph::Light);
     if (UnitAnimator* a = ai.anim()) {
         a->SetAnimatorBool(UnitAnimator::walkParam(), false);
-        a->SetAnimatorTrigger(std::string(enemyClips::GrabWindUp));
+        a->SetAnimatorTrigger(clips::GrabWindUp);
     }
     co_await eng::waitSeconds(std::max(0.3, static_cast<double>(ai.kind.windUp)));
     ai.setTelegraph(Telegraph::None);
@@ -77,7 +77,7 @@ eng::Routine GrapplerBehaviour::grab(EnemyAI& ai) {
     }
     if (!inReach || !us || !catchable(us->currentState)) {
         if (UnitAnimator* a = ai.anim()) {
-            a->SetAnimatorTrigger("Idle");
+            a->SetAnimatorTrigger(clips::Idle);
         }
         co_await eng::waitSeconds(0.4);
         ai.endTurn();
@@ -90,7 +90,7 @@ eng::Routine GrapplerBehaviour::grab(EnemyAI& ai) {
     listening_ = world().service<InputEvents>().onAction(
         [this](const std::string&, BUTTONSTATE s) { presses_ += s == BUTTONSTATE::PRESS ? 1 : 0; });
     if (UnitAnimator* a = ai.anim()) {
-        a->SetAnimatorTrigger(std::string(enemyClips::Squeeze));
+        a->SetAnimatorTrigger(clips::Squeeze);
     }
     const float way = sign(ai.currentDirection);
     const auto* health = f->get<HealthSystem>();
@@ -124,7 +124,7 @@ eng::Routine GrapplerBehaviour::grab(EnemyAI& ai) {
         // Shoved off: it reels back and stands dazed a moment.
         ai.setState(UNITSTATE::STUNNED);
         if (UnitAnimator* a = ai.anim()) {
-            a->SetAnimatorTrigger(std::string(enemyClips::Stunned));
+            a->SetAnimatorTrigger(clips::Stunned);
             a->AddForce(-1.5f);
         }
         co_await eng::waitSeconds(1.2);
@@ -134,6 +134,6 @@ eng::Routine GrapplerBehaviour::grab(EnemyAI& ai) {
     ai.endTurn();
     ai.setState(UNITSTATE::IDLE);
     if (UnitAnimator* a = ai.anim()) {
-        a->SetAnimatorTrigger("Idle");
+        a->SetAnimatorTrigger(clips::Idle);
     }
 }

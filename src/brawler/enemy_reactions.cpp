@@ -53,7 +53,7 @@ void EnemyReactions::grab(eng::Object& holder) {
         a->StopAllRoutines();
         a->SetAnimatorBool(UnitAnimator::walkParam(), false);
         a->SetAnimatorBool(UnitAnimator::defendParam(), false);
-        a->SetAnimatorTrigger(std::string(anim::Hit1));
+        a->SetAnimatorTrigger(clips::Hit1);
     }
     e.TurnToDir(holder.position().x > object().position().x ? DIRECTION::Left : DIRECTION::Right);
     e.SetVelocity({0.0f, e.velocityTarget().y, 0.0f});
@@ -102,7 +102,7 @@ void EnemyReactions::knee(const DamageObjectPtr& d, bool last) {
     }
     hurt(*d);
     if (UnitAnimator* a = e.anim()) {
-        a->SetAnimatorTrigger(std::string(anim::Hit2));
+        a->SetAnimatorTrigger(clips::Hit2);
     }
 }
 
@@ -126,7 +126,7 @@ void EnemyReactions::thrown(const DamageObjectPtr& blow, float worldX) {
     felled_.clear();
     e.setState(UNITSTATE::THROWN);
     if (UnitAnimator* a = e.anim()) {
-        a->SetAnimatorTrigger(std::string(anim::KnockDown_Up));
+        a->SetAnimatorTrigger(clips::KnockDown_Up);
     }
     // It flies head first, facing where it came from.
     e.TurnToDir(worldX > 0.0f ? DIRECTION::Right : DIRECTION::Left);
@@ -182,7 +182,7 @@ void EnemyReactions::lift(const DamageObject& d) {
     if (UnitAnimator* a = e.anim()) {
         a->StopAllRoutines();
         a->SetAnimatorBool(UnitAnimator::defendParam(), false);
-        a->SetAnimatorTrigger(std::string(anim::KnockDown_Up));
+        a->SetAnimatorTrigger(clips::KnockDown_Up);
     }
     float away = 0.0f;
     if (eng::Object* from = d.inflictor.get()) {
@@ -210,7 +210,7 @@ eng::Routine EnemyReactions::airborne() {
 eng::Routine EnemyReactions::lieAndRise() {
     EnemyAI& e = ai();
     if (UnitAnimator* a = e.anim()) {
-        a->SetAnimatorTrigger(std::string(anim::KnockDown_End));
+        a->SetAnimatorTrigger(clips::KnockDown_End);
         a->ShowDustEffect();
     }
     e.SetVelocity({0.0f, 0.0f, 0.0f});
@@ -221,7 +221,7 @@ eng::Routine EnemyReactions::lieAndRise() {
     }
     co_await eng::waitSeconds(e.knockdownLieTime);
     if (UnitAnimator* a = e.anim()) {
-        a->SetAnimatorTrigger(std::string(anim::StandUp));
+        a->SetAnimatorTrigger(clips::StandUp);
     }
     e.setState(UNITSTATE::STANDUP);
     co_await eng::waitSeconds(e.standUpTime);

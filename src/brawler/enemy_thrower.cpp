@@ -15,7 +15,7 @@ eng::Routine ThrowerBehaviour::throwRoutine(EnemyAI& ai) {
     ai.setTelegraph(Telegraph::Light);
     if (UnitAnimator* a = ai.anim()) {
         a->SetAnimatorBool(UnitAnimator::walkParam(), false);
-        a->SetAnimatorTrigger(std::string(enemyClips::ThrowWindUp));
+        a->SetAnimatorTrigger(clips::ThrowWindUp);
     }
     co_await eng::waitSeconds(std::max(0.3, static_cast<double>(ai.kind.windUp)));
     ai.setTelegraph(Telegraph::None);
@@ -25,7 +25,6 @@ eng::Routine ThrowerBehaviour::throwRoutine(EnemyAI& ai) {
     const float way = sign(ai.currentDirection);
     auto blow = std::make_shared<DamageObject>(ai.kind.damage + 2, ai.object().ref());
     blow->hitSFX = "hit";
-    blow->animTrigger = "Thrown";
     eng::Object& thrown = world().create("thrown");
     thrown.setPosition(ai.object().position() + eng::Vec3{way * 0.6f, 1.3f, 0.0f});
     auto& p = thrown.add<Projectile>();
@@ -37,7 +36,7 @@ eng::Routine ThrowerBehaviour::throwRoutine(EnemyAI& ai) {
         look.setLocalPosition({0.0f, 0.0f, 0.0f});
     }
     if (UnitAnimator* a = ai.anim()) {
-        a->SetAnimatorTrigger("EnemyPunch");
+        a->SetAnimatorTrigger(clips::EnemyPunch);
     }
     co_await eng::waitSeconds(0.4);
     ai.endTurn();

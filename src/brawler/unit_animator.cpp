@@ -14,7 +14,7 @@ eng::Animator* UnitAnimator::animator() const {
 }
 
 int UnitAnimator::walkParam() {
-    static const int id = eng::Animator::parameterId("Walk");
+    static const int id = eng::Animator::parameterId(anim::Walk);
     return id;
 }
 
@@ -62,9 +62,9 @@ bool UnitAnimator::GetAnimatorBool(const std::string& name) const {
     return a && a->getBool(name);
 }
 
-void UnitAnimator::SetAnimatorTrigger(const std::string& name) {
-    if (auto* a = animator(); a && !name.empty()) {
-        a->setTrigger(name);
+void UnitAnimator::SetAnimatorTrigger(Clip clip) {
+    if (auto* a = animator(); a && !clip.empty()) {
+        a->setTrigger(eng::Animator::parameterId(clip.name()));
     }
 }
 

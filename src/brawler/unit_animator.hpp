@@ -4,6 +4,7 @@
 #include "engine/component.hpp"
 #include "engine/object.hpp"
 #include "engine/routine.hpp"
+#include "state/clips.hpp"
 
 #include <string>
 
@@ -24,7 +25,7 @@ public:
     static int defendParam();
     static int groundedParam();
     bool GetAnimatorBool(const std::string& name) const;
-    void SetAnimatorTrigger(const std::string& name);
+    void SetAnimatorTrigger(Clip clip);
 
     // Sparks where a blow lands ("effect:hit") and a short flash of the unit.
     void ShowHitEffect();

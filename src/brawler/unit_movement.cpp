@@ -63,7 +63,7 @@ void UnitMovement::onAction(const std::string& action, BUTTONSTATE s) {
         const eng::Vec3 v = control->velocityTarget();
         control->SetVelocity({v.x, jumpSpeed(), v.z});
         if (auto* anim = anim_.of(object())) {
-            anim->SetAnimatorTrigger("Jump");
+            anim->SetAnimatorTrigger(clips::Jump);
         }
     }
 }
@@ -122,7 +122,7 @@ void UnitMovement::onFrame() {
         }
     } else {
         if (anim) {
-            anim->SetAnimatorBool("Walk", false);
+            anim->SetAnimatorBool(std::string(anim::Walk), false);
         }
         return; // attacks, hits and knockdowns set their own velocities
     }

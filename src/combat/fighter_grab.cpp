@@ -33,6 +33,10 @@ eng::Vec3 FighterGrab::holdSpot() const {
 void FighterGrab::onFrame() {
     PlayerCombat& pc = core();
     const UNITSTATE st = pc.state();
+    if (UnitAnimator* a = pc.animator.get()) {
+        static const int holding = eng::Animator::parameterId(anim::Holding);
+        a->SetAnimatorBool(holding, held_.get() != nullptr); // the clinch between the knees
+    }
     if (held_) {
         EnemyReactions* r = held_.get();
         auto* enemy = r ? r->object().get<EnemyAI>() : nullptr;
@@ -96,8 +100,9 @@ bool FighterGrab::tryGrab() {
     pc.setState(UNITSTATE::GRAB);
     if (UnitAnimator* a = pc.animator.get()) {
         a->SetAnimatorBool(std::string(anim::Run), false);
-        a->SetAnimatorBool("Walk", false);
-        a->SetAnimatorTrigger("Grab");
+        a->SetAnimatorBool(std::string(anim::Walk), false);
+        a->SetAnimatorBool(std::string(anim::Holding), true);
+        a->SetAnimatorTrigger(clips::Grab);
     }
     r.keepAt(holdSpot(), facing > 0.0f ? DIRECTION::Right : DIRECTION::Left);
     return true;

@@ -78,7 +78,7 @@ void FighterHits::Hit(DamageObjectPtr d) {
     if ((pc.hitKnockDownCount < pc.knockdownHitCount && pc.IsGrounded() && !d->knockDown) ||
         pc.state() == UNITSTATE::KNOCKDOWN) {
         if (a) {
-            a->SetAnimatorTrigger("Hit" + std::to_string(world().random().range(1, 3)));
+            a->SetAnimatorTrigger(clips::hurt[world().random().range(1, 3) - 1]);
         }
         pc.stop();
         pc.setState(UNITSTATE::HIT);
@@ -145,7 +145,7 @@ eng::Routine FighterHits::KnockDownSequence(eng::ObjectRef inflictor) {
         m->SetDirection(pc.currentDirection);
     }
     if (UnitAnimator* a = pc.animator.get()) {
-        a->SetAnimatorTrigger(std::string(anim::KnockDown_Up));
+        a->SetAnimatorTrigger(clips::KnockDown_Up);
     }
     for (int i = 0; i < kLoopCap && pc.IsGrounded(); ++i) {
         pc.SetVelocity({-sign(dir) * pc.KnockbackForce, pc.KnockdownUpForce, 0.0f});
@@ -155,13 +155,13 @@ eng::Routine FighterHits::KnockDownSequence(eng::ObjectRef inflictor) {
         co_await eng::nextPhysicsStep();
     }
     if (UnitAnimator* a = pc.animator.get()) {
-        a->SetAnimatorTrigger(std::string(anim::KnockDown_Down));
+        a->SetAnimatorTrigger(clips::KnockDown_Down);
     }
     for (int i = 0; i < kLoopCap && !pc.IsGrounded(); ++i) {
         co_await eng::nextPhysicsStep();
     }
     if (UnitAnimator* a = pc.animator.get()) {
-        a->SetAnimatorTrigger(std::string(anim::KnockDown_End));
+        a->SetAnimatorTrigger(clips::KnockDown_End);
     }
     CameraShake::ShakeMainCamera(world(), 0.3f);
     if (UnitAnimator* a = pc.animator.get()) {
@@ -187,7 +187,7 @@ eng::Routine FighterHits::KnockDownSequence(eng::ObjectRef inflictor) {
     pc.SetVelocity(eng::Vec3{0.0f});
     co_await eng::waitSeconds(pc.KnockdownTimeout);
     if (UnitAnimator* a = pc.animator.get()) {
-        a->SetAnimatorTrigger(std::string(anim::StandUp));
+        a->SetAnimatorTrigger(clips::StandUp);
     }
     pc.setState(UNITSTATE::STANDUP);
     co_await eng::waitSeconds(pc.KnockdownStandUpTime);

@@ -125,7 +125,7 @@ eng::Routine FighterMoves::dodgeStep(float dz) {
     if (UnitAnimator* a = pc.animator.get()) {
         a->SetAnimatorBool(std::string(anim::Defend), false);
         a->SetAnimatorBool(std::string(anim::Run), false);
-        a->SetAnimatorTrigger("Dodge");
+        a->SetAnimatorTrigger(clips::Dodge);
     }
     pc.SetVelocity({0.0f, pc.velocityTarget().y, dz * pc.dodgeSpeed});
     co_await eng::waitSeconds(pc.dodgeInvulnerableTime);

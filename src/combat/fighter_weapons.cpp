@@ -25,7 +25,7 @@ void FighterWeapons::interactWithItem() {
         return;
     }
     if (UnitAnimator* a = pc.animator.get()) {
-        a->SetAnimatorTrigger(std::string(anim::Pickup));
+        a->SetAnimatorTrigger(clips::Pickup);
     }
     pc.setState(UNITSTATE::PICKUPITEM);
     pc.stop();

@@ -1,5 +1,7 @@
 #include "content/clip_keys.hpp"
 
+#include "state/clips.hpp"
+
 #include <algorithm>
 
 namespace content::detail {
@@ -67,45 +69,54 @@ PoseParams lying() {
     return p;
 }
 
-std::vector<Key> hurtKeys(std::string_view clip, const PoseParams& s) {
-    if (clip == "Hit1" || clip == "Hit2" || clip == "HitBehind") {
-        PoseParams h = s;
-        if (clip == "Hit1") { // at the head: it snaps back and turns away, the guard flung open
-            h.lean = -0.4f;
-            h.head = -0.65f;
-            h.twist = -0.35f;
-            h.shoulderL = 0.25f;
-            h.spreadL = 0.75f;
-            h.elbowL = 0.5f;
-            h.shoulderR = 0.5f;
-            h.spreadR = 0.45f;
-            h.hipL = 0.05f;
-            h.kneeR = 0.45f;
-        } else if (clip == "Hit2") { // into the body: folded over it, the knees giving
-            h.lean = 0.6f;
-            h.head = 0.35f;
-            h.drop = 0.14f;
-            h.shoulderL = h.shoulderR = 0.8f;
-            h.elbowL = h.elbowR = 1.95f;
-            h.kneeL = 0.5f;
-            h.kneeR = 0.55f;
-        } else { // from behind: pitched forward, the arms thrown back, a foot caught out
-            h.lean = 0.45f;
-            h.head = -0.3f;
-            h.twist = 0.2f;
-            h.shoulderL = -0.5f;
-            h.shoulderR = -0.6f;
-            h.spreadL = h.spreadR = 0.5f;
-            h.elbowL = h.elbowR = 0.4f;
-            h.hipR = -0.45f;
-            h.kneeR = 0.6f;
-        }
-        // Snapped into fast, held, then a slower recovery through a smaller echo of it.
-        return {{0.0f, s}, {0.18f, h}, {0.5f, h}, {0.75f, lerp(s, h, 0.35f)}, {1.0f, s}};
+namespace {
+
+// Reeling from a blow, by where it landed: the head, the body, or the back.
+std::vector<Key> reelKeys(std::string_view clip, const PoseParams& s) {
+    PoseParams h = s;
+    if (clip == clips::Hit1) { // at the head: it snaps back and turns away, the guard flung open
+        h.lean = -0.4f;
+        h.head = -0.65f;
+        h.twist = -0.35f;
+        h.shoulderL = 0.25f;
+        h.spreadL = 0.75f;
+        h.elbowL = 0.5f;
+        h.shoulderR = 0.5f;
+        h.spreadR = 0.45f;
+        h.hipL = 0.05f;
+        h.kneeR = 0.45f;
+    } else if (clip == clips::Hit2) { // into the body: folded over it, the knees giving
+        h.lean = 0.6f;
+        h.head = 0.35f;
+        h.drop = 0.14f;
+        h.shoulderL = h.shoulderR = 0.8f;
+        h.elbowL = h.elbowR = 1.95f;
+        h.kneeL = 0.5f;
+        h.kneeR = 0.55f;
+    } else { // from behind: pitched forward, the arms thrown back, a foot caught out
+        h.lean = 0.45f;
+        h.head = -0.3f;
+        h.twist = 0.2f;
+        h.shoulderL = -0.5f;
+        h.shoulderR = -0.6f;
+        h.spreadL = h.spreadR = 0.5f;
+        h.elbowL = h.elbowR = 0.4f;
+        h.hipR = -0.45f;
+        h.kneeR = 0.6f;
     }
-    if (clip == "KnockDown_Up" || clip == "KnockDown_Down" || clip == "Death") {
+    // Snapped into fast, held, then a slower recovery through a smaller echo of it.
+    return {{0.0f, s}, {0.18f, h}, {0.5f, h}, {0.75f, lerp(s, h, 0.35f)}, {1.0f, s}};
+}
+
+} // namespace
+
+std::vector<Key> hurtKeys(std::string_view clip, const PoseParams& s) {
+    if (clip == clips::Hit1 || clip == clips::Hit2 || clip == clips::HitBehind) {
+        return reelKeys(clip, s);
+    }
+    if (clip == clips::KnockDown_Up || clip == clips::KnockDown_Down || clip == clips::Death) {
         PoseParams blown = s;
-        blown.lift = clip == "KnockDown_Up" ? 0.25f : 0.05f;
+        blown.lift = clip == clips::KnockDown_Up ? 0.25f : 0.05f;
         blown.fall = 0.5f;
         blown.lean = -0.3f;
         blown.head = -0.4f;
@@ -114,10 +125,10 @@ std::vector<Key> hurtKeys(std::string_view clip, const PoseParams& s) {
         blown.elbowL = blown.elbowR = 0.4f;
         blown.hipL = 0.7f;
         blown.kneeL = 0.9f;
-        if (clip == "KnockDown_Up") {
+        if (clip == clips::KnockDown_Up) {
             return {{0.0f, s}, {0.3f, blown}, {1.0f, lerp(blown, lying(), 0.5f)}};
         }
-        if (clip == "Death") {
+        if (clip == clips::Death) {
             PoseParams buckle = s;
             buckle.drop = 0.3f;
             buckle.head = 0.5f;
@@ -128,7 +139,7 @@ std::vector<Key> hurtKeys(std::string_view clip, const PoseParams& s) {
         }
         return {{0.0f, lerp(blown, lying(), 0.5f)}, {1.0f, lying()}};
     }
-    if (clip == "KnockDown_End" || clip == "GroundHit") {
+    if (clip == clips::KnockDown_End || clip == clips::GroundHit) {
         PoseParams bounce = lying();
         bounce.lift = 0.08f;
         bounce.kneeL = 1.2f;
@@ -136,10 +147,10 @@ std::vector<Key> hurtKeys(std::string_view clip, const PoseParams& s) {
         bounce.head = 0.4f;
         return {{0.0f, lying()}, {0.3f, bounce}, {1.0f, lying()}};
     }
-    if (clip == "Lying") {
+    if (clip == clips::Lying) {
         return {{0.0f, lying()}, {1.0f, lying()}};
     }
-    if (clip == "StandUp") {
+    if (clip == clips::StandUp) {
         PoseParams sit = lying();
         sit.fall = 0.45f;
         sit.drop = 0.5f;

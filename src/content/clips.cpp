@@ -2,6 +2,7 @@
 
 #include "content/clip_keys.hpp"
 #include "content/enemy_clips.hpp"
+#include "state/clips.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -48,10 +49,6 @@ PoseParams relaxed() {
     return r;
 }
 
-bool has(std::string_view s, std::string_view part) {
-    return s.find(part) != std::string_view::npos;
-}
-
 // An attack's keys: from the stance to a chambered pose, out to the blow at impact, held a
 // moment, and back.
 std::vector<Key> attack(const PoseParams& s, const PoseParams& chamber, const PoseParams& blow) {
@@ -75,14 +72,14 @@ std::vector<Key> attack(const PoseParams& s, const PoseParams& chamber, const Po
 
 // The hands' blows, chambered in c and landing in b; false for a kick.
 bool handBlow(std::string_view clip, PoseParams& c, PoseParams& b) {
-    if (clip == "Punch1") { // the lead hand's jab
+    if (clip == clips::Punch1) { // the lead hand's jab
         c.elbowL = 2.4f;
         c.twist = 0.45f;
         b.shoulderL = 1.55f;
         b.elbowL = 0.05f;
         b.twist = 0.05f;
         b.lean = 0.16f;
-    } else if (clip == "Swing") { // a weapon from overhead down to the front
+    } else if (clip == clips::Swing) { // a weapon from overhead down to the front
         c.shoulderR = 2.9f;
         c.elbowR = 1.3f;
         c.twist = 0.5f;
@@ -91,7 +88,7 @@ bool handBlow(std::string_view clip, PoseParams& c, PoseParams& b) {
         b.elbowR = 0.05f;
         b.twist = -0.45f;
         b.lean = 0.2f;
-    } else if (clip == "GroundPunch") { // down at a fallen foe
+    } else if (clip == clips::GroundPunch) { // down at a fallen foe
         c.drop = 0.2f;
         c.elbowR = 2.2f;
         b.drop = 0.42f;
@@ -102,7 +99,7 @@ bool handBlow(std::string_view clip, PoseParams& c, PoseParams& b) {
         b.hipL = 0.8f;
         b.kneeR = 1.1f;
         b.hipR = 0.1f;
-    } else if (clip == "RunningPunch") { // a leaping straight
+    } else if (clip == clips::RunningPunch) { // a leaping straight
         c.lift = 0.1f;
         c.elbowR = 2.2f;
         b.lift = 0.12f;
@@ -112,7 +109,7 @@ bool handBlow(std::string_view clip, PoseParams& c, PoseParams& b) {
         b.twist = -0.5f;
         b.hipR = -0.6f;
         b.kneeR = 1.0f;
-    } else if (clip == "Punch3") { // the rear uppercut that ends a combo
+    } else if (clip == clips::Punch3) { // the rear uppercut that ends a combo
         c.drop = 0.14f;
         c.shoulderR = 0.3f;
         c.elbowR = 1.8f;
@@ -123,14 +120,14 @@ bool handBlow(std::string_view clip, PoseParams& c, PoseParams& b) {
         b.shoulderR = 2.4f;
         b.elbowR = 0.9f;
         b.twist = -0.5f;
-    } else if (clip == "ThrowPunch") { // both hands up and over, heaving the one held
+    } else if (clip == clips::ThrowPunch) { // both hands up and over, heaving the one held
         c.shoulderL = c.shoulderR = 1.2f;
         c.elbowL = c.elbowR = 1.0f;
         c.drop = 0.12f;
         b.shoulderL = b.shoulderR = 2.9f;
         b.elbowL = b.elbowR = 0.4f;
         b.lean = -0.3f;
-    } else if (has(clip, "Punch")) { // the rear cross (Punch2, an enemy's punch)
+    } else if (clip == clips::Punch2 || clip == clips::EnemyPunch) { // the rear cross
         c.twist = 0.5f;
         c.elbowR = 2.3f;
         b.shoulderR = 1.55f;
@@ -146,7 +143,7 @@ bool handBlow(std::string_view clip, PoseParams& c, PoseParams& b) {
 
 // The feet's blows, chambered in c and landing in b.
 void footBlow(std::string_view clip, PoseParams& c, PoseParams& b) {
-    if (clip == "Kick2") { // the rear roundhouse
+    if (clip == clips::Kick2) { // the rear roundhouse
         c.hipR = 1.0f;
         c.kneeR = 1.9f;
         c.twist = -0.5f;
@@ -155,7 +152,7 @@ void footBlow(std::string_view clip, PoseParams& c, PoseParams& b) {
         b.twist = -0.9f;
         b.lean = -0.35f;
         b.legSpread = 0.15f;
-    } else if (clip == "JumpKick" || clip == "RunningKick") { // a flying kick
+    } else if (clip == clips::JumpKick || clip == clips::RunningKick) { // a flying kick
         c.lift = 0.3f;
         c.hipL = 1.3f;
         c.kneeL = 1.9f;
@@ -166,19 +163,19 @@ void footBlow(std::string_view clip, PoseParams& c, PoseParams& b) {
         b.kneeL = 0.05f;
         b.hipR = -0.2f;
         b.kneeR = 1.5f;
-    } else if (clip == "KneeKick" || clip == "SpinKick") { // a knee up into the one held; the spin
+    } else if (clip == clips::KneeKick || clip == clips::SpinKick) { // a knee up into the one held; the spin
         c.hipR = 0.8f;
         c.kneeR = 2.0f;
         b.hipR = 1.7f;
         b.kneeR = 2.2f;
         b.lean = 0.15f;
-        if (clip == "SpinKick") { // a whole turn, arms out, the leg swept round
+        if (clip == clips::SpinKick) { // a whole turn, arms out, the leg swept round
             c.twist = 1.6f;
             b.twist = -3.0f;
             b.kneeR = 0.1f;
             b.spreadL = b.spreadR = 1.2f;
         }
-    } else if (clip == "GroundKick") { // a stamp
+    } else if (clip == clips::GroundKick) { // a stamp
         c.hipL = 1.2f;
         c.kneeL = 1.6f;
         b.hipL = 0.5f;
@@ -205,8 +202,8 @@ std::vector<Key> attackKeys(std::string_view clip, const PoseParams& s) {
 
 // Walking, running, guarding and jumping; empty for other clips.
 std::vector<Key> moveKeys(std::string_view clip, const PoseParams& s) {
-    if (clip == "Walk" || clip == "Run") {
-        const bool run = clip == "Run";
+    if (clip == clips::Walk || clip == clips::Run) {
+        const bool run = clip == clips::Run;
         const float stride = run ? 0.75f : 0.45f;
         PoseParams a = relaxed();
         a.lean = run ? 0.3f : 0.06f;
@@ -231,7 +228,7 @@ std::vector<Key> moveKeys(std::string_view clip, const PoseParams& s) {
         mid.kneeL = mid.kneeR = 0.3f;
         return {{0.0f, l}, {0.25f, mid}, {0.5f, r}, {0.75f, mid}, {1.0f, l}};
     }
-    if (clip == "Defend") {
+    if (clip == clips::Defend) {
         PoseParams g = s;
         g.drop = 0.09f;
         g.lean = 0.18f;
@@ -242,7 +239,7 @@ std::vector<Key> moveKeys(std::string_view clip, const PoseParams& s) {
         g.twist = 0.1f;
         return {{0.0f, g}, {1.0f, g}};
     }
-    if (clip == "Jump") {
+    if (clip == clips::Jump) {
         PoseParams crouch = s;
         crouch.drop = 0.25f;
         crouch.hipL = crouch.hipR = 0.7f;
@@ -259,6 +256,38 @@ std::vector<Key> moveKeys(std::string_view clip, const PoseParams& s) {
     return {};
 }
 
+// The dodge's slip out of the line, low under the blow with the guard up, and the clinch: both
+// hands on the one held at the shoulders' height, the weight forward.
+std::vector<Key> moveOfTheFighter(std::string_view clip, const PoseParams& s) {
+    if (clip == clips::Dodge) {
+        PoseParams slip = s;
+        slip.drop = 0.22f;
+        slip.lean = 0.35f;
+        slip.head = 0.3f;
+        slip.twist = -0.25f;
+        slip.shoulderL = slip.shoulderR = 1.0f;
+        slip.elbowL = slip.elbowR = 2.4f;
+        slip.hipL = slip.hipR = 0.55f;
+        slip.kneeL = slip.kneeR = 1.0f;
+        slip.legSpread = s.legSpread + 0.1f;
+        return {{0.0f, s}, {0.25f, slip}, {0.7f, slip}, {1.0f, s}};
+    }
+    if (clip == clips::Grab) {
+        PoseParams clinch = s;
+        clinch.lean = 0.22f;
+        clinch.twist = 0.0f;
+        clinch.shoulderL = clinch.shoulderR = 1.45f;
+        clinch.elbowL = clinch.elbowR = 0.9f;
+        clinch.spreadL = clinch.spreadR = 0.08f;
+        clinch.drop = s.drop + 0.05f;
+        PoseParams tug = clinch;
+        tug.lean = 0.16f;
+        tug.elbowL = tug.elbowR = 1.1f;
+        return {{0.0f, clinch}, {0.5f, tug}, {1.0f, clinch}};
+    }
+    return {};
+}
+
 std::vector<Key> stateKeys(std::string_view clip, const eng::BodyLook& look, const PoseParams& s) {
     if (auto keys = moveKeys(clip, s); !keys.empty()) {
         return keys;
@@ -266,7 +295,10 @@ std::vector<Key> stateKeys(std::string_view clip, const eng::BodyLook& look, con
     if (auto keys = hurtKeys(clip, s); !keys.empty()) {
         return keys;
     }
-    if (clip == "Pickup") {
+    if (auto keys = moveOfTheFighter(clip, s); !keys.empty()) {
+        return keys;
+    }
+    if (clip == clips::Pickup) {
         PoseParams down = s;
         down.drop = 0.4f;
         down.lean = 0.8f;
@@ -278,7 +310,7 @@ std::vector<Key> stateKeys(std::string_view clip, const eng::BodyLook& look, con
         down.elbowR = 0.1f;
         return {{0.0f, s}, {0.5f, down}, {1.0f, s}};
     }
-    if (clip == "Victory") {
+    if (clip == clips::Victory) {
         // A fist punched at the sky, chest out, feet planted wide, pumping on the beat.
         PoseParams up = relaxed();
         up.shoulderR = 2.75f;
@@ -322,7 +354,7 @@ std::vector<Key> stateKeys(std::string_view clip, const eng::BodyLook& look, con
 }
 
 bool isAttack(std::string_view clip) {
-    return has(clip, "Punch") || has(clip, "Kick") || clip == "Swing";
+    return clips::isBlow(clip);
 }
 
 eng::Quat rot(eng::Vec3 axis, float angle) {
@@ -367,7 +399,7 @@ float crossFadeSeconds(std::string_view clip, float impact) {
     if (isAttack(clip)) {
         return std::min(0.08f, impact > 0.0f ? impact * 0.5f : 0.08f);
     }
-    if (has(clip, "Hit") || has(clip, "KnockDown")) {
+    if (clips::oneOf(clip, clips::struck)) {
         return 0.05f;
     }
     return 0.15f;

@@ -1,5 +1,7 @@
 #include "content/enemy_clips.hpp"
 
+#include "state/clips.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,25 +36,25 @@ PoseParams cocked(const PoseParams& s, float depth) {
 
 bool enemyWindUpPose(std::string_view clip, float time, const PoseParams& s, PoseParams& out) {
     PoseParams p = s;
-    if (clip == enemyClips::WindUp) {
+    if (clip == clips::WindUp) {
         p = cocked(s, 1.0f);
-    } else if (clip == enemyClips::HeavyWindUp) { // further back, both feet dug in
+    } else if (clip == clips::HeavyWindUp) { // further back, both feet dug in
         p = cocked(s, 1.6f);
         p.legSpread = s.legSpread + 0.08f;
-    } else if (clip == enemyClips::BreakWindUp) { // both fists raised high over the head
+    } else if (clip == clips::BreakWindUp) { // both fists raised high over the head
         p.lean = -0.25f;
         p.shoulderL = p.shoulderR = 2.9f;
         p.elbowL = p.elbowR = 0.6f;
         p.spreadL = p.spreadR = 0.2f;
         p.drop = s.drop + 0.06f;
-    } else if (clip == enemyClips::ThrowWindUp) { // the throwing arm up and back
+    } else if (clip == clips::ThrowWindUp) { // the throwing arm up and back
         p.lean = -0.2f;
         p.twist = -0.6f;
         p.shoulderR = 2.6f;
         p.elbowR = 1.8f;
         p.shoulderL = 0.9f;
         p.elbowL = 0.4f;
-    } else if (clip == enemyClips::ChargeWindUp || clip == enemyClips::Dash) { // head lowered, shoulder first
+    } else if (clip == clips::ChargeWindUp || clip == clips::Dash) { // head lowered, shoulder first
         p.lean = 0.75f;
         p.head = -0.35f;
         p.shoulderL = p.shoulderR = -0.4f;
@@ -62,14 +64,14 @@ bool enemyWindUpPose(std::string_view clip, float time, const PoseParams& s, Pos
         p.kneeL = 0.9f;
         p.hipR = -0.4f;
         p.kneeR = 0.3f;
-    } else if (clip == enemyClips::GrabWindUp || clip == enemyClips::Squeeze) { // arms spread to take hold
-        const bool squeeze = clip == enemyClips::Squeeze;
+    } else if (clip == clips::GrabWindUp || clip == clips::Squeeze) { // arms spread to take hold
+        const bool squeeze = clip == clips::Squeeze;
         p.lean = squeeze ? -0.2f : 0.3f;
         p.shoulderL = p.shoulderR = 1.3f;
         p.spreadL = p.spreadR = squeeze ? 0.1f : 1.1f;
         p.elbowL = p.elbowR = squeeze ? 1.9f : 0.5f;
         p.drop = s.drop + 0.08f;
-    } else if (clip == enemyClips::Stunned) { // dazed: arms hanging, swaying
+    } else if (clip == clips::Stunned) { // dazed: arms hanging, swaying
         p.shoulderL = p.shoulderR = 0.05f;
         p.elbowL = p.elbowR = 0.2f;
         p.head = 0.4f;

@@ -117,7 +117,7 @@ void placeWeapon(eng::World& w, eng::Vec3 at, int level, bool bat) {
     weapon->degenerateType = bat ? DEGENERATETYPE::DEGENERATEONUSE : DEGENERATETYPE::DEGENERATEONHIT;
     weapon->setTimesToUse(bat ? 4 : 5);
     auto hit = std::make_shared<DamageObject>(5 + level / 3, eng::ObjectRef{});
-    hit->animTrigger = "Swing";
+    hit->animTrigger = clips::Swing;
     hit->duration = 0.5f;
     hit->hitTime = 0.25f;
     hit->CollSize = 1.3f;

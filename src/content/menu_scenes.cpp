@@ -213,8 +213,8 @@ void buildMainMenu(eng::World& w) {
     eng::Label& hint = label(
         w, "controlshint", c,
         "Arrows move  \u00b7  J punch  \u00b7  K kick  \u00b7  L guard  \u00b7  Space jump  \u00b7  Shift "
-        "run",
-        {0.5f, 0.0f}, {0, 190}, 20, {0.8f, 0.82f, 0.9f, 1.0f}, {1000, 32});
+        "run  \u00b7  I special  \u00b7  O dodge",
+        {0.5f, 0.0f}, {0, 190}, 20, {0.8f, 0.82f, 0.9f, 1.0f}, {1200, 32});
     button(w, "playbutton", c, "Play", {0.5f, 1.0f}, {0, -150}, &mm, "loadcharacterscen", std::nullopt,
            {300, 84})
         .preferredFocus = true;

@@ -23,7 +23,12 @@ namespace content {
 
 namespace {
 
-DamageObjectPtr attack(const char* trigger, std::int32_t damage, float duration, float hitTime, float size,
+// A graph names its states and triggers by the clips' own names.
+std::string named(Clip clip) {
+    return std::string(clip.name());
+}
+
+DamageObjectPtr attack(Clip trigger, std::int32_t damage, float duration, float hitTime, float size,
                        float distance, float forward = 0.0f, bool knockDown = false) {
     auto d = std::make_shared<DamageObject>(damage, eng::ObjectRef{});
     d->animTrigger = trigger;
@@ -82,73 +87,75 @@ void equipBehaviour(eng::Object& e, const EnemyKindRow& row, int level) {
 // A unit's clips, and an enemy's wind-ups and holds, each held until the next.
 std::shared_ptr<eng::AnimGraph> enemyGraph(const std::vector<DamageObjectPtr>& attacks) {
     auto g = unitGraph(attacks);
-    for (std::string_view c : enemyClips::all) {
+    for (Clip c : clips::enemyHolds) {
         eng::AnimState s;
-        s.name = std::string(c);
+        s.name = named(c);
         s.duration = 1.0f;
         s.loop = true;
         g->states.push_back(std::move(s));
-        g->transitions.push_back({"", std::string(c), std::string(c), "", true});
+        g->transitions.push_back({"", named(c), named(c), "", true});
     }
-    g->transitions.push_back({"", "Idle", "Idle", "", true});
+    g->transitions.push_back({"", named(clips::Idle), named(clips::Idle), "", true});
     return g;
 }
 
 } // namespace
 
 std::shared_ptr<eng::AnimGraph> unitGraph(const std::vector<DamageObjectPtr>& attacks) {
+    using namespace clips;
     auto g = std::make_shared<eng::AnimGraph>();
-    g->entry = "Idle";
-    auto state = [&](std::string name, float duration, bool loop, std::string next = "Idle") {
+    g->entry = named(Idle);
+    auto state = [&](Clip clip, float duration, bool loop, Clip next = Idle) {
         eng::AnimState s;
-        s.name = std::move(name);
+        s.name = named(clip);
         s.duration = duration;
         s.loop = loop;
-        s.next = loop ? "" : std::move(next);
+        s.next = loop ? "" : named(next);
         g->states.push_back(std::move(s));
     };
-    state("Idle", 1.0f, true);
-    state("Walk", 0.8f, true);
-    state("Run", 0.5f, true);
-    state("Defend", 1.0f, true);
-    state("Jump", 0.6f, false, "");
-    state("Hit1", 0.35f, false);
-    state("Hit2", 0.35f, false);
-    state("KnockDown_Up", 0.4f, false, "");
-    state("KnockDown_Down", 0.4f, false, "");
-    state("KnockDown_End", 0.5f, false, "Lying");
-    state("Lying", 1.0f, true);
-    state("StandUp", 0.8f, false);
-    state("Pickup", 0.3f, false);
-    state("GroundHit", 0.3f, false, "Lying");
-    state("Death", 1.0f, false, "");
+    state(Idle, 1.0f, true);
+    state(Walk, 0.8f, true);
+    state(Run, 0.5f, true);
+    state(Defend, 1.0f, true);
+    state(Jump, 0.6f, false, Clip{});
+    state(Hit1, 0.35f, false);
+    state(Hit2, 0.35f, false);
+    state(KnockDown_Up, 0.4f, false, Clip{});
+    state(KnockDown_Down, 0.4f, false, Clip{});
+    state(KnockDown_End, 0.5f, false, Lying);
+    state(Lying, 1.0f, true);
+    state(StandUp, 0.8f, false);
+    state(Pickup, 0.3f, false);
+    state(GroundHit, 0.3f, false, Lying);
+    state(Death, 1.0f, false, Clip{});
     for (const DamageObjectPtr& a : attacks) {
-        if (!a || a->animTrigger.empty() || g->find(a->animTrigger)) {
+        if (!a || a->animTrigger.empty() || g->find(named(a->animTrigger))) {
             continue;
         }
         eng::AnimState s;
-        s.name = a->animTrigger;
+        s.name = named(a->animTrigger);
         s.duration = a->duration;
-        s.next = "Idle";
+        s.next = named(Idle);
         // The clip's hit frame: the unit's hit check.
         s.events.push_back({a->hitTime, messages::AnimHit});
         g->states.push_back(std::move(s));
-        g->transitions.push_back({"", a->animTrigger, a->animTrigger, "", true});
+        g->transitions.push_back({"", named(a->animTrigger), named(a->animTrigger), "", true});
     }
-    for (const char* t : {"Hit1", "Hit2", "KnockDown_Up", "KnockDown_Down", "KnockDown_End", "StandUp",
-                          "Pickup", "Jump", "GroundHit"}) {
-        g->transitions.push_back({"", t, t, "", true});
+    for (Clip t :
+         {Hit1, Hit2, KnockDown_Up, KnockDown_Down, KnockDown_End, StandUp, Pickup, Jump, GroundHit}) {
+        g->transitions.push_back({"", named(t), named(t), "", true});
     }
-    g->transitions.push_back({"", "Death", "", "Death", true});
-    g->transitions.push_back({"Death", "StandUp", "", "Death", false});
-    for (const char* from : {"Idle", "Walk", "Run", "Defend"}) {
-        g->transitions.push_back({from, "Defend", "", "Defend", true});
-        g->transitions.push_back({from, "Run", "", "Run", true});
-        g->transitions.push_back({from, "Walk", "", "Walk", true});
+    // Dying and getting up again are the Death switch's, not triggers.
+    g->transitions.push_back({"", named(Death), "", std::string(anim::Death), true});
+    g->transitions.push_back({named(Death), named(StandUp), "", std::string(anim::Death), false});
+    for (Clip from : {Idle, Walk, Run, Defend}) {
+        g->transitions.push_back({named(from), named(Defend), "", std::string(anim::Defend), true});
+        g->transitions.push_back({named(from), named(Run), "", std::string(anim::Run), true});
+        g->transitions.push_back({named(from), named(Walk), "", std::string(anim::Walk), true});
     }
-    g->transitions.push_back({"Defend", "Idle", "", "Defend", false});
-    g->transitions.push_back({"Run", "Idle", "", "Run", false});
-    g->transitions.push_back({"Walk", "Idle", "", "Walk", false});
+    g->transitions.push_back({named(Defend), named(Idle), "", std::string(anim::Defend), false});
+    g->transitions.push_back({named(Run), named(Idle), "", std::string(anim::Run), false});
+    g->transitions.push_back({named(Walk), named(Idle), "", std::string(anim::Walk), false});
     return g;
 }
 
@@ -164,34 +171,57 @@ const std::string& fighterName(const eng::World& world, int index) {
     return tablesOf(world).fighter(index).facts.name;
 }
 
+// The fighter's clips beside its blows: the dodge's side-step, as long as the dodge, and the
+// clinch, held while the Holding switch is on and taken again after each knee.
+static void fighterMoves(eng::AnimGraph& g, const PlayerCombat& pc) {
+    eng::AnimState dodge;
+    dodge.name = named(clips::Dodge);
+    dodge.duration = pc.dodgeInvulnerableTime + pc.dodgeRecoveryTime;
+    dodge.next = named(clips::Idle);
+    g.states.push_back(std::move(dodge));
+    g.transitions.push_back({"", named(clips::Dodge), named(clips::Dodge), "", true});
+    eng::AnimState clinch;
+    clinch.name = named(clips::Grab);
+    clinch.duration = 1.0f;
+    clinch.loop = true;
+    g.states.push_back(std::move(clinch));
+    g.transitions.push_back({"", named(clips::Grab), named(clips::Grab), "", true});
+    g.transitions.push_back({named(clips::Idle), named(clips::Grab), "", std::string(anim::Holding), true});
+    g.transitions.push_back({named(clips::Grab), named(clips::Idle), "", std::string(anim::Holding), false});
+}
+
 // The fighter's blows, each a row of attack data scaled by its damage and speed.
 static void giveMoves(PlayerCombat& pc, const FighterRow& row) {
     const FighterFacts& facts = row.facts;
     const float t = 1.0f / row.speed;
-    pc.PunchCombo = {attack("Punch1", part(facts.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
-                     attack("Punch2", part(facts.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
-                     attack("Punch3", part(facts.damage, 1.6f), 0.5f * t, 0.25f * t, 1.4f, 1.0f, 0.5f, true)};
-    pc.KickCombo = {attack("Kick1", part(facts.damage, 1.2f), 0.45f * t, 0.2f * t, 1.4f, 1.1f),
-                    attack("Kick2", part(facts.damage, 2.0f), 0.6f * t, 0.3f * t, 1.5f, 1.1f, 0.5f, true)};
-    pc.JumpKickData = attack("JumpKick", part(facts.damage, 1.4f), 0.6f, 0.1f, 1.4f, 0.9f);
+    pc.PunchCombo = {
+        attack(clips::Punch1, part(facts.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
+        attack(clips::Punch2, part(facts.damage, 1.0f), 0.35f * t, 0.15f * t, 1.2f, 0.9f),
+        attack(clips::Punch3, part(facts.damage, 1.6f), 0.5f * t, 0.25f * t, 1.4f, 1.0f, 0.5f, true)};
+    pc.KickCombo = {
+        attack(clips::Kick1, part(facts.damage, 1.2f), 0.45f * t, 0.2f * t, 1.4f, 1.1f),
+        attack(clips::Kick2, part(facts.damage, 2.0f), 0.6f * t, 0.3f * t, 1.5f, 1.1f, 0.5f, true)};
+    pc.JumpKickData = attack(clips::JumpKick, part(facts.damage, 1.4f), 0.6f, 0.1f, 1.4f, 0.9f);
     pc.JumpKickData->knockDown = true;
-    pc.GroundPunchData = attack("GroundPunch", part(facts.damage, 1.2f), 0.5f, 0.25f, 1.2f, 0.8f);
+    pc.GroundPunchData = attack(clips::GroundPunch, part(facts.damage, 1.2f), 0.5f, 0.25f, 1.2f, 0.8f);
     pc.GroundPunchData->isGroundAttack = true;
     pc.GroundPunchData->collHeight = 0.3f;
-    pc.GroundKickData = attack("GroundKick", part(facts.damage, 1.4f), 0.5f, 0.25f, 1.3f, 0.8f);
+    pc.GroundKickData = attack(clips::GroundKick, part(facts.damage, 1.4f), 0.5f, 0.25f, 1.3f, 0.8f);
     pc.GroundKickData->isGroundAttack = true;
     pc.GroundKickData->collHeight = 0.3f;
-    pc.RunningPunch = attack("RunningPunch", part(facts.damage, 1.6f), 0.5f, 0.2f, 1.4f, 1.0f, 1.0f, true);
-    pc.RunningKick = attack("RunningKick", part(facts.damage, 1.8f), 0.55f, 0.25f, 1.5f, 1.1f, 1.2f, true);
+    pc.RunningPunch =
+        attack(clips::RunningPunch, part(facts.damage, 1.6f), 0.5f, 0.2f, 1.4f, 1.0f, 1.0f, true);
+    pc.RunningKick =
+        attack(clips::RunningKick, part(facts.damage, 1.8f), 0.55f, 0.25f, 1.5f, 1.1f, 1.2f, true);
     // The ends of the combos lift a light enemy into the air rather than fell it.
     pc.PunchCombo.back()->launches = true;
     pc.KickCombo.back()->launches = true;
     // The spin strikes all round the fighter (no reach ahead), through a guard, and knocks down.
-    pc.SpecialData = attack("SpinKick", part(facts.damage, 1.5f), 0.6f, 0.3f, 3.2f, 0.0f, 0.0f, true);
+    pc.SpecialData = attack(clips::SpinKick, part(facts.damage, 1.5f), 0.6f, 0.3f, 3.2f, 0.0f, 0.0f, true);
     pc.SpecialData->launches = true;
     pc.SpecialData->DefenceOverride = true;
-    pc.KneeData = attack("KneeKick", part(facts.damage, 0.9f), 0.3f, 0.15f, 1.0f, 0.7f);
-    pc.ThrowData = attack("ThrowPunch", part(facts.damage, 2.0f), 0.45f, 0.2f, 1.0f, 0.7f, 0.0f, true);
+    pc.KneeData = attack(clips::KneeKick, part(facts.damage, 0.9f), 0.3f, 0.15f, 1.0f, 0.7f);
+    pc.ThrowData = attack(clips::ThrowPunch, part(facts.damage, 2.0f), 0.45f, 0.2f, 1.0f, 0.7f, 0.0f, true);
     pc.ThrowData->DefenceOverride = true; // a body coming down is not stopped by a guard
 }
 
@@ -234,8 +264,9 @@ eng::Object& makeFighter(eng::World& world, int index, eng::Vec3 at) {
         all.push_back(d);
     }
     // Weapons swing with the "Swing" clip, whose hit frame falls halfway through.
-    all.push_back(attack("Swing", 0, 0.5f, 0.25f, 1.2f, 0.9f));
+    all.push_back(attack(clips::Swing, 0, 0.5f, 0.25f, 1.2f, 0.9f));
     auto graph = unitGraph(all);
+    fighterMoves(*graph, pc);
     // The attack in the air strikes from its own routine, each unit once, and knees and throws
     // strike the one held: their clips have no hit frame that would run the ordinary hit check.
     for (eng::AnimState& s : graph->states) {
@@ -340,8 +371,8 @@ eng::Object& makeEnemy(eng::World& world, int kind, eng::Vec3 at, int level) {
     ai.kind = k;
     // The blows reach as far as the kind stands off: the box ends just past the fighter's middle.
     // Each lands soon after its wind-up (which the enemy holds first, the kind's own length).
-    ai.attacks = {attack("EnemyPunch", k.damage, 0.35f, 0.12f, 1.2f, k.reach - 0.3f),
-                  attack("EnemyKick", k.damage + 3, 0.45f, 0.15f, 1.3f, k.reach - 0.2f)};
+    ai.attacks = {attack(clips::EnemyPunch, k.damage, 0.35f, 0.12f, 1.2f, k.reach - 0.3f),
+                  attack(clips::EnemyKick, k.damage + 3, 0.45f, 0.15f, 1.3f, k.reach - 0.2f)};
     ai.attacks.back()->knockDown = row.kickKnocksDown;
     equipBehaviour(e, row, level);
     ai.hitVoiceSFX = "enemy_hurt";

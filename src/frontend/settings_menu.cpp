@@ -227,7 +227,8 @@ void SettingsMenu::tellKeys() {
                : k(actions::Left) + "/" + k(actions::Right) + "/" + k(actions::Up) + "/" + k(actions::Down);
     hint->text = walk + " move  \u00b7  " + k(actions::Punch) + " punch  \u00b7  " + k(actions::Kick) +
                  " kick  \u00b7  " + k(actions::Defend) + " guard  \u00b7  " + k(actions::Jump) +
-                 " jump  \u00b7  " + k(actions::Run) + " run";
+                 " jump  \u00b7  " + k(actions::Run) + " run  \u00b7  " + k(actions::Special) +
+                 " special  \u00b7  " + k(actions::Dodge) + " dodge";
 }
 
 void SettingsMenu::onFrame() {

@@ -173,18 +173,14 @@ inline constexpr std::string_view Environment = "Environment";
 inline constexpr std::string_view Player = "Player";
 } // namespace layers
 
-// Animator parameters and triggers.
+// Animator switches (the clips themselves and their triggers are in state/clips.hpp).
 namespace anim {
-inline constexpr std::string_view Hit1 = "Hit1";
-inline constexpr std::string_view Hit2 = "Hit2";
-inline constexpr std::string_view KnockDown_Up = "KnockDown_Up";
-inline constexpr std::string_view KnockDown_Down = "KnockDown_Down";
-inline constexpr std::string_view KnockDown_End = "KnockDown_End";
 inline constexpr std::string_view StandUp = "StandUp";
-inline constexpr std::string_view Pickup = "Pickup";
 inline constexpr std::string_view Defend = "Defend";
 inline constexpr std::string_view Run = "Run";
+inline constexpr std::string_view Walk = "Walk";
 inline constexpr std::string_view Death = "Death";
+inline constexpr std::string_view Holding = "Holding";
 inline constexpr std::string_view JumpKickActive = "JumpKickActive";
 inline constexpr std::string_view isGrounded = "isGrounded";
 } // namespace anim

@@ -4,6 +4,7 @@
 #include "engine/keycode.hpp"
 #include "engine/prefab.hpp"
 #include "engine/ref.hpp"
+#include "state/clips.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -98,7 +99,7 @@ class DamageObject {
 public:
     DamageObject(std::int32_t damage_, eng::ObjectRef inflictor_) : damage(damage_), inflictor(inflictor_) {}
 
-    std::string animTrigger;
+    Clip animTrigger;
     std::int32_t damage;
     float duration = 1.0f;
     float comboResetTime = 0.5f;

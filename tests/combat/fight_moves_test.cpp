@@ -144,3 +144,30 @@ TEST(Hold, WhichKindsCanBeHeldAndFromWhere) {
         EXPECT_EQ(e.state() == UNITSTATE::GRABBED, c.held);
     }
 }
+
+// The dodge and the hold each play a clip of their own (they once set triggers no clip answered,
+// and the fighter was drawn standing through both), and the clinch comes back between knees.
+TEST(Hold, TheHoldAndTheDodgeShowClipsOfTheirOwn) {
+    Arena a;
+    enemy(a, {-1.5f, 0, 0});
+    auto clip = [&a] { return a.pc->animator->animator()->state(); };
+    ASSERT_TRUE(walkIntoHold(a));
+    a.frames(2);
+    EXPECT_EQ(clip(), clips::Grab.name());
+    a.tap("Punch");
+    a.frames(6); // past the knee's hit-stop
+    EXPECT_EQ(clip(), clips::KneeKick.name());
+    a.frames(25);
+    EXPECT_EQ(clip(), clips::Grab.name()) << "back in the clinch after the knee";
+    a.frames(60); // it breaks free
+    ASSERT_NE(a.state(), UNITSTATE::GRAB);
+    a.frames(2);
+    EXPECT_NE(clip(), clips::Grab.name());
+
+    Arena b;
+    b.tap("Dodge");
+    b.frames(2);
+    EXPECT_EQ(b.pc->animator->animator()->state(), clips::Dodge.name());
+    b.frames(40);
+    EXPECT_EQ(b.pc->animator->animator()->state(), clips::Idle.name());
+}

@@ -253,7 +253,7 @@ WeaponPtr bat(DEGENERATETYPE wear, int uses) {
     w->degenerateType = wear;
     w->setTimesToUse(uses);
     w->damageObject = std::make_shared<DamageObject>(20, eng::ObjectRef{});
-    w->damageObject->animTrigger = "Swing";
+    w->damageObject->animTrigger = clips::Swing;
     w->damageObject->duration = 0.5f;
     w->damageObject->CollSize = 1.2f;
     w->damageObject->collDistance = 0.9f;
