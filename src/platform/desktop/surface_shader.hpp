@@ -12,8 +12,22 @@ inline constexpr float surfaceAlpha(int kind) {
     return 1.0f + static_cast<float>(kind);
 }
 
+// One formula for every kind, from a row of numbers each: a software GL runs every side of a
+// branch that differs between pixels, so six patterns behind branches would cost six.
 inline constexpr const char* kSurfaceFs = R"(
 uniform float uSurfaces; // 0: every surface its plain colour (the lowest picture quality)
+// Per kind (plain, brick, asphalt, concrete, metal, tile, wood): cells a metre across and up, how
+// far every other row is offset (in cells), how deep the ribs are pressed.
+const vec4 kSurfaceCells[7] = vec4[7](vec4(1.0, 1.0, 0.0, 0.0), vec4(2.4, 6.25, 0.5, 0.0),
+                                      vec4(22.0, 22.0, 0.0, 0.0), vec4(0.5, 0.8, 0.0, 0.0),
+                                      vec4(3.3, 0.7, 0.0, 0.4), vec4(4.0, 4.0, 0.0, 0.0),
+                                      vec4(1.1, 5.0, 0.37, 0.0));
+// Per kind: the joint's width across and up (a share of a cell), the joint's shade, and how much
+// one cell's shade differs from the next.
+const vec4 kSurfaceJoints[7] = vec4[7](vec4(0.0, 0.0, 1.0, 0.0), vec4(0.06, 0.14, 0.6, 0.26),
+                                       vec4(0.0, 0.0, 1.0, 0.2), vec4(0.015, 0.025, 0.68, 0.14),
+                                       vec4(0.0, 0.0, 1.0, 0.12), vec4(0.07, 0.07, 0.68, 0.1),
+                                       vec4(0.015, 0.08, 0.62, 0.22));
 // A number in 0..1 for a cell of a face: a handful of operations, cheap on a software GL.
 float surfaceHash(vec2 cell) {
     float p = fract(dot(cell, vec2(0.1031, 5.8783)));
@@ -21,45 +35,22 @@ float surfaceHash(vec2 cell) {
     p *= p + p;
     return fract(p);
 }
-// How a surface darkens or lightens its colour at a point f (metres) of its face, about 1 on average.
-float surfacePattern(float kind, vec2 f) {
-    if (kind < 1.5) {
-        // Brick: courses of 0.42 x 0.16 m, every other one offset by half a brick, in mortar.
-        vec2 b = vec2(f.x * 2.4, f.y * 6.25);
-        b.x += 0.5 * floor(b.y);
-        vec2 g = fract(b);
-        return (g.x < 0.06 || g.y < 0.14) ? 0.6 : 0.88 + 0.26 * surfaceHash(floor(b));
-    }
-    if (kind < 2.5) {
-        // Asphalt: grit.
-        return 0.9 + 0.2 * surfaceHash(floor(f * 22.0));
-    }
-    if (kind < 3.5) {
-        // Concrete: cast slabs with their joints, a mottled face.
-        vec2 g = fract(f * vec2(0.5, 0.8));
-        return (g.x < 0.015 || g.y < 0.025) ? 0.68 : 0.92 + 0.14 * surfaceHash(floor(f * 9.0));
-    }
-    if (kind < 4.5) {
-        // Metal: ribs pressed into the sheet, grime in streaks down it.
-        float rib = abs(fract(f.x * 3.3) - 0.5);
-        return 0.8 + 0.4 * rib + 0.12 * surfaceHash(vec2(floor(f.x * 6.0), floor(f.y * 0.7)));
-    }
-    if (kind < 5.5) {
-        // Tiles of 0.25 m in their grout.
-        vec2 g = fract(f * 4.0);
-        return (g.x < 0.07 || g.y < 0.07) ? 0.68 : 0.95 + 0.1 * surfaceHash(floor(f * 4.0));
-    }
-    // Wood: planks with their grain.
-    float plank = floor(f.y * 5.0);
-    return fract(f.y * 5.0) < 0.08 ? 0.62 : 0.86 + 0.22 * surfaceHash(vec2(floor(f.x * 9.0 + plank * 3.0), plank));
+// How a surface darkens or lightens its colour at a point f (metres) of its face, about 1 on
+// average: brick courses in mortar, asphalt grit, concrete slabs and their joints, ribbed metal,
+// tiles in grout, staggered planks.
+float surfacePattern(int kind, vec2 f) {
+    vec4 cells = kSurfaceCells[kind];
+    vec4 joints = kSurfaceJoints[kind];
+    vec2 c = f * cells.xy;
+    c.x += cells.z * floor(c.y);
+    vec2 g = fract(c);
+    float shade = 1.0 + joints.w * (surfaceHash(floor(c)) - 0.5) + cells.w * (abs(g.x - 0.5) - 0.25);
+    return (g.x < joints.x || g.y < joints.y) ? joints.z : shade;
 }
 vec3 surfaceShade(vec3 c, float kind, vec2 face, float dist) {
     // Far off the pattern fades to its average, so it does not shimmer as the camera moves.
-    float k = clamp(1.5 - dist / 28.0, 0.0, 1.0);
-    if (uSurfaces < 0.5 || kind < 0.5 || k <= 0.0) {
-        return c;
-    }
-    return c * mix(1.0, surfacePattern(kind, face), k);
+    float k = clamp(1.5 - dist / 28.0, 0.0, 1.0) * uSurfaces;
+    return c * mix(1.0, surfacePattern(int(clamp(kind, 0.0, 6.0)), face), k);
 }
 )";
 
