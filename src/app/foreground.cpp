@@ -12,6 +12,10 @@ namespace {
 
 using content::PropStyle;
 
+// How far past the wide picture's sides pieces are still placed (a share of its width): an
+// ultra-wide window (21:9) shows a sixth more each side.
+constexpr float kWiderSides = 0.25f;
+
 // The slice of the world just in front of the camera that the pieces stand in, and the view's
 // extent in it.
 struct Layer {
@@ -24,13 +28,17 @@ struct Layer {
     // The world heights of the picture's top and bottom edges `depth` metres ahead.
     float top(float depth) const { return camera.eye.y + depth * std::tan(pitch + halfFov); }
     float bottom(float depth) const { return camera.eye.y + depth * std::tan(pitch - halfFov); }
-    float halfWidth(float depth) const { return depth * std::tan(halfFov) * kWidePicture; }
+    float halfWidth(float depth) const {
+        return depth * std::tan(halfFov) * kWidePicture * (1.0f + 2.0f * kWiderSides);
+    }
     float zAt(float depth) const { return camera.eye.z - depth; }
 
     // One piece, faded where it passes over a person.
     void piece(eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, eng::Vec3 glow = eng::Vec3{0.0f}) const {
         const std::optional<eng::Rect> r = boxInPicture(camera, center, size);
-        if (!r || r->max.x < 0.0f || r->min.x > 1.0f || r->max.y < 0.0f || r->min.y > 1.0f) {
+        // Judged in the wide picture; a wider window shows more at its sides, so those are kept.
+        if (!r || r->max.x < -kWiderSides || r->min.x > 1.0f + kWiderSides || r->max.y < 0.0f ||
+            r->min.y > 1.0f) {
             return;
         }
         float alpha = color.w;
