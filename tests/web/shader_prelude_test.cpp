@@ -20,12 +20,13 @@ struct Pair {
     const char* name;
     const char* vs;
     const char* fs;
-    // What the renderer compiles in front of the fragment text.
+    // What the renderer compiles in front of the vertex and the fragment text.
+    const char* vsFront = "";
     const char* fsFront = "";
 };
 
 const Pair kPairs[] = {
-    {"mesh", kMeshVs, kMeshFs, kSurfaceFs}, {"skin", kSkinVs, kSkinFs}, {"ui", kUiVs, kUiFs}};
+    {"mesh", kMeshVs, kMeshFs, kSurfaceVs, kSurfaceFs}, {"skin", kSkinVs, kSkinFs}, {"ui", kUiVs, kUiFs}};
 
 bool haveValidator() {
     return std::system("command -v glslangValidator >/dev/null 2>&1") == 0;
@@ -42,7 +43,7 @@ TEST_P(ShaderPrelude, EveryPairCompilesAndLinks) {
     for (const Pair& p : kPairs) {
         const fs::path vs = dir / (std::string(p.name) + ".vert");
         const fs::path frag = dir / (std::string(p.name) + ".frag");
-        std::ofstream(vs) << GetParam() << p.vs << '\n';
+        std::ofstream(vs) << GetParam() << p.vsFront << p.vs << '\n';
         std::ofstream(frag) << GetParam() << p.fsFront << p.fs << '\n';
         // Our own file names in our own folder: nothing from outside reaches the command.
         const std::string cmd = "glslangValidator -l '" + vs.string() + "' '" + frag.string() + "' >'" +

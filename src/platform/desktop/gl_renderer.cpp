@@ -54,8 +54,9 @@ unsigned compile(GLenum kind, const char* src, std::string& why, const char* fro
     return s;
 }
 
-unsigned link(const char* vs, const char* fs, std::string& why, const char* fsFront = "") {
-    const unsigned v = compile(GL_VERTEX_SHADER, vs, why);
+unsigned link(const char* vs, const char* fs, std::string& why, const char* vsFront = "",
+              const char* fsFront = "") {
+    const unsigned v = compile(GL_VERTEX_SHADER, vs, why, vsFront);
     const unsigned f = v ? compile(GL_FRAGMENT_SHADER, fs, why, fsFront) : 0;
     if (!v || !f) {
         return 0;
@@ -126,7 +127,7 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::init(std::string& why) {
-    meshProgram_ = link(kMeshVs, kMeshFs, why, kSurfaceFs);
+    meshProgram_ = link(kMeshVs, kMeshFs, why, kSurfaceVs, kSurfaceFs);
     uiProgram_ = meshProgram_ ? link(kUiVs, kUiFs, why) : 0;
     skinProgram_ = uiProgram_ ? link(kSkinVs, kSkinFs, why) : 0;
     if (!meshProgram_ || !uiProgram_ || !skinProgram_) {

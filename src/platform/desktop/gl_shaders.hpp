@@ -14,7 +14,7 @@ inline constexpr std::size_t kBoxCorners = 24;
 // Boxes of the street, props and effects: placed on the CPU and drawn in a few batches, each
 // vertex with its own colour and glow. A box's faces are flat, so their light is the same all
 // over a face and is worked out once a vertex; only the fog, which follows the distance, is left
-// to each pixel, and the pattern of its surface (kSurfaceFs, compiled before kMeshFs).
+// to each pixel, and the pattern of its surface (kSurfaceVs and kSurfaceFs, compiled in front).
 inline constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -25,9 +25,8 @@ uniform vec3 uLight;
 uniform vec3 uAmbient;
 out vec3 vWorld;
 out vec4 vColor;
-// Where on its face a pixel lies, in metres, and the face's kind of surface (surface_shader.hpp).
+// Where on its face a pixel lies, in metres (its surface's pattern: surface_shader.hpp).
 out vec2 vFace;
-flat out float vSurface;
 void main() {
     vWorld = aPos;
     vec3 l = normalize(vec3(-0.35, 0.8, 0.6));
@@ -35,7 +34,7 @@ void main() {
     vColor = vec4(aColor.rgb * (uAmbient + 0.65 * diffuse * uLight) + aGlow, min(aColor.a, 1.0));
     vec3 an = abs(aNormal);
     vFace = an.y > 0.5 ? aPos.xz : (an.z > an.x ? aPos.xy : aPos.zy);
-    vSurface = aColor.a > 1.5 ? floor(aColor.a + 0.5) - 1.0 : 0.0;
+    surfaceOf(aColor.a);
     gl_Position = uViewProj * vec4(aPos, 1.0);
 })";
 
@@ -43,7 +42,6 @@ inline constexpr const char* kMeshFs = R"(
 in vec3 vWorld;
 in vec4 vColor;
 in vec2 vFace;
-flat in float vSurface;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec3 uFog; // start, range, most
@@ -51,7 +49,7 @@ out vec4 frag;
 void main() {
     float dist = length(vWorld - uEye);
     float fog = clamp((dist - uFog.x) / uFog.y, 0.0, uFog.z);
-    frag = vec4(mix(surfaceShade(vColor.rgb, vSurface, vFace, dist), uFogColor, fog), vColor.a);
+    frag = vec4(mix(surfaceShade(vColor.rgb, vFace, dist), uFogColor, fog), vColor.a);
 })";
 
 // People: skinned on the GPU, one bone a vertex; lit in linear light with a key, a sky-and-ground

@@ -12,10 +12,11 @@ inline constexpr float surfaceAlpha(int kind) {
     return 1.0f + static_cast<float>(kind);
 }
 
-// One formula for every kind, from a row of numbers each: a software GL runs every side of a
-// branch that differs between pixels, so six patterns behind branches would cost six.
-inline constexpr const char* kSurfaceFs = R"(
-uniform float uSurfaces; // 0: every surface its plain colour (the lowest picture quality)
+// One formula for every kind, from two rows of numbers each that the vertex shader looks up
+// (kSurfaceVs, in front of kMeshVs) and hands on unchanged over the face: a software GL runs
+// every side of a branch that differs between pixels, and a table looked up per pixel costs a
+// load a pixel; numbers held over a face cost nothing.
+inline constexpr const char* kSurfaceVs = R"(
 // Per kind (plain, brick, asphalt, concrete, metal, tile, wood): cells a metre across and up, how
 // far every other row is offset (in cells), how deep the ribs are pressed.
 const vec4 kSurfaceCells[7] = vec4[7](vec4(1.0, 1.0, 0.0, 0.0), vec4(2.4, 6.25, 0.5, 0.0),
@@ -28,6 +29,20 @@ const vec4 kSurfaceJoints[7] = vec4[7](vec4(0.0, 0.0, 1.0, 0.0), vec4(0.06, 0.14
                                        vec4(0.0, 0.0, 1.0, 0.2), vec4(0.015, 0.025, 0.68, 0.14),
                                        vec4(0.0, 0.0, 1.0, 0.12), vec4(0.07, 0.07, 0.68, 0.1),
                                        vec4(0.015, 0.08, 0.62, 0.22));
+flat out vec4 vCells;
+flat out vec4 vJoints;
+// The kind from a vertex's alpha (surfaceAlpha), its numbers handed on to the pixels.
+void surfaceOf(float alpha) {
+    int kind = alpha > 1.5 ? int(clamp(floor(alpha + 0.5) - 1.0, 0.0, 6.0)) : 0;
+    vCells = kSurfaceCells[kind];
+    vJoints = kSurfaceJoints[kind];
+}
+)";
+
+inline constexpr const char* kSurfaceFs = R"(
+uniform float uSurfaces; // 0: every surface its plain colour (the lowest picture quality)
+flat in vec4 vCells;
+flat in vec4 vJoints;
 // A number in 0..1 for a cell of a face: a handful of operations, cheap on a software GL.
 float surfaceHash(vec2 cell) {
     float p = fract(dot(cell, vec2(0.1031, 5.8783)));
@@ -37,20 +52,16 @@ float surfaceHash(vec2 cell) {
 }
 // How a surface darkens or lightens its colour at a point f (metres) of its face, about 1 on
 // average: brick courses in mortar, asphalt grit, concrete slabs and their joints, ribbed metal,
-// tiles in grout, staggered planks.
-float surfacePattern(int kind, vec2 f) {
-    vec4 cells = kSurfaceCells[kind];
-    vec4 joints = kSurfaceJoints[kind];
-    vec2 c = f * cells.xy;
-    c.x += cells.z * floor(c.y);
-    vec2 g = fract(c);
-    float shade = 1.0 + joints.w * (surfaceHash(floor(c)) - 0.5) + cells.w * (abs(g.x - 0.5) - 0.25);
-    return (g.x < joints.x || g.y < joints.y) ? joints.z : shade;
-}
-vec3 surfaceShade(vec3 c, float kind, vec2 face, float dist) {
+// tiles in grout, staggered planks; plain: 1.
+vec3 surfaceShade(vec3 c, vec2 f, float dist) {
+    vec2 cell = f * vCells.xy;
+    cell.x += vCells.z * floor(cell.y);
+    vec2 g = fract(cell);
+    float shade = 1.0 + vJoints.w * (surfaceHash(cell - g) - 0.5) + vCells.w * (abs(g.x - 0.5) - 0.25);
+    shade = (g.x < vJoints.x || g.y < vJoints.y) ? vJoints.z : shade;
     // Far off the pattern fades to its average, so it does not shimmer as the camera moves.
     float k = clamp(1.5 - dist / 28.0, 0.0, 1.0) * uSurfaces;
-    return c * mix(1.0, surfacePattern(int(clamp(kind, 0.0, 6.0)), face), k);
+    return c * (1.0 + k * (shade - 1.0));
 }
 )";
 
