@@ -18,16 +18,16 @@ inline constexpr float surfaceAlpha(int kind) {
 // load a pixel; numbers held over a face cost nothing.
 inline constexpr const char* kSurfaceVs = R"(
 // Per kind (plain, brick, asphalt, concrete, metal, tile, wood): cells a metre across and up, how
-// far every other row is offset (in cells), how deep the ribs are pressed.
+// far every other row is offset (in cells).
 const vec4 kSurfaceCells[7] = vec4[7](vec4(1.0, 1.0, 0.0, 0.0), vec4(2.4, 6.25, 0.5, 0.0),
                                       vec4(22.0, 22.0, 0.0, 0.0), vec4(0.5, 0.8, 0.0, 0.0),
-                                      vec4(3.3, 0.7, 0.0, 0.4), vec4(4.0, 4.0, 0.0, 0.0),
+                                      vec4(3.3, 0.7, 0.0, 0.0), vec4(4.0, 4.0, 0.0, 0.0),
                                       vec4(1.1, 5.0, 0.37, 0.0));
 // Per kind: the joint's width across and up (a share of a cell), the joint's shade, and how much
-// one cell's shade differs from the next.
+// one cell's shade differs from the next. Metal's joints are its pressed ribs.
 const vec4 kSurfaceJoints[7] = vec4[7](vec4(0.0, 0.0, 1.0, 0.0), vec4(0.06, 0.14, 0.6, 0.26),
                                        vec4(0.0, 0.0, 1.0, 0.2), vec4(0.015, 0.025, 0.68, 0.14),
-                                       vec4(0.0, 0.0, 1.0, 0.12), vec4(0.07, 0.07, 0.68, 0.1),
+                                       vec4(0.3, 0.0, 0.84, 0.12), vec4(0.07, 0.07, 0.68, 0.1),
                                        vec4(0.015, 0.08, 0.62, 0.22));
 flat out vec4 vCells;
 flat out vec4 vJoints;
@@ -46,9 +46,7 @@ flat in vec4 vJoints;
 // A number in 0..1 for a cell of a face: a handful of operations, cheap on a software GL.
 float surfaceHash(vec2 cell) {
     float p = fract(dot(cell, vec2(0.1031, 5.8783)));
-    p *= p + 33.33;
-    p *= p + p;
-    return fract(p);
+    return fract(p * (p + 33.33));
 }
 // How a surface darkens or lightens its colour at a point f (metres) of its face, about 1 on
 // average: brick courses in mortar, asphalt grit, concrete slabs and their joints, ribbed metal,
@@ -57,7 +55,7 @@ vec3 surfaceShade(vec3 c, vec2 f, float dist) {
     vec2 cell = f * vCells.xy;
     cell.x += vCells.z * floor(cell.y);
     vec2 g = fract(cell);
-    float shade = 1.0 + vJoints.w * (surfaceHash(cell - g) - 0.5) + vCells.w * (abs(g.x - 0.5) - 0.25);
+    float shade = 1.0 + vJoints.w * (surfaceHash(cell - g) - 0.5);
     shade = (g.x < vJoints.x || g.y < vJoints.y) ? vJoints.z : shade;
     // Far off the pattern fades to its average, so it does not shimmer as the camera moves.
     float k = clamp(1.5 - dist / 28.0, 0.0, 1.0) * uSurfaces;
