@@ -104,8 +104,8 @@ void subway(eng::DrawList& out, Dice& dice, float lo, float hi, double now) {
     const float front = hi + 40.0f - run * (hi - lo + 140.0f);
     for (int car = 0; car < 4; ++car) {
         const float cx = front + static_cast<float>(car) * 16.5f;
+        // Plain paint: a pattern is laid out by world position and would stay put as it slides.
         box(out, {cx, 0.6f, -7.4f}, {16.0f, 3.0f, 2.8f}, {0.62f, 0.64f, 0.68f, 1.0f});
-        made(out, Surface::Metal);
         box(out, {cx, 1.9f, -7.4f}, {16.0f, 0.2f, 2.9f}, {0.7f, 0.15f, 0.15f, 1.0f});
         for (float w = -6.5f; w <= 6.6f; w += 2.6f) {
             add(out, eng::PropKind::Window, {cx + w, 1.1f, -5.98f}, {1.6f, 0.9f, 0.04f},
