@@ -186,7 +186,7 @@ void DrawListBuilder::build(const eng::World& world, eng::DrawList& out, double 
     if (street_) {
         styleHud(world, out);
     }
-    cues_.add(world, level_, out);
+    cues_.add(world, level_, realNow_, out);
     addOverlays(world, out, fps);
     applyComfort(world, out);
 }

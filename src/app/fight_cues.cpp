@@ -37,8 +37,14 @@ float towardsWave(const eng::World& world, const EnemyWave& next) {
     return next.AreaCollider->object().position().x < fighter->object().position().x ? 1.0f : -1.0f;
 }
 
-// Cues belong to the fight: none over a panel (pause, the end of the street, the revive offer).
+// Cues belong to the fight: none over a panel (the pause, the end of the street, the revive offer).
+// The pause panel stands over the HUD rather than in its place.
 bool onlyTheHud(const eng::World& world) {
+    if (const auto* gm = world.findOfType<LevelPlay>()) {
+        if (const eng::Object* pause = gm->pausePanel.get(); pause && pause->activeInHierarchy()) {
+            return false;
+        }
+    }
     const auto* screens = world.findOfType<ScreenManager>();
     if (!screens) {
         return true;
@@ -49,8 +55,7 @@ bool onlyTheHud(const eng::World& world) {
 
 } // namespace
 
-void FightCues::add(const eng::World& world, int level, eng::DrawList& out) {
-    const double now = world.clock().realSeconds();
+void FightCues::add(const eng::World& world, int level, double now, eng::DrawList& out) {
     if (world.sceneLoads() != sceneLoads_) {
         // A street begins: its name and district, while the first wave is already on.
         sceneLoads_ = world.sceneLoads();
@@ -60,9 +65,7 @@ void FightCues::add(const eng::World& world, int level, eng::DrawList& out) {
         if (world.findOfType<LevelPlay>()) {
             const content::District& d = content::districtFor(level);
             // From the street's first frame, though this may be the first frame drawn of it.
-            const double since =
-                static_cast<double>(world.framesInScene()) * eng::ticksToSeconds(world.clock().realDelta());
-            level_ = {content::streetName(level), std::string(d.name), now - since, 3.0f};
+            level_ = {content::streetName(level), std::string(d.name), world.sceneLoadedAt(), 3.0f};
         }
     }
     if (!world.findOfType<LevelPlay>() || !onlyTheHud(world)) {

@@ -20,7 +20,8 @@ namespace app {
 // reach it now.
 class FightCues {
 public:
-    void add(const eng::World& world, int level, eng::DrawList& out);
+    // `now`: the real seconds the picture is drawn at, held while the world is paused.
+    void add(const eng::World& world, int level, double now, eng::DrawList& out);
 
 private:
     // Follows the waves for their banners; whether "GO" shows.

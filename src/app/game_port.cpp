@@ -208,6 +208,9 @@ void GamePort::touchBegan(int id, eng::Vec2 at) {
     if (id == 0) {
         mouseDown_ = true;
     }
+    if (touchEditor_.touchBegan(world_, id, at)) {
+        return;
+    }
     keysInUse_ = false;
     world_.ui().hideFocus();
     world_.input().touchBegin(id, at);
@@ -215,6 +218,9 @@ void GamePort::touchBegan(int id, eng::Vec2 at) {
 
 void GamePort::touchMoved(int id, eng::Vec2 at) {
     if (id == 0 && !mouseDown_) {
+        return;
+    }
+    if (touchEditor_.touchMoved(world_, id, at)) {
         return;
     }
     if (world_.input().touch(id)) {
@@ -225,6 +231,9 @@ void GamePort::touchMoved(int id, eng::Vec2 at) {
 void GamePort::touchEnded(int id, eng::Vec2 at) {
     if (id == 0) {
         mouseDown_ = false;
+    }
+    if (touchEditor_.touchEnded(world_, id, at)) {
+        return;
     }
     if (world_.input().touch(id)) {
         world_.input().touchMove(id, at);
@@ -274,6 +283,7 @@ void GamePort::buildFrame(eng::DrawList& out, double fps) {
     watchPanels();
     hudLayout_.fit(world_, windowWidth_, windowHeight_, pixelRatio_);
     menuLayout_.fit(world_, windowWidth_, windowHeight_, pixelRatio_);
+    touchEditor_.fit(world_, windowWidth_, windowHeight_, pixelRatio_);
     const ScreenFit fit = screenFit(windowWidth_, windowHeight_);
     const MenuShape shape = menuShape(fit, pixelRatio_);
     builder_.adOverlay().fitThumb(shape == MenuShape::Desktop ? 0.0f : thumbUnits(fit, pixelRatio_));

@@ -3,6 +3,7 @@
 #include "app/draw_list_builder.hpp"
 #include "app/hud_layout.hpp"
 #include "app/menu_layout.hpp"
+#include "app/touch_layout_editor.hpp"
 #include "engine/game_hooks.hpp"
 
 namespace eng {
@@ -63,6 +64,7 @@ private:
     DrawListBuilder builder_;
     HudLayout hudLayout_;
     MenuLayout menuLayout_;
+    TouchLayoutEditor touchEditor_;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
     double pixelRatio_ = 1.0;

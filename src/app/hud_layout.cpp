@@ -6,6 +6,8 @@
 #include "engine/object.hpp"
 #include "engine/world.hpp"
 #include "state/keys.hpp"
+#include "state/player_settings.hpp"
+#include "state/touch_places.hpp"
 
 #include <algorithm>
 #include <array>
@@ -141,7 +143,7 @@ void addTurnSidewaysPrompt(const ScreenFit& fit, eng::DrawList& out) {
 }
 
 void HudLayout::fit(eng::World& world, int width, int height, double pixelRatio) {
-    eng::Object* hud = world.findByName(screens::HUD);
+    eng::Object* hud = world.findByName(root_);
     if (hud != hud_.get()) {
         built_.clear();
         hud_.reset();
@@ -158,17 +160,49 @@ void HudLayout::fit(eng::World& world, int width, int height, double pixelRatio)
         capture(*hud);
         width_ = height_ = 0; // laid out below whatever the window
     }
-    if (!hud || (width == width_ && height == height_ && pixelRatio == ratio_)) {
+    const PlayerSettings& settings = world.service<PlayerSettings>();
+    const TouchPlaces& places = settings.touchPlaces();
+    const int touchSize = ownTouchSize_ ? settings.touchSize() : 100;
+    if (!hud || (width == width_ && height == height_ && pixelRatio == ratio_ &&
+                 places.revision() == placesSeen_ && touchSize == touchSizeSeen_)) {
         return;
     }
+    touchSizeSeen_ = touchSize;
     width_ = width;
     height_ = height;
     ratio_ = pixelRatio;
-    restore();
+    placesSeen_ = places.revision();
+    touchScale_ = static_cast<float>(touchSize) / 100.0f;
+    restore(touchScale_);
     const ScreenFit f = screenFit(width, height);
     const float thumb = menuShape(f, pixelRatio) == MenuShape::Desktop ? 0.0f : thumbUnits(f, pixelRatio);
     if (f.screen.min.x != kCanvas.min.x || f.screen.min.y != kCanvas.min.y || thumb > 0.0f) {
         layOut(f, thumb);
+    }
+    const float least =
+        kLeastTarget * static_cast<float>(pixelRatio > 0.0 ? pixelRatio : 1.0) / f.pixelsPerUnit;
+    placeByPlayer(places, f, std::max(thumb, least));
+}
+
+void HudLayout::placeByPlayer(const TouchPlaces& places, const ScreenFit& fit, float least) {
+    const auto shape = fit.portrait ? TouchPlaces::Shape::Upright : TouchPlaces::Shape::Sideways;
+    for (const Placed& p : built_) {
+        eng::Object* o = p.object.get();
+        auto* w = o ? o->get<eng::Widget>() : nullptr;
+        const auto place = w ? places.place(shape, o->name()) : std::nullopt;
+        if (!place) {
+            continue;
+        }
+        const eng::Vec2 own = w->offsetMax - w->offsetMin;
+        const eng::Vec2 size = glm::min(
+            glm::max(own * (static_cast<float>(place->size) / 100.0f), eng::Vec2{least}), fit.screen.size());
+        const eng::Vec2 half = size * 0.5f;
+        const eng::Vec2 wanted = fit.screen.min + eng::Vec2{place->x, place->y} * fit.screen.size();
+        const eng::Vec2 centre = glm::clamp(wanted, fit.screen.min + half, fit.screen.max - half);
+        const eng::Rect parent = parentRect(*o);
+        w->anchorMin = w->anchorMax = eng::Vec2{0.0f};
+        w->offsetMin = centre - half - parent.min;
+        w->offsetMax = centre + half - parent.min;
     }
 }
 
@@ -183,9 +217,16 @@ void HudLayout::capture(eng::Object& o) {
     }
 }
 
-void HudLayout::restore() {
+void HudLayout::restore(float touchScale) {
     for (const Placed& p : built_) {
         p.restore();
+        eng::Object* o = p.object.get();
+        if (touchScale != 1.0f && o && o->get<TouchControl>()) {
+            // Grown or shrunk from the screen's corner, as the street does it.
+            auto* w = o->get<eng::Widget>();
+            w->offsetMin *= touchScale;
+            w->offsetMax *= touchScale;
+        }
     }
 }
 
@@ -202,9 +243,9 @@ void HudLayout::layOut(const ScreenFit& fit, float thumb) {
                 continue;
             }
             if (p.anchorMin.x < 0.5f) {
-                left = std::max(left, p.offsetMax.x);
+                left = std::max(left, p.offsetMax.x * touchScale_);
             } else {
-                right = std::max(right, -p.offsetMin.x);
+                right = std::max(right, -p.offsetMin.x * touchScale_);
             }
         }
         const float reach = left + right;
@@ -232,7 +273,7 @@ void HudLayout::layOut(const ScreenFit& fit, float thumb) {
             }
             continue;
         }
-        const float g = o->get<TouchControl>() ? growth : 1.0f;
+        const float g = o->get<TouchControl>() ? growth * touchScale_ : 1.0f;
         w->offsetMin = p.offsetMin * g + edgeShift(fit, p.anchorMin);
         w->offsetMax = p.offsetMax * g + edgeShift(fit, p.anchorMax);
         // Text grows as the HUD's does, even where the controls under it could grow less.
@@ -249,7 +290,9 @@ void HudLayout::growButtons(float thumb, const eng::Rect& screen) {
     for (const Placed& p : built_) {
         eng::Object* o = p.object.get();
         auto* w = o ? o->get<eng::Widget>() : nullptr;
-        if (!w || !o->get<eng::Button>() || o->get<TouchControl>()) {
+        // (The settings' touch layout shows the pause as a stand-in that is no button.)
+        const bool button = o && (o->get<eng::Button>() || o->name() == "pausebutton");
+        if (!w || !button || o->get<TouchControl>()) {
             continue;
         }
         const eng::Vec2 size = w->offsetMax - w->offsetMin;

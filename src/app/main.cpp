@@ -87,14 +87,18 @@ int runScript(const app::Options& o) {
     if (o.screenshot) {
         // The real renderer, offscreen when there is no display, for a picture of the last frame.
         window = std::make_unique<desktop::Session>(port);
-        if (!window->open(game.world(), !hasDisplay(), false, why)) {
+        if (!window->open(game.world(), !hasDisplay(), false, why, o.windowWidth, o.windowHeight)) {
             std::fprintf(stderr, "kestrune: cannot render the screenshot: %s\n", why.c_str());
             return 2;
         }
     }
     const int status = game.endRun(runner.run(*script), std::cout);
     if (window) {
-        window->render(game.world(), 0.0);
+        // The layouts follow the window from the frames drawn: the HUD's is made the frame
+        // after it is first seen.
+        for (int i = 0; i < 3; ++i) {
+            window->render(game.world(), 0.0);
+        }
         if (!window->screenshot(*o.screenshot)) {
             std::fprintf(stderr, "kestrune: cannot write %s\n", o.screenshot->c_str());
             return 2;
@@ -139,7 +143,7 @@ int runWindow(const app::Options& o) {
     app::GamePort port(game.world());
     port.setAdsCloseThemselves(recorder != nullptr);
     desktop::Session window(port);
-    if (!window.open(game.world(), false, true, why)) {
+    if (!window.open(game.world(), false, true, why, o.windowWidth, o.windowHeight)) {
         std::fprintf(stderr, "kestrune: %s\n", why.c_str());
         return -1;
     }

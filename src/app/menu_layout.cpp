@@ -99,8 +99,9 @@ void add(std::vector<Item>& items, eng::Object& o) {
 void collect(eng::Object& screen, std::vector<Item>& items, std::vector<eng::Object*>& panels) {
     for (eng::Object* c : screen.children()) {
         const auto* w = c->get<eng::Widget>();
-        if (!w || c->name() == screens::HUD) {
-            continue; // the street's HUD has a layout of its own
+        if (!w || c->name() == screens::HUD || c->name() == screens::touchlayoutpanel) {
+            continue; // the street's HUD and the touch buttons shown in the settings have a layout of their
+                      // own
         }
         if (isItem(*c)) {
             add(items, *c);
@@ -460,7 +461,7 @@ void MenuLayout::fit(eng::World& world, int width, int height, double pixelRatio
 }
 
 void MenuLayout::capture(eng::Object& o) {
-    if (o.name() == screens::HUD) {
+    if (o.name() == screens::HUD || o.name() == screens::touchlayoutpanel) {
         return;
     }
     if (const auto* w = o.get<eng::Widget>()) {

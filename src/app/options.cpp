@@ -109,6 +109,9 @@ public:
         if (a == "--runs") {
             return number(o.runs, 1, 1000);
         }
+        if (a == "--window") {
+            return windowSize(o);
+        }
         if (a == "--date") {
             std::string v;
             if (!value(v)) {
@@ -150,6 +153,28 @@ private:
         out = static_cast<int>(n);
         return true;
     }
+
+    // WxH, each side within what a display can have.
+    bool windowSize(Options& o) {
+        std::string v;
+        if (!value(v)) {
+            return false;
+        }
+        const auto x = v.find('x');
+        int w = 0;
+        int h = 0;
+        if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) ||
+            w < kLeastSide || h < kLeastSide || w > kMostSide || h > kMostSide) {
+            fail() = "--window takes a size as WxH, each side from " + std::to_string(kLeastSide) + " to " +
+                     std::to_string(kMostSide) + ", not '" + v + "'";
+            return false;
+        }
+        o.windowWidth = w;
+        o.windowHeight = h;
+        return true;
+    }
+    static constexpr int kLeastSide = 160;
+    static constexpr int kMostSide = 8192;
 
     std::string& fail() {
         failed_ = true;
@@ -214,6 +239,8 @@ const char* usage() {
            "  --seed N                      the seed of the game's random generator (default 1)\n"
            "  --date YYYY-MM-DD             the day the game sees (the weekly survival run, the dates\n"
            "                                of results); default today, recorded in a replay\n"
+           "  --window WxH                  the window's size in pixels (default 1280x720), also a\n"
+           "                                screenshot's\n"
            "  --verbose                     also write the game's log (ads, analytics, steps) to stderr\n"
            "  --help, --version\n"
            "\n"

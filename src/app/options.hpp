@@ -29,6 +29,10 @@ struct Options {
     int level = 1;
     int fighter = 0;
     int runs = 1;
+    // The window's size in its own pixels (--window WxH): a window run's first size, a
+    // screenshot's picture.
+    int windowWidth = 1280;
+    int windowHeight = 720;
     // The calendar date the game sees (--date YYYY-MM-DD); the machine's when not given.
     std::optional<CalendarDate> date;
 };

@@ -159,7 +159,7 @@ private:
     static constexpr std::string_view kRecover = "recover";
     static constexpr std::string_view kKnockdown = "knockdown";
     static constexpr eng::RoutineOp<EnemyAI> kGroundHit{"groundhit", &EnemyAI::groundHitRoutine};
-    std::optional<eng::Aabb> walkable(const eng::Vec3& fighter) const;
+    const std::optional<eng::Aabb>& walkable(const eng::Vec3& fighter) const;
     bool spotInside(eng::Vec3 spot, const eng::Vec3& fighter) const;
     void pickAttackSide(const eng::Vec3& me, const eng::Vec3& fighter, bool other);
     void giveUpToken();
@@ -170,6 +170,11 @@ private:
     bool thinking_ = false;
     mutable bool areaKnown_ = false;
     mutable std::optional<eng::Aabb> areaNow_;
+    // What walkable last answered, and for which fighter's place: asked again in the same think
+    // for the same place, it is the same.
+    mutable bool walkKnown_ = false;
+    mutable eng::Vec3 walkFighter_{0.0f};
+    mutable std::optional<eng::Aabb> walk_;
     eng::Vec3 fixedVelocity_{0.0f};
     bool updateVelocity_ = false;
     double nextAttackAt_ = 0.0;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // How an enemy decides where to go and when to strike: the token, the attack spot, the guard.
 
@@ -26,15 +27,23 @@ bool free(UNITSTATE s) {
 }
 } // namespace
 
-std::optional<eng::Aabb> EnemyAI::walkable(const eng::Vec3& fighter) const {
+const std::optional<eng::Aabb>& EnemyAI::walkable(const eng::Vec3& fighter) const {
     // Asked several times in one think, in which nothing moves the area: taken once then.
     if (!thinking_ || !areaKnown_) {
         areaNow_ = world().service<FightArea>().bounds();
         areaKnown_ = thinking_;
+        walkKnown_ = false;
     }
-    auto area = areaNow_;
+    // The same place to the bit (a zero's sign may show in a bound taken from it).
+    if (thinking_ && walkKnown_ && std::memcmp(&fighter, &walkFighter_, sizeof fighter) == 0) {
+        return walk_;
+    }
+    walkFighter_ = fighter;
+    walkKnown_ = thinking_;
+    walk_ = areaNow_;
+    auto& area = walk_;
     if (!area) {
-        return std::nullopt;
+        return walk_;
     }
     // The wave's area, less a margin, and wherever the fighter stands: a fighter thrown past the
     // area's edge is still reached from the inside.
@@ -44,11 +53,11 @@ std::optional<eng::Aabb> EnemyAI::walkable(const eng::Vec3& fighter) const {
     area->max.x = std::max(area->max.x, fighter.x);
     area->min.z = std::min(area->min.z, fighter.z);
     area->max.z = std::max(area->max.z, fighter.z);
-    return area;
+    return walk_;
 }
 
 bool EnemyAI::spotInside(eng::Vec3 spot, const eng::Vec3& fighter) const {
-    const auto area = walkable(fighter);
+    const auto& area = walkable(fighter);
     return !area || (spot.x >= area->min.x && spot.x <= area->max.x);
 }
 
@@ -236,7 +245,7 @@ eng::Vec3 EnemyAI::goalFor(double now, const eng::Vec3& me, const eng::Vec3& tp,
             goal.x = tp.x + (goal.x >= tp.x ? far : -far);
         }
     }
-    if (auto area = walkable(tp)) {
+    if (const auto& area = walkable(tp)) {
         goal.x = std::clamp(goal.x, area->min.x, area->max.x);
         goal.z = std::clamp(goal.z, area->min.z, area->max.z);
     }

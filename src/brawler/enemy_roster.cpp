@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -83,7 +84,9 @@ void EnemyManager::forEachActive(F&& f) const {
 }
 
 std::vector<EnemyAI*> EnemyManager::activeEnemies() const {
+    // Asked several times a frame: room for all at once rather than a growth at each doubling.
     std::vector<EnemyAI*> out;
+    out.reserve(enemies_.size());
     forEachActive([&out](EnemyAI* e) { out.push_back(e); });
     return out;
 }
@@ -406,27 +409,25 @@ eng::Vec3 EnemyManager::separation(const EnemyAI* e) const {
     const std::size_t lo = firstFailing(0, n, [&](std::size_t i) { return me.x - s->xs[i] >= space; });
     const std::size_t hi = firstFailing(lo, n - lo, [&](std::size_t i) { return me.x - s->xs[i] > -space; });
     // Those too far in depth the walk skips as well, adding nothing: they are left out here
-    // (noted without a branch on each: which of them are near is anyone's guess).
-    near_.resize(n);
-    std::size_t found = 0;
+    // (noted without a branch on each: which of them are near is anyone's guess). The others are
+    // marked by their place in the roster, one bit each, and read back in that order: the roster
+    // order without a sort.
+    const std::size_t words = (s->members.size() + 63) / 64;
+    near_.assign(words, 0);
+    std::uint64_t* marks = near_.data();
+    const std::uint32_t* byX = s->byX.data();
+    const float* zs = s->zs.data();
     for (std::size_t i = lo; i < hi; ++i) {
-        near_[found] = s->byX[i];
-        found += static_cast<std::size_t>(std::fabs(me.z - s->zs[i]) < space);
-    }
-    near_.resize(found);
-    for (std::size_t i = 1; i < near_.size(); ++i) {
-        const std::uint32_t v = near_[i];
-        std::size_t j = i;
-        for (; j > 0 && near_[j - 1] > v; --j) {
-            near_[j] = near_[j - 1];
-        }
-        near_[j] = v;
+        const std::uint32_t k = byX[i];
+        marks[k >> 6] |= static_cast<std::uint64_t>(std::fabs(me.z - zs[i]) < space) << (k & 63u);
     }
     eng::Vec3 push{0.0f};
-    for (const std::uint32_t k : near_) {
-        const Member& m = s->members[k];
-        if (m.e != e) {
-            addPush(push, e, me, m.e, m.p, space);
+    for (std::size_t w = 0; w < words; ++w) {
+        for (std::uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
+            const Member& m = s->members[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+            if (m.e != e) {
+                addPush(push, e, me, m.e, m.p, space);
+            }
         }
     }
     return push;

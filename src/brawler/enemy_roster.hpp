@@ -134,7 +134,7 @@ private:
     const Standing* standing() const;
     const Member* memberOf(const Standing& s, const EnemyAI* e) const;
     mutable Standing standing_;
-    mutable std::vector<std::uint32_t> near_;
+    mutable std::vector<std::uint64_t> near_; // separation's marks, a bit for each in the crowd
     eng::Vec3 waitSpotWalk(const EnemyAI* e, eng::Vec3 fighter, float rx, float rz) const;
     eng::Vec3 separationWalk(const EnemyAI* e) const;
 };

@@ -196,6 +196,33 @@ bool InputManager::held(const std::string& action) const {
     return it != touchHeld_.end() && it->second;
 }
 
+// held, for a frame's every action: the bindings' keys are looked up once for all of them (most
+// frames none is down), so that no action's name is compared with every binding's.
+void InputManager::noteBoundKeys() {
+    const eng::Input& in = world().input();
+    boundDown_.clear();
+    for (const auto* list : {&keyBinds, &joypadBinds}) {
+        for (const InputControl& c : *list) {
+            if (in.key(c.key)) {
+                boundDown_.push_back(c.Action);
+            }
+        }
+    }
+}
+
+bool InputManager::heldNow(const std::string& action) const {
+    if (world().input().button(action)) {
+        return true;
+    }
+    for (const std::string& a : boundDown_) {
+        if (a == action) {
+            return true;
+        }
+    }
+    auto it = touchHeld_.find(action);
+    return it != touchHeld_.end() && it->second;
+}
+
 void InputManager::dispatch() {
     if (!activeAndEnabled()) {
         return;
@@ -223,9 +250,12 @@ void InputManager::dispatch() {
 
     InputEvents& events = world().service<InputEvents>();
     const double now = clock().gameSeconds();
-    for (const std::string& a : actions_) {
-        const bool down = held(a);
-        const bool was = before_[a];
+    noteBoundKeys();
+    before_.resize(actions_.size(), 0);
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        const std::string& a = actions_[i];
+        const bool down = heldNow(a);
+        const bool was = before_[i] != 0;
         if (down && !was) {
             if (a == actions::Left || a == actions::Right) {
                 const int dir = a == actions::Left ? -1 : 1;
@@ -237,16 +267,21 @@ void InputManager::dispatch() {
         } else if (!down && was) {
             events.raiseAction(a, BUTTONSTATE::RELEASE);
         }
-        before_[a] = down;
+        before_[i] = down ? 1 : 0;
+        if (down != was) {
+            // A handler may have rebound the keys or pressed some: looked up again for the rest.
+            noteBoundKeys();
+        }
     }
     // A held action raises no event of its own: whoever needs it held reads these flags.
-    events.defendKeyDown = held(std::string(actions::Defend));
-    events.runKeyDown = held(std::string(actions::Run));
+    events.defendKeyDown = heldNow(std::string(actions::Defend));
+    events.runKeyDown = heldNow(std::string(actions::Run));
 
     eng::Vec2 dir{0.0f};
-    dir.x =
-        (held(std::string(actions::Right)) ? 1.0f : 0.0f) - (held(std::string(actions::Left)) ? 1.0f : 0.0f);
-    dir.y = (held(std::string(actions::Up)) ? 1.0f : 0.0f) - (held(std::string(actions::Down)) ? 1.0f : 0.0f);
+    dir.x = (heldNow(std::string(actions::Right)) ? 1.0f : 0.0f) -
+            (heldNow(std::string(actions::Left)) ? 1.0f : 0.0f);
+    dir.y = (heldNow(std::string(actions::Up)) ? 1.0f : 0.0f) -
+            (heldNow(std::string(actions::Down)) ? 1.0f : 0.0f);
     const eng::Vec2 pad{in.axis("LeftX"), -in.axis("LeftY")};
     for (const eng::Vec2 analog : {pad, touchStick_}) {
         if (glm::length(analog) > stickDeadZone && dir == eng::Vec2{0.0f}) {

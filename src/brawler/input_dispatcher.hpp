@@ -90,6 +90,9 @@ protected:
 
 private:
     void dispatch();
+    // held, by the keys of the bindings that are down, noted once by noteBoundKeys.
+    void noteBoundKeys();
+    bool heldNow(const std::string& action) const;
     void collectActions();
     // The on-screen controls as large and as opaque as the player asked.
     void fitTouchControls();
@@ -97,8 +100,9 @@ private:
     eng::HookId hook_;
     bool hooked_ = false;
     std::vector<std::string> actions_;
-    std::map<std::string, bool> before_;
+    std::vector<char> before_; // by action, in the order of actions_
     std::map<std::string, bool> touchHeld_;
+    std::vector<std::string> boundDown_;
     eng::Vec2 touchStick_{0.0f};
     int lastTapDir_ = 0;
     double lastTapTime_ = -10.0;

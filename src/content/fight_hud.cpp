@@ -33,6 +33,21 @@ void buildFightHud(eng::World& w, eng::Object& hud, eng::Object& touch) {
     caption.object().setActive(false);
     auto& combo = count.object().add<ComboLabel>();
     combo.caption = caption.object().ref();
+    buildFightButtons(w, touch);
+}
+
+void buildStickAndMoves(eng::World& w, eng::Object& touch) {
+    eng::Object& stick = w.create("touchstick", &touch);
+    stick.add<eng::Widget>().place({0.0f, 1.0f}, {150, -150}, {220, 220});
+    stick.add<eng::Image>().color = {1, 1, 1, 0.15f};
+    stick.add<TouchControl>().stick = true;
+    touchButton(w, touch, actions::Punch, {-260, -90});
+    touchButton(w, touch, actions::Kick, {-140, -90});
+    touchButton(w, touch, actions::Jump, {-140, -210});
+    touchButton(w, touch, actions::Defend, {-260, -210});
+}
+
+void buildFightButtons(eng::World& w, eng::Object& touch) {
     // Above the punch and kick: the thumb reaches them from the blows.
     touchButton(w, touch, actions::Special, {-140, -330});
     touchButton(w, touch, actions::Dodge, {-260, -330});

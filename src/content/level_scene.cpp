@@ -231,18 +231,12 @@ Hud buildHud(eng::World& w, eng::Object& uiRoot, LevelPlay& gm) {
     buildBossHud(w, hud);
     gm.timeLeftLabel = &label(w, "timeremainnig", hud, "0", {0.5f, 0.0f}, {0, 100}, 1);
     gm.timeLeftLabel->object().setActive(false);
-    button(w, "pausebutton", hud, "II", {1.0f, 0.0f}, {-70, 40}, &gm, "gamepausebutton", std::nullopt,
-           {80, 64});
+    const PausePlace pause;
+    button(w, "pausebutton", hud, "II", pause.anchor, pause.at, &gm, "gamepausebutton", std::nullopt,
+           pause.size);
 
     eng::Object& touch = group(w, "touchcontrols", hud);
-    eng::Object& stick = w.create("touchstick", &touch);
-    stick.add<eng::Widget>().place({0.0f, 1.0f}, {150, -150}, {220, 220});
-    stick.add<eng::Image>().color = {1, 1, 1, 0.15f};
-    stick.add<TouchControl>().stick = true;
-    touchButton(w, touch, actions::Punch, {-260, -90});
-    touchButton(w, touch, actions::Kick, {-140, -90});
-    touchButton(w, touch, actions::Jump, {-140, -210});
-    touchButton(w, touch, actions::Defend, {-260, -210});
+    buildStickAndMoves(w, touch);
     buildFightHud(w, hud, touch);
     eng::Object& hint =
         box(w, "punchfakebutton", hud, {1.0f, 1.0f}, {-380, -90}, {120, 120}, {1.0f, 0.85f, 0.2f, 0.6f});

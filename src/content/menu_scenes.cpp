@@ -3,6 +3,7 @@
 #include "brawler/fighter_portrait.hpp"
 #include "brawler/input_dispatcher.hpp"
 #include "brawler/screen_fader.hpp"
+#include "content/fight_hud.hpp"
 #include "content/game_tables.hpp"
 #include "content/mode_menus.hpp"
 #include "content/services_object.hpp"
@@ -19,6 +20,7 @@
 #include "frontend/menu_fader.hpp"
 #include "frontend/settings_menu.hpp"
 #include "frontend/splash_screen.hpp"
+#include "frontend/touch_layout_panel.hpp"
 #include "level/menu_scene_keeper.hpp"
 #include "services/service_config.hpp"
 #include "state/keys.hpp"
@@ -148,6 +150,43 @@ void moreSettings(eng::World& w, eng::Object& c, eng::Object& settings, eng::Lab
     sm.controlsPanel = controls.parent()->ref();
 }
 
+// The touch layout, opened from the settings panel: the street's touch buttons over the whole
+// window where the street puts them, to be dragged and sized, with the buttons that size the
+// chosen one, put them all back and close.
+void touchLayoutPanel(eng::World& w, eng::Object& c, eng::Object& settings) {
+    auto& tl = c.add<TouchLayoutPanel>();
+    button(w, "touchlayoutbutton", settings, "Touch layout", {0.5f, 0.0f}, {0, 370}, &tl, "opentouchlayout",
+           std::nullopt, {300, 56});
+    eng::Object& p = panel(w, std::string(screens::touchlayoutpanel), c, {0.07f, 0.08f, 0.12f, 0.97f});
+    p.get<eng::Widget>()->modal = true;
+    eng::Object& preview = group(w, std::string(screens::touchlayoutpreview), p);
+    const PausePlace pause;
+    // The pause's stand-in: drawn as the street's, pressed by nothing here.
+    eng::Object& stand = box(w, "pausebutton", preview, pause.anchor, pause.at, pause.size, kButton);
+    auto& mark = stand.add<eng::Label>();
+    mark.text = "II";
+    mark.size = 26.0f;
+    buildStickAndMoves(w, preview);
+    buildFightButtons(w, preview);
+    label(w, "touchlayouttitle", p, "Drag a button where your thumb wants it", {0.5f, 0.0f}, {0, 140}, 30,
+          kText, {900, 44});
+    tl.chosenLabel = &label(w, "touchlayoutchosen", p, "", {0.5f, 0.0f}, {0, 190}, 24, kGold, {600, 36});
+    struct Action {
+        const char* name;
+        const char* text;
+        float x;
+    };
+    static constexpr Action kActions[] = {{"touchlayoutsmaller", "Smaller", -345.0f},
+                                          {"touchlayoutbigger", "Bigger", -115.0f},
+                                          {"touchlayoutreset", "Reset", 115.0f},
+                                          {"closetouchlayout", "Done", 345.0f}};
+    for (const Action& a : kActions) {
+        button(w, a.name, p, a.text, {0.5f, 0.0f}, {a.x, 60}, &tl, a.name, std::nullopt, {210, 64});
+    }
+    p.setActive(false);
+    tl.panel = p.ref();
+}
+
 // The store's panel (free cash for an ad) and the quit question.
 void storeAndQuitPanels(eng::World& w, eng::Object& c, MainMenuScreen& mm) {
     eng::Object& store = dialog(w, "storepanel", c, {640, 420});
@@ -236,7 +275,7 @@ void buildMainMenu(eng::World& w) {
            {0.2f, 0.4f, 0.7f, 1.0f});
 
     addModeButtons(w, c);
-    eng::Object& settings = dialog(w, "setttingpanel", c, {640, 420});
+    eng::Object& settings = dialog(w, "setttingpanel", c, {640, 500});
     label(w, "settingstitle", settings, "Settings", {0.5f, 0.0f}, {0, 50}, 44);
     label(w, "musiclabel", settings, "Music", {0.5f, 0.0f}, {-140, 150}, 32);
     label(w, "soundlabel", settings, "Sound", {0.5f, 0.0f}, {-140, 240}, 32);
@@ -261,6 +300,7 @@ void buildMainMenu(eng::World& w) {
     settings.parent()->setActive(false);
     mm.settingsPanel = settings.parent()->ref();
     moreSettings(w, c, settings, hint);
+    touchLayoutPanel(w, c, settings);
 
     storeAndQuitPanels(w, c, mm);
     addModePanels(w, c);

@@ -74,15 +74,33 @@ bool Animator::triggerSet(int id) const {
 }
 
 const Animator::Plan& Animator::plan() {
-    if (plan_.graph == graph) {
-        return plan_;
+    if (!plan_ || planGraph_ != graph) {
+        static const auto none = std::make_shared<const Plan>();
+        plan_ = graph ? planFor(*graph) : none;
+        planGraph_ = graph;
     }
-    plan_ = Plan{};
-    plan_.graph = graph;
-    if (!graph) {
-        return plan_;
+    return *plan_;
+}
+
+std::shared_ptr<const Animator::Plan> Animator::planFor(const AnimGraph& graph) {
+    // The plans go with the last animator that plays them.
+    static std::mutex mutex;
+    static std::vector<std::weak_ptr<const Plan>> plans;
+    Plan made = makePlan(graph);
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::erase_if(plans, [](const std::weak_ptr<const Plan>& w) { return w.expired(); });
+    for (const std::weak_ptr<const Plan>& w : plans) {
+        if (auto p = w.lock(); p && *p == made) {
+            return p;
+        }
     }
-    const AnimGraph& g = *graph;
+    auto shared = std::make_shared<const Plan>(std::move(made));
+    plans.push_back(shared);
+    return shared;
+}
+
+Animator::Plan Animator::makePlan(const AnimGraph& g) {
+    Plan plan;
     auto firstNamed = [&](const std::string& name) {
         for (std::size_t i = 0; i < g.states.size(); ++i) {
             if (g.states[i].name == name) {
@@ -92,13 +110,13 @@ const Animator::Plan& Animator::plan() {
         return -1;
     };
     const std::size_t n = g.states.size();
-    plan_.stateName.resize(n);
-    plan_.next.resize(n);
-    plan_.leaving.resize(n);
+    plan.states.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        plan_.stateName[i] = firstNamed(g.states[i].name);
-        plan_.next[i] = g.states[i].next.empty() ? -1 : firstNamed(g.states[i].next);
+        plan.states[i].name = firstNamed(g.states[i].name);
+        plan.states[i].next = g.states[i].next.empty() ? -1 : firstNamed(g.states[i].next);
     }
+    std::vector<Step> all;
+    std::vector<int> fromName; // each transition's state to leave, -1 any
     for (const AnimTransition& t : g.transitions) {
         Step step;
         step.trigger = t.trigger.empty() ? -1 : parameterId(t.trigger);
@@ -106,14 +124,27 @@ const Animator::Plan& Animator::plan() {
         step.value = t.value;
         step.to = firstNamed(t.to);
         step.toName = step.to;
-        const int from = t.from.empty() ? -1 : firstNamed(t.from);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (t.from.empty() || from == plan_.stateName[i]) {
-                plan_.leaving[i].push_back(step);
+        all.push_back(step);
+        fromName.push_back(t.from.empty() ? -1 : firstNamed(t.from));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        StatePlan& sp = plan.states[i];
+        auto leaves = [&](std::size_t k) { return g.transitions[k].from.empty() || fromName[k] == sp.name; };
+        sp.begin = static_cast<std::uint32_t>(plan.steps.size());
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            if (leaves(k)) {
+                plan.steps.push_back(all[k]);
             }
         }
+        sp.end = static_cast<std::uint32_t>(plan.steps.size());
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            if (leaves(k) && all[k].trigger < 0 && all[k].boolean >= 0) {
+                plan.steps.push_back(all[k]);
+            }
+        }
+        sp.boolEnd = static_cast<std::uint32_t>(plan.steps.size());
     }
-    return plan_;
+    return plan;
 }
 
 void Animator::play(const std::string& state) {
@@ -148,11 +179,18 @@ bool Animator::takeTransition() {
     }
     const Plan& p = plan();
     const auto here = static_cast<std::size_t>(current_ - graph->states.data());
-    if (here >= p.leaving.size()) {
+    if (here >= p.states.size()) {
         return false;
     }
-    const int hereName = p.stateName[here];
-    for (const Step& t : p.leaving[here]) {
+    const StatePlan& sp = p.states[here];
+    const int hereName = sp.name;
+    // With no trigger set, none on a trigger fires and none resets one: the rest, in their order,
+    // choose the same.
+    const bool none = triggers_.empty();
+    const Step* first = p.steps.data() + (none ? sp.end : sp.begin);
+    const Step* last = p.steps.data() + (none ? sp.boolEnd : sp.end);
+    for (const Step* it = first; it != last; ++it) {
+        const Step& t = *it;
         bool fire = false;
         if (t.trigger >= 0) {
             fire = triggerSet(t.trigger) && (t.boolean < 0 || getBool(t.boolean) == t.value);
@@ -232,8 +270,8 @@ void Animator::onFrame() {
             } else {
                 const Plan& p = plan();
                 const auto here = static_cast<std::size_t>(playing - graph->states.data());
-                if (here < p.next.size() && p.next[here] >= 0) {
-                    enter(graph->states[static_cast<std::size_t>(p.next[here])]);
+                if (here < p.states.size() && p.states[here].next >= 0) {
+                    enter(graph->states[static_cast<std::size_t>(p.states[here].next)]);
                 }
             }
         } else {

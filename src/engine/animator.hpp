@@ -4,6 +4,7 @@
 #include "engine/math.hpp"
 #include "engine/operation.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,21 +91,37 @@ private:
         bool value = true;
         int to = -1;     // the first state of that name, or -1 when the graph has none
         int toName = -1; // the same, standing for the name in comparisons
+        bool operator==(const Step&) const = default;
     };
+    // A state's part of the plan: the transitions that may leave it are steps[begin, end), in
+    // the graph's order, and those of them not on a trigger (all that can fire on a frame with no
+    // trigger set, which is most frames) steps[end, boolEnd).
+    struct StatePlan {
+        int name = -1; // the state's name, as its first state's index
+        int next = -1; // where it goes when its clip ends, or -1
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+        std::uint32_t boolEnd = 0;
+        bool operator==(const StatePlan&) const = default;
+    };
+    // In two flat lists of numbers only, so that graphs of the same states and transitions (each
+    // enemy of a kind has its own copy) share one: a crowd's frame then reads a few plans rather
+    // than one for each unit.
     struct Plan {
-        std::shared_ptr<const AnimGraph> graph;
-        // By state index: the transitions that may leave it, in the graph's order.
-        std::vector<std::vector<Step>> leaving;
-        std::vector<int> stateName; // each state's name, as its first state's index
-        std::vector<int> next;      // where each state goes when its clip ends, or -1
+        std::vector<StatePlan> states; // by state index
+        std::vector<Step> steps;
+        bool operator==(const Plan&) const = default;
     };
     void enter(const AnimState& s);
     bool takeTransition();
     const Plan& plan();
+    static std::shared_ptr<const Plan> planFor(const AnimGraph& graph);
+    static Plan makePlan(const AnimGraph& graph);
 
     std::vector<signed char> bools_; // by parameter id
     std::vector<int> triggers_;      // ids set this frame
-    Plan plan_;
+    std::shared_ptr<const Plan> plan_;
+    std::shared_ptr<const AnimGraph> planGraph_; // the graph plan_ was made for, kept alive
     std::string state_;
     const AnimState* current_ = nullptr;
     // The graph `current_` points into, kept alive and compared, so that a new graph never

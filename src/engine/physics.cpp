@@ -232,29 +232,25 @@ void Physics::step(float dt) {
     // Statics first, then each body's colliders together in the order of the bodies' objects;
     // each group keeps the colliders' own order (as a stable sort by body order would give).
     entries_.clear();
-    bodyOf_.clear();
+    moving_.clear();
     for (Collider* c : colliders_) {
-        Body* b = nullptr;
-        if (!c->isTrigger && !c->object().destroying() && c->activeAndEnabled()) {
-            // Collider::body, without going through the world for the version: this is it.
-            if (c->bodyVersion_ != bodiesVersion_) {
-                c->body_ = c->object().getInParent<Body>();
-                c->bodyVersion_ = bodiesVersion_;
-            }
-            b = c->body_;
-            if (!b) {
-                entries_.push_back({c, nullptr, c->object().layer(), 1.0f, c->shape()});
-            }
+        if (c->isTrigger || c->object().destroying() || !c->activeAndEnabled()) {
+            continue;
         }
-        bodyOf_.push_back(b);
+        // Collider::body, without going through the world for the version: this is it.
+        if (c->bodyVersion_ != bodiesVersion_) {
+            c->body_ = c->object().getInParent<Body>();
+            c->bodyVersion_ = bodiesVersion_;
+        }
+        // In one walk of the colliders: the moving ones wait apart until the statics are all in.
+        if (Body* b = c->body_) {
+            moving_.push_back({c, b, c->object().layer(), b->kinematic ? 1.0f : 0.5f, c->shape()});
+        } else {
+            entries_.push_back({c, nullptr, c->object().layer(), 1.0f, c->shape()});
+        }
     }
     const std::size_t firstMoving = entries_.size();
-    for (std::size_t k = 0; k < colliders_.size(); ++k) {
-        if (Body* b = bodyOf_[k]) {
-            Collider* c = colliders_[k];
-            entries_.push_back({c, b, c->object().layer(), b->kinematic ? 1.0f : 0.5f, c->shape()});
-        }
-    }
+    entries_.insert(entries_.end(), moving_.begin(), moving_.end());
     auto byBody = [](const Entry& a, const Entry& b) {
         return a.body->object().creationOrder() < b.body->object().creationOrder();
     };

@@ -213,7 +213,7 @@ private:
     std::vector<Body*> bodies_;        // sorted by creation order of their objects
     // Working lists of a step, kept to spare allocations.
     std::vector<Entry> entries_;
-    std::vector<Body*> bodyOf_; // each collider's body in this step, none for the static or unused
+    std::vector<Entry> moving_; // the bodies' entries while the statics are gathered
     std::uint64_t bodiesVersion_ = 1;
     std::vector<std::size_t> candidates_;
     // The broad phase of a step: entries by the left edge of their box where the step began,

@@ -163,16 +163,21 @@ void Physics::gatherCandidates(const Body& body, int layer, const Aabb& swept) {
         }
         // The left edges apart, packed for the search; then the edges in reach noted without a
         // branch on each (most fail one of the tests, and which one is anyone's guess).
+        // Through plain pointers: the compiler cannot tell that a store into the list in reach
+        // leaves the tier's own lists where they were, and would load them again on each edge.
         const std::size_t n = t.lefts.size();
+        const float* lefts = t.lefts.data();
+        const Edge* edges = t.edges.data();
+        std::size_t* inReach = near_.data();
         std::size_t i = firstNotBefore(t.lefts, from - t.width);
         std::size_t found = 0;
-        for (; i < n && t.lefts[i] <= to; ++i) {
-            const Edge& e = t.edges[i];
-            near_[found] = i;
+        for (; i < n && lefts[i] <= to; ++i) {
+            const Edge& e = edges[i];
+            inReach[found] = i;
             found += static_cast<std::size_t>((e.maxX >= from) & (e.minZ <= toZ) & (e.maxZ >= fromZ));
         }
         for (std::size_t h = 0; h < found; ++h) {
-            consider(t.edges[near_[h]]);
+            consider(edges[inReach[h]]);
         }
     }
     // In entry order, as a test of every entry finds them; few, so sorted by insertion.

@@ -179,6 +179,8 @@ public:
     std::uint64_t sceneLoads() const { return sceneLoads_; }
     // Frames begun since the active scene was loaded.
     std::uint64_t framesInScene() const { return framesInScene_; }
+    // The real time the active scene was loaded at, in seconds.
+    double sceneLoadedAt() const { return ticksToSeconds(sceneLoadedAt_); }
     bool loadPending() const { return pendingLoad_ >= 0; }
 
     float timeScale() const { return clock_.timeScale(); }
@@ -365,6 +367,7 @@ private:
     int pendingLoad_ = -1;
     std::uint64_t sceneLoads_ = 0;
     std::uint64_t framesInScene_ = 0;
+    Ticks sceneLoadedAt_ = 0;
     bool building_ = false;
     bool inFrame_ = false;
     bool quitRequested_ = false;

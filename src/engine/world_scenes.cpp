@@ -48,6 +48,7 @@ void World::performLoad(int buildIndex) {
     sceneName_ = buildList_[static_cast<std::size_t>(buildIndex)].name;
     ++sceneLoads_;
     framesInScene_ = 0;
+    sceneLoadedAt_ = clock_.realTime();
     building_ = true;
     if (const auto& build = buildList_[static_cast<std::size_t>(buildIndex)].build) {
         build(*this);

@@ -34,6 +34,9 @@ inline constexpr std::string_view opt_reduceflashing = "opt_reduceflashing";
 inline constexpr std::string_view opt_reduceshake = "opt_reduceshake";
 inline constexpr std::string_view opt_largehudtext = "opt_largehudtext";
 inline constexpr std::string_view opt_vibration = "opt_vibration";
+// Where the player put a touch button: this, then "s_" (sideways) or "u_" (upright), then the
+// button's object name ("opt_touchplace_s_touchPunch"); see TouchPlaces.
+inline constexpr std::string_view opt_touchplace = "opt_touchplace_";
 inline constexpr std::string_view opt_key_Left = "opt_key_Left";
 inline constexpr std::string_view opt_key_Right = "opt_key_Right";
 inline constexpr std::string_view opt_key_Up = "opt_key_Up";
@@ -140,6 +143,9 @@ inline constexpr std::string_view HUD = "HUD";
 inline constexpr std::string_view revivepanel = "revivepanel";
 inline constexpr std::string_view GameOver = "GameOver";
 inline constexpr std::string_view LevelComplete = "LevelComplete";
+// The settings' touch layout: the street's touch buttons shown to be moved and sized.
+inline constexpr std::string_view touchlayoutpanel = "touchlayoutpanel";
+inline constexpr std::string_view touchlayoutpreview = "touchlayoutpreview";
 } // namespace screens
 
 // Scenes by name; the level scenes are named by their numbers. Their build indices come from

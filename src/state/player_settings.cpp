@@ -171,6 +171,7 @@ void PlayerSettings::load() {
     reduceShake_ = readRange(keys::opt_reduceshake, 0, 0, 1) == 1;
     largeHudText_ = readRange(keys::opt_largehudtext, 0, 0, 1) == 1;
     display_.vibration = readRange(keys::opt_vibration, 1, 0, 1) == 1;
+    places_.load();
 
     const eng::Store& store = world_.store();
     for (const bool padButton : {false, true}) {

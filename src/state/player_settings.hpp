@@ -2,6 +2,7 @@
 
 #include "engine/game_hooks.hpp"
 #include "engine/keycode.hpp"
+#include "state/touch_places.hpp"
 
 #include <array>
 #include <cstddef>
@@ -62,6 +63,10 @@ public:
     void setTouchSize(int percent);
     void setTouchOpacity(int percent);
 
+    // Where the player put the touch buttons.
+    const TouchPlaces& touchPlaces() const { return places_; }
+    TouchPlaces& touchPlaces() { return places_; }
+
     const eng::DisplaySettings& display() const { return display_; }
     void setFullscreen(bool on);
     void setQuality(eng::PictureQuality q);
@@ -120,4 +125,5 @@ private:
     std::array<eng::KeyCode, kBindableActions> keys_{};
     std::array<eng::KeyCode, kBindableActions> pads_{};
     std::optional<Listening> listening_;
+    TouchPlaces places_{world_};
 };

@@ -29,6 +29,8 @@ const Screen kScreens[] = {
                       "seconds 1\n"},
     {"controls",
      "scene MainMenu\nseconds 1\nclick seetingsbutton\nseconds 1\nclick opencontrols\nseconds 1\n"},
+    {"touch layout",
+     "scene MainMenu\nseconds 1\nclick seetingsbutton\nseconds 1\nclick opentouchlayout\nseconds 1\n"},
     {"store", "scene MainMenu\nseconds 1\nclick storebutton\nseconds 1\n"},
     {"quit", "scene MainMenu\nseconds 1\nclick quitsbutton\nseconds 1\n"},
     {"fighters", "scene CharacterSelection\nseconds 1\n"},

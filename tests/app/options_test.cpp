@@ -8,7 +8,7 @@ using app::parseOptions;
 TEST(Options, ReadsEveryFlag) {
     std::string error;
     auto o = parseOptions({"--headless", "--autoplay", "--level", "7", "--fighter", "4", "--runs", "3",
-                           "--seed", "18446744073709551615", "--data-dir", "/tmp/x"},
+                           "--seed", "18446744073709551615", "--data-dir", "/tmp/x", "--window", "405x720"},
                           error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless && o->autoplay);
@@ -17,6 +17,8 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_EQ(o->runs, 3);
     EXPECT_EQ(o->seed, 18446744073709551615ull);
     EXPECT_EQ(*o->dataDir, "/tmp/x");
+    EXPECT_EQ(o->windowWidth, 405);
+    EXPECT_EQ(o->windowHeight, 720);
 }
 
 TEST(Options, RejectsBadFlagsAndValuesWithAClearMessage) {
@@ -35,6 +37,11 @@ TEST(Options, RejectsBadFlagsAndValuesWithAClearMessage) {
         {{"--fighter", "-1"}, "--fighter takes a whole number from 0 to " + lastFighter + ", not '-1'"},
         {{"--seed", "abc"}, "--seed takes a whole number from 0 to 18446744073709551615, not 'abc'"},
         {{"--script"}, "--script needs a value"},
+        {{"--window", "405"}, "--window takes a size as WxH, each side from 160 to 8192, not '405'"},
+        {{"--window", "100x720"}, "--window takes a size as WxH, each side from 160 to 8192, not '100x720'"},
+        {{"--window", "405x-7"}, "--window takes a size as WxH, each side from 160 to 8192, not '405x-7'"},
+        {{"--window", "9000x720"},
+         "--window takes a size as WxH, each side from 160 to 8192, not '9000x720'"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value"},
         {{"--record", "a", "--replay", "b"}, "--record and --replay cannot be used together"},
     };

@@ -496,8 +496,11 @@ TEST_F(Settings, TheKeyboardAndPadFocusReachesEveryControlOfEveryPanel) {
         return found.size() - (found.contains(nullptr) ? 1 : 0) + missing;
     };
     run("scene MainMenu\n");
-    // Music, sound, difficulty, controls, done, more.
-    EXPECT_EQ(reachable("seetingsbutton", "applyetingsbutton"), 6u);
+    // Music, sound, difficulty, touch layout, controls, done, more.
+    EXPECT_EQ(reachable("seetingsbutton", "applyetingsbutton"), 7u);
+    // Smaller, bigger, reset, done (the touch buttons are dragged, not focused).
+    EXPECT_EQ(reachable("opentouchlayout", "closetouchlayout"), 4u);
+    run("click closetouchlayout\n");
     EXPECT_EQ(reachable("openmoresettings", "closemoresettings"),
               16u); // four pairs of -/+, seven switches, done
     run("click closemoresettings\n");

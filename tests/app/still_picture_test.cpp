@@ -1,6 +1,11 @@
+#include "app/banner.hpp"
+#include "brawler/banner_board.hpp"
+#include "content/districts.hpp"
 #include "engine/draw_list.hpp"
+#include "engine/world.hpp"
 #include "game_seam.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -84,6 +89,10 @@ protected:
         run("frames " + std::to_string(frames) + "\n");
         return eng::pictureChange(frame(), before);
     }
+    bool shows(const std::string& text) {
+        const auto& ui = frame().ui;
+        return std::any_of(ui.begin(), ui.end(), [&](const eng::UiItem& i) { return i.text == text; });
+    }
 };
 
 TEST_F(StillScreens, APausedStreetHoldsStillWhileTheFightMoves) {
@@ -95,6 +104,58 @@ TEST_F(StillScreens, APausedStreetHoldsStillWhileTheFightMoves) {
     EXPECT_EQ(over(90), PictureChange::None);
     run("click ungamepausebutton\nseconds 1\n");
     EXPECT_EQ(over(1), PictureChange::Other) << "the fight moves again";
+}
+
+// What moves on the street in real time over the fight (the street's name as it starts, "GO"
+// pulsing while the next wave waits, a banner of the game's own) shows no more once the pause
+// panel is up, so the paused street holds still.
+TEST_F(StillScreens, APausedStreetShowsNoCueOverItsPanel) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::function<void()> setUp;
+        std::string cue;
+    };
+    const std::string name = content::streetName(1);
+    const std::vector<Case> cases = {
+        // The window's first picture of the street may come long after it began, after a short
+        // frame: its name is not shown again then.
+        {"the street's name, first drawn after the pause", "scene 1\nseconds 0.5\n", {}, name},
+        // Street 2 has two waves.
+        {"GO while the next wave waits", "scene 2\nseconds 1\ndefeat wave\nseconds 1\n",
+         [this] { EXPECT_TRUE(shows(app::kGoCue)) << "GO before the pause"; }, app::kGoCue},
+        {"a banner of the game's own", "scene 1\nseconds 1\n",
+         [this] {
+             eng::World& w = game_->world();
+             // It would fade out while the world stands paused.
+             w.service<BannerBoard>().post("Big Olaf", "The docks", w.clock().realSeconds(), 5.0f);
+             EXPECT_TRUE(shows("Big Olaf")) << "the banner before the pause";
+         },
+         "Big Olaf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        launch();
+        run(c.before);
+        if (c.setUp) {
+            c.setUp();
+        }
+        run("click gamepausebutton\nseconds 4.1\nexpect active gamepausepanel true\nexpect timescale 0\n");
+        game_->runFrame(1);
+        EXPECT_FALSE(shows(c.cue));
+        EXPECT_EQ(over(1), PictureChange::None);
+        EXPECT_EQ(over(90), PictureChange::None);
+    }
+    // The street's name is shown for its first three seconds, whenever its first picture is drawn.
+    launch();
+    run("scene 1\nseconds 1\n");
+    EXPECT_TRUE(shows(name));
+    run("seconds 2.5\n");
+    EXPECT_FALSE(shows(name));
+    launch();
+    run("scene 1\nseconds 3.5\n");
+    game_->runFrame(1);
+    EXPECT_FALSE(shows(name)) << "first drawn after a short frame";
 }
 
 TEST_F(StillScreens, TheMainMenuMovesOnlyByItsFighterOnShow) {

@@ -116,3 +116,55 @@ TEST(AnimatorParams, AHoldingConditionDoesNotRestartItsStateAndClipsGoOnToTheirN
     r.frame();
     EXPECT_EQ(r.a->state(), "Stand");
 }
+
+// Every enemy has its own copy of its kind's graph: copies alike play alike, and a graph that
+// differs in one transition, or a graph given in place of another, plays its own.
+TEST(AnimatorParams, CopiesOfAGraphPlayAlikeAndADifferentGraphPlaysItsOwn) {
+    eng::World world;
+    auto differs = streetGraph();
+    differs->transitions[0].to = "Attack"; // Idle goes to Attack, not Walk, while Moving
+    Animator& first = world.create("first").add<Animator>();
+    Animator& copy = world.create("copy").add<Animator>();
+    Animator& other = world.create("other").add<Animator>();
+    first.graph = streetGraph();
+    copy.graph = streetGraph();
+    other.graph = differs;
+    world.runFrame();
+    for (Animator* a : {&first, &copy, &other}) {
+        a->setBool("Moving", true);
+    }
+    world.runFrame();
+    EXPECT_EQ(first.state(), "Walk");
+    EXPECT_EQ(copy.state(), "Walk");
+    EXPECT_EQ(other.state(), "Attack");
+    // The differing graph given to the first: it starts at the entry and follows that graph.
+    first.graph = differs;
+    world.runFrame();
+    EXPECT_EQ(first.state(), "Attack");
+    EXPECT_EQ(copy.state(), "Walk");
+}
+
+// On a frame with a trigger set, a transition on it that comes first in the graph is taken before
+// a condition that also holds; without the trigger the condition is.
+TEST(AnimatorParams, ATriggerFirstInTheGraphGoesBeforeAConditionThatHolds) {
+    for (const bool hit : {true, false}) {
+        SCOPED_TRACE(hit ? "with the trigger" : "without it");
+        eng::World world;
+        auto g = std::make_shared<AnimGraph>();
+        g->entry = "Idle";
+        g->states.push_back({"Idle", 1.0f, 1.0f, true, "", {}, {}});
+        g->states.push_back({"Walk", 1.0f, 1.0f, true, "", {}, {}});
+        g->states.push_back({"Attack", 1.0f, 1.0f, true, "", {}, {}});
+        g->transitions.push_back({"", "Attack", "Hit", "", true});
+        g->transitions.push_back({"Idle", "Walk", "", "Moving", true});
+        Animator& a = world.create("unit").add<Animator>();
+        a.graph = g;
+        world.runFrame();
+        a.setBool("Moving", true);
+        if (hit) {
+            a.setTrigger("Hit");
+        }
+        world.runFrame();
+        EXPECT_EQ(a.state(), hit ? "Attack" : "Walk");
+    }
+}

@@ -95,7 +95,8 @@ public:
 // picture back.
 std::optional<Picture> shoot(const char* scene, int frames, bool touched = false,
                              const std::function<void(app::Game&)>& before = {}, bool plain = false,
-                             const std::function<void(eng::DrawList&)>& dress = {}, bool keepStreet = false) {
+                             const std::function<void(eng::DrawList&)>& dress = {}, int width = 1280,
+                             int height = 720, bool keepStreet = false) {
     const auto dir = std::filesystem::temp_directory_path() / ("kestrune-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     app::GameConfig config;
@@ -107,7 +108,7 @@ std::optional<Picture> shoot(const char* scene, int frames, bool touched = false
     plainHooks.keepStreet = keepStreet;
     desktop::Session window(plain ? static_cast<eng::GameHooks&>(plainHooks) : port);
     std::string why;
-    if (!window.open(game.world(), true, false, why)) {
+    if (!window.open(game.world(), true, false, why, width, height)) {
         ADD_FAILURE() << "no offscreen window: " << why;
         return std::nullopt;
     }
@@ -126,6 +127,9 @@ std::optional<Picture> shoot(const char* scene, int frames, bool touched = false
         port.touchBegan(1, {640.0f, 360.0f});
         port.touchEnded(1, {640.0f, 360.0f});
     }
+    port.windowResized(width, height);
+    // The HUD is laid out for the window the frame after it is first seen.
+    window.render(game.world(), 0.0);
     window.render(game.world(), 0.0);
     const auto file = dir / "shot.png";
     EXPECT_TRUE(window.screenshot(file));
@@ -162,6 +166,26 @@ TEST(Screenshot, ALevelShowsTheStreetUnderItsHud) {
     EXPECT_GT(p->region(0.45, 0.01, 0.55, 0.1).second, 20.0); // the time, written on the bar
     EXPECT_GT(p->region(0.3, 0.6, 0.7, 0.9).first, 40.0);     // lit asphalt, not the clear colour
     EXPECT_GT(p->region(0.75, 0.65, 0.95, 0.95).first, 70.0);
+}
+
+// A window taller than wide: the street reaches its bottom, the touch controls over it, and no
+// band of the backdrop's plain colour is left below the picture.
+TEST(Screenshot, ATallWindowIsFilledToItsBottom) {
+    auto p = shoot("1", 60, true, {}, false, {}, 405, 720);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->w, 405);
+    EXPECT_EQ(p->h, 720);
+    const eng::Vec4 plain = eng::DrawList{}.background;
+    for (const double top : {0.82, 0.91}) {
+        const auto band = p->colour(0.0, top, 1.0, top + 0.09);
+        double off = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            off += std::abs(band[c] - plain[c] * 255.0);
+        }
+        EXPECT_GT(off, 30.0) << "the band from " << top << " down is the plain backdrop";
+        EXPECT_GT(p->region(0.0, top, 1.0, top + 0.09).second, 8.0)
+            << "the band from " << top << " down is flat";
+    }
 }
 
 TEST(Screenshot, EachDistrictLooksItsOwnAndItsHudStaysReadable) {
@@ -269,7 +293,7 @@ TEST(Screenshot, EveryDistrictsGroundAndWallsShowTheirSurfaceNotOneColour) {
         });
     };
     for (const char* level : {"1", "5", "9", "13", "17"}) {
-        auto p = shoot(level, 2, false, {}, true, streetAlone, true);
+        auto p = shoot(level, 2, false, {}, true, streetAlone, 1280, 720, true);
         ASSERT_TRUE(p);
         // The ground in front of the fight, and the wall at the street's start on the left: how
         // much a pixel varies there against how bright the patch is. Drawn in one colour they

@@ -420,6 +420,40 @@ async function main() {
       }
     });
 
+    await check("the touch layout: a button dragged in the settings is kept across a reload", async () => {
+      // The Punch button of the settings' touch layout, where the street puts it (canvas units).
+      const punchInEditor = async () => {
+        await page.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["MainMenu"]));
+        await untilFrames(page, 10);
+        await tapUntil(page, "seetingsbutton", "", "opentouchlayout");
+        await tapUntil(page, "opentouchlayout", "", "touchlayoutbigger");
+        const punch = (await b.frame(page)).ui.find((u) => u.text === "Punch");
+        assert.ok(punch, "no Punch in the touch layout");
+        return [(punch.rect[0] + punch.rect[2]) / 2, (punch.rect[1] + punch.rect[3]) / 2];
+      };
+      const key = "opt_touchplace_s_touchPunch";
+      const from = await toPage(page, ...(await punchInEditor()));
+      const to = await toPage(page, 400, 250);
+      const saves = await page.evaluate(() => Module.saves);
+      await page.touchscreen.touchStart(from.x, from.y);
+      await untilFrames(page, 4);
+      await page.touchscreen.touchMove(to.x, to.y);
+      await untilFrames(page, 4);
+      await page.touchscreen.touchEnd();
+      await untilFrames(page, 4);
+      const kept = (await store(page))[key];
+      assert.ok(kept > 0, `the dragged Punch was not kept (${key} = ${kept})`);
+      await page.waitForFunction((s) => Module.storage === "kept" && !Module.saving && Module.saves > s,
+                                 { timeout: 10000 }, saves);
+      await page.close();
+      page = await open(browser);
+      await untilFrames(page, 20);
+      assert.strictEqual((await store(page))[key], kept, "the place was lost in the reload");
+      const [x, y] = await punchInEditor();
+      assert.ok(Math.abs(x - 400) < 3 && Math.abs(y - 250) < 3, `Punch is at ${x},${y} after the reload, not 400,250`);
+      await tapButton(page, "closetouchlayout");
+    });
+
     await check("refused storage: a clear message, and play goes on in memory", async () => {
       const p = await open(browser, true);
       const note = await p.evaluate(() => {

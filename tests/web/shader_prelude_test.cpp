@@ -25,8 +25,11 @@ struct Pair {
     const char* fsFront = "";
 };
 
-const Pair kPairs[] = {
-    {"mesh", kMeshVs, kMeshFs, kSurfaceVs, kSurfaceFs}, {"skin", kSkinVs, kSkinFs}, {"ui", kUiVs, kUiFs}};
+const Pair kPairs[] = {{"mesh", kMeshVs, kMeshFs, kSurfaceVs, kSurfaceFs},
+                       {"skin", kSkinVs, kSkinFs},
+                       {"shadow", kSkinVs, kShadowFs},
+                       {"ui", kUiVs, kUiFs},
+                       {"fill", kUiVs, kFillFs}};
 
 bool haveValidator() {
     return std::system("command -v glslangValidator >/dev/null 2>&1") == 0;

@@ -11,6 +11,7 @@
 #include "platform/desktop/view_cull.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
@@ -111,7 +112,9 @@ GlRenderer::~GlRenderer() {
         if (halo_) {
             glDeleteTextures(1, &halo_);
         }
-        glDeleteProgram(skinProgram_);
+        glDeleteProgram(skinProgram_); // none is a name the driver ignores
+        glDeleteProgram(shadowProgram_);
+        glDeleteProgram(fillProgram_);
         dropTarget();
         for (auto& [name, tex] : icons_) {
             if (tex) {
@@ -129,10 +132,13 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::init(std::string& why) {
     meshProgram_ = link(kMeshVs, kMeshFs, why, kSurfaceVs, kSurfaceFs);
     uiProgram_ = meshProgram_ ? link(kUiVs, kUiFs, why) : 0;
-    skinProgram_ = uiProgram_ ? link(kSkinVs, kSkinFs, why) : 0;
-    if (!meshProgram_ || !uiProgram_ || !skinProgram_) {
+    // The people's shaders wait for the first picture with people in it (see prepareBodies).
+    fillProgram_ = uiProgram_ ? link(kUiVs, kFillFs, why) : 0;
+    if (!meshProgram_ || !uiProgram_ || !fillProgram_) {
         return false;
     }
+    uiColor_ = glGetUniformLocation(uiProgram_, "uColor");
+    fillColor_ = glGetUniformLocation(fillProgram_, "uColor");
     cube_ = cube();
     glGenVertexArrays(1, &cubeVao_);
     glGenBuffers(1, &cubeVbo_);
@@ -144,11 +150,11 @@ bool GlRenderer::init(std::string& why) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
     glBindVertexArray(quadVao_);
@@ -175,111 +181,20 @@ bool GlRenderer::init(std::string& why) {
     return true;
 }
 
+bool GlRenderer::prepareBodies(std::string& why) {
+    if (!skinProgram_ && bodiesWhy_.empty()) {
+        skinProgram_ = link(kSkinVs, kSkinFs, bodiesWhy_);
+        shadowProgram_ = skinProgram_ ? link(kSkinVs, kShadowFs, bodiesWhy_) : 0;
+        if (!shadowProgram_ && bodiesWhy_.empty()) {
+            bodiesWhy_ = "the people's shaders could not be made";
+        }
+    }
+    why = bodiesWhy_;
+    return skinProgram_ != 0 && shadowProgram_ != 0;
+}
+
 eng::Vec2 GlRenderer::toCanvas(eng::Vec2 pixel) const {
     return (pixel - offset_) / std::max(scale_, 1e-3f);
-}
-
-void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng::Vec4 color) {
-    if (color.w <= 0.0f || !mayShow(viewProj_ * m, {eng::Vec3{-0.5f}, eng::Vec3{0.5f}})) {
-        return;
-    }
-    const eng::Mat3 linear{m};
-    const float det = glm::determinant(linear);
-    // A box pressed flat (a shadow on the ground) has no inverse: its faces all face up.
-    const bool flat = std::fabs(det) < 1e-9f;
-    const eng::Mat3 normals = flat ? eng::Mat3{0.0f} : glm::transpose(glm::inverse(linear));
-    // A mirroring placement turns the cube's faces inside out; taken the other way round, each
-    // triangle still faces out, so the solid boxes can have their far sides culled.
-    const bool mirrored = det < 0.0f;
-    std::vector<float>& into = color.w >= 1.0f ? batch_ : clear_;
-    const float alpha = color.w >= 1.0f ? surfaceAlpha(surface_) : color.w;
-    const std::size_t vertices = cube_.size() / 6;
-    for (std::size_t i = 0; i < vertices; ++i) {
-        // Each face's four corners, the last three the other way round when mirrored.
-        const std::size_t corner = i % 4;
-        const std::size_t v = 6 * (mirrored && corner != 0 ? i - corner + 4 - corner : i);
-        const eng::Vec3 p = eng::Vec3(m * eng::Vec4(cube_[v], cube_[v + 1], cube_[v + 2], 1.0f));
-        const eng::Vec3 n =
-            flat ? eng::kUp : glm::normalize(normals * eng::Vec3(cube_[v + 3], cube_[v + 4], cube_[v + 5]));
-        into.insert(into.end(), {p.x, p.y, p.z, n.x, n.y, n.z, color.x, color.y, color.z, alpha, glow_.x,
-                                 glow_.y, glow_.z});
-    }
-}
-
-void GlRenderer::drawBatch(std::vector<float>& v) {
-    if (v.empty()) {
-        return;
-    }
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(viewProj_));
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uEye"), 1, glm::value_ptr(eye_));
-    sceneUniforms(meshProgram_, scene_);
-    glUniform1f(glGetUniformLocation(meshProgram_, "uSurfaces"), quality_.surfaces ? 1.0f : 0.0f);
-    glBindVertexArray(cubeVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, cubeVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
-                 GL_STREAM_DRAW);
-    // Four corners a face and two triangles over them: a box's corners are worked out once a
-    // face, not once a triangle.
-    const std::size_t boxes = v.size() / (kBoxVertexFloats * kBoxCorners);
-    if (boxes > cubeIndexBoxes_) {
-        const std::size_t room = std::max<std::size_t>(boxes, 2 * cubeIndexBoxes_);
-        std::vector<std::uint32_t> indices;
-        indices.reserve(room * 36);
-        for (std::uint32_t face = 0; face < room * 6; ++face) {
-            const std::uint32_t a = face * 4;
-            indices.insert(indices.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
-        }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cubeIbo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                     indices.data(), GL_STATIC_DRAW);
-        cubeIndexBoxes_ = room;
-    }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(boxes * 36), GL_UNSIGNED_INT, nullptr);
-    v.clear();
-}
-
-void GlRenderer::flushSolid() {
-    // Without blending the software GL need not read back what lies under a solid box; a solid
-    // box is closed, so its far faces are hidden behind its near ones and need not be drawn.
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
-    glCullFace(cullFace_);
-    drawBatch(batch_);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-}
-
-void GlRenderer::flushBoxes(bool opaqueFirst) {
-    if (opaqueFirst) {
-        // The solid boxes, then the see-through ones over them.
-        flushSolid();
-        drawBatch(clear_);
-    } else {
-        // Added light: blended, every one, and in any order alike.
-        batch_.insert(batch_.end(), clear_.begin(), clear_.end());
-        clear_.clear();
-        drawBatch(batch_);
-    }
-}
-
-void GlRenderer::box(const eng::Mat4& viewProj, eng::Vec3 center, eng::Vec3 size, eng::Vec4 color, float yaw,
-                     float roll, eng::Vec3 pivot) {
-    if (color.w <= 0.0f) {
-        return;
-    }
-    eng::Mat4 m{1.0f};
-    m = glm::translate(m, pivot);
-    if (roll != 0.0f) {
-        m = glm::rotate(m, roll, eng::Vec3{0, 0, 1});
-    }
-    if (yaw != 0.0f) {
-        m = glm::rotate(m, yaw, eng::Vec3{0, 1, 0});
-    }
-    m = glm::translate(m, center - pivot);
-    m = glm::scale(m, size);
-    drawBox(viewProj, m, color);
 }
 
 void GlRenderer::sceneUniforms(unsigned program, const eng::DrawScene& sc) {
@@ -357,12 +272,15 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
 
     drawProps(list);
     flushSolid();
+    pass("street");
     // The sky behind all of it, at the far plane: only where nothing solid stands is it shaded.
     drawSky(list);
     drawBatch(clear_);
+    pass("sky");
     if (quality_.shadows) {
         drawPropShadows(list);
     }
+    pass("prop shadows");
     for (const eng::DrawUnit& u : list.units) {
         drawUnitExtras(u);
     }
@@ -372,10 +290,12 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
         }
     }
     flushBoxes(true);
+    pass("marks");
     // The street so far goes to the software GL's drawing threads now, to be filled while the
     // bodies' vertices are worked out here.
     glFlush();
     drawBodies(list);
+    pass("people");
     // Pools of lamp light, added over the ground.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDepthMask(GL_FALSE);
@@ -393,6 +313,7 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
+    pass("lights, effects, rain");
 }
 
 void GlRenderer::render(const eng::DrawList& list, int width, int height) {
@@ -419,6 +340,7 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
     glViewport(0, 0, offscreen ? tw : width_, offscreen ? th : height_);
     glClearColor(list.background.x, list.background.y, list.background.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    pass("clear");
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -430,6 +352,7 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
                           samples ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width_, height_);
+        pass("scale up");
     }
     drawUi(list);
 }

@@ -6,12 +6,15 @@
 #include "platform/desktop/body_mesh.hpp"
 #include "platform/desktop/view_cull.hpp"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -38,10 +41,17 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     bool init(std::string& why);
+    // Makes what drawing people takes (their shader), if not made yet; false with the reason when
+    // it cannot be, and then nobody is drawn. The first picture of a run (the splash) has nobody
+    // in it, so the window makes it once that picture is shown; a picture with people in it
+    // before then makes it on the spot.
+    bool prepareBodies(std::string& why);
     // Draws one frame into a drawable of `width` x `height` pixels.
     void render(const eng::DrawList& list, int width, int height);
     // The canvas rectangle inside the drawable, for mapping the mouse to the canvas.
     eng::Vec2 toCanvas(eng::Vec2 pixel) const;
+    // Presses a point flat onto the ground along the key light: where its shadow falls.
+    static eng::Mat4 groundShadow();
     // How many street pixels a frame draws (a fraction of the window's) and its multisampling.
     // Chosen from the GL renderer at start, or by KESTRUNE_QUALITY=low|medium|high.
     struct Quality {
@@ -55,6 +65,7 @@ public:
         bool foreground = true;
         // The patterns of the surfaces (brick, asphalt, concrete, metal, tiles, wood).
         bool surfaces = true;
+        friend bool operator==(const Quality&, const Quality&) = default;
     };
     static Quality automaticQuality(std::string_view renderer, const char* asked);
     // The steps automatic quality moves along on this GL renderer, best first: it starts at
@@ -74,9 +85,17 @@ public:
     bool writePng(const std::filesystem::path& file, int width, int height) const;
     // The people the last frame drew: those of its list whose bodies were in the picture.
     int unitsDrawn() const { return unitsDrawn_; }
+    // Told the name of each pass of a frame as it is handed to the GL, for finding where a
+    // frame's time goes (a probe that finishes the GL's work and reads a clock). None by default.
+    void setPassProbe(std::function<void(const char*)> probe) { probe_ = std::move(probe); }
 
 private:
     void drawWorld(const eng::DrawList& list, float aspect);
+    void pass(const char* name) const {
+        if (probe_) {
+            probe_(name);
+        }
+    }
     struct Mesh {
         unsigned vao = 0;
         unsigned vbo = 0;
@@ -93,6 +112,14 @@ private:
     void drawUnitExtras(const eng::DrawUnit& unit);
     void drawMark(const eng::DrawUnit& unit);
     void drawBox(const eng::Mat4& viewProj, const eng::Mat4& model, eng::Vec4 color);
+    // A flat four-cornered piece lying on the ground, lit from above, batched with the boxes.
+    void groundQuad(const std::array<eng::Vec3, 4>& corners, eng::Vec4 color);
+    // A box face's colour under the scene's light (and the glow set), and how much of the
+    // scene's fog lies over a place.
+    eng::Vec3 light(eng::Vec3 normal, eng::Vec4 color) const;
+    float fogAt(eng::Vec3 at) const;
+    // Into how many pieces across and along a face of those sides is cut for its fog.
+    std::pair<int, int> fogPieces(eng::Vec3 center, float across, float along) const;
     void sceneUniforms(unsigned program, const eng::DrawScene& scene);
     // Draws the boxes placed since the last flush: the solid ones first, unblended, then the
     // see-through ones, when `opaqueFirst`; else all of them blended (added light).
@@ -100,7 +127,6 @@ private:
     void flushSolid();
     // Draws and empties one list of placed boxes.
     void drawBatch(std::vector<float>& boxes);
-    static eng::Mat4 groundShadow();
     void glow(eng::Vec3 light);
     void crate(const eng::DrawProp& prop);
     void pieces(const eng::DrawProp& prop);
@@ -111,6 +137,8 @@ private:
     // The foreground's see-through pieces, over the people, blended and not hiding what is behind.
     void drawForeground(const eng::DrawList& list);
     void drawSky(const eng::DrawList& list);
+    // Starts drawing canvas quads in window pixels of `width` x `height`.
+    void beginCanvas(float width, float height);
     void fillStyled(const eng::UiItem& item);
     bool target(int width, int height, int samples);
     void dropTarget();
@@ -130,13 +158,20 @@ private:
     unsigned meshProgram_ = 0;
     unsigned uiProgram_ = 0;
     unsigned skinProgram_ = 0;
+    std::string bodiesWhy_;
+    unsigned fillProgram_ = 0;
+    unsigned shadowProgram_ = 0;
+    int uiColor_ = -1;
+    int fillColor_ = -1;
+    // The canvas's program in use while the canvas is drawn (textured or plain).
+    unsigned canvasProgram_ = 0;
     // Built bodies by look key, expression and detail.
     std::map<int, Mesh> bodies_;
     unsigned cubeVao_ = 0;
     unsigned cubeVbo_ = 0;
     unsigned cubeIbo_ = 0;
-    // How many boxes the index buffer has triangles for.
-    std::size_t cubeIndexBoxes_ = 0;
+    // How many faces the index buffer has triangles for.
+    std::size_t cubeIndexFaces_ = 0;
     unsigned quadVao_ = 0;
     unsigned quadVbo_ = 0;
     unsigned white_ = 0;
@@ -173,6 +208,7 @@ private:
     int targetH_ = -1;
     int targetSamples_ = -1;
     int unitsDrawn_ = 0;
+    std::function<void(const char*)> probe_;
 };
 
 // Keeps the street's picture within the frame budget while the quality is automatic. It keeps

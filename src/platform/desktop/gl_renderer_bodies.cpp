@@ -75,15 +75,10 @@ BodyDetail GlRenderer::detailOnScreen(const eng::DrawUnit& u) const {
 }
 
 void GlRenderer::drawBodies(const eng::DrawList& list) {
-    glUseProgram(skinProgram_);
-    sceneUniforms(skinProgram_, list.scene);
-    glUniformMatrix4fv(glGetUniformLocation(skinProgram_, "uViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(viewProj_));
-    glUniform3fv(glGetUniformLocation(skinProgram_, "uEye"), 1, glm::value_ptr(list.camera.eye));
-    const GLint bones = glGetUniformLocation(skinProgram_, "uBones");
-    const GLint flash = glGetUniformLocation(skinProgram_, "uFlash");
-    const GLint flatten = glGetUniformLocation(skinProgram_, "uFlatten");
-    const GLint shadow = glGetUniformLocation(skinProgram_, "uShadow");
+    std::string why;
+    if (list.units.empty() || !prepareBodies(why)) {
+        return;
+    }
     // Bodies are closed: their far sides need no shading.
     glEnable(GL_CULL_FACE);
     glCullFace(cullFace_);
@@ -92,9 +87,14 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
         // above the ground, so where shadows overlap the ground darkens once. A closed body's
         // sides facing the light cover its whole shadow, and so do those facing away: one of
         // the two is culled, and a coarse body without a face casts the same shadow.
+        glUseProgram(shadowProgram_);
+        glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(viewProj_));
         const eng::Mat4 flat = groundShadow();
-        glUniformMatrix4fv(flatten, 1, GL_FALSE, glm::value_ptr(flat));
-        glUniform1f(shadow, 0.38f);
+        glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uFlatten"), 1, GL_FALSE,
+                           glm::value_ptr(flat));
+        glUniform1f(glGetUniformLocation(shadowProgram_, "uShadow"), 0.38f);
+        const GLint bones = glGetUniformLocation(shadowProgram_, "uBones");
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.0f, -2.0f);
         for (const eng::DrawUnit& u : list.units) {
@@ -108,10 +108,17 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
             glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
+        pass("people's shadows");
     }
+    glUseProgram(skinProgram_);
+    sceneUniforms(skinProgram_, list.scene);
+    glUniformMatrix4fv(glGetUniformLocation(skinProgram_, "uViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(viewProj_));
+    glUniform3fv(glGetUniformLocation(skinProgram_, "uEye"), 1, glm::value_ptr(list.camera.eye));
     const eng::Mat4 identity{1.0f};
-    glUniformMatrix4fv(flatten, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniform1f(shadow, 0.0f);
+    glUniformMatrix4fv(glGetUniformLocation(skinProgram_, "uFlatten"), 1, GL_FALSE, glm::value_ptr(identity));
+    const GLint bones = glGetUniformLocation(skinProgram_, "uBones");
+    const GLint flash = glGetUniformLocation(skinProgram_, "uFlash");
     for (const eng::DrawUnit& u : list.units) {
         Mesh& m = bodyMesh(u, detailOnScreen(u));
         if (!bodyMayShow(viewProj_, m.parts, u.bones)) {
@@ -147,16 +154,27 @@ void GlRenderer::drawMark(const eng::DrawUnit& u) {
         width = 0.09f;
         c = {1.0f, 0.55f + 0.2f * pulse, 0.15f, 1.0f};
     }
+    // A ribbon of flat pieces round the feet, each one face on the ground. The ring was once
+    // drawn as thin boxes whose top and bottom both showed through: as strong as those two
+    // layers together.
+    const eng::Vec4 ribbon{c.x, c.y, c.z, 1.0f - (1.0f - c.w) * (1.0f - c.w)};
     constexpr int kSegments = 24;
     const float step = 6.2831853f / static_cast<float>(kSegments);
+    const auto at = [&](float a, float radius) {
+        return eng::Vec3{u.feet.x + std::cos(a) * radius, 0.02f, u.feet.z + std::sin(a) * radius * 0.8f};
+    };
+    // A little wider than the boxes were, for the edge of theirs that faced the camera.
+    const float inner = r - width * 0.5f - 0.01f;
+    const float outer = r + width * 0.5f + 0.01f;
     for (int i = 0; i < kSegments; ++i) {
         const float a = static_cast<float>(i) * step;
         // The fighter's ring leaves a gap where it faces.
         if (u.mark == eng::UnitMark::Fighter && std::fabs(std::cos(a) - u.facing) < 0.08f) {
             continue;
         }
-        const eng::Vec3 at{u.feet.x + std::cos(a) * r, 0.02f, u.feet.z + std::sin(a) * r * 0.8f};
-        box(viewProj_, at, {r * step * 1.08f, 0.01f, width}, c, -a - 1.5707963f, 0.0f, at);
+        const float a0 = a - step * 0.5f;
+        const float a1 = a + step * 0.5f;
+        groundQuad({at(a0, inner), at(a0, outer), at(a1, outer), at(a1, inner)}, ribbon);
     }
     if (u.mark == eng::UnitMark::Fighter) {
         // A pointer ahead of the ring, the way the blows go.

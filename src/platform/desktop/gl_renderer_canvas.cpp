@@ -23,8 +23,16 @@ void GlRenderer::quad(eng::Vec2 min, eng::Vec2 max, eng::Vec4 color, unsigned te
                          a.x, a.y, uv0.x, uv0.y, b.x, b.y, uv1.x, uv1.y, a.x, b.y, uv0.x, uv1.y};
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
-    glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
-    glUniform4fv(glGetUniformLocation(uiProgram_, "uColor"), 1, glm::value_ptr(color));
+    // A plain fill looks up no texture.
+    const unsigned program = texture ? uiProgram_ : fillProgram_;
+    if (program != canvasProgram_) {
+        glUseProgram(program);
+        canvasProgram_ = program;
+    }
+    if (texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    glUniform4fv(texture ? uiColor_ : fillColor_, 1, glm::value_ptr(color));
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }
 
@@ -134,17 +142,24 @@ bool coversCanvas(const eng::Rect& r) {
 
 } // namespace
 
-void GlRenderer::drawUi(const eng::DrawList& list) {
-    glUseProgram(uiProgram_);
-    glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(width_),
-                static_cast<float>(height_));
+void GlRenderer::beginCanvas(float width, float height) {
+    for (const unsigned program : {fillProgram_, uiProgram_}) {
+        glUseProgram(program);
+        glUniform2f(glGetUniformLocation(program, "uScreen"), width, height);
+    }
     glUniform1i(glGetUniformLocation(uiProgram_, "uTex"), 0);
+    canvasProgram_ = uiProgram_;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(quadVao_);
+}
+
+void GlRenderer::drawUi(const eng::DrawList& list) {
+    beginCanvas(static_cast<float>(width_), static_cast<float>(height_));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (quality_.bloom) {
         drawGlare(list);
+        pass("bloom");
     }
     if (list.scene.flash > 0.0f) {
         quad({-offset_.x / scale_, -offset_.y / scale_},
@@ -191,6 +206,7 @@ void GlRenderer::drawUi(const eng::DrawList& list) {
     if (titles_) {
         titles_->endFrame();
     }
+    pass("hud");
 }
 
 } // namespace desktop

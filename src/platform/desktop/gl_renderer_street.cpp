@@ -192,15 +192,14 @@ void GlRenderer::drawSky(const eng::DrawList& list) {
         return;
     }
     // Opaque, pressed to the far plane and tested against what is already drawn, so that the
-    // street in front hides it before it is shaded.
+    // street in front hides it before it is shaded. (Drawn first over the whole picture instead,
+    // it costs the software GL twice as much: every pixel written, where a hidden one is only
+    // tested.)
     glDisable(GL_BLEND);
     gl::depthRange(1.0f, 1.0f);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glUseProgram(uiProgram_);
-    glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(width_),
-                static_cast<float>(height_));
-    glBindVertexArray(quadVao_);
+    beginCanvas(static_cast<float>(width_), static_cast<float>(height_));
     const eng::Vec2 saveOffset = offset_;
     const float saveScale = scale_;
     offset_ = {0.0f, 0.0f};

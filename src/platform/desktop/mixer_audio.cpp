@@ -44,12 +44,18 @@ std::string MixerAudio::openDevice() {
 }
 
 std::unique_ptr<MixerAudio> MixerAudio::start(const BankMaker& make) {
-    // The music is ready at once; the effects (some ten milliseconds of synthesis) are made on
-    // another thread, so that the first frame does not wait for them.
     std::unique_ptr<MixerAudio> a(new MixerAudio(make(false)));
-    a->full_ = std::async(std::launch::async, [make] { return make(true); });
+    a->make_ = make;
     a->opening_ = std::async(std::launch::async, [self = a.get()] { return self->openDevice(); });
     return a;
+}
+
+void MixerAudio::makeEffects() {
+    // Some ten milliseconds of synthesis.
+    if (make_) {
+        full_ = std::async(std::launch::async, [make = std::move(make_)] { return make(true); });
+        make_ = nullptr;
+    }
 }
 
 std::optional<std::string> MixerAudio::deviceNote() {

@@ -17,12 +17,15 @@ namespace desktop {
 // our mixer fills them; the headless render to a file uses the very same mixer.
 class MixerAudio final : public eng::AudioBackend {
 public:
-    // Starts the game's sounds: the music's bank at once, the effects' on another thread, and
-    // the sound device (or the dummy driver when there is none) opened on a third, so that the
-    // first frame waits for neither: with no sound card the sound library probes for one for a
-    // tenth of a second. What is played before the device is open starts when it opens.
+    // Starts the game's sounds: the music's bank at once and the sound device (or the dummy
+    // driver when there is none) opened on another thread, so that the first frame does not
+    // wait for it: with no sound card the sound library probes for one for a tenth of a second.
+    // What is played before the device is open starts when it opens.
     using BankMaker = std::function<std::shared_ptr<const eng::SoundBank>(bool effects)>;
     static std::unique_ptr<MixerAudio> start(const BankMaker& make);
+    // Has the effects' bank made on a thread of its own (once; after the first picture, which
+    // would otherwise share the processor with it). Until it is there, the effects are silent.
+    void makeEffects();
     ~MixerAudio() override;
     // Once the device is open (or could not be), what it came to, a single time: empty when the
     // device took our mix as asked. Nothing while it is still opening, and nothing after.
@@ -52,6 +55,7 @@ private:
     // The effects' bank, while another thread still makes it.
     void takeFullBank();
     std::future<std::shared_ptr<const eng::SoundBank>> full_;
+    BankMaker make_;
     std::shared_ptr<const eng::SoundBank> bank_;
     eng::MixingAudio mixing_;
     std::vector<float> scratch_;

@@ -9,6 +9,7 @@
 #include "engine/world.hpp"
 #include "platform/desktop/gl_renderer.hpp"
 #include "platform/desktop/mixer_audio.hpp"
+#include "platform/desktop/window_system.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -21,14 +22,22 @@
 
 namespace desktop {
 
-Session::Session(eng::GameHooks& game)
-    : game_(game), list_(std::make_unique<eng::DrawList>()), drawn_(std::make_unique<eng::DrawList>()) {}
+namespace {
+
+double secondsNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+Session::Session(eng::GameHooks& game) : game_(game), part_(std::make_unique<eng::DrawList>()) {}
 
 Session::~Session() {
     // The sound device's opening is done before the sound library is shut down with the rest.
     if (sound_) {
         sound_->waitForDevice();
     }
+    dropKept();
     renderer_.reset();
     if (context_) {
         SDL_GL_DeleteContext(context_);
@@ -42,13 +51,32 @@ Session::~Session() {
     SDL_Quit();
 }
 
-bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& why) {
+namespace {
+
+// The size of a window asked for as `width` x `height`, shrunk to the usable part of its display
+// (keeping its shape) when it would not fit there: with nothing to place it, a window larger
+// than the screen is cut at the screen's edges.
+void fitToDisplay(int displayIndex, int& width, int& height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(displayIndex, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        return;
+    }
+    const double shrink =
+        std::min({1.0, static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height});
+    width = std::max(1, static_cast<int>(width * shrink));
+    height = std::max(1, static_cast<int>(height * shrink));
+}
+
+} // namespace
+
+bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& why, int width, int height) {
     offscreen_ = offscreen;
     if (offscreen) {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    // The pads are looked for once the first picture is shown (see afterFirstPicture).
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         why = std::string("no window: ") + SDL_GetError();
         return false;
     }
@@ -61,17 +89,23 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
     if (offscreen) {
         flags |= SDL_WINDOW_HIDDEN;
     }
-    window_ = SDL_CreateWindow("Kestrune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags);
+    if (!offscreen) {
+        fitToDisplay(0, width, height);
+    }
+    window_ =
+        SDL_CreateWindow("Kestrune", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) {
         why = std::string("no window: ") + SDL_GetError();
         return false;
     }
+    managed_ = windowsManaged(window_);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         why = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
         return false;
     }
     SDL_GL_SetSwapInterval(1);
+    findPartPresent();
     if (TTF_Init() != 0) {
         why = std::string("no font library: ") + TTF_GetError();
         return false;
@@ -92,12 +126,29 @@ bool Session::open(eng::World& world, bool offscreen, bool sound, std::string& w
     eng::PlatformServices services;
     services.setClipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
     game_.platformReady(services);
+    return true;
+}
+
+void Session::afterFirstPicture(eng::World& world) {
+    // What the first picture does not need is made once it is on screen.
+    std::string why;
+    if (!renderer_->prepareBodies(why)) {
+        world.log().info("no people in the pictures: " + why);
+    }
+    if (sound_) {
+        sound_->makeEffects();
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        world.log().info(std::string("no game pads: ") + SDL_GetError());
+        return;
+    }
+    // The pads already there; those plugged in later come as events.
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_IsGameController(i)) {
+        if (SDL_IsGameController(i) &&
+            !SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i))) {
             SDL_GameControllerOpen(i);
         }
     }
-    return true;
 }
 
 bool Session::pump(eng::World& world) {
@@ -124,7 +175,7 @@ bool Session::pump(eng::World& world) {
                 game_.windowResized(e.window.data1, e.window.data2, 1.0);
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 // The window system lost what was on screen: the still picture is drawn again.
-                redraw_ = true;
+                picture_.invalidate();
             }
             break;
         case SDL_KEYDOWN:
@@ -163,8 +214,7 @@ void Session::keyEvent(eng::Input& in, const SDL_Event& e) {
         return;
     }
     if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
-        fullscreen_ = !fullscreen_;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        setFullscreen(!fullscreen_);
     } else if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
         wantShot_ = true;
     }
@@ -252,15 +302,42 @@ void Session::follow(const eng::DisplaySettings& wanted) {
         return;
     }
     // A picture for a screenshot stays in its hidden window at the size it was made.
-    if (!offscreen_ && (!applied_ || applied_->fullscreen != wanted.fullscreen)) {
-        fullscreen_ = wanted.fullscreen;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!offscreen_ && (!applied_ || applied_->fullscreen != wanted.fullscreen) &&
+        wanted.fullscreen != fullscreen_) {
+        setFullscreen(wanted.fullscreen);
     }
     if (!applied_ || applied_->quality != wanted.quality) {
         renderer_->choose(wanted.quality);
-        redraw_ = true;
+        picture_.invalidate();
     }
     applied_ = wanted;
+}
+
+void Session::setFullscreen(bool on) {
+    fullscreen_ = on;
+    if (managed_) {
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        return;
+    }
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect whole;
+    if (SDL_GetDisplayBounds(display, &whole) != 0) {
+        return;
+    }
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_SetWindowPosition(window_, whole.x, whole.y);
+        SDL_SetWindowSize(window_, whole.w, whole.h);
+        return;
+    }
+    // Back where it was, all of it on the screen.
+    int w = windowedW_;
+    int h = windowedH_;
+    fitToDisplay(display, w, h);
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, std::clamp(windowedX_, whole.x, whole.x + whole.w - w),
+                          std::clamp(windowedY_, whole.y, whole.y + whole.h - h));
 }
 
 void Session::followSize() {
@@ -280,31 +357,28 @@ void Session::render(eng::World& world, double fps) {
     int dw = 1280;
     int dh = 720;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    const double before = list_->realSeconds;
-    game_.buildFrame(*list_, fps);
-    if (applied_ && eng::rumbleWanted(*list_, before, *applied_)) {
+    const double before = picture_.latest().realSeconds;
+    eng::DrawList& list = picture_.build();
+    game_.buildFrame(list, fps);
+    if (applied_ && eng::rumbleWanted(list, before, *applied_)) {
         rumblePads();
     }
-    // A picture the same as the one on screen is not drawn again: a still menu, an ad waiting
-    // for its close or a paused street costs the game's frame and nothing more. A menu's
-    // fighter on show, breathing and swaying slowly round on its own, is drawn a few times a
-    // second: its motion is small and slow, and a full picture each display frame costs a
-    // software GL most of a core.
-    constexpr double kOnShowMotionRate = 6.0;
+    // A still picture costs the game's frame and nothing more; a menu's fighter on show, moving
+    // on its own, is drawn a few times a second and then only round itself (a full picture each
+    // display frame costs a software GL most of a core).
+    if (wantShot_) {
+        picture_.invalidate();
+    }
     const GlRenderer::Quality q = renderer_->quality();
-    const bool same = !redraw_ && !wantShot_ && dw == drawnW_ && dh == drawnH_ && q.scale == drawnScale_ &&
-                      q.msaa == drawnMsaa_ && q.shadows == drawnShadows_;
-    const eng::PictureChange change = same ? eng::pictureChange(*list_, *drawn_) : eng::PictureChange::Other;
-    const auto started = std::chrono::steady_clock::now();
-    const bool soon = started - lastDrawn_ < std::chrono::duration<double>(1.0 / kOnShowMotionRate);
-    if (change == eng::PictureChange::None || (change == eng::PictureChange::OnShowMotion && soon)) {
+    const double started = secondsNow();
+    const eng::PictureChange change = picture_.change(dw, dh, q, started);
+    if (change == eng::PictureChange::None) {
         // The time between the pictures either side of a still spell is no frame's time.
         lastPresent_ = {};
-        pace(list_->frameRateCap > 0 ? list_->frameRateCap : 60);
+        pace(list.frameRateCap > 0 ? list.frameRateCap : 60);
         return;
     }
-    lastDrawn_ = started;
-    renderer_->render(*list_, dw, dh);
+    const bool whole = draw(change, dw, dh);
     if (wantShot_) {
         wantShot_ = false;
         char name[64];
@@ -315,32 +389,32 @@ void Session::render(eng::World& world, double fps) {
             world.log().info("screenshot: " + file.string());
         }
     }
-    SDL_GL_SwapWindow(window_);
+    if (whole) {
+        SDL_GL_SwapWindow(window_);
+    }
     ++presented_;
-    redraw_ = false;
-    drawnW_ = dw;
-    drawnH_ = dh;
-    drawnScale_ = q.scale;
-    drawnMsaa_ = q.msaa;
-    drawnShadows_ = q.shadows;
-    std::swap(list_, drawn_);
+    picture_.nowShown(dw, dh, q, started);
     // Automatic quality follows the frames a player sees; a hidden window's pictures (tests,
     // screenshots, benchmarks) keep the quality they started with.
     const auto presented = std::chrono::steady_clock::now();
     if (!offscreen_ && lastPresent_.time_since_epoch().count() != 0) {
-        const int cap = drawn_->frameRateCap > 0 ? drawn_->frameRateCap : 60;
+        const int cap = picture_.shown().frameRateCap > 0 ? picture_.shown().frameRateCap : 60;
         renderer_->adapt(std::chrono::duration<double>(presented - lastPresent_).count(), 1.0 / cap);
     }
     lastPresent_ = presented;
-    // For the start-up benchmark, which times the whole process to its first presented frame.
-    if (std::getenv("KESTRUNE_EXIT_ON_FIRST_FRAME")) {
-        glFinish();
-        std::_Exit(0);
+    // The first picture is on screen: the start-up benchmark, which times the whole process to
+    // it, ends the run here; else what that picture did not need is made now.
+    if (presented_ == 1) {
+        if (std::getenv("KESTRUNE_EXIT_ON_FIRST_FRAME")) {
+            glFinish();
+            std::_Exit(0);
+        }
+        afterFirstPicture(world);
     }
     // The frame-rate target the game asks for (the level's, within the player's cap), for
     // displays whose swap does not wait for them; a list with no target runs unlimited.
-    if (drawn_->frameRateCap > 0) {
-        pace(drawn_->frameRateCap);
+    if (picture_.shown().frameRateCap > 0) {
+        pace(picture_.shown().frameRateCap);
     }
 }
 
@@ -362,8 +436,15 @@ bool Session::screenshot(const std::filesystem::path& file) {
     int dw = 1280;
     int dh = 720;
     SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    // What was presented may be gone from the buffer read: the picture on screen, drawn again.
-    renderer_->render(*drawn_, dw, dh);
+    // What was presented may be gone from the buffer read: the picture on screen, as kept
+    // beside the window's, or else drawn again.
+    if (keptValid_ && keptW_ == dw && keptH_ == dh) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_);
+        const bool ok = renderer_->writePng(file, dw, dh);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return ok;
+    }
+    renderer_->render(picture_.shown(), dw, dh);
     return renderer_->writePng(file, dw, dh);
 }
 

@@ -2,10 +2,12 @@
 
 #include "engine/game_hooks.hpp"
 #include "engine/time.hpp"
+#include "platform/desktop/screen_picture.hpp"
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 struct SDL_Window;
 union SDL_Event;
 namespace eng {
+enum class PictureChange;
 class Input;
 class GameHooks;
 class World;
@@ -23,6 +26,7 @@ namespace desktop {
 
 class GlRenderer;
 class MixerAudio;
+struct PixelRect;
 
 // The window of a run: SDL video, an OpenGL 3.3 context, sound, and the player's input turned
 // into the engine's input state. What the input means and what a frame shows is the game's:
@@ -34,25 +38,40 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Opens the window (hidden and offscreen when asked); false with a reason when it cannot.
-    bool open(eng::World& world, bool offscreen, bool sound, std::string& why);
+    // Opens the window (hidden and offscreen when asked) at `width` x `height`, a shown one no
+    // larger than the display leaves room for; false with a reason when it cannot.
+    bool open(eng::World& world, bool offscreen, bool sound, std::string& why, int width = 1280,
+              int height = 720);
     // Reads the platform's events into the world's input; false when the player closes the window.
     bool pump(eng::World& world);
     void render(eng::World& world, double fps);
     bool screenshot(const std::filesystem::path& file);
     void setScreenshotDir(std::filesystem::path dir) { shotDir_ = std::move(dir); }
     // The draw list of the last frame drawn (a still frame since draws the same picture).
-    const eng::DrawList& lastFrame() const { return *drawn_; }
+    const eng::DrawList& lastFrame() const { return picture_.shown(); }
     // Pictures presented so far (a still screen presents none after its first).
     std::uint64_t presented() const { return presented_; }
     // The people the last frame drew (those in the picture).
     int unitsDrawn() const;
+    // Pictures drawn only round their people on show, the rest as it was (of presented).
+    std::uint64_t partlyDrawn() const { return partial_; }
+    // How many pictures a second show people on show moving on their own (6 unless told).
+    void setShowcaseRate(double perSecond) { picture_.setShowcaseRate(perSecond); }
+    // Whether a picture where only people on show move is drawn only round them (the default)
+    // or whole; a change draws the picture again.
+    void setPartPictures(bool on) {
+        partPictures_ = on;
+        picture_.invalidate();
+    }
+    // The renderer, for measuring it (null before open()).
+    GlRenderer* renderer() { return renderer_.get(); }
 
 private:
     eng::GameHooks& game_;
-    // The list being built, and the one whose picture is on screen.
-    std::unique_ptr<eng::DrawList> list_;
-    std::unique_ptr<eng::DrawList> drawn_;
+    // The list being built, the one whose picture is on screen, and whether a frame draws.
+    ScreenPicture picture_;
+    // What a picture drawn only round its people on show is drawn from.
+    std::unique_ptr<eng::DrawList> part_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<GlRenderer> renderer_;
@@ -66,6 +85,17 @@ private:
     // still switches in between.
     std::optional<eng::DisplaySettings> applied_;
     void follow(const eng::DisplaySettings& wanted);
+    // Makes what the first picture did not need: the people's shader, the sound effects, the pads.
+    void afterFirstPicture(eng::World& world);
+    // Full screen or back to the window as it was. Where nothing manages windows (a bare X
+    // server) a request for full screen is never carried out, and the window would keep its size
+    // while the game draws for the screen's: there the session moves and sizes it itself.
+    void setFullscreen(bool on);
+    bool managed_ = true;
+    int windowedX_ = 0;
+    int windowedY_ = 0;
+    int windowedW_ = 1280;
+    int windowedH_ = 720;
     // Tells the game the window's size whenever it differs from the last it was told, so that
     // a change that came with no event is followed too.
     void followSize();
@@ -78,17 +108,27 @@ private:
     void rumblePads();
     // Waits out the rest of a frame at `target` frames a second since the last one.
     void pace(int target);
-    // Set when the picture on screen must be drawn again whatever the list (exposed, new quality).
-    bool redraw_ = true;
+    // Draws list_ into the window: whole, or only round its people on show when that is all
+    // that changed since drawn_. False when it is on screen already (no swap wanted).
+    bool draw(eng::PictureChange change, int dw, int dh);
+    // Presents a part of the back buffer alone, where the window system can; empty elsewhere.
+    std::function<void(const PixelRect&)> partPresent_;
+    void findPartPresent();
+    // The kept copy of the picture with people on show: made (w x h) and given the window's
+    // pixels in `what`; copied back to the window; let go.
+    bool keepPicture(int w, int h, PixelRect what);
+    void copyKept(bool toWindow, PixelRect r);
+    void dropKept();
+    unsigned kept_ = 0;
+    unsigned keptColor_ = 0;
+    int keptW_ = -1;
+    int keptH_ = -1;
+    bool keptValid_ = false;
+    std::uint64_t partial_ = 0;
+    bool partPictures_ = true;
     std::uint64_t presented_ = 0;
-    int drawnW_ = -1;
-    int drawnH_ = -1;
-    float drawnScale_ = -1.0f;
-    int drawnMsaa_ = -1;
-    bool drawnShadows_ = false;
     std::chrono::steady_clock::time_point lastSwap_{};
     std::chrono::steady_clock::time_point lastPresent_{};
-    std::chrono::steady_clock::time_point lastDrawn_{};
 };
 
 } // namespace desktop

@@ -1,9 +1,9 @@
 #pragma once
 
 // The patterns of the street's surfaces, worked out per pixel from where on its face a pixel lies,
-// so no texture is loaded or sampled: compiled in front of the box shader's fragment text, which
-// calls surfaceShade. A box's kind of surface rides in its vertex alpha (surfaceAlpha below), so
-// the vertex layout stays as it is.
+// so no texture is loaded or sampled: compiled in front of the box shader's texts, which call
+// surfaceOf (a corner) and surfaceShade (a pixel). A box's kind of surface rides in its vertex
+// alpha (surfaceAlpha below), which a solid box does not otherwise need.
 namespace desktop::shaders {
 
 // The alpha a solid box's vertices carry for surface kind `kind` (eng::Surface as a number, 0
@@ -29,20 +29,26 @@ const vec4 kSurfaceJoints[7] = vec4[7](vec4(0.0, 0.0, 1.0, 0.0), vec4(0.06, 0.14
                                        vec4(0.0, 0.0, 1.0, 0.2), vec4(0.015, 0.025, 0.68, 0.14),
                                        vec4(0.3, 0.0, 0.84, 0.12), vec4(0.07, 0.07, 0.68, 0.1),
                                        vec4(0.015, 0.08, 0.62, 0.22));
+uniform vec3 uEye;
+uniform float uSurfaces; // 0: every surface its plain colour (the lowest picture quality)
 flat out vec4 vCells;
 flat out vec4 vJoints;
+// How much of the pattern shows: far off it fades to its average, so it does not shimmer as the
+// camera moves. Worked out a corner at a time, as the fog is, and carried across the face.
+out float vSurfaceNear;
 // The kind from a vertex's alpha (surfaceAlpha), its numbers handed on to the pixels.
-void surfaceOf(float alpha) {
+void surfaceOf(float alpha, vec3 at) {
     int kind = alpha > 1.5 ? int(clamp(floor(alpha + 0.5) - 1.0, 0.0, 6.0)) : 0;
     vCells = kSurfaceCells[kind];
     vJoints = kSurfaceJoints[kind];
+    vSurfaceNear = clamp(1.5 - length(at - uEye) / 28.0, 0.0, 1.0) * uSurfaces;
 }
 )";
 
 inline constexpr const char* kSurfaceFs = R"(
-uniform float uSurfaces; // 0: every surface its plain colour (the lowest picture quality)
 flat in vec4 vCells;
 flat in vec4 vJoints;
+in float vSurfaceNear;
 // A number in 0..1 for a cell of a face: a handful of operations, cheap on a software GL.
 float surfaceHash(vec2 cell) {
     float p = fract(dot(cell, vec2(0.1031, 5.8783)));
@@ -51,15 +57,13 @@ float surfaceHash(vec2 cell) {
 // How a surface darkens or lightens its colour at a point f (metres) of its face, about 1 on
 // average: brick courses in mortar, asphalt grit, concrete slabs and their joints, ribbed metal,
 // tiles in grout, staggered planks; plain: 1.
-vec3 surfaceShade(vec3 c, vec2 f, float dist) {
+vec3 surfaceShade(vec3 c, vec2 f) {
     vec2 cell = f * vCells.xy;
     cell.x += vCells.z * floor(cell.y);
     vec2 g = fract(cell);
     float shade = 1.0 + vJoints.w * (surfaceHash(cell - g) - 0.5);
     shade = (g.x < vJoints.x || g.y < vJoints.y) ? vJoints.z : shade;
-    // Far off the pattern fades to its average, so it does not shimmer as the camera moves.
-    float k = clamp(1.5 - dist / 28.0, 0.0, 1.0) * uSurfaces;
-    return c * (1.0 + k * (shade - 1.0));
+    return c * (1.0 + vSurfaceNear * (shade - 1.0));
 }
 )";
 

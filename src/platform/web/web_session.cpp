@@ -134,7 +134,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
 
 } // namespace
 
-Session::Session(eng::GameHooks& game) : game_(game), list_(std::make_unique<eng::DrawList>()) {}
+Session::Session(eng::GameHooks& game) : game_(game) {}
 
 Session::~Session() {
     emscripten_html5_remove_all_event_listeners();
@@ -289,7 +289,7 @@ void Session::focus(bool gained) {
 bool Session::frameDue(double nowSeconds) {
     // The level's target within the player's cap, as the last frame asked; the browser's own
     // frames come at the display's rate, whatever that is.
-    return pacer_.due(nowSeconds, list_->frameRateCap);
+    return pacer_.due(nowSeconds, picture_.latest().frameRateCap);
 }
 
 void Session::pump() {
@@ -348,6 +348,7 @@ void Session::follow(const eng::DisplaySettings& wanted) {
             renderer_->choose(wanted.quality);
         }
         lastFrame_ = 0.0; // the frames at the old quality say nothing of the new
+        picture_.invalidate();
     }
     if (applied_ ? applied_->fullscreen != wanted.fullscreen : wanted.fullscreen) {
         // A page goes full screen only from the player's own touch or key: the request waits for
@@ -370,42 +371,54 @@ Session::Picture Session::picture() const {
 }
 
 void Session::render(double fps) {
-    // Automatic quality follows the frames the player sees, timed from the start of one drawn
-    // frame to the next (the browser shows each at its next display frame).
     const double now = emscripten_get_now() / 1000.0;
-    if (lastFrame_ > 0.0) {
-        renderer_->adapt(now - lastFrame_, frameBudget(list_->frameRateCap, pacer_.displayInterval()));
-    }
-    lastFrame_ = now;
     follow(game_.displaySettings());
-    const double before = list_->realSeconds;
-    game_.buildFrame(*list_, fps);
-    if (applied_ && eng::rumbleWanted(*list_, before, *applied_)) {
+    const double before = picture_.latest().realSeconds;
+    eng::DrawList& list = picture_.build();
+    game_.buildFrame(list, fps);
+    if (applied_ && eng::rumbleWanted(list, before, *applied_)) {
         // A short buzz where the device has one; the browser ignores it elsewhere.
         // JavaScript inside: laid out by hand.
         // clang-format off
         EM_ASM({ if (navigator.vibrate) navigator.vibrate(40); });
         // clang-format on
     }
-    renderer_->render(*list_, width_, height_);
-    // The page shows the canvas over its own background: every pixel opaque, whatever blending
-    // left in alpha.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (audio_) {
-        if (++frames_ == 2) {
-            // The effects, after the first frame is on screen (the music came at once).
-            if (auto full = game_.soundBank(true)) {
-                for (const auto& [name, seconds] : full->lengths()) {
-                    world_->audio().setClipLength(name, seconds);
-                }
-                audio_->mixer().setBank(full);
-            }
+    // A canvas not drawn in a frame keeps its picture on the page: a still screen draws nothing.
+    if (picture_.change(width_, height_, renderer_->quality(), now) == eng::PictureChange::None) {
+        lastFrame_ = 0.0; // the time round a still spell is no frame's time
+    } else {
+        // Automatic quality follows the frames the player sees, timed from the start of one
+        // drawn frame to the next (the browser shows each at its next display frame).
+        if (lastFrame_ > 0.0) {
+            renderer_->adapt(now - lastFrame_, frameBudget(list.frameRateCap, pacer_.displayInterval()));
         }
-        audio_->feed();
+        lastFrame_ = now;
+        renderer_->render(list, width_, height_);
+        // The page shows the canvas over its own background: every pixel opaque, whatever
+        // blending left in alpha.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        picture_.nowShown(width_, height_, renderer_->quality(), now);
     }
+    feedSound();
+}
+
+void Session::feedSound() {
+    if (!audio_) {
+        return;
+    }
+    if (++frames_ == 2) {
+        // The effects, after the first frame is on screen (the music came at once).
+        if (auto full = game_.soundBank(true)) {
+            for (const auto& [name, seconds] : full->lengths()) {
+                world_->audio().setClipLength(name, seconds);
+            }
+            audio_->mixer().setBank(full);
+        }
+    }
+    audio_->feed();
 }
 
 } // namespace web

@@ -2,6 +2,7 @@
 
 #include "engine/game_hooks.hpp"
 #include "engine/keycode.hpp"
+#include "platform/desktop/screen_picture.hpp"
 #include "platform/web/frame_pacer.hpp"
 
 #include <memory>
@@ -14,10 +15,6 @@ class GameHooks;
 class World;
 struct DrawList;
 } // namespace eng
-
-namespace desktop {
-class GlRenderer;
-}
 
 namespace web {
 
@@ -42,7 +39,7 @@ public:
     // Follows the window's size and reads the gamepads, once a frame before the game's.
     void pump();
     void render(double fps);
-    const eng::DrawList& lastFrame() const { return *list_; }
+    const eng::DrawList& lastFrame() const { return picture_.latest(); }
     // The picture as the renderer draws it now: street pixels (a fraction of the canvas's),
     // multisampling and the key light's shadows, the device's pixels a CSS pixel and the
     // canvas's own pixels (where the HUD is drawn); for the page's tests.
@@ -64,11 +61,14 @@ public:
 private:
     void followSize();
     void follow(const eng::DisplaySettings& wanted);
+    // Tops up the sound's queue once a frame; the effects' bank comes after the first frame.
+    void feedSound();
 
     eng::GameHooks& game_;
     eng::World* world_ = nullptr;
     std::string canvas_;
-    std::unique_ptr<eng::DrawList> list_;
+    // The list being built, the one on the canvas, and whether a frame draws.
+    desktop::ScreenPicture picture_;
     std::unique_ptr<desktop::GlRenderer> renderer_;
     std::string rendererName_; // the GPU's, where the browser tells it
     std::optional<eng::DisplaySettings> applied_;

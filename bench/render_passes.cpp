@@ -1,0 +1,241 @@
+// Where the render benchmark's frame goes: the same level 5 frame at 1280 x 720 with the crowd
+// in, each pass of the renderer finished and timed on its own (glFinish between passes, so the
+// sum is a little over the frame run straight through, which is timed too). Not a benchmark of
+// the library's: a tool, run by hand, e.g.
+//   LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen build-ci/bench/render_passes [frames] [step]
+// where `step` is the automatic ladder's rung to hold (0 the best).
+#include "app/game.hpp"
+#include "app/game_port.hpp"
+#include "brawler/health_system.hpp"
+#include "brawler/wave_mechanics.hpp"
+#include "combat/fighter_controller.hpp"
+#include "engine/draw_list.hpp"
+#include "level/level_play_manager.hpp"
+#include "platform/desktop/gl_renderer.hpp"
+#include "platform/desktop/session.hpp"
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <epoxy/gl.h>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Processor time of each of the process's threads so far, ns (the first field of schedstat):
+// what the drawing threads spent on a pass, whatever else the machine is doing.
+std::map<int, double> threadTimes() {
+    std::map<int, double> out;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (FILE* f = std::fopen((task.path() / "schedstat").c_str(), "r")) {
+            double ns = 0.0;
+            if (std::fscanf(f, "%lf", &ns) == 1) {
+                out[std::atoi(task.path().filename().c_str())] = ns;
+            }
+            std::fclose(f);
+        }
+    }
+    return out;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) {
+        return 0.0;
+    }
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+class Hooks final : public app::GamePort {
+public:
+    explicit Hooks(eng::World& world) : app::GamePort(world) {}
+    void buildFrame(eng::DrawList& out, double fps) override {
+        app::GamePort::buildFrame(out, fps);
+        out.frameRateCap = 0;
+        listed = out.units.size();
+        if (leaveOutUnits) {
+            out.units.clear();
+        }
+    }
+    std::size_t listed = 0;
+    bool leaveOutUnits = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 120;
+    const int step = argc > 2 ? std::atoi(argv[2]) : 0;
+    const bool people = !(argc > 3 && std::string(argv[3]) == "street");
+    app::GameConfig config;
+    config.dataDir =
+        std::filesystem::temp_directory_path() / ("kestrune-passes-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(config.dataDir);
+    app::Game game(config);
+    Hooks hooks(game.world());
+    desktop::Session window(hooks);
+    std::string why;
+    if (!window.open(game.world(), true, false, why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
+    SDL_GL_SetSwapInterval(0);
+    game.boot();
+    game.runFrame();
+    game.world().loadScene("5");
+    game.runFrame();
+    if (auto* waves = game.world().findOfType<WaveMechanics>()) {
+        for (int i = 0; i < static_cast<int>(waves->EnemyWaves.size()); ++i) {
+            waves->StartWave(i);
+        }
+    }
+    auto keepFighting = [&game] {
+        eng::World& w = game.world();
+        if (auto* fighter = w.findOfType<PlayerCombat>()) {
+            if (auto* hp = fighter->object().get<HealthSystem>()) {
+                hp->CurrentHp = hp->MaxHp;
+            }
+        }
+        if (auto* gm = w.findOfType<LevelPlay>()) {
+            gm->levelTime = std::max(gm->levelTime, 100);
+        }
+    };
+    desktop::GlRenderer* r = window.renderer();
+    const auto ladder =
+        desktop::GlRenderer::qualityLadder(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    r->setQuality(ladder[static_cast<std::size_t>(std::clamp(step, 0, static_cast<int>(ladder.size()) - 1))]);
+    // Warmed up as the benchmark is, drawing every tenth frame only to see who is in the picture.
+    int i = 0;
+    for (; i < 6000; ++i) {
+        game.runFrame();
+        keepFighting();
+        if (i % 10 == 0) {
+            window.render(game.world(), 60.0);
+            if (i >= 300 && window.unitsDrawn() == static_cast<int>(hooks.listed)) {
+                break;
+            }
+        }
+    }
+    hooks.leaveOutUnits = !people;
+    std::map<std::string, std::vector<double>> passes;
+    bool counting = false;
+    std::vector<std::string> order;
+    std::vector<double> straight;
+    std::vector<double> probedTotal;
+    Clock::time_point mark;
+    std::map<std::string, std::vector<double>> handed;
+    // Triangles handed to the rasteriser and samples that passed the depth test, each pass.
+    std::map<std::string, std::vector<double>> triangles;
+    std::map<std::string, std::vector<double>> samples;
+    GLuint queries[2] = {0, 0};
+    glGenQueries(2, queries);
+    auto beginQueries = [&] {
+        glBeginQuery(GL_PRIMITIVES_GENERATED, queries[0]);
+        glBeginQuery(GL_SAMPLES_PASSED, queries[1]);
+    };
+    auto endQueries = [&](const std::string& name) {
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 t = 0;
+        GLuint64 px = 0;
+        glGetQueryObjectui64v(queries[0], GL_QUERY_RESULT, &t);
+        glGetQueryObjectui64v(queries[1], GL_QUERY_RESULT, &px);
+        triangles[name].push_back(static_cast<double>(t));
+        samples[name].push_back(static_cast<double>(px) / (1280.0 * 720.0));
+    };
+    // Processor time of the main thread and of the GL's drawing threads, each pass.
+    std::map<std::string, std::vector<double>> mainCpu;
+    std::map<std::string, std::vector<double>> fillCpu;
+    const int self = ::getpid();
+    std::map<int, double> lastTimes;
+    auto cpuSplit = [&](const std::string& name) {
+        const std::map<int, double> now = threadTimes();
+        double mine = 0.0;
+        double theirs = 0.0;
+        for (const auto& [tid, ns] : now) {
+            const auto was = lastTimes.find(tid);
+            const double d = (ns - (was == lastTimes.end() ? ns : was->second)) * 1e-6;
+            (tid == self ? mine : theirs) += d;
+        }
+        mainCpu[name].push_back(mine);
+        fillCpu[name].push_back(theirs);
+        lastTimes = now;
+    };
+    auto probe = [&](const char* name) {
+        const auto before = Clock::now();
+        glFinish();
+        cpuSplit(name);
+        if (counting) {
+            endQueries(name);
+            beginQueries();
+        }
+        const auto now = Clock::now();
+        auto& v = passes[name];
+        if (v.empty()) {
+            order.push_back(name);
+        }
+        v.push_back(ms(now - mark));
+        handed[name].push_back(ms(before - mark));
+        mark = now;
+    };
+    for (int f = 0; f < frames; ++f) {
+        game.runFrame();
+        keepFighting();
+        const bool probed = f % 2 == 1;
+        counting = probed && f % 4 == 3;
+        if (counting) {
+            beginQueries();
+        }
+        r->setPassProbe(probed ? std::function<void(const char*)>(probe) : nullptr);
+        if (probed) {
+            lastTimes = threadTimes();
+        }
+        const auto start = Clock::now();
+        mark = start;
+        window.render(game.world(), 60.0);
+        glFinish();
+        const auto end = Clock::now();
+        if (counting) {
+            endQueries("swap");
+        }
+        if (probed) {
+            cpuSplit("swap");
+            passes["swap"].push_back(ms(end - mark));
+            handed["swap"].push_back(0.0);
+            probedTotal.push_back(ms(end - start));
+        } else {
+            straight.push_back(ms(end - start));
+        }
+    }
+    order.push_back("swap");
+    std::printf("warm-up %d frames, %d of %zu people drawn, step %d (scale %.2f shadows %d bloom %d)\n", i,
+                window.unitsDrawn(), hooks.listed, step, static_cast<double>(r->quality().scale),
+                r->quality().shadows ? 1 : 0, r->quality().bloom ? 1 : 0);
+    std::printf("frame straight through: %.2f ms median; passes finished one by one: %.2f ms\n",
+                median(straight), median(probedTotal));
+    std::printf("  %-24s %9s %9s %10s %8s %9s %9s\n", "pass", "finished", "handed", "triangles", "screens",
+                "main cpu", "fill cpu");
+    for (const std::string& name : order) {
+        std::printf("  %-24s %6.2f ms %6.2f ms %10.0f %8.2f %6.2f ms %6.2f ms\n", name.c_str(),
+                    median(passes[name]), median(handed[name]), median(triangles[name]),
+                    median(samples[name]), median(mainCpu[name]), median(fillCpu[name]));
+    }
+    if (const char* shot = std::getenv("KESTRUNE_BENCH_SHOT")) {
+        r->setPassProbe(nullptr);
+        window.screenshot(shot);
+    }
+    std::filesystem::remove_all(config.dataDir);
+    return 0;
+}
