@@ -1,7 +1,9 @@
 #include "app/draw_list_builder.hpp"
 
+#include "app/foreground.hpp"
 #include "app/hud_style.hpp"
 #include "app/street_dressing.hpp"
+#include "app/street_shapes.hpp"
 #include "app/telegraph_marks.hpp"
 #include "brawler/camera_shake.hpp"
 #include "brawler/health_system.hpp"
@@ -125,10 +127,12 @@ void DrawListBuilder::addBox(const Model& m, int level, eng::DrawList& out) {
         }
         if (name == "street") {
             p.color = {d.ground.x, d.ground.y, d.ground.z, 1.0f};
+            p.surface = street::groundSurface(d.props);
             streetFrom_ = p.center.x - p.size.x * 0.5f + 20.0f;
             streetTo_ = p.center.x + p.size.x * 0.5f - 20.0f;
         } else if (name == "kerb" || name == "startwall" || name == "endwall") {
             p.color = {d.kerb.x, d.kerb.y, d.kerb.z, p.color.w};
+            p.surface = name == "kerb" ? eng::Surface::Concrete : street::wallSurface(d.props);
         }
     }
     out.props.push_back(p);
@@ -156,6 +160,9 @@ void DrawListBuilder::build(const eng::World& world, eng::DrawList& out, double 
     addBodies(world, out);
     if (street_) {
         dressStreet(level_, streetFrom_, streetTo_, out.camera.eye, realNow_, out);
+        // Its own seed apart from the street's arrangement behind, so the two do not line up.
+        addForeground(content::districtFor(level_), content::streetSeed(level_) ^ 0x9e3779b9u, out.camera,
+                      realNow_, keptClearOf(out), out);
     } else {
         // The menus stand in front of a street at night, its ground under the showcase.
         dressStreet(kMenuStreet, -14.0f, 14.0f, out.camera.eye, realNow_, out);
@@ -164,6 +171,7 @@ void DrawListBuilder::build(const eng::World& world, eng::DrawList& out, double 
         ground.center = {0.0f, -0.5f, -2.0f};
         ground.size = {60.0f, 1.0f, 14.0f};
         ground.color = {d.ground.x, d.ground.y, d.ground.z, 1.0f};
+        ground.surface = street::groundSurface(d.props);
         out.props.push_back(ground);
         out.scene.rain = 0.0f;
         // Hazed back, so the street sets a mood and the buttons stay the thing to read.

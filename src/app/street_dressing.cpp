@@ -24,10 +24,13 @@ void facade(eng::DrawList& out, const content::District& d, Dice& dice, float x,
     const eng::Vec3 wall = d.facades[static_cast<std::size_t>(dice.next() * 2.99f)];
     const float z = -7.5f;
     add(out, eng::PropKind::Facade, {x, h * 0.5f, z}, {width, h, 3.0f}, rgba(wall));
+    street::made(out, street::wallSurface(d.props));
     // A cornice and a door with a sign over it.
     add(out, eng::PropKind::Box, {x, h + 0.15f, z + 0.1f}, {width + 0.3f, 0.3f, 3.3f}, rgba(wall * 0.7f));
+    street::made(out, eng::Surface::Concrete);
     const float door = x + dice.range(-width * 0.3f, width * 0.3f);
     add(out, eng::PropKind::Box, {door, 1.2f, z + 1.52f}, {1.2f, 2.4f, 0.06f}, rgba(wall * 0.35f));
+    street::made(out, eng::Surface::Wood);
     const eng::Vec3 signs[] = {
         {1.0f, 0.25f, 0.5f}, {0.2f, 0.85f, 1.0f}, {1.0f, 0.8f, 0.2f}, {0.4f, 1.0f, 0.4f}};
     const eng::Vec3 sign = signs[static_cast<std::size_t>(dice.next() * 3.99f)];
@@ -77,6 +80,7 @@ void districtProps(eng::DrawList& out, const content::District& d, Dice& dice, f
     switch (d.props) {
     case PropStyle::Stalls: // a market stall under a striped awning
         add(out, eng::PropKind::Box, {x, 0.5f, z}, {2.4f, 1.0f, 1.0f}, {0.5f, 0.35f, 0.2f, 1.0f});
+        street::made(out, eng::Surface::Wood);
         add(out, eng::PropKind::Box, {x, 2.3f, z + 0.2f}, {2.8f, 0.12f, 1.6f}, rgba(c));
         add(out, eng::PropKind::Box, {x - 1.3f, 1.2f, z + 0.7f}, {0.08f, 2.4f, 0.08f},
             {0.3f, 0.3f, 0.3f, 1.0f});
@@ -87,6 +91,7 @@ void districtProps(eng::DrawList& out, const content::District& d, Dice& dice, f
         break;
     case PropStyle::Cargo: // a shipping container and a bollard
         add(out, eng::PropKind::Box, {x, 1.3f, z - 0.6f}, {6.0f, 2.6f, 2.4f}, rgba(c * 0.8f));
+        street::made(out, eng::Surface::Metal);
         for (float rib = -2.7f; rib <= 2.75f; rib += 0.6f) {
             add(out, eng::PropKind::Box, {x + rib, 1.3f, z + 0.62f}, {0.08f, 2.5f, 0.05f}, rgba(c * 0.6f));
         }
@@ -107,6 +112,7 @@ void districtProps(eng::DrawList& out, const content::District& d, Dice& dice, f
         break;
     case PropStyle::Tunnel: // concrete pillars and a wire fence
         add(out, eng::PropKind::Box, {x, 3.0f, z - 1.2f}, {0.9f, 6.0f, 0.9f}, {0.42f, 0.41f, 0.38f, 1.0f});
+        street::made(out, eng::Surface::Concrete);
         add(out, eng::PropKind::Box, {x + 2.5f, 1.0f, z}, {4.0f, 2.0f, 0.04f}, {0.5f, 0.5f, 0.5f, 0.5f});
         add(out, eng::PropKind::Box, {x + 2.5f, 2.0f, z}, {4.0f, 0.06f, 0.06f}, {0.4f, 0.4f, 0.4f, 1.0f});
         add(out, eng::PropKind::Box, {x - 1.6f, 0.5f, z + 0.3f}, {0.8f, 1.0f, 0.8f},
@@ -114,9 +120,11 @@ void districtProps(eng::DrawList& out, const content::District& d, Dice& dice, f
         break;
     case PropStyle::Roof: // air-conditioning boxes, a chimney and a railing
         add(out, eng::PropKind::Box, {x, 0.6f, z}, {1.6f, 1.2f, 1.2f}, {0.6f, 0.62f, 0.64f, 1.0f});
+        street::made(out, eng::Surface::Metal);
         add(out, eng::PropKind::Box, {x, 1.25f, z}, {1.0f, 0.1f, 1.0f}, {0.3f, 0.3f, 0.32f, 1.0f});
         add(out, eng::PropKind::Box, {x + 2.6f, 1.6f, z - 1.2f}, {0.7f, 3.2f, 0.7f},
             {0.5f, 0.3f, 0.25f, 1.0f});
+        street::made(out, eng::Surface::Brick);
         add(out, eng::PropKind::Box, {x + 1.0f, 1.0f, z + 0.9f}, {5.0f, 0.06f, 0.06f},
             {0.3f, 0.3f, 0.35f, 1.0f});
         break;

@@ -34,4 +34,9 @@ inline void box(eng::DrawList& out, eng::Vec3 center, eng::Vec3 size, eng::Vec4 
     add(out, eng::PropKind::Box, center, size, color);
 }
 
+// The last prop added is made of `surface`.
+inline void made(eng::DrawList& out, eng::Surface surface) {
+    out.props.back().surface = surface;
+}
+
 } // namespace app::street

@@ -13,6 +13,11 @@ struct FacadeHeights {
 };
 FacadeHeights facadeHeights(content::PropStyle style);
 
+// What a district's street is paved with (the market's paving, the docks' and the platform's
+// concrete, asphalt downtown and on the roofs), and what its walls are built of.
+eng::Surface groundSurface(content::PropStyle style);
+eng::Surface wallSurface(content::PropStyle style);
+
 // The district's own shapes between x = lo and hi behind and above the fight: the docks' water,
 // quay, container stacks and cranes; the market's lantern strings; downtown's puddles that
 // mirror the signs; the subway's tiled wall, pillars, platform edge and a train that passes; the

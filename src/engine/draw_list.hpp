@@ -78,7 +78,13 @@ struct DrawUnit {
     bool operator==(const DrawUnit&) const = default;
 };
 
-enum class PropKind { Box, Crate, Weapon, Pieces, Facade, Window, Lamp, Glow, Skyline };
+// Foreground: a piece between the camera and the fight (a post, a railing, rain close by), drawn
+// see-through after the people so it never hides them.
+enum class PropKind { Box, Crate, Weapon, Pieces, Facade, Window, Lamp, Glow, Skyline, Foreground };
+
+// What a solid prop is made of, which the renderer draws as a pattern over its colour: courses of
+// brick, grained asphalt, slabs of concrete, ribbed metal, tiles, planks. Plain: one colour.
+enum class Surface { Plain, Brick, Asphalt, Concrete, Metal, Tile, Wood };
 
 struct DrawProp {
     PropKind kind = PropKind::Box;
@@ -90,6 +96,7 @@ struct DrawProp {
     int heldBy = -1;
     // Light it gives off (signs, lit windows, lamp heads), added after shading.
     Vec3 glow{0.0f};
+    Surface surface = Surface::Plain;
 
     bool operator==(const DrawProp&) const = default;
 };

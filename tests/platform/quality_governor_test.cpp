@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,6 +149,24 @@ TEST(QualityGovernor, BloomIsAnExtraTheLowestStepGoesWithout) {
     }
     EXPECT_FALSE(desktop::GlRenderer::automaticQuality("llvmpipe", "low").bloom);
     EXPECT_TRUE(desktop::GlRenderer::automaticQuality("llvmpipe", "high").bloom);
+}
+
+TEST(QualityGovernor, TheForegroundAndTheSurfacesAreExtrasTheLowestStepGoesWithout) {
+    using Quality = desktop::GlRenderer::Quality;
+    const std::pair<const char*, bool Quality::*> extras[] = {{"foreground", &Quality::foreground},
+                                                              {"surfaces", &Quality::surfaces}};
+    for (const auto& [extra, on] : extras) {
+        for (const char* name : {"llvmpipe (LLVM 15.0.7, 256 bits)", "AMD Radeon"}) {
+            const auto steps = desktop::GlRenderer::qualityLadder(name);
+            EXPECT_TRUE(steps.front().*on) << extra << " " << name;
+            EXPECT_FALSE(steps.back().*on) << extra << " " << name;
+            for (std::size_t i = 1; i < steps.size(); ++i) {
+                EXPECT_TRUE(steps[i - 1].*on || !(steps[i].*on)) << extra << " " << name << " step " << i;
+            }
+        }
+        EXPECT_FALSE(desktop::GlRenderer::automaticQuality("llvmpipe", "low").*on) << extra;
+        EXPECT_TRUE(desktop::GlRenderer::automaticQuality("llvmpipe", "high").*on) << extra;
+    }
 }
 
 } // namespace

@@ -76,15 +76,19 @@ public:
     using app::GamePort::GamePort;
     void buildFrame(eng::DrawList& out, double fps) override {
         app::GamePort::buildFrame(out, fps);
-        out.props.clear();
-        out.scene = eng::DrawScene{};
-        out.background = eng::DrawList{}.background;
+        if (!keepStreet) {
+            out.props.clear();
+            out.scene = eng::DrawScene{};
+            out.background = eng::DrawList{}.background;
+        }
         if (dress) {
             dress(out);
         }
     }
     // What the picture gets on the plain backdrop instead of the street, if anything.
     std::function<void(eng::DrawList&)> dress;
+    // The street kept as dressed, for `dress` to take things out of.
+    bool keepStreet = false;
 };
 
 // Renders the scene after `frames` frames offscreen (after a touch when `touched`) and reads the
@@ -92,7 +96,7 @@ public:
 std::optional<Picture> shoot(const char* scene, int frames, bool touched = false,
                              const std::function<void(app::Game&)>& before = {}, bool plain = false,
                              const std::function<void(eng::DrawList&)>& dress = {}, int width = 1280,
-                             int height = 720) {
+                             int height = 720, bool keepStreet = false) {
     const auto dir = std::filesystem::temp_directory_path() / ("kestrune-shot-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     app::GameConfig config;
@@ -101,6 +105,7 @@ std::optional<Picture> shoot(const char* scene, int frames, bool touched = false
     app::GamePort port(game.world());
     PlainHooks plainHooks(game.world());
     plainHooks.dress = dress;
+    plainHooks.keepStreet = keepStreet;
     desktop::Session window(plain ? static_cast<eng::GameHooks&>(plainHooks) : port);
     std::string why;
     if (!window.open(game.world(), true, false, why, width, height)) {
@@ -274,4 +279,36 @@ TEST(Screenshot, ABoxShowsTheSameFromEitherHandOfItsPlacement) {
     EXPECT_GT(filled[0], 1000u) << "the box is not in the picture";
     EXPECT_NEAR(static_cast<double>(filled[1]), static_cast<double>(filled[0]),
                 0.02 * static_cast<double>(filled[0]));
+}
+
+TEST(Screenshot, EveryDistrictsGroundAndWallsShowTheirSurfaceNotOneColour) {
+    // The street alone: no people, effects, canvas, foreground or pools of light over it, so
+    // what varies in a patch of ground or wall is the surface's own pattern.
+    const auto streetAlone = [](eng::DrawList& out) {
+        out.units.clear();
+        out.effects.clear();
+        out.ui.clear();
+        std::erase_if(out.props, [](const eng::DrawProp& p) {
+            return p.kind == eng::PropKind::Foreground || p.kind == eng::PropKind::Glow;
+        });
+    };
+    for (const char* level : {"1", "5", "9", "13", "17"}) {
+        auto p = shoot(level, 2, false, {}, true, streetAlone, 1280, 720, true);
+        ASSERT_TRUE(p);
+        // The ground in front of the fight, and the wall at the street's start on the left: how
+        // much a pixel varies there against how bright the patch is. Drawn in one colour they
+        // measure 0 and under 0.055 (the light and the haze vary a little over a wall).
+        struct Patch {
+            const char* what;
+            std::array<double, 4> area;
+            double least;
+        };
+        for (const Patch& patch :
+             {Patch{"ground", {0.3, 0.82, 0.7, 0.97}, 0.03}, Patch{"wall", {0.03, 0.35, 0.12, 0.55}, 0.08}}) {
+            const auto& a = patch.area;
+            const auto [mean, spread] = p->region(a[0], a[1], a[2], a[3]);
+            EXPECT_GT(spread / std::max(mean, 1.0), patch.least)
+                << "the " << patch.what << " of level " << level;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // (the desktop) and as GLSL ES 3.00 (WebGL 2), with the preludes the renderer puts in front.
 #include "platform/desktop/gl_shaders.hpp"
 #include "platform/desktop/shader_prelude.hpp"
+#include "platform/desktop/surface_shader.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,9 +20,12 @@ struct Pair {
     const char* name;
     const char* vs;
     const char* fs;
+    // What the renderer compiles in front of the vertex and the fragment text.
+    const char* vsFront = "";
+    const char* fsFront = "";
 };
 
-const Pair kPairs[] = {{"mesh", kMeshVs, kMeshFs},
+const Pair kPairs[] = {{"mesh", kMeshVs, kMeshFs, kSurfaceVs, kSurfaceFs},
                        {"skin", kSkinVs, kSkinFs},
                        {"shadow", kSkinVs, kShadowFs},
                        {"ui", kUiVs, kUiFs},
@@ -42,8 +46,8 @@ TEST_P(ShaderPrelude, EveryPairCompilesAndLinks) {
     for (const Pair& p : kPairs) {
         const fs::path vs = dir / (std::string(p.name) + ".vert");
         const fs::path frag = dir / (std::string(p.name) + ".frag");
-        std::ofstream(vs) << GetParam() << p.vs << '\n';
-        std::ofstream(frag) << GetParam() << p.fs << '\n';
+        std::ofstream(vs) << GetParam() << p.vsFront << p.vs << '\n';
+        std::ofstream(frag) << GetParam() << p.fsFront << p.fs << '\n';
         // Our own file names in our own folder: nothing from outside reaches the command.
         const std::string cmd = "glslangValidator -l '" + vs.string() + "' '" + frag.string() + "' >'" +
                                 (dir / "log").string() + "' 2>&1";

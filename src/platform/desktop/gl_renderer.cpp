@@ -6,6 +6,7 @@
 #include "platform/desktop/gl_api.hpp"
 #include "platform/desktop/gl_shaders.hpp"
 #include "platform/desktop/icons.hpp"
+#include "platform/desktop/surface_shader.hpp"
 #include "platform/desktop/text_cache.hpp"
 #include "platform/desktop/view_cull.hpp"
 
@@ -30,16 +31,17 @@ namespace {
 
 using namespace shaders;
 
-unsigned compile(GLenum kind, const char* src, std::string& why) {
+// `front` is a text of functions the shader calls, compiled after the prelude and before `src`.
+unsigned compile(GLenum kind, const char* src, std::string& why, const char* front = "") {
     const GLuint s = glCreateShader(kind);
     // A text that still names its own version gives way to the platform's prelude.
     std::string_view body(src);
     if (body.rfind("#version", 0) == 0) {
         body.remove_prefix(std::min(body.find('\n'), body.size()));
     }
-    const char* parts[] = {kPrelude, body.data()};
-    const GLint lengths[] = {-1, static_cast<GLint>(body.size())};
-    glShaderSource(s, 2, parts, lengths);
+    const char* parts[] = {kPrelude, front, body.data()};
+    const GLint lengths[] = {-1, -1, static_cast<GLint>(body.size())};
+    glShaderSource(s, 3, parts, lengths);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -53,9 +55,10 @@ unsigned compile(GLenum kind, const char* src, std::string& why) {
     return s;
 }
 
-unsigned link(const char* vs, const char* fs, std::string& why) {
-    const unsigned v = compile(GL_VERTEX_SHADER, vs, why);
-    const unsigned f = v ? compile(GL_FRAGMENT_SHADER, fs, why) : 0;
+unsigned link(const char* vs, const char* fs, std::string& why, const char* vsFront = "",
+              const char* fsFront = "") {
+    const unsigned v = compile(GL_VERTEX_SHADER, vs, why, vsFront);
+    const unsigned f = v ? compile(GL_FRAGMENT_SHADER, fs, why, fsFront) : 0;
     if (!v || !f) {
         return 0;
     }
@@ -127,7 +130,7 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::init(std::string& why) {
-    meshProgram_ = link(kMeshVs, kMeshFs, why);
+    meshProgram_ = link(kMeshVs, kMeshFs, why, kSurfaceVs, kSurfaceFs);
     uiProgram_ = meshProgram_ ? link(kUiVs, kUiFs, why) : 0;
     // The people's shaders wait for the first picture with people in it (see prepareBodies).
     fillProgram_ = uiProgram_ ? link(kUiVs, kFillFs, why) : 0;
@@ -148,6 +151,10 @@ bool GlRenderer::init(std::string& why) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
     glBindVertexArray(quadVao_);
@@ -207,11 +214,13 @@ void GlRenderer::drawProps(const eng::DrawList& list) {
             crate(m);
         } else if (m.kind == eng::PropKind::Pieces) {
             pieces(m);
-        } else if (m.kind == eng::PropKind::Glow) {
-            continue; // light pools go on after the solid world
+        } else if (m.kind == eng::PropKind::Glow || m.kind == eng::PropKind::Foreground) {
+            continue; // light pools and the foreground go on after the people
         } else if (m.kind != eng::PropKind::Weapon) {
             glow(m.glow);
+            surface_ = static_cast<int>(m.surface);
             box(viewProj_, m.center, m.size, m.color);
+            surface_ = 0;
             glow({0.0f, 0.0f, 0.0f});
         } else if (m.heldBy >= 0 && static_cast<std::size_t>(m.heldBy) < list.units.size()) {
             // In a hand it rides the hand bone, the grip in the fist and the head forward of it.
@@ -298,8 +307,11 @@ void GlRenderer::drawWorld(const eng::DrawList& list, float aspect) {
     drawEffects(list);
     drawRain(list);
     flushBoxes(false);
-    glDepthMask(GL_TRUE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (quality_.foreground) {
+        drawForeground(list);
+    }
+    glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     pass("lights, effects, rain");
 }
@@ -320,7 +332,8 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
     const int tw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * rs)));
     const int th = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * rs)));
     if (own && !target(tw, th, samples)) {
-        quality_ = {1.0f, 0, quality_.shadows, quality_.bloom};
+        quality_.scale = 1.0f;
+        quality_.msaa = 0;
     }
     const bool offscreen = own && fbo_ != 0;
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? fbo_ : 0);

@@ -61,6 +61,10 @@ public:
         bool shadows = true;
         // The glow of signs, lamps and blows spilling past their edges.
         bool bloom = true;
+        // The pieces between the camera and the fight (posts, railings, rain close by).
+        bool foreground = true;
+        // The patterns of the surfaces (brick, asphalt, concrete, metal, tiles, wood).
+        bool surfaces = true;
         friend bool operator==(const Quality&, const Quality&) = default;
     };
     static Quality automaticQuality(std::string_view renderer, const char* asked);
@@ -110,10 +114,10 @@ private:
     void drawBox(const eng::Mat4& viewProj, const eng::Mat4& model, eng::Vec4 color);
     // A flat four-cornered piece lying on the ground, lit from above, batched with the boxes.
     void groundQuad(const std::array<eng::Vec3, 4>& corners, eng::Vec4 color);
-    // A box face's colour under the scene's light (and the glow set), and that colour at a
-    // place in the scene's fog.
+    // A box face's colour under the scene's light (and the glow set), and how much of the
+    // scene's fog lies over a place.
     eng::Vec3 light(eng::Vec3 normal, eng::Vec4 color) const;
-    eng::Vec3 fogged(eng::Vec3 at, eng::Vec3 lit) const;
+    float fogAt(eng::Vec3 at) const;
     // Into how many pieces across and along a face of those sides is cut for its fog.
     std::pair<int, int> fogPieces(eng::Vec3 center, float across, float along) const;
     void sceneUniforms(unsigned program, const eng::DrawScene& scene);
@@ -130,6 +134,8 @@ private:
     void streaks(const eng::DrawEffect& fx);
     void debris(const eng::DrawEffect& fx);
     void drawRain(const eng::DrawList& list);
+    // The foreground's see-through pieces, over the people, blended and not hiding what is behind.
+    void drawForeground(const eng::DrawList& list);
     void drawSky(const eng::DrawList& list);
     // Starts drawing canvas quads in window pixels of `width` x `height`.
     void beginCanvas(float width, float height);
@@ -185,6 +191,8 @@ private:
     std::vector<float> batch_;
     std::vector<float> clear_;
     eng::Vec3 glow_{0.0f};
+    // The surface kind (eng::Surface as a number) of the solid boxes being placed.
+    int surface_ = 0;
     eng::Vec3 eye_{0.0f};
     eng::DrawScene scene_;
     Quality quality_;

@@ -2,6 +2,7 @@
 #include "platform/desktop/gl_api.hpp"
 #include "platform/desktop/gl_renderer.hpp"
 #include "platform/desktop/gl_shaders.hpp"
+#include "platform/desktop/surface_shader.hpp"
 #include "platform/desktop/view_cull.hpp"
 
 #include <algorithm>
@@ -20,6 +21,19 @@ namespace desktop {
 
 using namespace shaders;
 
+namespace {
+
+// One corner of a face with normal `n` into a batch: the pattern of a surface is laid out on the
+// face's own two axes in metres, so a wall's brick and the ground's grit hold still in the world.
+void corner(std::vector<float>& into, eng::Vec3 q, eng::Vec3 n, eng::Vec3 lit, float alpha, float fog) {
+    const eng::Vec3 a = glm::abs(n);
+    const eng::Vec2 f =
+        a.y > 0.5f ? eng::Vec2{q.x, q.z} : (a.z > a.x ? eng::Vec2{q.x, q.y} : eng::Vec2{q.z, q.y});
+    into.insert(into.end(), {q.x, q.y, q.z, lit.x, lit.y, lit.z, alpha, fog, f.x, f.y});
+}
+
+} // namespace
+
 eng::Vec3 GlRenderer::light(eng::Vec3 normal, eng::Vec4 color) const {
     // A box's faces are flat: their light is the same all over a face.
     const eng::Vec3 l = glm::normalize(eng::Vec3{-0.35f, 0.8f, 0.6f});
@@ -27,10 +41,9 @@ eng::Vec3 GlRenderer::light(eng::Vec3 normal, eng::Vec4 color) const {
     return eng::Vec3(color) * (scene_.ambient + 0.65f * diffuse * scene_.light) + glow_;
 }
 
-eng::Vec3 GlRenderer::fogged(eng::Vec3 at, eng::Vec3 lit) const {
-    const float fog = std::clamp((glm::length(at - eye_) - scene_.fogStart) / std::max(1.0f, scene_.fogRange),
-                                 0.0f, scene_.fogMax);
-    return glm::mix(lit, scene_.fog, fog);
+float GlRenderer::fogAt(eng::Vec3 at) const {
+    return std::clamp((glm::length(at - eye_) - scene_.fogStart) / std::max(1.0f, scene_.fogRange), 0.0f,
+                      scene_.fogMax);
 }
 
 std::pair<int, int> GlRenderer::fogPieces(eng::Vec3 center, float across, float along) const {
@@ -62,6 +75,8 @@ void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng:
     // triangle still faces out, so the solid boxes can have their far sides culled.
     const bool mirrored = det < 0.0f;
     std::vector<float>& into = color.w >= 1.0f ? batch_ : clear_;
+    // A see-through box is always plain: its alpha is its own.
+    const float alpha = color.w >= 1.0f ? surfaceAlpha(surface_) : color.w;
     for (std::size_t face = 0; face < 6; ++face) {
         std::array<eng::Vec3, 4> p;
         for (std::size_t corner = 0; corner < 4; ++corner) {
@@ -86,8 +101,7 @@ void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng:
         for (int j = 0; j < along; ++j) {
             for (int i = 0; i < across; ++i) {
                 for (const eng::Vec3& q : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}) {
-                    const eng::Vec3 c = fogged(q, lit);
-                    into.insert(into.end(), {q.x, q.y, q.z, c.x, c.y, c.z, color.w});
+                    corner(into, q, n, lit, alpha, fogAt(q));
                 }
             }
         }
@@ -113,8 +127,7 @@ void GlRenderer::groundQuad(const std::array<eng::Vec3, 4>& corners, eng::Vec4 c
     const eng::Vec3 lit = light(eng::kUp, color);
     for (int i = 0; i < 4; ++i) {
         const eng::Vec3& p = corners[static_cast<std::size_t>(up ? i : 3 - i)];
-        const eng::Vec3 c = fogged(p, lit);
-        into.insert(into.end(), {p.x, p.y, p.z, c.x, c.y, c.z, color.w});
+        corner(into, p, eng::kUp, lit, color.w, fogAt(p));
     }
 }
 
@@ -125,6 +138,9 @@ void GlRenderer::drawBatch(std::vector<float>& v) {
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE,
                        glm::value_ptr(viewProj_));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uEye"), 1, glm::value_ptr(eye_));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uFogColor"), 1, glm::value_ptr(scene_.fog));
+    glUniform1f(glGetUniformLocation(meshProgram_, "uSurfaces"), quality_.surfaces ? 1.0f : 0.0f);
     glBindVertexArray(cubeVao_);
     glBindBuffer(GL_ARRAY_BUFFER, cubeVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),

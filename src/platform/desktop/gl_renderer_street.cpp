@@ -12,7 +12,9 @@ namespace desktop {
 
 void GlRenderer::crate(const eng::DrawProp& m) {
     // Boards, and darker battens along every edge.
+    surface_ = static_cast<int>(eng::Surface::Wood);
     box(viewProj_, m.center, m.size * 0.96f, m.color);
+    surface_ = 0;
     const eng::Vec4 batten{m.color.x * 0.6f, m.color.y * 0.55f, m.color.z * 0.5f, m.color.w};
     const eng::Vec3 h = m.size * 0.5f;
     const float t = 0.12f;
@@ -171,6 +173,18 @@ void GlRenderer::drawRain(const eng::DrawList& list) {
         const float y = 9.0f - std::fmod(t * 14.0f + fi * 1.93f, 10.0f);
         box(viewProj_, {x, y, z}, {0.015f, 0.45f, 0.015f}, {0.7f, 0.75f, 0.9f, 0.35f});
     }
+}
+
+void GlRenderer::drawForeground(const eng::DrawList& list) {
+    // Never solid, so the fight behind shows through whatever the list asks.
+    for (const eng::DrawProp& m : list.props) {
+        if (m.kind == eng::PropKind::Foreground) {
+            glow(m.glow);
+            box(viewProj_, m.center, m.size, {m.color.x, m.color.y, m.color.z, std::min(m.color.w, 0.9f)});
+        }
+    }
+    glow({0.0f, 0.0f, 0.0f});
+    drawBatch(clear_);
 }
 
 void GlRenderer::drawSky(const eng::DrawList& list) {

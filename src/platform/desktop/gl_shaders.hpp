@@ -6,29 +6,43 @@
 // of the platform's GL.
 namespace desktop::shaders {
 
-// Floats of one box vertex: position, then its colour lit and fogged, with alpha.
-inline constexpr std::size_t kBoxVertexFloats = 7;
+// Floats of one box vertex: position, its colour lit (not fogged) with alpha (or, for a solid
+// box, its surface: surfaceAlpha), its fog, and where on its face it lies.
+inline constexpr std::size_t kBoxVertexFloats = 10;
 // Corners of a face as drawn; a box has six faces.
 inline constexpr std::size_t kFaceCorners = 4;
 
 // Boxes of the street, props and effects: placed, lit and fogged on the CPU a corner at a time
 // (a box's faces are flat, so their light is the same all over a face; large faces near the eye
 // are cut into pieces small enough for the fog to be carried straight across each) and drawn in
-// a few batches. A pixel costs the software GL only its colour carried across.
+// a few batches. A pixel costs the software GL its colour and fog carried across, and the
+// pattern of its surface (kSurfaceVs and kSurfaceFs, compiled in front), laid on the lit colour
+// before the fog so the haze stays even over brick and grit alike.
 inline constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
+layout(location = 2) in float aFog;
+layout(location = 3) in vec2 aFace;
 uniform mat4 uViewProj;
 out vec4 vColor;
+out float vFog;
+// Where on its face a pixel lies, in metres (its surface's pattern: surface_shader.hpp).
+out vec2 vFace;
 void main() {
-    vColor = aColor;
+    vColor = vec4(aColor.rgb, min(aColor.a, 1.0));
+    vFog = aFog;
+    vFace = aFace;
+    surfaceOf(aColor.a, aPos);
     gl_Position = uViewProj * vec4(aPos, 1.0);
 })";
 
 inline constexpr const char* kMeshFs = R"(
 in vec4 vColor;
+in float vFog;
+in vec2 vFace;
+uniform vec3 uFogColor;
 out vec4 frag;
-void main() { frag = vColor; })";
+void main() { frag = vec4(mix(surfaceShade(vColor.rgb, vFace), uFogColor, vFog), vColor.a); })";
 
 // People: skinned on the GPU, one bone a vertex; lit in linear light with a key, a sky-and-ground
 // ambient and a rim that keeps the outline readable on any street, then put back to sRGB. What

@@ -38,7 +38,12 @@ std::vector<desktop::GlRenderer::Quality> pictureLadder(std::string_view rendere
     // Browsers report 1 to about 4; zoomed pages report fractions, which draw as density 1.
     const double ratio = std::isfinite(pixelRatio) ? std::clamp(pixelRatio, 1.0, 4.0) : 1.0;
     const auto atDensity = [ratio](double density, bool shadows) {
-        return Quality{std::clamp(static_cast<float>(density / ratio), kLeast, 1.0f), 0, shadows, shadows};
+        return Quality{std::clamp(static_cast<float>(density / ratio), kLeast, 1.0f),
+                       0,
+                       shadows,
+                       shadows,
+                       shadows,
+                       shadows};
     };
     const bool software = softwareGl(renderer);
     // The desktop's steps hold at about one street pixel a CSS pixel: a software GL keeps them
