@@ -4,6 +4,7 @@
 #include "brawler/level_init.hpp"
 #include "brawler/wave_mechanics.hpp"
 #include "combat/fighter_controller.hpp"
+#include "crowded_street.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/game_hooks.hpp"
 #include "level/level_play_manager.hpp"
@@ -33,24 +34,6 @@ std::filesystem::path scratch() {
     return d;
 }
 
-// The game's side of the seam, with the people taken out of the frame when asked: the cost of
-// the units is the difference.
-class Hooks final : public app::GamePort {
-public:
-    explicit Hooks(eng::World& world) : app::GamePort(world) {}
-    void buildFrame(eng::DrawList& out, double fps) override {
-        app::GamePort::buildFrame(out, fps);
-        out.frameRateCap = 0; // no limiter: the cost of the frame itself
-        listed = out.units.size();
-        if (leaveOutUnits) {
-            out.units.clear();
-        }
-    }
-    // The people of the last frame's list, before any are left out.
-    std::size_t listed = 0;
-    bool leaveOutUnits = false;
-};
-
 // Real frames of level 5 at 1280 x 720 with its twenty enemies and the fighter: the simulation
 // steps each frame, then the frame is drawn and finished; no frame-rate limit. Argument 1 draws
 // the people, 0 leaves them out.
@@ -58,7 +41,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     app::GameConfig config;
     config.dataDir = scratch();
     app::Game game(config);
-    Hooks hooks(game.world());
+    bench::StreetHooks hooks(game.world());
     desktop::Session window(hooks);
     std::string why;
     if (!window.open(game.world(), true, false, why)) {
@@ -66,28 +49,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
         return;
     }
     SDL_GL_SetSwapInterval(0);
-    game.boot();
-    game.runFrame();
-    game.world().loadScene("5");
-    game.runFrame();
-    if (auto* waves = game.world().findOfType<WaveMechanics>()) {
-        for (int i = 0; i < static_cast<int>(waves->EnemyWaves.size()); ++i) {
-            waves->StartWave(i);
-        }
-    }
-    // The enemies come at the fighter; the fighter is kept on its feet and the clock topped up,
-    // so the crowd stays on screen, fighting, and no end-of-level panel covers the street.
-    auto keepFighting = [&game] {
-        eng::World& w = game.world();
-        if (auto* fighter = w.findOfType<PlayerCombat>()) {
-            if (auto* hp = fighter->object().get<HealthSystem>()) {
-                hp->CurrentHp = hp->MaxHp;
-            }
-        }
-        if (auto* gm = w.findOfType<LevelPlay>()) {
-            gm->levelTime = std::max(gm->levelTime, 100);
-        }
-    };
+    bench::startCrowdedStreet(game);
     // Warmed up until the crowd has come in: the frames go on until every person of the list is
     // in the picture, or until the most the camera has shown at once has not grown for ten
     // seconds (a closer camera may never show them all); at least five seconds. The people are
@@ -96,7 +58,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     int sinceMost = 0;
     for (int i = 0; i < 6000 && (i < 300 || sinceMost < 600); ++i) {
         game.runFrame();
-        keepFighting();
+        bench::keepFighting(game.world());
         window.render(game.world(), 60.0);
         const int drawn = window.unitsDrawn();
         sinceMost = drawn > most ? 0 : sinceMost + 1;
@@ -117,7 +79,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     std::int64_t drawn = 0;
     for (auto _ : state) {
         game.runFrame();
-        keepFighting();
+        bench::keepFighting(game.world());
         window.render(game.world(), 60.0);
         glFinish();
         listed += static_cast<std::int64_t>(hooks.listed);

@@ -9,6 +9,7 @@
 #include "brawler/health_system.hpp"
 #include "brawler/wave_mechanics.hpp"
 #include "combat/fighter_controller.hpp"
+#include "crowded_street.hpp"
 #include "engine/draw_list.hpp"
 #include "level/level_play_manager.hpp"
 #include "platform/desktop/gl_renderer.hpp"
@@ -58,21 +59,6 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-class Hooks final : public app::GamePort {
-public:
-    explicit Hooks(eng::World& world) : app::GamePort(world) {}
-    void buildFrame(eng::DrawList& out, double fps) override {
-        app::GamePort::buildFrame(out, fps);
-        out.frameRateCap = 0;
-        listed = out.units.size();
-        if (leaveOutUnits) {
-            out.units.clear();
-        }
-    }
-    std::size_t listed = 0;
-    bool leaveOutUnits = false;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -84,7 +70,7 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("kestrune-passes-" + std::to_string(::getpid()));
     std::filesystem::create_directories(config.dataDir);
     app::Game game(config);
-    Hooks hooks(game.world());
+    bench::StreetHooks hooks(game.world());
     desktop::Session window(hooks);
     std::string why;
     if (!window.open(game.world(), true, false, why)) {
@@ -92,26 +78,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_GL_SetSwapInterval(0);
-    game.boot();
-    game.runFrame();
-    game.world().loadScene("5");
-    game.runFrame();
-    if (auto* waves = game.world().findOfType<WaveMechanics>()) {
-        for (int i = 0; i < static_cast<int>(waves->EnemyWaves.size()); ++i) {
-            waves->StartWave(i);
-        }
-    }
-    auto keepFighting = [&game] {
-        eng::World& w = game.world();
-        if (auto* fighter = w.findOfType<PlayerCombat>()) {
-            if (auto* hp = fighter->object().get<HealthSystem>()) {
-                hp->CurrentHp = hp->MaxHp;
-            }
-        }
-        if (auto* gm = w.findOfType<LevelPlay>()) {
-            gm->levelTime = std::max(gm->levelTime, 100);
-        }
-    };
+    bench::startCrowdedStreet(game);
     desktop::GlRenderer* r = window.renderer();
     const auto ladder =
         desktop::GlRenderer::qualityLadder(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -120,7 +87,7 @@ int main(int argc, char** argv) {
     int i = 0;
     for (; i < 6000; ++i) {
         game.runFrame();
-        keepFighting();
+        bench::keepFighting(game.world());
         if (i % 10 == 0) {
             window.render(game.world(), 60.0);
             if (i >= 300 && window.unitsDrawn() == static_cast<int>(hooks.listed)) {
@@ -192,7 +159,7 @@ int main(int argc, char** argv) {
     };
     for (int f = 0; f < frames; ++f) {
         game.runFrame();
-        keepFighting();
+        bench::keepFighting(game.world());
         const bool probed = f % 2 == 1;
         counting = probed && f % 4 == 3;
         if (counting) {
