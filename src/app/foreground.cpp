@@ -220,13 +220,9 @@ std::optional<eng::Rect> boxInPicture(const eng::DrawCamera& camera, eng::Vec3 c
         const eng::Vec3 at = center + 0.5f * size *
                                           eng::Vec3{corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f,
                                                     corner & 4 ? 1.0f : -1.0f};
-        const eng::Vec4 clip = viewProj * eng::Vec4(at, 1.0f);
-        if (clip.w <= 1e-4f) {
+        if (!takeIntoPicture(viewProj, at, r)) {
             return std::nullopt;
         }
-        const eng::Vec2 p{clip.x / clip.w * 0.5f + 0.5f, 0.5f - clip.y / clip.w * 0.5f};
-        r.min = glm::min(r.min, p);
-        r.max = glm::max(r.max, p);
     }
     return r;
 }

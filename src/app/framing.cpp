@@ -14,6 +14,17 @@ bool growsUp(eng::Bone b) {
 
 } // namespace
 
+bool takeIntoPicture(const eng::Mat4& viewProj, eng::Vec3 at, eng::Rect& bounds) {
+    const eng::Vec4 clip = viewProj * eng::Vec4(at, 1.0f);
+    if (clip.w <= 1e-4f) {
+        return false;
+    }
+    const eng::Vec2 p{clip.x / clip.w * 0.5f + 0.5f, 0.5f - clip.y / clip.w * 0.5f};
+    bounds.min = glm::min(bounds.min, p);
+    bounds.max = glm::max(bounds.max, p);
+    return true;
+}
+
 std::optional<eng::Rect> screenBounds(const eng::DrawCamera& camera, const eng::DrawUnit& unit,
                                       float aspect) {
     const eng::Mat4 viewProj = eng::viewProjection(camera, aspect);
@@ -29,13 +40,9 @@ std::optional<eng::Rect> screenBounds(const eng::DrawCamera& camera, const eng::
         for (const eng::Vec3& end : ends) {
             for (const eng::Vec3 side : {eng::Vec3{girth, 0, 0}, eng::Vec3{-girth, 0, 0},
                                          eng::Vec3{0, girth, 0}, eng::Vec3{0, -girth, 0}}) {
-                const eng::Vec4 clip = viewProj * eng::Vec4(end + side, 1.0f);
-                if (clip.w <= 1e-4f) {
+                if (!takeIntoPicture(viewProj, end + side, r)) {
                     return std::nullopt;
                 }
-                const eng::Vec2 at{clip.x / clip.w * 0.5f + 0.5f, 0.5f - clip.y / clip.w * 0.5f};
-                r.min = glm::min(r.min, at);
-                r.max = glm::max(r.max, at);
             }
         }
     }
