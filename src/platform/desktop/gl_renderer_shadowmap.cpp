@@ -57,7 +57,7 @@ constexpr eng::Vec3 kReachHi{12.0f, 7.0f, 5.0f};
 // How far towards the light past the held part casters are still taken (a tall post beside it).
 constexpr float kTowardsLight = 25.0f;
 // How much of the key's light a shadow takes: the sky's still reaches under a body or a wall.
-constexpr float kDarkness = 0.8f;
+constexpr float kDarkness = 0.7f;
 // The taps' spread, in texels: with the map's own two-by-two filter the edge fades over about
 // four texels, 10 cm.
 constexpr float kTapSpread = 1.25f;
@@ -105,14 +105,16 @@ void casterBox(std::vector<float>& out, const eng::Mat4& m) {
 
 // The street's props whose shadows the map holds: what stands solid on the ground or over it,
 // but not the ground itself, nor a ceiling over the whole street (no key light comes through
-// it), nor what only glows or stands far off.
+// it), nor what glows.
 bool castsShadow(const eng::DrawProp& m) {
     const bool solidKind = m.kind == eng::PropKind::Box || m.kind == eng::PropKind::Crate ||
                            m.kind == eng::PropKind::Lamp || m.kind == eng::PropKind::Facade ||
                            m.kind == eng::PropKind::Pieces;
     const float bottom = m.center.y - std::fabs(m.size.y) * 0.5f;
     const bool ceiling = bottom > 3.0f && std::fabs(m.size.x * m.size.z) > 40.0f;
-    return solidKind && m.color.w >= 1.0f && bottom > -0.1f && !ceiling;
+    // A lantern or a sign that gives off light casts none of the key's dark on the wall behind.
+    const bool glows = m.glow.x + m.glow.y + m.glow.z > 0.0f;
+    return solidKind && m.color.w >= 1.0f && bottom > -0.1f && !ceiling && !glows;
 }
 
 } // namespace
