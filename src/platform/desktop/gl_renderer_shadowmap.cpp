@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,8 @@ constexpr float kTowardsLight = 25.0f;
 // How much of the key's light a shadow takes: the sky's still reaches under a body or a wall.
 constexpr float kDarkness = 0.7f;
 // The taps' spread, in texels: with the map's own two-by-two filter the edge fades over about
-// four texels, 10 cm.
-constexpr float kTapSpread = 1.25f;
+// three texels, 7 cm.
+constexpr float kTapSpread = 0.75f;
 // How far a surface's depth is taken towards the light before it is compared, in the map's depth
 // units: the map holds the casters' faces turned from the light, so this need only cover where a
 // box stands on the ground.
@@ -107,9 +108,10 @@ void casterBox(std::vector<float>& out, const eng::Mat4& m) {
 // but not the ground itself, nor a ceiling over the whole street (no key light comes through
 // it), nor what glows.
 bool castsShadow(const eng::DrawProp& m) {
+    // A facade stands behind the fight with the light in front of it: its shadow falls behind it,
+    // where nobody sees it, and it would cover much of the map for nothing.
     const bool solidKind = m.kind == eng::PropKind::Box || m.kind == eng::PropKind::Crate ||
-                           m.kind == eng::PropKind::Lamp || m.kind == eng::PropKind::Facade ||
-                           m.kind == eng::PropKind::Pieces;
+                           m.kind == eng::PropKind::Lamp || m.kind == eng::PropKind::Pieces;
     const float bottom = m.center.y - std::fabs(m.size.y) * 0.5f;
     const bool ceiling = bottom > 3.0f && std::fabs(m.size.x * m.size.z) > 40.0f;
     // A lantern or a sign that gives off light casts none of the key's dark on the wall behind.
@@ -227,14 +229,16 @@ void GlRenderer::drawKeyShadowMap(const eng::DrawList& list) {
     }
     KeyShadowMap& k = *keyMap_;
     aimKeyMap(list.camera);
+    k.live = true;
     k.casters.clear();
     for (const eng::DrawProp& m : list.props) {
         if (!castsShadow(m)) {
             continue;
         }
-        const eng::Mat4 place = glm::scale(glm::translate(eng::Mat4{1.0f}, m.center), m.size);
-        if (mayShow(k.lightClip * place, {eng::Vec3{-0.5f}, eng::Vec3{0.5f}})) {
-            casterBox(k.casters, place);
+        // A caster the map does not hold whole keeps its shadow pressed on the ground instead.
+        const eng::Vec3 half = 0.5f * glm::abs(m.size);
+        if (keyMapHolds({m.center - half, m.center + half})) {
+            casterBox(k.casters, glm::scale(glm::translate(eng::Mat4{1.0f}, m.center), m.size));
         }
     }
     // The part of the picture being drawn again (a menu's fighter) is scissored; the map is not.
@@ -267,7 +271,8 @@ void GlRenderer::drawKeyShadowMap(const eng::DrawList& list) {
         const GLint bones = glGetUniformLocation(k.skinDepth, "uBones");
         for (const eng::DrawUnit& u : list.units) {
             Mesh& m = bodyMesh(u, BodyDetail::Shadow);
-            if (!bodyMayShow(k.lightClip, m.parts, u.bones)) {
+            const std::optional<Bounds> posed = posedBounds(m.parts, u.bones);
+            if (!posed || !keyMapHolds(*posed)) {
                 continue;
             }
             glBindVertexArray(m.vao);
@@ -281,7 +286,6 @@ void GlRenderer::drawKeyShadowMap(const eng::DrawList& list) {
     if (scissored) {
         glEnable(GL_SCISSOR_TEST);
     }
-    k.live = true;
     pass("key light's shadow map");
 }
 
@@ -307,11 +311,11 @@ bool GlRenderer::keyMapHolds(const Bounds& b) const {
         return false;
     }
     // The map's xy of a point is that of its shadow on whatever it falls on, so a caster held
-    // inside the map (clear of the edge where its shadows fade out) has its shadow all in it.
+    // inside the map (clear of its edge, which stays clear) has its shadow all in it.
     for (int i = 0; i < 8; ++i) {
         const eng::Vec3 c{(i & 1) ? b.hi.x : b.lo.x, (i & 2) ? b.hi.y : b.lo.y, (i & 4) ? b.hi.z : b.lo.z};
         const eng::Vec4 q = keyMap_->mapFrom * eng::Vec4(c, 1.0f);
-        if (q.x < 0.05f || q.x > 0.95f || q.y < 0.05f || q.y > 0.95f || q.z < 0.0f) {
+        if (q.x < 0.01f || q.x > 0.99f || q.y < 0.01f || q.y > 0.99f || q.z < 0.0f || q.z > 1.0f) {
             return false;
         }
     }

@@ -27,17 +27,14 @@ uniform highp sampler2DShadow uKeyMap;
 uniform vec3 uKeyTaps;
 in vec3 vKeyMap;
 in float vKeyShare;
-// `lit` less the key's part where the map is in the light's way: four taps, each a filtered
-// two-by-two of the map's own, for an edge that fades over a few centimetres. Past the map's
-// sides (fading in over its last twentieth) nothing is shadowed.
+// `lit` less the key's part where the map is in the light's way: two taps across each other,
+// each a filtered two-by-two of the map's own, for an edge that fades over a few centimetres.
+// The map holds only casters whose shadows lie wholly in it, and its edge is never drawn on, so
+// past its sides nothing is shadowed.
 vec3 keyShaded(vec3 lit) {
-    float seen = texture(uKeyMap, vKeyMap + vec3(-uKeyTaps.x, -uKeyTaps.y, 0.0)) +
-                 texture(uKeyMap, vKeyMap + vec3(uKeyTaps.x, -uKeyTaps.y, 0.0)) +
-                 texture(uKeyMap, vKeyMap + vec3(-uKeyTaps.x, uKeyTaps.y, 0.0)) +
-                 texture(uKeyMap, vKeyMap + vec3(uKeyTaps.x, uKeyTaps.y, 0.0));
-    vec2 edge = abs(vKeyMap.xy - 0.5);
-    float inside = clamp((0.5 - max(edge.x, edge.y)) * 20.0, 0.0, 1.0);
-    return lit * (1.0 - vKeyShare * uKeyTaps.z * inside * (1.0 - 0.25 * seen));
+    float seen = texture(uKeyMap, vKeyMap + vec3(-uKeyTaps.x, uKeyTaps.y, 0.0)) +
+                 texture(uKeyMap, vKeyMap + vec3(uKeyTaps.x, -uKeyTaps.y, 0.0));
+    return lit * (1.0 - vKeyShare * uKeyTaps.z * (1.0 - 0.5 * seen));
 }
 )";
 
