@@ -189,4 +189,34 @@ TEST(ShadowMaps, TheGroundUnderAPersonsShadowDarkensOnceNotTwice) {
     EXPECT_NEAR(dark, pressed, 0.15);
 }
 
+// The map follows the camera along the street a whole texel at a time, so a point of the street
+// stays on the same spot of its texel however little the camera moves: the shadows' edges hold
+// still instead of crawling.
+TEST(ShadowMaps, TheMapFollowsTheCameraAWholeTexelAtATime) {
+    constexpr float kTexels = static_cast<float>(desktop::GlRenderer::kKeyMapTexels);
+    const eng::Vec3 point{11.3f, 0.4f, -1.7f};
+    const auto texel = [&](float along) {
+        eng::DrawCamera c;
+        c.eye = {10.0f + along, 2.3f, 7.0f};
+        c.rotation = eng::lookRotation(eng::Vec3{0.0f, -0.3f, -1.0f});
+        const eng::Vec4 q = desktop::GlRenderer::keyLightClip(c) * eng::Vec4(point, 1.0f);
+        return (eng::Vec2(q) * 0.5f + 0.5f) * kTexels;
+    };
+    const eng::Vec2 first = texel(0.0f);
+    const eng::Vec2 within = glm::fract(first);
+    for (const float along : {0.004f, 0.013f, 0.02f, 0.37f, 1.0f, 3.3f}) {
+        const eng::Vec2 t = texel(along);
+        EXPECT_NEAR(glm::fract(t.x + 0.5f - within.x), 0.5f, 1e-2f) << along;
+        EXPECT_NEAR(glm::fract(t.y + 0.5f - within.y), 0.5f, 1e-2f) << along;
+    }
+    // It does follow: three metres along, the point has moved across the map by about as many
+    // metres of texels (some 2.5 cm each), and it is still in it.
+    const eng::Vec2 moved = texel(3.3f) - first;
+    EXPECT_GT(glm::length(moved), 80.0f);
+    for (const float along : {0.0f, 3.3f}) {
+        const eng::Vec2 t = texel(along);
+        EXPECT_TRUE(t.x > 0.0f && t.x < kTexels && t.y > 0.0f && t.y < kTexels) << along;
+    }
+}
+
 } // namespace

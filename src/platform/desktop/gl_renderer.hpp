@@ -56,6 +56,10 @@ public:
     eng::Vec2 toCanvas(eng::Vec2 pixel) const;
     // Presses a point flat onto the ground along the key light: where its shadow falls.
     static eng::Mat4 groundShadow();
+    // The key light's shadow map, texels a side, and world to its clip space for a frame seen
+    // from `camera`: round the part of the street in the picture, moved a whole texel at a time.
+    static constexpr int kKeyMapTexels = 1024;
+    static eng::Mat4 keyLightClip(const eng::DrawCamera& camera);
     // How many street pixels a frame draws (a fraction of the window's) and its multisampling.
     // Chosen from the GL renderer at start, or by KESTRUNE_QUALITY=low|medium|high.
     struct Quality {
@@ -109,7 +113,6 @@ private:
     // shadow pressed on the ground.
     void drawKeyShadowMap(const eng::DrawList& list);
     bool prepareKeyMap();
-    void aimKeyMap(const eng::DrawCamera& camera);
     bool keyMapLive() const;
     unsigned keyShadowed(unsigned plain, bool skin) const;
     bool keyMapHolds(const Bounds& bounds) const;

@@ -49,7 +49,7 @@ struct KeyShadowMap {
 namespace {
 
 // Texels of the map a side: about 2.5 cm of the street each (kReach below).
-constexpr int kTexels = 1024;
+constexpr int kTexels = GlRenderer::kKeyMapTexels;
 // The part of the street the map holds, round the point the camera looks at on the ground
 // (metres along the street, up, and in depth, towards the camera last): the whole picture's width
 // at the walls behind the fight, the ground up to the picture's bottom edge, and what stands on it.
@@ -192,8 +192,7 @@ bool GlRenderer::prepareKeyMap() {
     return !k.failed;
 }
 
-void GlRenderer::aimKeyMap(const eng::DrawCamera& camera) {
-    KeyShadowMap& k = *keyMap_;
+eng::Mat4 GlRenderer::keyLightClip(const eng::DrawCamera& camera) {
     // Turned to look along the light; the map's texels stand still in the world as its middle
     // follows the camera, a whole texel at a time, so the shadows' edges do not crawl.
     const eng::Mat4 turn = glm::lookAt(keyLight(), eng::Vec3{0.0f}, eng::kUp);
@@ -213,11 +212,7 @@ void GlRenderer::aimKeyMap(const eng::DrawCamera& camera) {
     // Looking down -z: the near side is the light's.
     const eng::Mat4 ortho = glm::ortho(mid.x + lo.x, mid.x + hi.x, mid.y + lo.y, mid.y + hi.y,
                                        -(mid.z + hi.z + kTowardsLight), -(mid.z + lo.z));
-    k.lightClip = ortho * turn;
-    eng::Mat4 toMap{1.0f};
-    toMap = glm::translate(toMap, eng::Vec3{0.5f, 0.5f, 0.5f - kBias});
-    toMap = glm::scale(toMap, eng::Vec3{0.5f});
-    k.mapFrom = toMap * k.lightClip;
+    return ortho * turn;
 }
 
 void GlRenderer::drawKeyShadowMap(const eng::DrawList& list) {
@@ -228,7 +223,11 @@ void GlRenderer::drawKeyShadowMap(const eng::DrawList& list) {
         return;
     }
     KeyShadowMap& k = *keyMap_;
-    aimKeyMap(list.camera);
+    k.lightClip = keyLightClip(list.camera);
+    eng::Mat4 toMap{1.0f};
+    toMap = glm::translate(toMap, eng::Vec3{0.5f, 0.5f, 0.5f - kBias});
+    toMap = glm::scale(toMap, eng::Vec3{0.5f});
+    k.mapFrom = toMap * k.lightClip;
     k.live = true;
     k.casters.clear();
     for (const eng::DrawProp& m : list.props) {
