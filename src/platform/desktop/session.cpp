@@ -140,14 +140,25 @@ void Session::afterFirstPicture(eng::World& world) {
     }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         world.log().info(std::string("no game pads: ") + SDL_GetError());
-        return;
-    }
-    // The pads already there; those plugged in later come as events.
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_IsGameController(i) &&
-            !SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i))) {
-            SDL_GameControllerOpen(i);
+    } else {
+        // The pads already there; those plugged in later come as events.
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (SDL_IsGameController(i) &&
+                !SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i))) {
+                SDL_GameControllerOpen(i);
+            }
         }
+    }
+    // The sound device last: its thread starts the sound library's part of SDL, which must not
+    // run beside the pads' start on this thread.
+    if (sound_) {
+        sound_->openDevice();
+    }
+}
+
+void Session::waitForSound() {
+    if (sound_) {
+        sound_->waitForDevice();
     }
 }
 

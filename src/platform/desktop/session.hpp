@@ -63,6 +63,9 @@ public:
         partPictures_ = on;
         picture_.invalidate();
     }
+    // Waits until the sound device, asked for once the first picture is shown, has opened or
+    // failed to (at once when there is no sound or nothing was asked yet).
+    void waitForSound();
     // The renderer, for measuring it (null before open()).
     GlRenderer* renderer() { return renderer_.get(); }
 
@@ -85,7 +88,8 @@ private:
     // still switches in between.
     std::optional<eng::DisplaySettings> applied_;
     void follow(const eng::DisplaySettings& wanted);
-    // Makes what the first picture did not need: the people's shader, the sound effects, the pads.
+    // Makes what the first picture did not need: the people's shader, the sound effects, the
+    // pads and the sound device.
     void afterFirstPicture(eng::World& world);
     // Full screen or back to the window as it was. Where nothing manages windows (a bare X
     // server) a request for full screen is never carried out, and the window would keep its size
