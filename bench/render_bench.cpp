@@ -174,6 +174,13 @@ void BM_StartUpOfBareWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpOfBareWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// The same window with one shader program made and drawn through: the GL driver's own start of
+// its shader compiler and of its first drawing routine, beside the bare window's.
+void BM_StartUpOfShadedWindow(benchmark::State& state) {
+    timeLaunches(state, besideBenchmarks("bare_window", false), {"--shaded"}, {});
+}
+BENCHMARK(BM_StartUpOfShadedWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 } // namespace
 
 BENCHMARK_MAIN();
