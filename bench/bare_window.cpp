@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <epoxy/gl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +78,24 @@ bool drawShaded() {
     return true;
 }
 
+// Tells the start-up benchmark, on the descriptor it names, when the frame was on the screen,
+// as the game does: the monotonic clock in nanoseconds.
+void tellFirstFrame() {
+    const char* named = std::getenv("KESTRUNE_FIRST_FRAME_FD");
+    const int fd = named ? std::atoi(named) : -1;
+    if (fd <= 2) {
+        return;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%lld\n",
+                                static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    if (n > 0 && write(fd, text, static_cast<size_t>(n)) < 0) {
+        std::fprintf(stderr, "bare_window: the first frame's time could not be told\n");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +125,7 @@ int main(int argc, char** argv) {
     }
     SDL_GL_SwapWindow(window);
     glFinish();
+    tellFirstFrame();
     // Ended as the game's start-up run ends, right after its first frame.
     std::_Exit(0);
 }

@@ -15,10 +15,12 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <epoxy/gl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace desktop {
 
@@ -26,6 +28,26 @@ namespace {
 
 double secondsNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The start-up benchmark names a descriptor in KESTRUNE_FIRST_FRAME_FD and is told on it when the
+// first picture was on the screen (the monotonic clock, in nanoseconds), so that its figure ends
+// there and not with the process's end.
+void tellFirstFrame() {
+    const char* named = std::getenv("KESTRUNE_FIRST_FRAME_FD");
+    char* end = nullptr;
+    const long fd = named ? std::strtol(named, &end, 10) : -1;
+    if (!named || end == named || *end != '\0' || fd <= 2 || fd > 1 << 20) {
+        return;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%lld\n",
+                                static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    if (n > 0 && ::write(static_cast<int>(fd), text, static_cast<std::size_t>(n)) < 0) {
+        return; // the benchmark reports a launch that told it nothing
+    }
 }
 
 } // namespace
@@ -413,11 +435,15 @@ void Session::render(eng::World& world, double fps) {
         renderer_->adapt(std::chrono::duration<double>(presented - lastPresent_).count(), 1.0 / cap);
     }
     lastPresent_ = presented;
-    // The first picture is on screen: the start-up benchmark, which times the whole process to
-    // it, ends the run here; else what that picture did not need is made now.
+    // The first picture is on screen: the start-up benchmark is told so and ends the run here;
+    // else what that picture did not need is made now.
     if (presented_ == 1) {
-        if (std::getenv("KESTRUNE_EXIT_ON_FIRST_FRAME")) {
+        const bool exitNow = std::getenv("KESTRUNE_EXIT_ON_FIRST_FRAME") != nullptr;
+        if (exitNow || std::getenv("KESTRUNE_FIRST_FRAME_FD")) {
             glFinish();
+            tellFirstFrame();
+        }
+        if (exitNow) {
             std::_Exit(0);
         }
         afterFirstPicture(world);
