@@ -30,6 +30,16 @@ double secondsNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The first picture's look: the street and its people without the extras that each cost the GL
+// a new drawing routine, at the size and multisampling of the full look (nothing is reallocated).
+GlRenderer::Quality plainPicture(GlRenderer::Quality full) {
+    full.shadows = false;
+    full.bloom = false;
+    full.foreground = false;
+    full.surfaces = false;
+    return full;
+}
+
 // The start-up benchmark names a descriptor in KESTRUNE_FIRST_FRAME_FD and is told on it when the
 // first picture was on the screen (the monotonic clock, in nanoseconds), so that its figure ends
 // there and not with the process's end.
@@ -402,16 +412,26 @@ void Session::render(eng::World& world, double fps) {
     if (wantShot_) {
         picture_.invalidate();
     }
+    // The window's very first picture leaves the extras out (shadows, glows, the surfaces'
+    // patterns, the foreground): a software GL makes a drawing routine the first time it meets
+    // each shader and state, which held the window's first showing by tens of milliseconds. The
+    // picture after it has them all; it replaces the plain one within a frame or two.
+    const GlRenderer::Quality full = renderer_->quality();
+    if (presented_ == 0 && !offscreen_ && !wantShot_) {
+        renderer_->setQuality(plainPicture(full));
+    }
     const GlRenderer::Quality q = renderer_->quality();
     const double started = secondsNow();
     const eng::PictureChange change = picture_.change(dw, dh, q, started);
     if (change == eng::PictureChange::None) {
+        renderer_->setQuality(full);
         // The time between the pictures either side of a still spell is no frame's time.
         lastPresent_ = {};
         pace(list.frameRateCap > 0 ? list.frameRateCap : 60);
         return;
     }
     const bool whole = draw(change, dw, dh);
+    renderer_->setQuality(full);
     if (wantShot_) {
         wantShot_ = false;
         char name[64];
