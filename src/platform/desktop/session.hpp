@@ -53,6 +53,8 @@ public:
     std::uint64_t presented() const { return presented_; }
     // The people the last frame drew (those in the picture).
     int unitsDrawn() const;
+    // The quality the picture on screen was drawn at (a shown window's first is plain).
+    const GlRenderer::Quality& shownQuality() const { return picture_.quality(); }
     // Pictures drawn only round their people on show, the rest as it was (of presented).
     std::uint64_t partlyDrawn() const { return partial_; }
     // How many pictures a second show people on show moving on their own (6 unless told).
