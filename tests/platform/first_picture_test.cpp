@@ -12,11 +12,11 @@
 namespace {
 
 struct Extras {
-    bool shadows, bloom, foreground, surfaces;
+    bool shadows, shadowMaps, bloom, foreground, surfaces;
 };
 
 Extras extrasOf(const desktop::GlRenderer::Quality& q) {
-    return {q.shadows, q.bloom, q.foreground, q.surfaces};
+    return {q.shadows, q.shadowMaps, q.bloom, q.foreground, q.surfaces};
 }
 
 // A shown window's first picture leaves the extras out, so that the software GL makes fewer
@@ -43,7 +43,7 @@ TEST(FirstPicture, AShownWindowsFirstPictureIsPlainAndEveryOneAfterItFull) {
         window.render(game.world(), 0.0);
         ASSERT_EQ(window.presented(), 1u);
         const Extras first = extrasOf(window.shownQuality());
-        EXPECT_FALSE(first.shadows || first.bloom || first.foreground || first.surfaces)
+        EXPECT_FALSE(first.shadows || first.shadowMaps || first.bloom || first.foreground || first.surfaces)
             << "the first picture was drawn with its extras";
         // The splash's next frames: the first of them is drawn again at the full look (the
         // software GL's automatic quality starts at its best), and so is every one after it.
@@ -51,7 +51,8 @@ TEST(FirstPicture, AShownWindowsFirstPictureIsPlainAndEveryOneAfterItFull) {
             game.runFrame();
             window.render(game.world(), 0.0);
             const Extras later = extrasOf(window.shownQuality());
-            EXPECT_TRUE(later.shadows && later.bloom && later.foreground && later.surfaces)
+            EXPECT_TRUE(later.shadows && later.shadowMaps && later.bloom && later.foreground &&
+                        later.surfaces)
                 << "picture " << window.presented() << " lacks its extras";
         }
         EXPECT_GE(window.presented(), 2u) << "the plain first picture was never replaced";
@@ -80,7 +81,7 @@ TEST(FirstPicture, AHiddenWindowsFirstPictureIsFull) {
         window.render(game.world(), 0.0);
         ASSERT_EQ(window.presented(), 1u);
         const Extras first = extrasOf(window.shownQuality());
-        EXPECT_TRUE(first.shadows && first.bloom && first.foreground && first.surfaces);
+        EXPECT_TRUE(first.shadows && first.shadowMaps && first.bloom && first.foreground && first.surfaces);
     }
     std::filesystem::remove_all(dir);
 }

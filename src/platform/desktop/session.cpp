@@ -34,6 +34,7 @@ double secondsNow() {
 // a new drawing routine, at the size and multisampling of the full look (nothing is reallocated).
 GlRenderer::Quality plainPicture(GlRenderer::Quality full) {
     full.shadows = false;
+    full.shadowMaps = false;
     full.bloom = false;
     full.foreground = false;
     full.surfaces = false;
