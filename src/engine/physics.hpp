@@ -216,6 +216,7 @@ private:
     std::vector<Entry> moving_; // the bodies' entries while the statics are gathered
     std::uint64_t bodiesVersion_ = 1;
     std::vector<std::size_t> candidates_;
+    std::vector<std::uint64_t> marks_; // the entries found for a body, a bit each, while gathered
     // The broad phase of a step: entries by the left edge of their box where the step began,
     // the few wide ones (floors, kerbs) apart, and how far any body has moved since.
     struct Edge {
