@@ -202,6 +202,7 @@ private:
     // What a unit's push against another unit came to: none, a push, or a case for the general sums.
     enum class UnitContact { Apart, Pushed, General };
     static UnitContact pushByUnit(UnitStep& unit, const Entry& other);
+    static UnitContact pushUpOffBox(UnitStep& unit, const Aabb& box);
     static Vec3 pushCapsuleOutOfBox(const ColliderShape& mine, const Aabb& box);
     void probeGround(Body& body, std::size_t firstMine, std::size_t endMine) const;
 

@@ -304,7 +304,7 @@ bool Physics::unitPass(UnitStep& u) const {
         if (!u.overlaps(other.shape.box)) {
             continue;
         }
-        switch (pushByUnit(u, other)) {
+        switch (other.shape.capsule ? pushByUnit(u, other) : pushUpOffBox(u, other.shape.box)) {
         case UnitContact::Apart:
             continue;
         case UnitContact::Pushed:
@@ -378,6 +378,39 @@ Physics::UnitContact Physics::pushByUnit(UnitStep& u, const Entry& other) {
         u.vy -= 0.0f * into;
         u.vz -= nz * into;
     }
+    return UnitContact::Pushed;
+}
+
+// A unit whose core stands above a box, within its x and z, straight up out of it: the case of
+// every unit on the street's floor each step (gravity presses it about 4 mm in). The general sums
+// (pushCapsuleOutOfBox, then unitPass and slideOff) come to this to the bit: the box's nearest
+// point is (x, top, z), so the way out is (+0, dy, +0); its length, the square root of dy * dy,
+// is dy (for every float whose square is a normal float, as a test of all of them shows), so the
+// way out divided by it is (+0, 1, +0), the push (+0, m, +0), the push's own length m again and
+// the direction (+0, 1, +0): no root and no division left, the speed into it taken as a dot with
+// (+0, 1, +0). Anything else is left to the general sums.
+Physics::UnitContact Physics::pushUpOffBox(UnitStep& u, const Aabb& box) {
+    if (!(std::fabs(u.cx) <= 1e38f && std::fabs(u.cz) <= 1e38f && u.cx >= box.min.x && u.cx <= box.max.x &&
+          u.cz >= box.min.z && u.cz <= box.max.z && u.bottomY > box.max.y)) {
+        return UnitContact::General;
+    }
+    // As segmentBoxClosest and clampToBox take the nearest point's height.
+    const float dy = u.bottomY - glm::clamp(u.bottomY, box.min.y, box.max.y);
+    if (!(dy > 1e-6f && dy < 1e18f)) {
+        return UnitContact::General;
+    }
+    if (dy >= u.radius) {
+        return UnitContact::Apart;
+    }
+    const float m = u.radius - dy + kSkin;
+    u.shift(0.0f, m, 0.0f);
+    const float into = (u.vx * 0.0f + u.vy * 1.0f) + u.vz * 0.0f;
+    if (into < 0.0f) {
+        u.vx -= 0.0f * into;
+        u.vy -= 1.0f * into;
+        u.vz -= 0.0f * into;
+    }
+    u.grounded = true;
     return UnitContact::Pushed;
 }
 
