@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -214,7 +215,8 @@ private:
     std::vector<Body*> bodies_;        // sorted by creation order of their objects
     // Working lists of a step, kept to spare allocations.
     std::vector<Entry> entries_;
-    std::vector<Entry> moving_; // the bodies' entries while the statics are gathered
+    // The moving colliders and their bodies, while the statics are gathered.
+    std::vector<std::pair<Collider*, Body*>> movers_;
     std::uint64_t bodiesVersion_ = 1;
     std::vector<std::size_t> candidates_;
     std::vector<std::uint64_t> marks_; // the entries found for a body, a bit each, while gathered
