@@ -138,9 +138,19 @@ TEST(PictureLadder, TheBudgetIsTheCapsPeriodButNeverShorterThanTheDisplays) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<Case> cases = {
-        {0, 1.0 / 60, 1.0 / 60},   {30, 1.0 / 60, 1.0 / 30},  {120, 1.0 / 60, 1.0 / 60},
-        {0, 1.0 / 144, 1.0 / 144}, {60, 1.0 / 144, 1.0 / 60}, {0, nan, 1.0 / 60},
-        {0, 0.0, 1.0 / 60},        {-5, 1.0 / 90, 1.0 / 90},
+        {0, 1.0 / 60, 1.0 / 60},
+        {30, 1.0 / 60, 1.0 / 30},
+        {120, 1.0 / 60, 1.0 / 60},
+        {0, 1.0 / 144, 1.0 / 144},
+        {60, 1.0 / 144, 1.0 / 60},
+        {0, nan, 1.0 / 60},
+        {0, 0.0, 1.0 / 60},
+        {-5, 1.0 / 90, 1.0 / 90},
+        // A page drawing 16 frames a second measures its display frames 62 ms apart: still the
+        // display's budget (at most a 50 Hz display's), not its own slowness.
+        {0, 0.062, 1.0 / 50},
+        {60, 0.062, 1.0 / 50},
+        {30, 0.062, 1.0 / 30},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(web::frameBudget(c.cap, c.display), c.budget, 1e-9) << c.cap << " " << c.display;

@@ -130,8 +130,13 @@ double presetDensity(eng::PictureQuality preset, double pixelRatio) {
 }
 
 double frameBudget(int cap, double displayInterval) {
-    const double display =
-        std::isfinite(displayInterval) && displayInterval > 0.0 ? displayInterval : 1.0 / 60.0;
+    // A page whose own frames are slow gets the browser's display frames late, so its measure of
+    // the display's interval grows with them: no display is taken as slower than 50 Hz, or a slow
+    // page would set its own budget and never step down.
+    constexpr double kSlowestDisplay = 1.0 / 50.0;
+    const double display = std::isfinite(displayInterval) && displayInterval > 0.0
+                               ? std::min(displayInterval, kSlowestDisplay)
+                               : 1.0 / 60.0;
     return cap > 0 ? std::max(1.0 / cap, display) : display;
 }
 

@@ -41,7 +41,8 @@ double presetDensity(eng::PictureQuality preset, double pixelRatio);
 bool softwareGl(std::string_view renderer);
 
 // The time a frame has on a page: the frame-rate cap's period (`cap` frames a second, 0 for
-// none), never less than the display's own frame interval, which no page outruns.
+// none), never less than the display's own frame interval, which no page outruns (taken as no
+// longer than a 50 Hz display's: a slow page's display frames come as late as its own).
 double frameBudget(int cap, double displayInterval);
 
 } // namespace web
