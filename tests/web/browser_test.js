@@ -553,11 +553,13 @@ async function main() {
       await p.close();
     });
 
-    await check("a phone, sideways and upright: every button of every screen takes a thumb", async () => {
+    await check("a phone, sideways and upright: every button of every screen takes a thumb; the console stays quiet", async () => {
       for (const phone of [{ width: 844, height: 390 }, { width: 390, height: 844 }]) {
         const p = await open(browser, false, { ...phone, deviceScaleFactor: 3, isMobile: true });
         const seen = await everyScreenTakesThumbs(p, `${phone.width}x${phone.height}`);
         console.log(`     ${phone.width}x${phone.height}: ${seen} buttons on 8 screens, each 44 page pixels or more`);
+        // A phone's player met ads, fades and a street on the way: nothing reached the console.
+        assert.deepStrictEqual(p.consoleLines, [], `the console showed lines on the phone ${phone.width}x${phone.height}`);
         await p.close();
       }
     });
