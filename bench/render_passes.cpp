@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
     bench::startCrowdedStreet(game);
     desktop::GlRenderer* r = window.renderer();
     const auto ladder =
-        desktop::GlRenderer::qualityLadder(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        desktop::GlRenderer::windowLadder(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    // The first picture applies the player's settings (Automatic: the ladder's top); the rung is
+    // held from then on.
+    window.render(game.world(), 60.0);
     r->setQuality(ladder[static_cast<std::size_t>(std::clamp(step, 0, static_cast<int>(ladder.size()) - 1))]);
     // Warmed up as the benchmark is, drawing every tenth frame only to see who is in the picture.
     int i = 0;
@@ -187,9 +190,10 @@ int main(int argc, char** argv) {
         }
     }
     order.push_back("swap");
-    std::printf("warm-up %d frames, %d of %zu people drawn, step %d (scale %.2f shadows %d bloom %d)\n", i,
-                window.unitsDrawn(), hooks.listed, step, static_cast<double>(r->quality().scale),
-                r->quality().shadows ? 1 : 0, r->quality().bloom ? 1 : 0);
+    std::printf(
+        "warm-up %d frames, %d of %zu people drawn, step %d (scale %.2f shadows %d maps %d bloom %d)\n", i,
+        window.unitsDrawn(), hooks.listed, step, static_cast<double>(r->quality().scale),
+        r->quality().shadows ? 1 : 0, r->quality().shadowMaps ? 1 : 0, r->quality().bloom ? 1 : 0);
     std::printf("frame straight through: %.2f ms median; passes finished one by one: %.2f ms\n",
                 median(straight), median(probedTotal));
     std::printf("  %-24s %9s %9s %10s %8s %9s %9s\n", "pass", "finished", "handed", "triangles", "screens",

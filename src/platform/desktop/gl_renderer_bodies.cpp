@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 
 // The people: their skinned meshes, their shadows and what is drawn under and over them.
 namespace desktop {
@@ -99,7 +100,8 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
         glPolygonOffset(-2.0f, -2.0f);
         for (const eng::DrawUnit& u : list.units) {
             Mesh& m = bodyMesh(u, BodyDetail::Shadow);
-            if (!bodyMayShow(viewProj_ * flat, m.parts, u.bones)) {
+            const std::optional<Bounds> posed = posedBounds(m.parts, u.bones);
+            if (!bodyMayShow(viewProj_ * flat, m.parts, u.bones) || (posed && keyMapHolds(*posed))) {
                 continue;
             }
             glBindVertexArray(m.vao);
@@ -110,15 +112,15 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
         glDisable(GL_POLYGON_OFFSET_FILL);
         pass("people's shadows");
     }
-    glUseProgram(skinProgram_);
-    sceneUniforms(skinProgram_, list.scene);
-    glUniformMatrix4fv(glGetUniformLocation(skinProgram_, "uViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(viewProj_));
-    glUniform3fv(glGetUniformLocation(skinProgram_, "uEye"), 1, glm::value_ptr(list.camera.eye));
+    const unsigned skin = keyShadowed(skinProgram_, true);
+    glUseProgram(skin);
+    sceneUniforms(skin, list.scene);
+    glUniformMatrix4fv(glGetUniformLocation(skin, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+    glUniform3fv(glGetUniformLocation(skin, "uEye"), 1, glm::value_ptr(list.camera.eye));
     const eng::Mat4 identity{1.0f};
-    glUniformMatrix4fv(glGetUniformLocation(skinProgram_, "uFlatten"), 1, GL_FALSE, glm::value_ptr(identity));
-    const GLint bones = glGetUniformLocation(skinProgram_, "uBones");
-    const GLint flash = glGetUniformLocation(skinProgram_, "uFlash");
+    glUniformMatrix4fv(glGetUniformLocation(skin, "uFlatten"), 1, GL_FALSE, glm::value_ptr(identity));
+    const GLint bones = glGetUniformLocation(skin, "uBones");
+    const GLint flash = glGetUniformLocation(skin, "uFlash");
     for (const eng::DrawUnit& u : list.units) {
         Mesh& m = bodyMesh(u, detailOnScreen(u));
         if (!bodyMayShow(viewProj_, m.parts, u.bones)) {

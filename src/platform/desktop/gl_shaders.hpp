@@ -17,7 +17,8 @@ inline constexpr std::size_t kFaceCorners = 4;
 // are cut into pieces small enough for the fog to be carried straight across each) and drawn in
 // a few batches. A pixel costs the software GL its colour and fog carried across, and the
 // pattern of its surface (kSurfaceVs and kSurfaceFs, compiled in front), laid on the lit colour
-// before the fog so the haze stays even over brick and grit alike.
+// before the fog so the haze stays even over brick and grit alike; with the key light's shadow
+// map, its look-up too (key_shadow_shader.hpp, compiled in front after the surfaces).
 inline constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
@@ -33,6 +34,7 @@ void main() {
     vFog = aFog;
     vFace = aFace;
     surfaceOf(aColor.a, aPos);
+    keyShadowOf(aPos, keyShareOf(aColor.a));
     gl_Position = uViewProj * vec4(aPos, 1.0);
 })";
 
@@ -42,13 +44,14 @@ in float vFog;
 in vec2 vFace;
 uniform vec3 uFogColor;
 out vec4 frag;
-void main() { frag = vec4(mix(surfaceShade(vColor.rgb, vFace), uFogColor, vFog), vColor.a); })";
+void main() { frag = vec4(mix(keyShaded(surfaceShade(vColor.rgb, vFace)), uFogColor, vFog), vColor.a); })";
 
 // People: skinned on the GPU, one bone a vertex; lit in linear light with a key, a sky-and-ground
 // ambient and a rim that keeps the outline readable on any street, then put back to sRGB. What
 // changes slowly over a body's small parts is found once a vertex: the fog, the ambient light
 // (it follows the normal's height only) and the direction to the eye. The key's soft step, the
-// rim and the tone curve stay with each pixel, where they shape the outline.
+// rim and the tone curve stay with each pixel, where they shape the outline. The key light's
+// shadow map (key_shadow_shader.hpp, compiled in front) takes from the key's part alone.
 inline constexpr const char* kSkinVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -76,6 +79,7 @@ void main() {
     float dist = length(toEye);
     vView = toEye / max(dist, 1e-4);
     vFog = clamp((dist - uFog.x) / uFog.y, 0.0, uFog.z);
+    keyShadowOf(w.xyz, 1.0);
     gl_Position = uViewProj * w;
 })";
 
@@ -95,7 +99,7 @@ void main() {
     float ndl = max(dot(n, l), 0.0);
     // A soft two-tone step: stylised, not flat.
     float key = smoothstep(0.0, 0.35, ndl) * 0.75 + ndl * 0.35;
-    vec3 c = vLit + vColor * (vec3(1.0, 0.95, 0.86) * uLight * key);
+    vec3 c = vLit + keyShaded(vColor * (vec3(1.0, 0.95, 0.86) * uLight * key));
     float edge = 1.0 - max(dot(n, vView), 0.0);
     float rim = edge * edge * edge;
     c += vec3(0.55, 0.62, 0.8) * rim * 0.55;
