@@ -44,12 +44,11 @@ TEST(PictureLadder, AutomaticFollowsThePagesFramesAtAnyDensity) {
         Ends ends;
     };
     const std::vector<Case> cases = {
-        // Software GL at density 3 draws the street as the same page at density 1 does, in a
-        // canvas of 2 pixels a CSS pixel.
-        {"software, dense, on time", kSoftware, 3.0, 2000, 16.7, {1.0, 2.0, true, 0}},
+        // Software GL at density 3 draws the street and the canvas as the same page at density 1.
+        {"software, dense, on time", kSoftware, 3.0, 2000, 16.7, {1.0, 1.0, true, 0}},
         {"software, density 1, on time", kSoftware, 1.0, 2000, 16.7, {1.0, 1.0, true, 0}},
-        // Missing the budget: the street down to its last step, then the canvas itself down to one
-        // pixel a CSS pixel: what the same page at density 1 ends at.
+        // Missing the budget: the street down to its last step, what the same page at density 1
+        // ends at.
         {"software, dense, slow", kSoftware, 3.0, 2000, 45.0, {0.5, 1.0, false, 0}},
         {"software, density 1, slow", kSoftware, 1.0, 2000, 45.0, {0.5, 1.0, false, 0}},
         {"software, density 2.625, slow", kSoftware, 2.625, 2000, 45.0, {0.5, 1.0, false, 0}},

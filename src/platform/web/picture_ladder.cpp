@@ -86,7 +86,9 @@ std::vector<Quality> PictureLadder::streets() const {
 
 PictureLadder pictureLadder(std::string_view renderer, double pixelRatio) {
     const double ratio = sane(pixelRatio);
-    const double top = std::min(ratio, kCanvasCap);
+    // A software GL fills every pixel on the processor, the canvas's as the street's: it keeps the
+    // canvas at one pixel a CSS pixel, what the same page costs at density 1.
+    const double top = softwareGl(renderer) ? 1.0 : std::min(ratio, kCanvasCap);
     PictureLadder ladder;
     // A GPU's frames may earn the device's own density: the step above the one it starts at.
     if (!softwareGl(renderer) && ratio > top + 0.01) {

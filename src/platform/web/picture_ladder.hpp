@@ -23,8 +23,8 @@ struct PictureStep {
 // drawn below that density and scaled up first, then the canvas itself, HUD and text with it
 // (a little softer, still readable), down to one pixel a CSS pixel, what the same page costs at
 // density 1. The canvas starts at no more than 2 pixels a CSS pixel; a GPU may earn its way up
-// to the device's own density when its frames allow. A software GL keeps the street at one
-// pixel a CSS pixel at most.
+// to the device's own density when its frames allow. A software GL keeps the street and the
+// canvas at one pixel a CSS pixel at most.
 struct PictureLadder {
     std::vector<PictureStep> steps;
     std::size_t start = 0;
