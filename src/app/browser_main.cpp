@@ -138,12 +138,14 @@ EMSCRIPTEN_KEEPALIVE const char* kestrune_frame_json() {
         }
     }
     const web::Session::Picture picture = page.session->picture();
-    // The street's density in its pixels a CSS pixel; the HUD's is the device's own, the ratio.
+    // The street's density in its pixels a CSS pixel; the HUD's is the canvas's own
+    // ("canvasDensity", at most the device's, the ratio).
     const nlohmann::json quality{{"scale", picture.scale},
                                  {"msaa", picture.msaa},
                                  {"shadows", picture.shadows},
                                  {"ratio", picture.pixelRatio},
-                                 {"density", picture.scale * picture.pixelRatio},
+                                 {"canvasDensity", picture.canvasDensity},
+                                 {"density", picture.scale * picture.canvasDensity},
                                  {"canvas", {picture.width, picture.height}}};
     // "seconds": the game's own real time, as its frames count it (a stalled page's frames count
     // no more than a quarter of a second each), for tests that wait on the game, not the clock:

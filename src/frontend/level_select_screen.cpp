@@ -124,7 +124,16 @@ void LevelSelectScreen::onFrame() {
     }
 }
 
+bool LevelSelectScreen::leaving() const {
+    return routineRunning(kEnterLevel) || routineRunning(kBackToFighters) || routineRunning(kBackToMainMenu);
+}
+
 void LevelSelectScreen::levelPressed(std::string lev) {
+    // The screen is already on its way out (its fade and wait, or an ad over them): a press that
+    // comes meanwhile would show another ad and count another press.
+    if (leaving()) {
+        return;
+    }
     ClickSound::click();
     if (AdsManager* ads = AdsManager::get(world())) {
         ads->showMenuInterstitial();
@@ -137,6 +146,7 @@ void LevelSelectScreen::levelPressed(std::string lev) {
     chosen = *n;
     store().write(keys::chosenLevel, *n);
     startRoutine(std::string(kEnterLevel), enterLevel(lev));
+    countPress_ = true;
 }
 
 eng::Routine LevelSelectScreen::fadeAndLoad(std::string scene, double wait) {
@@ -161,21 +171,36 @@ eng::Routine LevelSelectScreen::backToMainMenu() {
 }
 
 void LevelSelectScreen::logLevelPressed(std::string levenum) {
+    // The tile's press that started the street counts (it runs before this); later ones do not.
+    const bool counted = !leaving() || countPress_;
+    countPress_ = false;
+    if (!counted) {
+        return;
+    }
     Analytics::log(world(), levenum);
 }
 
 void LevelSelectScreen::backPressed() {
+    if (leaving()) {
+        return;
+    }
     ClickSound::click();
     startRoutine(kBackToFighters);
 }
 
 void LevelSelectScreen::settingsPressed() {
+    if (leaving()) {
+        return;
+    }
     ClickSound::click();
     store().write({{keys::openSettings, 1}, {keys::returnToLevels, 1}});
     startRoutine(kBackToMainMenu);
 }
 
 void LevelSelectScreen::storePressed() {
+    if (leaving()) {
+        return;
+    }
     ClickSound::click();
     store().write({{keys::openStore, 1}, {keys::storeReturnToLevels, 1}});
     startRoutine(kBackToMainMenu);

@@ -63,7 +63,11 @@ protected:
 
 private:
     eng::Routine fadeAndLoad(std::string scene, double wait);
+    // Whether a fade out of the screen (into a street or back to a menu) is under way.
+    bool leaving() const;
     void showPage(std::size_t page);
 
     std::size_t page_ = 0;
+    // The press that started the street is still to be counted by the tile's next binding.
+    bool countPress_ = false;
 };

@@ -14,6 +14,25 @@ const port = 8600 + (process.pid % 300);
 const url = `http://127.0.0.1:${port}/index.html`;
 const consoleLines = [];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Every wait is on the game's frames and state; the clock only stops a wait that would never
+// end (a page that stopped drawing), long past what the slowest machine takes.
+const GUARD = 300000;
+
+// The game's own time (its clock's real seconds, as its frames count them).
+async function gameSeconds(page) {
+  return (await b.frame(page)).seconds;
+}
+
+// Polls `test` until it holds or `seconds` of the game's time have passed; its last answer.
+async function untilGame(page, seconds, test) {
+  const end = (await gameSeconds(page)) + seconds;
+  const guard = Date.now() + GUARD;
+  for (;;) {
+    const got = await test();
+    if (got || (await gameSeconds(page)) >= end || Date.now() > guard) return got;
+    await sleep(50);
+  }
+}
 
 // The game's canvas point (1280 x 720, letterboxed) in the page's CSS pixels.
 async function toPage(page, x, y) {
@@ -35,16 +54,18 @@ async function closeAd(page) {
   if (close) await touch(page, (close.rect[0] + close.rect[2]) / 2, (close.rect[1] + close.rect[3]) / 2);
 }
 
-async function waitButton(page, operation, argument = "", timeoutMs = 20000) {
-  const until = Date.now() + timeoutMs;
-  while (Date.now() < until) {
+// The rect of the button bound to `operation` once it can be pressed, waiting up to `seconds`
+// of the game's time; a test ad in the way is closed once it lets itself be.
+async function waitButton(page, operation, argument = "", seconds = 20) {
+  const rect = () => page.evaluate((o, a) => Module.ccall("kestrune_button_rect", "string", ["string", "string"], [o, a]),
+                                   operation, argument).then(JSON.parse);
+  const r = await untilGame(page, seconds, async () => {
     await closeAd(page);
-    const r = JSON.parse(await page.evaluate((o, a) => Module.ccall("kestrune_button_rect", "string",
-      ["string", "string"], [o, a]), operation, argument));
-    if (r.length === 4) return r;
-    await sleep(100);
-  }
-  throw new Error(`no button for ${operation} ${argument}`);
+    const got = await rect();
+    return got.length === 4 ? got : null;
+  });
+  if (!r) throw new Error(`no button for ${operation} ${argument}`);
+  return r;
 }
 
 async function tapButton(page, operation, argument = "") {
@@ -61,14 +82,14 @@ async function untilFrames(page, n) {
   await page.waitForFunction((f, s) => {
     const now = JSON.parse(Module.ccall("kestrune_frame_json", "string", [], []));
     return now.frames > f && now.seconds >= s;
-  }, { timeout: 120000, polling: 20 }, from.frames, from.seconds + n / 60);
+  }, { timeout: GUARD, polling: 20 }, from.frames, from.seconds + n / 60);
 }
 
 // Waits for the game to draw `n` more frames, whatever time they take.
 async function untilDrawn(page, n) {
   const from = (await b.frame(page)).frames;
   await page.waitForFunction((f) => JSON.parse(Module.ccall("kestrune_frame_json", "string", [], [])).frames >= f,
-                             { timeout: 120000, polling: 50 }, from + n);
+                             { timeout: GUARD, polling: 50 }, from + n);
 }
 
 // Starts keeping the fighter's clip of every frame the page draws (window.clipLog), so that a
@@ -124,7 +145,7 @@ async function open(browser, refuseStorage = false, size = { width: 1280, height
     if (!/^\[\.WebGL-/.test(m.text())) page.consoleLines.push(m.text());
   });
   await page.goto(url + query);
-  await page.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
+  await page.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: GUARD });
   return page;
 }
 
@@ -221,7 +242,7 @@ async function everyScreenTakesThumbs(page, phone) {
       // Into the street as the other checks go (a touch on the upright grid's first tile did not
       // always start it here, for a reason not yet found).
       await page.evaluate(() => Module.ccall("kestrune_load_scene", "number", ["string"], ["1"]));
-      await waitButton(page, next, nextArg, 60000);
+      await waitButton(page, next, nextArg, 60);
     } else {
       await tapUntil(page, op, arg, next, nextArg);
     }
@@ -236,7 +257,7 @@ async function tapUntil(page, operation, argument, next, nextArgument = "") {
   for (let tries = 0; ; tries++) {
     await tapButton(page, operation, argument);
     try {
-      return await waitButton(page, next, nextArgument, 15000);
+      return await waitButton(page, next, nextArgument, 15);
     } catch (e) {
       if (tries >= 3) throw e;
     }
@@ -272,7 +293,7 @@ async function main() {
       });
       await page.waitForFunction((e) => {
         try { return FS.readFile("/progress/analytics.jsonl", { encoding: "utf8" }).includes(e); } catch (x) { return false; }
-      }, { timeout: 10000, polling: 100 }, event);
+      }, { timeout: GUARD, polling: 100 }, event);
       const kept = await read();
       assert.ok(kept.includes(event), `analytics.jsonl lacks ${event}: ${kept.slice(0, 300)}`);
       // Thirty frames on, the lines would have reached the console: none did in a player's run.
@@ -299,8 +320,9 @@ async function main() {
       await untilFrames(page, 20);
       const x1 = await fighterX();
       await page.keyboard.down("ArrowRight");
-      await untilFrames(page, 40);
-      const x2 = await fighterX();
+      // Held until it has walked, however many frames a loaded machine takes to give it the ground.
+      let x2 = x1;
+      await untilGame(page, 5, async () => (x2 = await fighterX()) < x1 - 0.3);
       await page.keyboard.up("ArrowRight");
       assert.ok(Math.abs(x1 - x0) < 0.05, `the fighter moved by itself: ${x0} -> ${x1}`);
       assert.ok(x2 < x1 - 0.3, `the fighter did not walk right: ${x1} -> ${x2}`);
@@ -339,8 +361,9 @@ async function main() {
         await untilFrames(page, 6);
         clips = new Set(await page.evaluate(() => window.clipLog));
       }
-      await untilFrames(page, 12);
-      const x1 = (await fighter()).x;
+      // The stick still held: the fighter walks on, for as many frames as the ground takes.
+      let x1 = x0;
+      await untilGame(page, 5, async () => (x1 = (await fighter()).x) < x0 - 0.3);
       await send("touchEnd", []);
       await cdp.detach();
       assert.ok([...clips].some((c) => /Punch/.test(c)), `no punch while walking: ${[...clips].join(", ")}`);
@@ -362,13 +385,11 @@ async function main() {
       const punch = (await b.frame(page)).ui.find((u) => u.text === "Punch");
       const at = punch ? [(punch.rect[0] + punch.rect[2]) / 2, (punch.rect[1] + punch.rect[3]) / 2] : [1020, 630];
       const hurt = async () => (await b.frame(page)).units.some((u) => u.body === 1 && u.health >= 0 && u.health < 0.999);
-      const until = Date.now() + 25000;
-      let landed = false;
-      while (!landed && Date.now() < until) {
+      const landed = await untilGame(page, 25, async () => {
         await touch(page, at[0], at[1], 80);
         await untilFrames(page, 6);
-        landed = await hurt();
-      }
+        return hurt();
+      });
       assert.ok(landed, "no enemy was hurt by the punches");
     });
 
@@ -413,7 +434,7 @@ async function main() {
       assert.ok(Object.keys(kept).length > 0, "nothing was saved");
       // The copy to the browser's storage follows each commit: wait until it is done.
       await page.waitForFunction(() => Module.storage === "kept" && !Module.saving && Module.saves > 0,
-                                 { timeout: 10000 });
+                                 { timeout: GUARD });
       await page.close();
       page = await open(browser);
       await untilFrames(page, 20);
@@ -447,7 +468,7 @@ async function main() {
       const kept = (await store(page))[key];
       assert.ok(kept > 0, `the dragged Punch was not kept (${key} = ${kept})`);
       await page.waitForFunction((s) => Module.storage === "kept" && !Module.saving && Module.saves > s,
-                                 { timeout: 10000 }, saves);
+                                 { timeout: GUARD }, saves);
       await page.close();
       page = await open(browser);
       await untilFrames(page, 20);
@@ -494,13 +515,18 @@ async function main() {
       await p.close();
     });
 
-    await check("a phone at scale factor 3: the street at the page's density, the HUD at the device's; no Quit; " +
+    await check("a phone at scale factor 3: the street at the page's density, the canvas at most 2 a CSS pixel; no Quit; " +
                 "back mid-fight pauses and asks; the pause's shade covers the whole screen", async () => {
       const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true };
       const p = await open(browser, false, phone);
       await waitButton(p, "loadcharacterscen");
       const picture = (await b.frame(p)).picture;
-      assert.deepStrictEqual(picture.canvas, [2532, 1170], `the canvas is not at the device's pixels: ${JSON.stringify(picture)}`);
+      // The canvas's own pixels (the HUD's) at most 2 a CSS pixel, never more than the device's
+      // 3, scaled up by the browser; Automatic may have taken them down to 1 on a loaded machine.
+      const cd = picture.canvasDensity;
+      assert.ok(cd >= 1 && cd <= 2, `the canvas is drawn at ${cd} pixels a CSS pixel: ${JSON.stringify(picture)}`);
+      assert.deepStrictEqual(picture.canvas, [Math.round(844 * cd), Math.round(390 * cd)],
+                             `the canvas is not at its density: ${JSON.stringify(picture)}`);
       assert.strictEqual(picture.ratio, 3);
       // Software GL: no more street pixels than the same page at scale factor 1.
       assert.ok(picture.density <= 1.0001 && picture.msaa === 0, `the street is drawn at ${JSON.stringify(picture)}`);
@@ -527,11 +553,13 @@ async function main() {
       await p.close();
     });
 
-    await check("a phone, sideways and upright: every button of every screen takes a thumb", async () => {
+    await check("a phone, sideways and upright: every button of every screen takes a thumb; the console stays quiet", async () => {
       for (const phone of [{ width: 844, height: 390 }, { width: 390, height: 844 }]) {
         const p = await open(browser, false, { ...phone, deviceScaleFactor: 3, isMobile: true });
         const seen = await everyScreenTakesThumbs(p, `${phone.width}x${phone.height}`);
         console.log(`     ${phone.width}x${phone.height}: ${seen} buttons on 8 screens, each 44 page pixels or more`);
+        // A phone's player met ads, fades and a street on the way: nothing reached the console.
+        assert.deepStrictEqual(p.consoleLines, [], `the console showed lines on the phone ${phone.width}x${phone.height}`);
         await p.close();
       }
     });
@@ -615,13 +643,14 @@ async function main() {
       const fighter = async () => (await b.frame(p)).units.find((u) => u.body === 0);
       const x0 = (await fighter()).x;
       await p.evaluate(() => window.testPad.stick(1, 0));
-      await untilFrames(p, 40);
+      let walked = x0;
+      await untilGame(p, 5, async () => (walked = (await fighter()).x) < x0 - 0.3);
       await p.evaluate(() => window.testPad.stick(0, 0));
       await untilFrames(p, 4);
       const x1 = (await fighter()).x;
       await untilFrames(p, 15);
       const x2 = (await fighter()).x;
-      assert.ok(x1 < x0 - 0.3, `the stick did not walk the fighter right: ${x0} -> ${x1}`);
+      assert.ok(walked < x0 - 0.3, `the stick did not walk the fighter right: ${x0} -> ${walked}`);
       assert.ok(Math.abs(x2 - x1) < 0.05, `the fighter walked on after the stick came back: ${x1} -> ${x2}`);
 
       const clips = new Set();
@@ -641,17 +670,17 @@ async function main() {
       assert.ok(!(await paused()), "the street was paused before Start");
       // The street fades out for two seconds before the panel shows, under a test ad with a
       // countdown: the pad's A closes it once it may be closed, as a pad player would.
-      const until = async (want, ms) => {
-        for (const end = Date.now() + ms; Date.now() < end && (await paused()) !== want;) await sleep(100);
+      const until = async (want, seconds) => {
+        await untilGame(p, seconds, async () => (await paused()) === want);
         return paused();
       };
       await press(PAD.Start);
       const closable = async () => (await b.frame(p)).ui.some((u) => u.shape === 2 && u.text === "Close");
-      for (const end = Date.now() + 15000; Date.now() < end && !(await closable());) await sleep(100);
+      await untilGame(p, 15, closable);
       if (await closable()) await press(PAD.A);
-      assert.ok(await until(true, 3000), "Start did not pause the street");
+      assert.ok(await until(true, 5), "Start did not pause the street");
       await press(PAD.B);
-      assert.ok(!(await until(false, 3000)), "B did not close the pause panel");
+      assert.ok(!(await until(false, 5)), "B did not close the pause panel");
       await p.close();
     });
 
@@ -683,14 +712,14 @@ async function main() {
         const first = await browser.newPage();
         await first.goto(at);
         await first.waitForFunction(() => Module.firstFrameMs !== undefined && navigator.serviceWorker.controller !== null,
-                                    { timeout: 30000, polling: 100 });
+                                    { timeout: GUARD, polling: 100 });
         await first.close();
         // No network: the server is gone, the page starts all the same.
         server.kill();
         await new Promise((r) => server.once("exit", r));
         const offline = await browser.newPage();
         await offline.goto(at);
-        await offline.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
+        await offline.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: GUARD });
         await untilFrames(offline, 10);
         assert.ok(await offline.evaluate(() => self.crossOriginIsolated), "the page from the cache is not isolated");
 
@@ -702,7 +731,7 @@ async function main() {
                                "-P", path.join(__dirname, "../../src/platform/web/page_version.cmake")]);
         server = await b.serve(offPort, dir);
         await offline.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-        await offline.waitForFunction(() => Module.serviceWorker === "update waiting", { timeout: 30000, polling: 100 });
+        await offline.waitForFunction(() => Module.serviceWorker === "update waiting", { timeout: GUARD, polling: 100 });
         const servedOld = await offline.evaluate(() => fetch("index.html").then((r) => r.text()));
         assert.ok(!servedOld.includes("build 2"), "the running page was handed the new build's files");
         await offline.close();
@@ -711,7 +740,7 @@ async function main() {
         for (let i = 0; i < 20; i++) {
           fresh = await browser.newPage();
           await fresh.goto(at);
-          await fresh.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
+          await fresh.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: GUARD });
           if ((await fresh.evaluate(() => document.documentElement.outerHTML)).includes("build 2")) break;
           await fresh.close();
           fresh = null;
@@ -727,33 +756,31 @@ async function main() {
     });
 
     await check("a second tab on the profile is told, plays without saving, and takes over after asking", async () => {
-      await page.waitForFunction(() => Module.storage === "kept", { timeout: 10000 });
+      await page.waitForFunction(() => Module.storage === "kept", { timeout: GUARD });
       const second = await open(browser);
-      await second.waitForFunction(() => Module.storage === "other-tab", { timeout: 10000 });
+      await second.waitForFunction(() => Module.storage === "other-tab", { timeout: GUARD });
       const told = await second.evaluate(() => document.getElementById("note").textContent);
       assert.match(told, /already open in another tab: this one plays without saving/);
-      const before = (await b.frame(second)).frames;
-      await sleep(300);
-      assert.ok((await b.frame(second)).frames > before, "the second tab does not play");
+      await untilDrawn(second, 3); // the second tab plays
       // Asked, the first hands over what it holds and stops saving; the second starts again from it.
-      const reloaded = second.waitForNavigation({ timeout: 20000 });
+      const reloaded = second.waitForNavigation({ timeout: GUARD });
       await second.evaluate(() => document.querySelector("#note button").click());
       await reloaded;
-      await page.waitForFunction(() => Module.storage === "handed-over", { timeout: 10000 });
-      await second.waitForFunction(() => Module.storage === "kept", { timeout: 30000 });
+      await page.waitForFunction(() => Module.storage === "handed-over", { timeout: GUARD });
+      await second.waitForFunction(() => Module.storage === "kept", { timeout: GUARD });
       await second.close();
     });
 
     await check("storage cleared mid-game: the page says so and saves again once it can", async () => {
       const p = await open(browser);
-      await p.waitForFunction(() => Module.storage === "kept", { timeout: 10000 });
+      await p.waitForFunction(() => Module.storage === "kept", { timeout: GUARD });
       // The connection the page holds goes, as when the player clears the site's data; the next
       // copy fails, and the one after opens storage anew.
       await p.evaluate(() => { IDBFS.dbs["/progress"].close(); });
       await p.evaluate(() => Module.saveProgress());
-      await p.waitForFunction(() => Module.saveFailures > 0, { timeout: 10000 });
+      await p.waitForFunction(() => Module.saveFailures > 0, { timeout: GUARD });
       const saves = await p.evaluate(() => Module.saves);
-      await p.waitForFunction((n) => Module.storage === "kept" && Module.saves > n, { timeout: 20000 }, saves);
+      await p.waitForFunction((n) => Module.storage === "kept" && Module.saves > n, { timeout: GUARD }, saves);
       assert.match(await p.evaluate(() => document.getElementById("note").textContent), /saved again/);
       await p.close();
     });
@@ -767,7 +794,7 @@ async function main() {
       lan.stdout.on("data", (d) => { said += d; });
       lan.stderr.on("data", (d) => { said += d; });
       try {
-        for (let i = 0; i < 600 && !/accept it/.test(said) && lan.exitCode === null; i++) await sleep(100);
+        for (const end = Date.now() + GUARD; Date.now() < end && !/accept it/.test(said) && lan.exitCode === null;) await sleep(100);
         assert.match(said, new RegExp(`https://127\\.0\\.0\\.1:${lanPort}/`), `no https address: ${said}`);
         assert.doesNotMatch(said, /http:\/\//, `a plain http address was offered: ${said}`);
         const key = fs.statSync(path.join(root, "build-web/tls/key.pem"));
@@ -781,7 +808,7 @@ async function main() {
             await sleep(100); // the server is not listening yet
           }
         }
-        await p.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: 30000 });
+        await p.waitForFunction(() => Module.firstFrameMs !== undefined, { timeout: GUARD });
         const isolated = await p.evaluate(() => ({ https: location.protocol, isolated: self.crossOriginIsolated }));
         assert.deepStrictEqual(isolated, { https: "https:", isolated: true });
         await p.close();

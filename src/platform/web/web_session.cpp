@@ -233,21 +233,23 @@ void Session::followSize() {
     double cssH = 0.0;
     emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH);
     const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
-    const bool denser = ratio != pixelRatio_;
-    if (denser) {
+    if (ratio != pixelRatio_) {
         pixelRatio_ = ratio;
         // Moved to a screen of another density, or zoomed: Automatic starts again on its steps.
-        if (automatic_) {
-            renderer_->govern(pictureLadder(rendererName_, pixelRatio_));
+        if (applied_) {
+            choosePicture(applied_->quality);
         }
     }
-    const int w = std::max(1, static_cast<int>(std::lround(cssW * pixelRatio_)));
-    const int h = std::max(1, static_cast<int>(std::lround(cssH * pixelRatio_)));
-    if (w != width_ || h != height_ || denser) {
+    // The canvas's own pixels: its CSS size at the picture's density, which the browser scales
+    // up to the device's pixels.
+    const int w = std::max(1, static_cast<int>(std::lround(cssW * canvasDensity_)));
+    const int h = std::max(1, static_cast<int>(std::lround(cssH * canvasDensity_)));
+    if (w != width_ || h != height_ || canvasDensity_ != shownDensity_) {
         width_ = w;
         height_ = h;
+        shownDensity_ = canvasDensity_;
         emscripten_set_canvas_element_size(canvas_.c_str(), w, h);
-        game_.windowResized(w, h, pixelRatio_);
+        game_.windowResized(w, h, canvasDensity_);
     }
 }
 
@@ -268,7 +270,7 @@ void Session::touch(int id, float x, float y, int phase) {
         return;
     }
     const eng::Vec2 p =
-        renderer_->toCanvas({x * static_cast<float>(pixelRatio_), y * static_cast<float>(pixelRatio_)});
+        renderer_->toCanvas({x * static_cast<float>(shownDensity_), y * static_cast<float>(shownDensity_)});
     if (phase == 0) {
         game_.touchBegan(id, p);
     } else if (phase == 1) {
@@ -339,16 +341,25 @@ void Session::pump() {
     world_->input().setAxis("LeftY", y);
 }
 
+void Session::choosePicture(eng::PictureQuality quality) {
+    if (quality == eng::PictureQuality::Automatic) {
+        ladder_ = pictureLadder(rendererName_, pixelRatio_);
+        governor_ = std::make_unique<desktop::QualityGovernor>(ladder_.streets(), ladder_.start);
+        const PictureStep& step = ladder_.steps[governor_->step()];
+        renderer_->setQuality(step.street);
+        canvasDensity_ = step.canvas;
+    } else {
+        governor_.reset();
+        renderer_->choose(quality);
+        canvasDensity_ = presetDensity(quality, pixelRatio_);
+    }
+    lastFrame_ = 0.0; // the frames at the old picture say nothing of the new
+    picture_.invalidate();
+}
+
 void Session::follow(const eng::DisplaySettings& wanted) {
     if (!applied_ || applied_->quality != wanted.quality) {
-        automatic_ = wanted.quality == eng::PictureQuality::Automatic;
-        if (automatic_) {
-            renderer_->govern(pictureLadder(rendererName_, pixelRatio_));
-        } else {
-            renderer_->choose(wanted.quality);
-        }
-        lastFrame_ = 0.0; // the frames at the old quality say nothing of the new
-        picture_.invalidate();
+        choosePicture(wanted.quality);
     }
     if (applied_ ? applied_->fullscreen != wanted.fullscreen : wanted.fullscreen) {
         // A page goes full screen only from the player's own touch or key: the request waits for
@@ -367,7 +378,7 @@ Session::Picture Session::picture() const {
         return {};
     }
     const desktop::GlRenderer::Quality& q = renderer_->quality();
-    return {q.scale, q.msaa, q.shadows, pixelRatio_, width_, height_};
+    return {q.scale, q.msaa, q.shadows, pixelRatio_, shownDensity_, width_, height_};
 }
 
 void Session::render(double fps) {
@@ -389,8 +400,13 @@ void Session::render(double fps) {
     } else {
         // Automatic quality follows the frames the player sees, timed from the start of one
         // drawn frame to the next (the browser shows each at its next display frame).
-        if (lastFrame_ > 0.0) {
-            renderer_->adapt(now - lastFrame_, frameBudget(list.frameRateCap, pacer_.displayInterval()));
+        // A step that changes the canvas's density takes the canvas's size at the next frame.
+        if (governor_ && lastFrame_ > 0.0 &&
+            governor_->presented(now - lastFrame_,
+                                 frameBudget(list.frameRateCap, pacer_.displayInterval()))) {
+            const PictureStep& step = ladder_.steps[governor_->step()];
+            renderer_->setQuality(step.street);
+            canvasDensity_ = step.canvas;
         }
         lastFrame_ = now;
         renderer_->render(list, width_, height_);

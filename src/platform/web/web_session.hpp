@@ -4,6 +4,7 @@
 #include "engine/keycode.hpp"
 #include "platform/desktop/screen_picture.hpp"
 #include "platform/web/frame_pacer.hpp"
+#include "platform/web/picture_ladder.hpp"
 
 #include <memory>
 #include <optional>
@@ -41,13 +42,14 @@ public:
     void render(double fps);
     const eng::DrawList& lastFrame() const { return picture_.latest(); }
     // The picture as the renderer draws it now: street pixels (a fraction of the canvas's),
-    // multisampling and the key light's shadows, the device's pixels a CSS pixel and the
-    // canvas's own pixels (where the HUD is drawn); for the page's tests.
+    // multisampling and the key light's shadows, the device's pixels a CSS pixel, the canvas's
+    // own pixels a CSS pixel and its size (where the HUD is drawn); for the page's tests.
     struct Picture {
         float scale = 1.0f;
         int msaa = 0;
         bool shadows = true;
         double pixelRatio = 1.0;
+        double canvasDensity = 1.0;
         int width = 0;
         int height = 0;
     };
@@ -61,6 +63,9 @@ public:
 private:
     void followSize();
     void follow(const eng::DisplaySettings& wanted);
+    // Automatic from the top of the page's ladder for the device's density, or the player's
+    // preset: the street's quality and the canvas's density.
+    void choosePicture(eng::PictureQuality quality);
     // Tops up the sound's queue once a frame; the effects' bank comes after the first frame.
     void feedSound();
 
@@ -70,16 +75,20 @@ private:
     // The list being built, the one on the canvas, and whether a frame draws.
     desktop::ScreenPicture picture_;
     std::unique_ptr<desktop::GlRenderer> renderer_;
+    // Automatic's steps on this page and where it stands on them (none under a preset).
+    PictureLadder ladder_;
+    std::unique_ptr<desktop::QualityGovernor> governor_;
     std::string rendererName_; // the GPU's, where the browser tells it
     std::optional<eng::DisplaySettings> applied_;
     FramePacer pacer_;
     int width_ = 0;
     int height_ = 0;
-    double pixelRatio_ = 0.0;   // none yet: the first size sets it
-    bool automatic_ = false;    // the player's picture is Automatic: the governor has it
-    double lastFrame_ = 0.0;    // when the last drawn frame began (seconds), 0 for none
-    unsigned pads_ = 0;         // buttons held last frame, one bit each
-    WebAudio* audio_ = nullptr; // owned by the world's audio
+    double pixelRatio_ = 0.0;    // none yet: the first size sets it
+    double canvasDensity_ = 1.0; // the canvas's own pixels a CSS pixel the picture wants
+    double shownDensity_ = 0.0;  // and the one the canvas has now (0: not sized yet)
+    double lastFrame_ = 0.0;     // when the last drawn frame began (seconds), 0 for none
+    unsigned pads_ = 0;          // buttons held last frame, one bit each
+    WebAudio* audio_ = nullptr;  // owned by the world's audio
     long frames_ = 0;
 };
 
