@@ -3,7 +3,8 @@
 // sum is a little over the frame run straight through, which is timed too). Not a benchmark of
 // the library's: a tool, run by hand, e.g.
 //   LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen build-ci/bench/render_passes [frames] [step]
-// where `step` is the automatic ladder's rung to hold (0 the best).
+// where `step` is the automatic ladder's rung to hold (0 the best), or `auto` (the default): the
+// rung automatic quality settles on while warming up, as in the benchmark, then held.
 #include "app/game.hpp"
 #include "app/game_port.hpp"
 #include "brawler/health_system.hpp"
@@ -63,7 +64,8 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 120;
-    const int step = argc > 2 ? std::atoi(argv[2]) : 0;
+    const bool automatic = argc <= 2 || std::string(argv[2]) == "auto";
+    int step = automatic ? 0 : std::atoi(argv[2]);
     const bool people = !(argc > 3 && std::string(argv[3]) == "street");
     app::GameConfig config;
     config.dataDir =
@@ -82,18 +84,27 @@ int main(int argc, char** argv) {
     desktop::GlRenderer* r = window.renderer();
     const auto ladder =
         desktop::GlRenderer::qualityLadder(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    r->setQuality(ladder[static_cast<std::size_t>(std::clamp(step, 0, static_cast<int>(ladder.size()) - 1))]);
-    // Warmed up as the benchmark is, drawing every tenth frame only to see who is in the picture.
+    window.setHiddenFollowsAutomatic(automatic);
+    // Warmed up as the benchmark is; to find the rung, every frame is drawn, else every tenth
+    // only, to see who is in the picture.
     int i = 0;
     for (; i < 6000; ++i) {
         game.runFrame();
         bench::keepFighting(game.world());
-        if (i % 10 == 0) {
+        if (automatic || i % 10 == 0) {
             window.render(game.world(), 60.0);
             if (i >= 300 && window.unitsDrawn() == static_cast<int>(hooks.listed)) {
                 break;
             }
         }
+    }
+    // Held from here (the window's first picture chose automatic quality, so a rung set now stays).
+    window.setHiddenFollowsAutomatic(false);
+    if (automatic) {
+        step = static_cast<int>(std::find(ladder.begin(), ladder.end(), r->quality()) - ladder.begin());
+    } else {
+        step = std::clamp(step, 0, static_cast<int>(ladder.size()) - 1);
+        r->setQuality(ladder[static_cast<std::size_t>(step)]);
     }
     hooks.leaveOutUnits = !people;
     std::map<std::string, std::vector<double>> passes;
@@ -187,9 +198,10 @@ int main(int argc, char** argv) {
         }
     }
     order.push_back("swap");
-    std::printf("warm-up %d frames, %d of %zu people drawn, step %d (scale %.2f shadows %d bloom %d)\n", i,
-                window.unitsDrawn(), hooks.listed, step, static_cast<double>(r->quality().scale),
-                r->quality().shadows ? 1 : 0, r->quality().bloom ? 1 : 0);
+    std::printf("warm-up %d frames, %d of %zu people drawn, step %d%s (scale %.2f shadows %d bloom %d)\n", i,
+                window.unitsDrawn(), hooks.listed, step, automatic ? ", where automatic settled" : "",
+                static_cast<double>(r->quality().scale), r->quality().shadows ? 1 : 0,
+                r->quality().bloom ? 1 : 0);
     std::printf("frame straight through: %.2f ms median; passes finished one by one: %.2f ms\n",
                 median(straight), median(probedTotal));
     std::printf("  %-24s %9s %9s %10s %8s %9s %9s\n", "pass", "finished", "handed", "triangles", "screens",

@@ -79,9 +79,14 @@ public:
     // Automatic quality along a ladder of the caller's (best first), starting at its top: for a
     // platform whose pixels are not the desktop's window's (a page's dense canvas).
     void govern(std::vector<Quality> ladder);
-    // One frame presented, `seconds` after the one before, against a budget of `budget`
-    // seconds a frame: under automatic quality the street's quality may step down or up.
+    // One picture drawn, taking `seconds` (or that long after the one before, where that is
+    // what a platform can tell), against a budget of `budget` seconds: under automatic quality
+    // the street's quality may step down or up.
     void adapt(double seconds, double budget);
+    // Whether the quality is automatic and follows adapt().
+    bool governed() const { return governor_ != nullptr; }
+    // The rung of the ladder automatic quality is on (0 the best); -1 when not automatic.
+    int automaticStep() const;
     bool writePng(const std::filesystem::path& file, int width, int height) const;
     // The people the last frame drew: those of its list whose bodies were in the picture.
     int unitsDrawn() const { return unitsDrawn_; }
@@ -223,6 +228,13 @@ public:
     static constexpr std::size_t kWindow = 30;
     static constexpr int kFirstWait = 300;
     static constexpr int kLongestWait = 300 * 32;
+    // The share of a display frame the picture's drawing is given: the rest is the game's
+    // step, the sound, the window system's copy and room for a hitch. Stepping down once the
+    // median misses it by a fifth, a 60 Hz window keeps its pictures within 8 ms.
+    static constexpr double kShareOfFrame = 0.4;
+    static constexpr double renderBudget(int framesPerSecond) {
+        return kShareOfFrame / (framesPerSecond > 0 ? framesPerSecond : 60);
+    }
 
     QualityGovernor(std::vector<Quality> ladder, std::size_t start);
     // One presented frame; true when the step changed.

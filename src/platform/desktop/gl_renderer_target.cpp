@@ -122,6 +122,10 @@ void GlRenderer::adapt(double seconds, double budget) {
     }
 }
 
+int GlRenderer::automaticStep() const {
+    return governor_ ? static_cast<int>(governor_->step()) : -1;
+}
+
 QualityGovernor::QualityGovernor(std::vector<Quality> ladder, std::size_t start)
     : ladder_(std::move(ladder)), wait_(ladder_.size(), kFirstWait) {
     if (ladder_.empty()) {
