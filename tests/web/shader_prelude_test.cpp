@@ -26,7 +26,9 @@ struct Pair {
 };
 
 const Pair kPairs[] = {{"mesh", kMeshVs, kMeshFs, kSurfaceVs, kSurfaceFs},
-                       {"skin", kSkinVs, kSkinFs},
+                       {"plain-mesh", kMeshVs, kPlainMeshFs, kPlainSurfaceVs},
+                       {"skin", kSkinVs, kSkinFs, "", kSkinLight},
+                       {"skin-by-vertex", kSkinByVertexVs, kSkinByVertexFs, kSkinLight},
                        {"shadow", kSkinVs, kShadowFs},
                        {"ui", kUiVs, kUiFs},
                        {"fill", kUiVs, kFillFs}};

@@ -115,6 +115,8 @@ GlRenderer::~GlRenderer() {
         glDeleteProgram(skinProgram_); // none is a name the driver ignores
         glDeleteProgram(shadowProgram_);
         glDeleteProgram(fillProgram_);
+        glDeleteProgram(plainMeshProgram_);
+        glDeleteProgram(skinByVertexProgram_);
         dropTarget();
         for (auto& [name, tex] : icons_) {
             if (tex) {
@@ -183,7 +185,7 @@ bool GlRenderer::init(std::string& why) {
 
 bool GlRenderer::prepareBodies(std::string& why) {
     if (!skinProgram_ && bodiesWhy_.empty()) {
-        skinProgram_ = link(kSkinVs, kSkinFs, bodiesWhy_);
+        skinProgram_ = link(kSkinVs, kSkinFs, bodiesWhy_, "", kSkinLight);
         shadowProgram_ = skinProgram_ ? link(kSkinVs, kShadowFs, bodiesWhy_) : 0;
         if (!shadowProgram_ && bodiesWhy_.empty()) {
             bodiesWhy_ = "the people's shaders could not be made";
@@ -191,6 +193,30 @@ bool GlRenderer::prepareBodies(std::string& why) {
     }
     why = bodiesWhy_;
     return skinProgram_ != 0 && shadowProgram_ != 0;
+}
+
+unsigned GlRenderer::boxProgram() {
+    if (quality_.surfaces) {
+        return meshProgram_;
+    }
+    if (!plainMeshTried_) {
+        plainMeshTried_ = true;
+        std::string why;
+        plainMeshProgram_ = link(kMeshVs, kPlainMeshFs, why, kPlainSurfaceVs);
+    }
+    return plainMeshProgram_ ? plainMeshProgram_ : meshProgram_;
+}
+
+unsigned GlRenderer::peopleProgram() {
+    if (quality_.finePeople) {
+        return skinProgram_;
+    }
+    if (!skinByVertexTried_) {
+        skinByVertexTried_ = true;
+        std::string why;
+        skinByVertexProgram_ = link(kSkinByVertexVs, kSkinByVertexFs, why, kSkinLight);
+    }
+    return skinByVertexProgram_ ? skinByVertexProgram_ : skinProgram_;
 }
 
 eng::Vec2 GlRenderer::toCanvas(eng::Vec2 pixel) const {

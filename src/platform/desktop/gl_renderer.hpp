@@ -65,12 +65,20 @@ public:
         bool foreground = true;
         // The patterns of the surfaces (brick, asphalt, concrete, metal, tiles, wood).
         bool surfaces = true;
+        // The people's finer cut (every trim, the hair's strands, the face in full) and their
+        // light worked out a pixel at a time; else a coarse cut with a simpler face, lit at its
+        // corners.
+        bool finePeople = true;
+        // The rain falling in front of the street.
+        bool rain = true;
         friend bool operator==(const Quality&, const Quality&) = default;
     };
     static Quality automaticQuality(std::string_view renderer, const char* asked);
     // The steps automatic quality moves along on this GL renderer, best first: it starts at
     // the best and earns its way down.
     static std::vector<Quality> qualityLadder(std::string_view renderer);
+    // The ladder for this renderer's GL.
+    std::vector<Quality> ladder() const { return qualityLadder(rendererName_); }
     const Quality& quality() const { return quality_; }
     void setQuality(Quality q) { quality_ = q; }
     // The player's preset; automatic picks by the GL renderer (or KESTRUNE_QUALITY) and then
@@ -166,6 +174,14 @@ private:
     std::string bodiesWhy_;
     unsigned fillProgram_ = 0;
     unsigned shadowProgram_ = 0;
+    // Made when a lower quality first asks for them: the boxes without their patterns, and the
+    // people lit at their corners (0 when they could not be made: the finer ones draw instead).
+    unsigned plainMeshProgram_ = 0;
+    unsigned skinByVertexProgram_ = 0;
+    bool plainMeshTried_ = false;
+    bool skinByVertexTried_ = false;
+    unsigned boxProgram();
+    unsigned peopleProgram();
     int uiColor_ = -1;
     int fillColor_ = -1;
     // The canvas's program in use while the canvas is drawn (textured or plain).

@@ -71,7 +71,10 @@ BodyDetail GlRenderer::detailOnScreen(const eng::DrawUnit& u) const {
         return BodyDetail::Full;
     }
     const float tall = std::fabs(feet.y / feet.w - crown.y / crown.w) * 0.5f * static_cast<float>(height_);
-    return u.onShow || tall > kStreetCutPixels ? BodyDetail::Full : BodyDetail::Street;
+    if (u.onShow || tall > kStreetCutPixels) {
+        return BodyDetail::Full;
+    }
+    return quality_.finePeople ? BodyDetail::Street : BodyDetail::Crowd;
 }
 
 void GlRenderer::drawBodies(const eng::DrawList& list) {
@@ -110,15 +113,15 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
         glDisable(GL_POLYGON_OFFSET_FILL);
         pass("people's shadows");
     }
-    glUseProgram(skinProgram_);
-    sceneUniforms(skinProgram_, list.scene);
-    glUniformMatrix4fv(glGetUniformLocation(skinProgram_, "uViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(viewProj_));
-    glUniform3fv(glGetUniformLocation(skinProgram_, "uEye"), 1, glm::value_ptr(list.camera.eye));
+    const unsigned skin = peopleProgram();
+    glUseProgram(skin);
+    sceneUniforms(skin, list.scene);
+    glUniformMatrix4fv(glGetUniformLocation(skin, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+    glUniform3fv(glGetUniformLocation(skin, "uEye"), 1, glm::value_ptr(list.camera.eye));
     const eng::Mat4 identity{1.0f};
-    glUniformMatrix4fv(glGetUniformLocation(skinProgram_, "uFlatten"), 1, GL_FALSE, glm::value_ptr(identity));
-    const GLint bones = glGetUniformLocation(skinProgram_, "uBones");
-    const GLint flash = glGetUniformLocation(skinProgram_, "uFlash");
+    glUniformMatrix4fv(glGetUniformLocation(skin, "uFlatten"), 1, GL_FALSE, glm::value_ptr(identity));
+    const GLint bones = glGetUniformLocation(skin, "uBones");
+    const GLint flash = glGetUniformLocation(skin, "uFlash");
     for (const eng::DrawUnit& u : list.units) {
         Mesh& m = bodyMesh(u, detailOnScreen(u));
         if (!bodyMayShow(viewProj_, m.parts, u.bones)) {
