@@ -365,7 +365,9 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? fbo_ : 0);
     glViewport(0, 0, offscreen ? tw : width_, offscreen ? th : height_);
     glClearColor(list.background.x, list.background.y, list.background.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Under a sky every pixel is drawn, by the street or by the sky behind it: only the depth
+    // needs clearing.
+    glClear(list.scene.sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     pass("clear");
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
