@@ -72,7 +72,11 @@ public:
     // so that a test's pictures are the same on a busy machine as on a quiet one.
     void setHiddenFollowsAutomatic(bool on) { hiddenFollows_ = on; }
     // The clock a picture's drawing is timed by, in seconds (a steady clock unless told).
-    void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
+    void setClock(std::function<double()> clock) {
+        if (clock) {
+            clock_ = std::move(clock);
+        }
+    }
 
 private:
     eng::GameHooks& game_;
