@@ -127,6 +127,8 @@ Shot read(desktop::Session& window, const std::filesystem::path& file) {
 // drawn with fewer pixels and blown up, but the HUD over it stays sharp at the window's own size
 // and the fighter's ring is still on the ground.
 TEST(AutomaticQuality, TheLowestRungKeepsTheHudSharpAndTheFightersRing) {
+    // The best picture is the top rung's, whatever the machine's environment asks.
+    ::unsetenv("KESTRUNE_QUALITY");
     const auto dir =
         std::filesystem::temp_directory_path() / ("kestrune-lowest-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
