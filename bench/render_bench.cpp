@@ -17,7 +17,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <epoxy/gl.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
@@ -103,12 +105,31 @@ void BM_RenderLevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderLevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// A new process from its start to its end, timed from outside: the game is started with
-// KESTRUNE_EXIT_ON_FIRST_FRAME, which ends it right after its first presented frame. Each
-// iteration is one launch; the script asks for repetitions of one, so that it can give the
-// fastest, the median and the slowest launch.
+// A new process from just before it is spawned to its first presented frame, as the process
+// itself tells it: the game and the bare window, named a descriptor in KESTRUNE_FIRST_FRAME_FD,
+// write there the monotonic clock's time of their first frame, swapped and finished; they are
+// started with KESTRUNE_EXIT_ON_FIRST_FRAME, which ends them right after it. The process's end
+// (the kernel taking its memory back, 10 ms and more for the game) is not counted, but is kept
+// beside it as the counter `whole_ms`: the spawn to the end of the process. A program that tells
+// nothing (`true`) is timed to its end. Each iteration is one launch; the script asks for
+// repetitions of one, so that it can give the fastest, the median and the slowest launch.
+double monotonicSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The time the launch told on `fd`, in seconds of the monotonic clock; negative if none.
+double toldTime(int fd) {
+    char text[64] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    char* end = nullptr;
+    const long long ns = n > 0 ? std::strtoll(text, &end, 10) : 0;
+    return n > 0 && end != text && ns > 0 ? static_cast<double>(ns) * 1e-9 : -1.0;
+}
+
 void timeLaunches(benchmark::State& state, const std::filesystem::path& program,
-                  std::vector<std::string> args, std::vector<std::string> extraEnv) {
+                  std::vector<std::string> args, std::vector<std::string> extraEnv, bool tells = true) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -123,29 +144,59 @@ void timeLaunches(benchmark::State& state, const std::filesystem::path& program,
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e) {
-        env.push_back(*e);
-    }
-    for (std::string& e : extraEnv) {
-        env.push_back(e.data());
-    }
-    env.push_back(nullptr);
+    double whole = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        int told[2] = {-1, -1};
+        if (tells && ::pipe2(told, O_NONBLOCK) != 0) {
+            state.SkipWithError("no pipe for the first frame's time");
+            return;
+        }
+        std::string named = "KESTRUNE_FIRST_FRAME_FD=" + std::to_string(told[1]);
+        std::vector<char*> env;
+        for (char** e = environ; *e; ++e) {
+            env.push_back(*e);
+        }
+        for (std::string& e : extraEnv) {
+            env.push_back(e.data());
+        }
+        if (tells) {
+            env.push_back(named.data());
+        }
+        env.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (tells) {
+            posix_spawn_file_actions_addclose(&actions, told[0]);
+        }
+        const double t0 = monotonicSeconds();
         pid_t pid = 0;
-        if (posix_spawn(&pid, name.c_str(), nullptr, nullptr, argv.data(), env.data()) != 0) {
+        const int spawned = posix_spawn(&pid, name.c_str(), &actions, nullptr, argv.data(), env.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (tells) {
+            ::close(told[1]);
+        }
+        int status = 0;
+        if (spawned == 0) {
+            ::waitpid(pid, &status, 0);
+        }
+        const double ended = monotonicSeconds();
+        const double first = tells ? toldTime(told[0]) : ended;
+        if (tells) {
+            ::close(told[0]);
+        }
+        if (spawned != 0) {
             state.SkipWithError("the program could not be started");
             return;
         }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || first < t0) {
             state.SkipWithError("the program did not reach its first frame");
             return;
         }
+        state.SetIterationTime(first - t0);
+        whole += ended - t0;
     }
+    const double n = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    state.counters["whole_ms"] = whole * 1e3 / n;
 }
 
 std::filesystem::path besideBenchmarks(const std::string& name, bool up) {
@@ -172,10 +223,10 @@ BENCHMARK(BM_StartUpToFirstFrame)
     ->UseManualTime()
     ->Iterations(1);
 
-// The floors: a process that does nothing, and one that opens the game's window and GL context
-// and presents one cleared frame.
+// The floors: a process that does nothing (timed to its end: the whole process is its floor),
+// and one that opens the game's window and GL context and presents one cleared frame.
 void BM_StartUpOfTrue(benchmark::State& state) {
-    timeLaunches(state, "/bin/true", {}, {});
+    timeLaunches(state, "/bin/true", {}, {}, false);
 }
 BENCHMARK(BM_StartUpOfTrue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -183,6 +234,13 @@ void BM_StartUpOfBareWindow(benchmark::State& state) {
     timeLaunches(state, besideBenchmarks("bare_window", false), {}, {});
 }
 BENCHMARK(BM_StartUpOfBareWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The same window with one shader program made and drawn through: the GL driver's own start of
+// its shader compiler and of its first drawing routine, beside the bare window's.
+void BM_StartUpOfShadedWindow(benchmark::State& state) {
+    timeLaunches(state, besideBenchmarks("bare_window", false), {"--shaded"}, {});
+}
+BENCHMARK(BM_StartUpOfShadedWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

@@ -232,10 +232,11 @@ int main(int argc, char** argv) {
         }
     }
     log.order.push_back("swap");
-    std::printf("warm-up %d frames, %d of %zu people drawn, step %d%s (scale %.2f shadows %d bloom %d)\n", i,
-                window.unitsDrawn(), hooks.listed, step, automatic ? ", where automatic settled" : "",
-                static_cast<double>(r->quality().scale), r->quality().shadows ? 1 : 0,
-                r->quality().bloom ? 1 : 0);
+    std::printf(
+        "warm-up %d frames, %d of %zu people drawn, step %d%s (scale %.2f shadows %d maps %d bloom %d)\n", i,
+        window.unitsDrawn(), hooks.listed, step, automatic ? ", where automatic settled" : "",
+        static_cast<double>(r->quality().scale), r->quality().shadows ? 1 : 0,
+        r->quality().shadowMaps ? 1 : 0, r->quality().bloom ? 1 : 0);
     log.report();
     if (const char* shot = std::getenv("KESTRUNE_BENCH_SHOT")) {
         r->setPassProbe(nullptr);

@@ -417,9 +417,29 @@ eng::Vec3 EnemyManager::separation(const EnemyAI* e) const {
     std::uint64_t* marks = near_.data();
     const std::uint32_t* byX = s->byX.data();
     const float* zs = s->zs.data();
-    for (std::size_t i = lo; i < hi; ++i) {
-        const std::uint32_t k = byX[i];
-        marks[k >> 6] |= static_cast<std::uint64_t>(std::fabs(me.z - zs[i]) < space) << (k & 63u);
+    if (words <= 2) {
+        // A crowd of up to 128: the marks kept in two registers, where a mark in memory waits
+        // for the one before it to be stored.
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        for (std::size_t i = lo; i < hi; ++i) {
+            const std::uint32_t k = byX[i];
+            const std::uint64_t bit = static_cast<std::uint64_t>(std::fabs(me.z - zs[i]) < space)
+                                      << (k & 63u);
+            low |= k < 64 ? bit : 0;
+            high |= k < 64 ? 0 : bit;
+        }
+        if (words > 0) {
+            marks[0] = low;
+        }
+        if (words > 1) {
+            marks[1] = high;
+        }
+    } else {
+        for (std::size_t i = lo; i < hi; ++i) {
+            const std::uint32_t k = byX[i];
+            marks[k >> 6] |= static_cast<std::uint64_t>(std::fabs(me.z - zs[i]) < space) << (k & 63u);
+        }
     }
     eng::Vec3 push{0.0f};
     for (std::size_t w = 0; w < words; ++w) {

@@ -117,6 +117,8 @@ void buildSurvival(eng::World& w) {
         }
         return e;
     };
+    run.districtName = [](int d) { return std::string(district(d - 1).name); };
+    run.districtTrack = [](int d) { return districtTrack(district(d - 1).firstLevel); };
     buildScreens(w, run);
     // The run is fought at the chosen difficulty, like the streets, and says so on its HUD.
     applyLevelDifficulty(w);

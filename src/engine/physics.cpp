@@ -232,7 +232,7 @@ void Physics::step(float dt) {
     // Statics first, then each body's colliders together in the order of the bodies' objects;
     // each group keeps the colliders' own order (as a stable sort by body order would give).
     entries_.clear();
-    moving_.clear();
+    movers_.clear();
     for (Collider* c : colliders_) {
         if (c->isTrigger || c->object().destroying() || !c->activeAndEnabled()) {
             continue;
@@ -244,20 +244,26 @@ void Physics::step(float dt) {
         }
         // In one walk of the colliders: the moving ones wait apart until the statics are all in.
         if (Body* b = c->body_) {
-            moving_.push_back({c, b, c->object().layer(), b->kinematic ? 1.0f : 0.5f, c->shape()});
+            movers_.push_back({c, b});
         } else {
             entries_.push_back({c, nullptr, c->object().layer(), 1.0f, c->shape()});
         }
     }
     const std::size_t firstMoving = entries_.size();
-    entries_.insert(entries_.end(), moving_.begin(), moving_.end());
-    auto byBody = [](const Entry& a, const Entry& b) {
-        return a.body->object().creationOrder() < b.body->object().creationOrder();
-    };
-    // Usually sorted already: a body's collider mostly sits on the body's own object.
-    const auto moving = entries_.begin() + static_cast<std::ptrdiff_t>(firstMoving);
-    if (!std::is_sorted(moving, entries_.end(), byBody)) {
-        std::stable_sort(moving, entries_.end(), byBody);
+    // Usually in body order already: a body's collider mostly sits on the body's own object.
+    bool inOrder = true;
+    std::uint64_t lastOrder = 0;
+    for (const auto& [c, b] : movers_) {
+        const std::uint64_t order = b->object().creationOrder();
+        inOrder = inOrder && order >= lastOrder;
+        lastOrder = order;
+        entries_.push_back({c, b, c->object().layer(), b->kinematic ? 1.0f : 0.5f, c->shape()});
+    }
+    if (!inOrder) {
+        auto byBody = [](const Entry& a, const Entry& b) {
+            return a.body->object().creationOrder() < b.body->object().creationOrder();
+        };
+        std::stable_sort(entries_.begin() + static_cast<std::ptrdiff_t>(firstMoving), entries_.end(), byBody);
     }
     buildBroadPhase();
     std::size_t i = 0;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -202,6 +203,7 @@ private:
     // What a unit's push against another unit came to: none, a push, or a case for the general sums.
     enum class UnitContact { Apart, Pushed, General };
     static UnitContact pushByUnit(UnitStep& unit, const Entry& other);
+    static UnitContact pushUpOffBox(UnitStep& unit, const Aabb& box);
     static Vec3 pushCapsuleOutOfBox(const ColliderShape& mine, const Aabb& box);
     void probeGround(Body& body, std::size_t firstMine, std::size_t endMine) const;
 
@@ -213,9 +215,11 @@ private:
     std::vector<Body*> bodies_;        // sorted by creation order of their objects
     // Working lists of a step, kept to spare allocations.
     std::vector<Entry> entries_;
-    std::vector<Entry> moving_; // the bodies' entries while the statics are gathered
+    // The moving colliders and their bodies, while the statics are gathered.
+    std::vector<std::pair<Collider*, Body*>> movers_;
     std::uint64_t bodiesVersion_ = 1;
     std::vector<std::size_t> candidates_;
+    std::vector<std::uint64_t> marks_; // the entries found for a body, a bit each, while gathered
     // The broad phase of a step: entries by the left edge of their box where the step began,
     // the few wide ones (floors, kerbs) apart, and how far any body has moved since.
     struct Edge {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -44,6 +45,8 @@ void Physics::buildBroadPhase() {
     drift_ = 0.0f;
     driftZ_ = 0.0f;
     tierOf_.assign(entries_.size(), kNoTier);
+    marks_.assign((entries_.size() + 63) / 64, 0);
+    candidates_.reserve(entries_.size());
     std::array<std::size_t, std::tuple_size_v<decltype(tiers_)>> counts{};
     for (std::size_t k = 0; k < entries_.size(); ++k) {
         const Aabb& b = entries_[k].shape.box;
@@ -128,10 +131,17 @@ void Physics::gatherCandidates(const Body& body, int layer, const Aabb& swept) {
     candidates_.clear();
     // What collides(layer, e.layer) reads, taken once: a layer out of range meets nothing.
     const LayerMask meets = layer >= 0 && layer < kLayerCount ? matrix_[static_cast<std::size_t>(layer)] : 0u;
+    // Each entry that passes is marked by its place, a bit each, and the marks read back in
+    // entry order: the order a test of every entry finds them in, with no sort, and without a
+    // branch on each test (most fail one of them, and which one is anyone's guess).
+    std::uint64_t* marks = marks_.data();
+    const Entry* entries = entries_.data();
     auto consider = [&](const Edge& e) {
-        if (e.body != &body && (meets & e.layerBit) != 0 && entries_[e.entry].shape.box.overlaps(swept)) {
-            candidates_.push_back(e.entry);
-        }
+        const Aabb& b = entries[e.entry].shape.box;
+        const bool hit = (e.body != &body) & ((meets & e.layerBit) != 0) & (b.min.x <= swept.max.x) &
+                         (b.max.x >= swept.min.x) & (b.min.y <= swept.max.y) & (b.max.y >= swept.min.y) &
+                         (b.min.z <= swept.max.z) & (b.max.z >= swept.min.z);
+        marks[e.entry >> 6] |= std::uint64_t{hit} << (e.entry & 63);
     };
     const float reach = drift_ + kDriftSlack;
     const float from = swept.min.x - reach;
@@ -149,8 +159,7 @@ void Physics::gatherCandidates(const Body& body, int layer, const Aabb& swept) {
         }
         return;
     }
-    // The wide ones first: they are the lowest entries (the street is built first), so that the
-    // sort below has little to move.
+    // The wide ones (floors, kerbs), then the tiers.
     for (const Edge& e : wide_) {
         consider(e);
     }
@@ -180,14 +189,12 @@ void Physics::gatherCandidates(const Body& body, int layer, const Aabb& swept) {
             consider(edges[inReach[h]]);
         }
     }
-    // In entry order, as a test of every entry finds them; few, so sorted by insertion.
-    for (std::size_t i = 1; i < candidates_.size(); ++i) {
-        const std::size_t v = candidates_[i];
-        std::size_t j = i;
-        for (; j > 0 && candidates_[j - 1] > v; --j) {
-            candidates_[j] = candidates_[j - 1];
+    // In entry order, as a test of every entry finds them; the marks cleared for the next body.
+    for (std::size_t w = 0; w < marks_.size(); ++w) {
+        for (std::uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
+            candidates_.push_back(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
         }
-        candidates_[j] = v;
+        marks[w] = 0;
     }
 }
 

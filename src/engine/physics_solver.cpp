@@ -1,6 +1,7 @@
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
 #include "engine/physics_geometry.hpp"
+#include "engine/physics_unit_step.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -201,81 +202,6 @@ bool Physics::isUnit(const ColliderShape& s) {
 // moveBody's steps and pushes for a unit, its shape in single floats: the same sums in the same
 // order as pushOutSingle's, those that can only add nothing left out where that is exact. A unit
 // stays one through its step (every step and push moves both ends alike), so it is told once.
-// Against another unit: the push lies in the ground plane (its y is +0), so the push's length and
-// the speed into it are sums of two squares and two products (adding +0, or a finite speed times
-// +0, to them changes no bit of the length, nor of a speed into it below zero, the only one used);
-// (q * m) * share is q * (m * share), a share being 1 or a half, while nothing comes near the
-// smallest floats. Any other case goes through push and the general sums. All of it stays in
-// registers until the step's end, where the shape, the velocity and the contact are stored float
-// by float (copied whole through the stack, as before, the copy read as vectors what had been
-// written as single floats, and waited for each store to land).
-// A unit through its step: its box, its core (the middle's x and z, each end's y), its speed,
-// its motion and its contact, in single floats.
-struct Physics::UnitStep {
-    float minX, minY, minZ, maxX, maxY, maxZ;
-    float cx, cz, bottomY, topY, radius;
-    float vx, vy, vz;
-    float mx = 0.0f, my = 0.0f, mz = 0.0f;
-    bool grounded = false;
-
-    UnitStep(const ColliderShape& sh, Vec3 v)
-        : minX(sh.box.min.x), minY(sh.box.min.y), minZ(sh.box.min.z), maxX(sh.box.max.x), maxY(sh.box.max.y),
-          maxZ(sh.box.max.z), cx(sh.bottom.x), cz(sh.bottom.z), bottomY(sh.bottom.y), topY(sh.top.y),
-          radius(sh.radius), vx(v.x), vy(v.y), vz(v.z) {}
-    // The shape and the motion moved by a step or a push (a push in the ground plane adds +0 in
-    // height).
-    void shift(float px, float py, float pz) {
-        mx += px;
-        my += py;
-        mz += pz;
-        minX += px;
-        minY += py;
-        minZ += pz;
-        maxX += px;
-        maxY += py;
-        maxZ += pz;
-        cx += px;
-        cz += pz;
-        bottomY += py;
-        topY += py;
-    }
-    bool overlaps(const Aabb& b) const {
-        return minX <= b.max.x && maxX >= b.min.x && minY <= b.max.y && maxY >= b.min.y && minZ <= b.max.z &&
-               maxZ >= b.min.z;
-    }
-    // The shape as it stands now, for the general sums.
-    ColliderShape shape() const {
-        ColliderShape mine;
-        mine.box = {{minX, minY, minZ}, {maxX, maxY, maxZ}};
-        mine.capsule = true;
-        mine.bottom = {cx, bottomY, cz};
-        mine.top = {cx, topY, cz};
-        mine.radius = radius;
-        return mine;
-    }
-    // Stored float by float into the shape and the body's speed.
-    void store(ColliderShape& sh, Vec3& v) const {
-        sh.box.min.x = minX;
-        sh.box.min.y = minY;
-        sh.box.min.z = minZ;
-        sh.box.max.x = maxX;
-        sh.box.max.y = maxY;
-        sh.box.max.z = maxZ;
-        sh.bottom.x = cx;
-        sh.bottom.y = bottomY;
-        sh.bottom.z = cz;
-        sh.top.x = cx;
-        sh.top.y = topY;
-        sh.top.z = cz;
-        v.x = vx;
-        v.y = vy;
-        v.z = vz;
-    }
-};
-
-// moveBody's steps and pushes for a unit, its shape in single floats: the same sums in the same
-// order as pushOutSingle's, those that can only add nothing left out where that is exact. A unit
-// stays one through its step (every step and push moves both ends alike), so it is told once.
 // All of it stays in registers until the step's end, where the shape, the velocity and the
 // contact are stored float by float (copied whole through the stack, as before, the copy read
 // as vectors what had been written as single floats, and waited for each store to land).
@@ -304,7 +230,7 @@ bool Physics::unitPass(UnitStep& u) const {
         if (!u.overlaps(other.shape.box)) {
             continue;
         }
-        switch (pushByUnit(u, other)) {
+        switch (other.shape.capsule ? pushByUnit(u, other) : pushUpOffBox(u, other.shape.box)) {
         case UnitContact::Apart:
             continue;
         case UnitContact::Pushed:
@@ -378,6 +304,39 @@ Physics::UnitContact Physics::pushByUnit(UnitStep& u, const Entry& other) {
         u.vy -= 0.0f * into;
         u.vz -= nz * into;
     }
+    return UnitContact::Pushed;
+}
+
+// A unit whose core stands above a box, within its x and z, straight up out of it: the case of
+// every unit on the street's floor each step (gravity presses it about 4 mm in). The general sums
+// (pushCapsuleOutOfBox, then unitPass and slideOff) come to this to the bit: the box's nearest
+// point is (x, top, z), so the way out is (+0, dy, +0); its length, the square root of dy * dy,
+// is dy (for every float whose square is a normal float, as a test of all of them shows), so the
+// way out divided by it is (+0, 1, +0), the push (+0, m, +0), the push's own length m again and
+// the direction (+0, 1, +0): no root and no division left, the speed into it taken as a dot with
+// (+0, 1, +0). Anything else is left to the general sums.
+Physics::UnitContact Physics::pushUpOffBox(UnitStep& u, const Aabb& box) {
+    if (!(std::fabs(u.cx) <= 1e38f && std::fabs(u.cz) <= 1e38f && u.cx >= box.min.x && u.cx <= box.max.x &&
+          u.cz >= box.min.z && u.cz <= box.max.z && u.bottomY > box.max.y)) {
+        return UnitContact::General;
+    }
+    // As segmentBoxClosest and clampToBox take the nearest point's height.
+    const float dy = u.bottomY - glm::clamp(u.bottomY, box.min.y, box.max.y);
+    if (!(dy > 1e-6f && dy < 1e18f)) {
+        return UnitContact::General;
+    }
+    if (dy >= u.radius) {
+        return UnitContact::Apart;
+    }
+    const float m = u.radius - dy + kSkin;
+    u.shift(0.0f, m, 0.0f);
+    const float into = (u.vx * 0.0f + u.vy * 1.0f) + u.vz * 0.0f;
+    if (into < 0.0f) {
+        u.vx -= 0.0f * into;
+        u.vy -= 1.0f * into;
+        u.vz -= 0.0f * into;
+    }
+    u.grounded = true;
     return UnitContact::Pushed;
 }
 

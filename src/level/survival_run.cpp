@@ -5,6 +5,7 @@
 #include "brawler/screen_manager.hpp"
 #include "combat/fighter_controller.hpp"
 #include "combat/fighter_events.hpp"
+#include "engine/audio.hpp"
 #include "engine/object.hpp"
 #include "engine/store.hpp"
 #include "engine/ui.hpp"
@@ -62,6 +63,7 @@ void SurvivalRun::startWave(int number) {
     const survival::Wave w = survival::wave(tables.survival, seed_, number, tables.levelCount());
     wave_ = w.number;
     district_ = w.district;
+    playDistrictsTrack();
     waiting_ = false;
     crowd_.clear();
     const eng::Object* fighter = world().findByTag(tags::Player);
@@ -154,10 +156,22 @@ void SurvivalRun::showLabels() {
     const std::int32_t t = seconds();
     setText(timeLabel, std::to_string(t / 60) + ":" + (t % 60 < 10 ? "0" : "") + std::to_string(t % 60));
     setText(leftLabel, std::to_string(left()));
-    const GameTables& tables = gameTables(world());
-    setText(districtLabel,
-            "District " +
-                std::to_string(survival::wave(tables.survival, seed_, wave_, tables.levelCount()).district));
+    setText(districtLabel, districtName ? districtName(district_) : "District " + std::to_string(district_));
+}
+
+// The street wears the district's look from its first wave, so its music comes with it; the
+// track starts again only when it changes.
+void SurvivalRun::playDistrictsTrack() {
+    const std::string track = districtTrack ? districtTrack(district_) : std::string();
+    eng::Object* sounds = world().findByTag(tags::gamesounds);
+    eng::AudioSource* music = sounds ? sounds->get<eng::AudioSource>() : nullptr;
+    if (track.empty() || !music || music->clip == track) {
+        return;
+    }
+    music->clip = track;
+    if (music->playing()) {
+        music->play();
+    }
 }
 
 void SurvivalRun::finish() {

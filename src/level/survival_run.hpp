@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -33,6 +34,10 @@ public:
     };
     // Makes the enemy, as tough as its district's streets: content's, which knows the kinds.
     std::function<eng::Object&(eng::World&, const Spawn&, eng::Vec3 at)> spawn;
+    // A district's name for the HUD and the track its streets play: content's, which knows the
+    // districts (the run knows them by number only).
+    std::function<std::string(int district)> districtName;
+    std::function<std::string(int district)> districtTrack;
     // Where the crowd may stand: the street's ends on x.
     float streetStart = 6.0f;
     float streetEnd = -30.0f;
@@ -75,6 +80,7 @@ private:
     void startWave(int number);
     void finish();
     void showLabels();
+    void playDistrictsTrack();
 
     bool weekly_ = true;
     std::int32_t seed_ = 0;

@@ -8,6 +8,7 @@
 #include "content/districts.hpp"
 #include "content/game_tables.hpp"
 #include "content/units.hpp"
+#include "engine/audio.hpp"
 #include "engine/object.hpp"
 #include "game_seam.hpp"
 #include "level/survival_run.hpp"
@@ -209,7 +210,8 @@ TEST_F(Modes, TheThirdStarAndTheRecordTakeTheFightsOwnCombo) {
 }
 
 // A survival run moves through the districts five waves each, and its street wears each one's look
-// (sky, ground) as its waves are fought there; the district's boss closes its fifth wave.
+// (sky, ground), name and music as its waves are fought there; the district's boss closes its
+// fifth wave.
 TEST_F(Modes, TheRunsStreetWearsTheLookOfEachDistrictInTurn) {
     run("date 2027-01-05\nstore surv_kind 1\nscene Survival\nenemies off\n");
     const auto sky = [this] {
@@ -220,8 +222,24 @@ TEST_F(Modes, TheRunsStreetWearsTheLookOfEachDistrictInTurn) {
         const eng::Vec3 c = content::district(d).skyTop;
         return std::vector<float>{c.x, c.y, c.z};
     };
+    // The HUD names the district and its track plays (started again once, at the change).
+    const auto heard = [this](int d) {
+        SCOPED_TRACE(content::district(d).name);
+        run("expect text survdistrict \"" + std::string(content::district(d).name) + "\"\n");
+        const std::string track = content::districtTrack(content::district(d).firstLevel);
+        const eng::Object* sounds = game_->world().findByTag("gamesounds");
+        ASSERT_NE(sounds, nullptr);
+        const auto* music = sounds->get<eng::AudioSource>();
+        ASSERT_NE(music, nullptr);
+        EXPECT_EQ(music->clip, track);
+        EXPECT_TRUE(music->playing());
+        const eng::RecordingAudio* played = game_->world().audio().recording();
+        ASSERT_NE(played, nullptr);
+        EXPECT_EQ(played->count(track), 1u);
+    };
     ASSERT_GE(content::districtCount(), 2);
     EXPECT_EQ(sky(), lookOf(0));
+    heard(0);
     run("repeat 4\ndefeat wave\nend\n");
     EXPECT_EQ(sky(), lookOf(0)); // wave 5, still the first district's
     const SurvivalRun* r = game_->world().findOfType<SurvivalRun>();
@@ -236,4 +254,7 @@ TEST_F(Modes, TheRunsStreetWearsTheLookOfEachDistrictInTurn) {
     run("defeat wave\n");
     EXPECT_EQ(r->district(), 2);
     EXPECT_EQ(sky(), lookOf(1));
+    heard(1);
+    run("repeat 4\ndefeat wave\nend\n");
+    heard(1); // its fifth wave, the same track going on
 }

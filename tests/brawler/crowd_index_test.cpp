@@ -77,6 +77,12 @@ TEST(CrowdIndex, AnswersAsTheWalkDoesThroughEveryChangeOfTheCrowd) {
          [](int i) {
              return eng::Vec3{-2.0f + 0.37f * float((i * 7) % 11), 0, 0.29f * float((i * 5) % 13) - 1.8f};
          }},
+        // More than one word of marks, and fewer than three (kept in registers).
+        {"a hundred packed across the street's depth",
+         [](int i) {
+             return eng::Vec3{-5.0f + 0.1f * float(i), 0, 0.4f * float(i % 11) - 2.0f};
+         },
+         100},
         // Many, arriving against the order on x: far from any order kept before.
         {"a hundred and forty arriving from the far end",
          [](int i) {

@@ -173,4 +173,33 @@ TEST(QualityGovernor, TheForegroundSurfacesFinePeopleAndRainAreExtrasTheLowestSt
     }
 }
 
+// The key light's shadow maps cost the most of the extras for the least: only the window's best
+// step and the "high" preset have them, and the first step down gives them up and nothing else.
+TEST(QualityGovernor, ShadowMapsAreTheTopStepsAloneAndTheFirstGivenUp) {
+    using desktop::GlRenderer;
+    for (const char* name : {"llvmpipe (LLVM 15.0.7, 256 bits)", "AMD Radeon"}) {
+        const auto window = GlRenderer::windowLadder(name);
+        const auto shared = GlRenderer::qualityLadder(name);
+        ASSERT_EQ(window.size(), shared.size() + 1) << name;
+        EXPECT_TRUE(window.front().shadowMaps) << name;
+        GlRenderer::Quality without = window.front();
+        without.shadowMaps = false;
+        EXPECT_EQ(without, window[1]) << name << ": the first step down gives up more than the maps";
+        for (std::size_t i = 1; i < window.size(); ++i) {
+            EXPECT_FALSE(window[i].shadowMaps) << name << " step " << i;
+            EXPECT_EQ(window[i], shared[i - 1]) << name << " step " << i;
+        }
+    }
+    struct Preset {
+        const char* asked;
+        bool maps;
+    };
+    for (const Preset p : {Preset{"high", true}, Preset{"medium", false}, Preset{"low", false},
+                           Preset{nullptr, false}, Preset{"nonsense", false}}) {
+        EXPECT_EQ(GlRenderer::automaticQuality("llvmpipe", p.asked).shadowMaps, p.maps)
+            << (p.asked ? p.asked : "none asked");
+    }
+    EXPECT_FALSE(GlRenderer::Quality{}.shadowMaps);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The renderer's shaders are one text for two GLs: each pair compiles and links as GLSL 3.30 core
 // (the desktop) and as GLSL ES 3.00 (WebGL 2), with the preludes the renderer puts in front.
 #include "platform/desktop/gl_shaders.hpp"
+#include "platform/desktop/key_shadow_shader.hpp"
 #include "platform/desktop/shader_prelude.hpp"
 #include "platform/desktop/surface_shader.hpp"
 
@@ -25,13 +26,26 @@ struct Pair {
     const char* fsFront = "";
 };
 
-const Pair kPairs[] = {{"mesh", kMeshVs, kMeshFs, kSurfaceVs, kSurfaceFs},
-                       {"plain-mesh", kMeshVs, kPlainMeshFs, kPlainSurfaceVs},
-                       {"skin", kSkinVs, kSkinFs, "", kSkinLight},
-                       {"skin-by-vertex", kSkinByVertexVs, kSkinByVertexFs, kSkinLight},
-                       {"shadow", kSkinVs, kShadowFs},
-                       {"ui", kUiVs, kUiFs},
-                       {"fill", kUiVs, kFillFs}};
+// The box shader's fronts as the renderer puts them together: the surfaces, then the key light's
+// shadow map's look-up or its empty stand-in.
+const std::string kBoxVsFront = std::string(kSurfaceVs) + kNoKeyShadowVs;
+const std::string kBoxFsFront = std::string(kSurfaceFs) + kNoKeyShadowFs;
+const std::string kPlainBoxVsFront = std::string(kPlainSurfaceVs) + kNoKeyShadowVs;
+const std::string kMappedBoxVsFront = std::string(kSurfaceVs) + kKeyShadowVs;
+const std::string kMappedBoxFsFront = std::string(kSurfaceFs) + kKeyShadowFs;
+
+const Pair kPairs[] = {
+    {"mesh", kMeshVs, kMeshFs, kBoxVsFront.c_str(), kBoxFsFront.c_str()},
+    {"mesh-mapped", kMeshVs, kMeshFs, kMappedBoxVsFront.c_str(), kMappedBoxFsFront.c_str()},
+    {"plain-mesh", kMeshVs, kPlainMeshFs, kPlainBoxVsFront.c_str()},
+    {"skin", kSkinVs, kSkinFs, kNoKeyShadowVs, kNoKeyShadowFs},
+    {"skin-by-vertex", kSkinByVertexVs, kSkinByVertexFs, kSkinLight},
+    {"skin-mapped", kSkinVs, kSkinFs, kKeyShadowVs, kKeyShadowFs},
+    {"shadow", kSkinVs, kShadowFs, kNoKeyShadowVs},
+    {"key-depth-box", kKeyDepthBoxVs, kKeyDepthFs},
+    {"key-depth-skin", kKeyDepthSkinVs, kKeyDepthFs},
+    {"ui", kUiVs, kUiFs},
+    {"fill", kUiVs, kFillFs}};
 
 bool haveValidator() {
     return std::system("command -v glslangValidator >/dev/null 2>&1") == 0;

@@ -6,6 +6,7 @@
 #include "platform/desktop/gl_api.hpp"
 #include "platform/desktop/gl_shaders.hpp"
 #include "platform/desktop/icons.hpp"
+#include "platform/desktop/key_shadow_shader.hpp"
 #include "platform/desktop/surface_shader.hpp"
 #include "platform/desktop/text_cache.hpp"
 #include "platform/desktop/view_cull.hpp"
@@ -99,6 +100,11 @@ std::vector<float> cube() {
 
 GlRenderer::GlRenderer() = default;
 
+unsigned GlRenderer::program(const char* vs, const char* fs, std::string& why, const char* vsFront,
+                             const char* fsFront) {
+    return link(vs, fs, why, vsFront, fsFront);
+}
+
 GlRenderer::~GlRenderer() {
     if (meshProgram_) {
         glDeleteProgram(meshProgram_);
@@ -132,7 +138,9 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::init(std::string& why) {
-    meshProgram_ = link(kMeshVs, kMeshFs, why, kSurfaceVs, kSurfaceFs);
+    const std::string boxVs = std::string(kSurfaceVs) + kNoKeyShadowVs;
+    const std::string boxFs = std::string(kSurfaceFs) + kNoKeyShadowFs;
+    meshProgram_ = link(kMeshVs, kMeshFs, why, boxVs.c_str(), boxFs.c_str());
     uiProgram_ = meshProgram_ ? link(kUiVs, kUiFs, why) : 0;
     // The people's shaders wait for the first picture with people in it (see prepareBodies).
     fillProgram_ = uiProgram_ ? link(kUiVs, kFillFs, why) : 0;
@@ -185,8 +193,8 @@ bool GlRenderer::init(std::string& why) {
 
 bool GlRenderer::prepareBodies(std::string& why) {
     if (!skinProgram_ && bodiesWhy_.empty()) {
-        skinProgram_ = link(kSkinVs, kSkinFs, bodiesWhy_, "", kSkinLight);
-        shadowProgram_ = skinProgram_ ? link(kSkinVs, kShadowFs, bodiesWhy_) : 0;
+        skinProgram_ = link(kSkinVs, kSkinFs, bodiesWhy_, kNoKeyShadowVs, kNoKeyShadowFs);
+        shadowProgram_ = skinProgram_ ? link(kSkinVs, kShadowFs, bodiesWhy_, kNoKeyShadowVs) : 0;
         if (!shadowProgram_ && bodiesWhy_.empty()) {
             bodiesWhy_ = "the people's shaders could not be made";
         }
@@ -196,13 +204,16 @@ bool GlRenderer::prepareBodies(std::string& why) {
 }
 
 unsigned GlRenderer::boxProgram() {
-    if (quality_.surfaces) {
+    // The window's first picture, drawn before the people's shaders are made, leaves the
+    // patterns out with the program it has: a new one would hold its showing.
+    if (quality_.surfaces || !skinProgram_) {
         return meshProgram_;
     }
     if (!plainMeshTried_) {
         plainMeshTried_ = true;
         std::string why;
-        plainMeshProgram_ = link(kMeshVs, kPlainMeshFs, why, kPlainSurfaceVs);
+        const std::string front = std::string(kPlainSurfaceVs) + kNoKeyShadowVs;
+        plainMeshProgram_ = link(kMeshVs, kPlainMeshFs, why, front.c_str());
     }
     return plainMeshProgram_ ? plainMeshProgram_ : meshProgram_;
 }
@@ -268,7 +279,7 @@ void GlRenderer::drawPropShadows(const eng::DrawList& list) {
     for (const eng::DrawProp& m : list.props) {
         if ((m.kind == eng::PropKind::Crate || m.kind == eng::PropKind::Box ||
              m.kind == eng::PropKind::Lamp) &&
-            m.center.y - m.size.y * 0.5f > -0.1f && m.size.y < 7.0f && m.size.x < 8.0f) {
+            m.center.y - m.size.y * 0.5f > -0.1f && m.size.y < 7.0f && m.size.x < 8.0f && !keyMapCasts(m)) {
             drawBox(viewProj_, flat * glm::scale(glm::translate(eng::Mat4{1.0f}, m.center), m.size),
                     {0, 0, 0, 0.38f});
         }
@@ -362,6 +373,7 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
         quality_.msaa = 0;
     }
     const bool offscreen = own && fbo_ != 0;
+    drawKeyShadowMap(list);
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? fbo_ : 0);
     glViewport(0, 0, offscreen ? tw : width_, offscreen ? th : height_);
     glClearColor(list.background.x, list.background.y, list.background.z, 1.0f);

@@ -30,6 +30,10 @@ namespace desktop {
 
 class TextCache;
 class QualityGovernor;
+struct KeyShadowMap;
+struct KeyMapDrop {
+    void operator()(KeyShadowMap* map) const;
+};
 
 // Draws a frame's draw list: the street and its units in 3D from its camera, then its canvas.
 // Needs a current OpenGL 3.3 core context.
@@ -52,6 +56,10 @@ public:
     eng::Vec2 toCanvas(eng::Vec2 pixel) const;
     // Presses a point flat onto the ground along the key light: where its shadow falls.
     static eng::Mat4 groundShadow();
+    // The key light's shadow map, texels a side, and world to its clip space for a frame seen
+    // from `camera`: round the part of the street in the picture, moved a whole texel at a time.
+    static constexpr int kKeyMapTexels = 1024;
+    static eng::Mat4 keyLightClip(const eng::DrawCamera& camera);
     // How many street pixels a frame draws (a fraction of the window's) and its multisampling.
     // Chosen from the GL renderer at start, or by KESTRUNE_QUALITY=low|medium|high.
     struct Quality {
@@ -71,14 +79,20 @@ public:
         bool finePeople = true;
         // The rain falling in front of the street.
         bool rain = true;
+        // Soft shadows from the key light's depth map, on the street's boxes and the people as
+        // well as the ground, in place of the shadows pressed flat on the ground.
+        bool shadowMaps = false;
         friend bool operator==(const Quality&, const Quality&) = default;
     };
     static Quality automaticQuality(std::string_view renderer, const char* asked);
     // The steps automatic quality moves along on this GL renderer, best first: it starts at
     // the best and earns its way down.
     static std::vector<Quality> qualityLadder(std::string_view renderer);
-    // The ladder for this renderer's GL.
-    std::vector<Quality> ladder() const { return qualityLadder(rendererName_); }
+    // The desktop window's automatic ladder: qualityLadder under a first step with the key
+    // light's shadow maps, the first extra given up.
+    static std::vector<Quality> windowLadder(std::string_view renderer);
+    // The ladder automatic quality moves along in this renderer's window.
+    std::vector<Quality> ladder() const { return windowLadder(rendererName_); }
     const Quality& quality() const { return quality_; }
     void setQuality(Quality q) { quality_ = q; }
     // The player's preset; automatic picks by the GL renderer (or KESTRUNE_QUALITY) and then
@@ -104,6 +118,19 @@ public:
 
 private:
     void drawWorld(const eng::DrawList& list, float aspect);
+    static unsigned program(const char* vs, const char* fs, std::string& why, const char* vsFront,
+                            const char* fsFront);
+    // The key light's shadow map (gl_renderer_shadowmap.cpp): drawn before the frame when the
+    // quality has it; while it is live, the solid boxes and the people look it up (keyShadowed
+    // gives the program to draw them with, its map bound), and the casters it holds have no
+    // shadow pressed on the ground.
+    void drawKeyShadowMap(const eng::DrawList& list);
+    bool prepareKeyMap();
+    bool keyMapLive() const;
+    unsigned keyShadowed(unsigned plain, bool skin) const;
+    bool keyMapHolds(const Bounds& bounds) const;
+    bool keyMapCasts(const eng::DrawProp& prop) const;
+    float keyShare(eng::Vec3 normal, eng::Vec4 color) const;
     void pass(const char* name) const {
         if (probe_) {
             probe_(name);
@@ -138,8 +165,9 @@ private:
     // see-through ones, when `opaqueFirst`; else all of them blended (added light).
     void flushBoxes(bool opaqueFirst);
     void flushSolid();
-    // Draws and empties one list of placed boxes.
-    void drawBatch(std::vector<float>& boxes);
+    // Draws and empties one list of placed boxes; solid ones `shadowed` by the key light's map
+    // while it is live.
+    void drawBatch(std::vector<float>& boxes, bool shadowed = false);
     void glow(eng::Vec3 light);
     void crate(const eng::DrawProp& prop);
     void pieces(const eng::DrawProp& prop);
@@ -230,6 +258,7 @@ private:
     int targetSamples_ = -1;
     int unitsDrawn_ = 0;
     std::function<void(const char*)> probe_;
+    std::unique_ptr<KeyShadowMap, KeyMapDrop> keyMap_;
 };
 
 // Keeps the street's picture within the frame budget while the quality is automatic. It keeps

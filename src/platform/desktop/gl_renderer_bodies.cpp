@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <glm/gtc/type_ptr.hpp>
+#include <optional>
 
 // The people: their skinned meshes, their shadows and what is drawn under and over them.
 namespace desktop {
@@ -102,7 +103,8 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
         glPolygonOffset(-2.0f, -2.0f);
         for (const eng::DrawUnit& u : list.units) {
             Mesh& m = bodyMesh(u, BodyDetail::Shadow);
-            if (!bodyMayShow(viewProj_ * flat, m.parts, u.bones)) {
+            const std::optional<Bounds> posed = posedBounds(m.parts, u.bones);
+            if (!bodyMayShow(viewProj_ * flat, m.parts, u.bones) || (posed && keyMapHolds(*posed))) {
                 continue;
             }
             glBindVertexArray(m.vao);
@@ -113,7 +115,7 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
         glDisable(GL_POLYGON_OFFSET_FILL);
         pass("people's shadows");
     }
-    const unsigned skin = peopleProgram();
+    const unsigned skin = quality_.finePeople ? keyShadowed(skinProgram_, true) : peopleProgram();
     glUseProgram(skin);
     sceneUniforms(skin, list.scene);
     glUniformMatrix4fv(glGetUniformLocation(skin, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));

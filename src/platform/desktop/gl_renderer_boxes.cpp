@@ -91,6 +91,9 @@ void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng:
         const eng::Vec3 n =
             flat ? eng::kUp : glm::normalize(normals * eng::Vec3(cube_[v + 3], cube_[v + 4], cube_[v + 5]));
         const eng::Vec3 lit = light(n, color);
+        // With the key light's map a solid face carries how much of its light a shadow takes.
+        const float faceAlpha =
+            color.w >= 1.0f && keyMapLive() ? surfaceAlpha(surface_, keyShare(n, color)) : alpha;
         const eng::Vec3 du = p[1] - p[0];
         const eng::Vec3 dv = p[3] - p[0];
         const std::pair<int, int> pieces =
@@ -104,7 +107,7 @@ void GlRenderer::drawBox(const eng::Mat4& /*viewProj*/, const eng::Mat4& m, eng:
         for (int j = 0; j < along; ++j) {
             for (int i = 0; i < across; ++i) {
                 for (const eng::Vec3& q : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}) {
-                    corner(into, q, n, lit, alpha, fogAt(q));
+                    corner(into, q, n, lit, faceAlpha, fogAt(q));
                 }
             }
         }
@@ -134,11 +137,11 @@ void GlRenderer::groundQuad(const std::array<eng::Vec3, 4>& corners, eng::Vec4 c
     }
 }
 
-void GlRenderer::drawBatch(std::vector<float>& v) {
+void GlRenderer::drawBatch(std::vector<float>& v, bool shadowed) {
     if (v.empty()) {
         return;
     }
-    const unsigned program = boxProgram();
+    const unsigned program = shadowed ? keyShadowed(meshProgram_, false) : boxProgram();
     glUseProgram(program);
     glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
     glUniform3fv(glGetUniformLocation(program, "uEye"), 1, glm::value_ptr(eye_));
@@ -174,7 +177,7 @@ void GlRenderer::flushSolid() {
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(cullFace_);
-    drawBatch(batch_);
+    drawBatch(batch_, true);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
 }

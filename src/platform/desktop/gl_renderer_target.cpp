@@ -68,7 +68,9 @@ GlRenderer::Quality GlRenderer::automaticQuality(std::string_view renderer, cons
         return {0.8f, 0, true, true};
     }
     if (a == "high") {
-        return {1.0f, 4, true, true};
+        Quality high{1.0f, 4, true, true};
+        high.shadowMaps = true;
+        return high;
     }
     return qualityLadder(renderer).front();
 }
@@ -93,6 +95,16 @@ std::vector<GlRenderer::Quality> GlRenderer::qualityLadder(std::string_view rend
             {0.6f, 0, false, false, false, false, false, false}};
 }
 
+std::vector<GlRenderer::Quality> GlRenderer::windowLadder(std::string_view renderer) {
+    // The shadow maps cost a second drawing of the casters and a look-up in every lit pixel:
+    // the first thing a frame over budget gives up, before the picture's size or the extras.
+    std::vector<Quality> ladder = qualityLadder(renderer);
+    Quality best = ladder.front();
+    best.shadowMaps = true;
+    ladder.insert(ladder.begin(), best);
+    return ladder;
+}
+
 void GlRenderer::choose(eng::PictureQuality preset) {
     governor_.reset();
     switch (preset) {
@@ -109,7 +121,7 @@ void GlRenderer::choose(eng::PictureQuality preset) {
         const char* asked = std::getenv("KESTRUNE_QUALITY");
         quality_ = automaticQuality(rendererName_, asked);
         if (!asked || !*asked) {
-            governor_ = std::make_unique<QualityGovernor>(qualityLadder(rendererName_), 0);
+            governor_ = std::make_unique<QualityGovernor>(windowLadder(rendererName_), 0);
             quality_ = governor_->quality();
         }
         break;

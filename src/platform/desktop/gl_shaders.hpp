@@ -17,7 +17,8 @@ inline constexpr std::size_t kFaceCorners = 4;
 // are cut into pieces small enough for the fog to be carried straight across each) and drawn in
 // a few batches. A pixel costs the software GL its colour and fog carried across, and the
 // pattern of its surface (kSurfaceVs and kSurfaceFs, compiled in front), laid on the lit colour
-// before the fog so the haze stays even over brick and grit alike.
+// before the fog so the haze stays even over brick and grit alike; with the key light's shadow
+// map, its look-up too (key_shadow_shader.hpp, compiled in front after the surfaces).
 inline constexpr const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
@@ -33,6 +34,7 @@ void main() {
     vFog = aFog;
     vFace = aFace;
     surfaceOf(aColor.a, aPos);
+    keyShadowOf(aPos, keyShareOf(aColor.a));
     gl_Position = uViewProj * vec4(aPos, 1.0);
 })";
 
@@ -40,6 +42,7 @@ void main() {
 // no pattern worked out only to be multiplied by nothing. kMeshVs takes kPlainSurfaceVs in front.
 inline constexpr const char* kPlainSurfaceVs = R"(
 void surfaceOf(float alpha, vec3 at) {}
+float keyShareOf(float alpha) { return 0.0; }
 )";
 
 inline constexpr const char* kPlainMeshFs = R"(
@@ -55,13 +58,14 @@ in float vFog;
 in vec2 vFace;
 uniform vec3 uFogColor;
 out vec4 frag;
-void main() { frag = vec4(mix(surfaceShade(vColor.rgb, vFace), uFogColor, vFog), vColor.a); })";
+void main() { frag = vec4(mix(keyShaded(surfaceShade(vColor.rgb, vFace)), uFogColor, vFog), vColor.a); })";
 
 // People: skinned on the GPU, one bone a vertex; lit in linear light with a key, a sky-and-ground
 // ambient and a rim that keeps the outline readable on any street, then put back to sRGB. What
 // changes slowly over a body's small parts is found once a vertex: the fog, the ambient light
 // (it follows the normal's height only) and the direction to the eye. The key's soft step, the
-// rim and the tone curve stay with each pixel, where they shape the outline.
+// rim and the tone curve stay with each pixel, where they shape the outline. The key light's
+// shadow map (key_shadow_shader.hpp, compiled in front) takes from the key's part alone.
 inline constexpr const char* kSkinVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -89,12 +93,14 @@ void main() {
     float dist = length(toEye);
     vView = toEye / max(dist, 1e-4);
     vFog = clamp((dist - uFog.x) / uFog.y, 0.0, uFog.z);
+    keyShadowOf(w.xyz, 1.0);
     gl_Position = uViewProj * w;
 })";
 
-// The people's light from a unit normal, the direction to the eye, the colour, that colour
-// under the ambient light alone and the rim's strength, put back to sRGB: compiled in front of kSkinFs, which
-// works it out a pixel at a time, and of kSkinByVertexVs, which works it out a corner at a time.
+// The people's light of kSkinFs from a unit normal, the direction to the eye, the colour, that
+// colour under the ambient light alone and the rim's strength, put back to sRGB, without the key
+// light's shadow map (the qualities that light people at their corners have none): compiled in
+// front of kSkinByVertexVs, which works it out a corner at a time.
 inline constexpr const char* kSkinLight = R"(
 uniform float uFlash;
 uniform vec3 uLight;
@@ -123,9 +129,29 @@ in vec3 vColor;
 in vec3 vLit;
 in vec3 vView;
 in float vFog;
+uniform float uFlash;
+uniform vec3 uLight;
 uniform vec3 uFogColor;
 out vec4 frag;
-void main() { frag = vec4(mix(skinShade(normalize(vNormal), vView, vColor, vLit, 0.55), uFogColor, vFog), 1.0); })";
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 l = normalize(vec3(-0.35, 0.8, 0.6));
+    float ndl = max(dot(n, l), 0.0);
+    // A soft two-tone step: stylised, not flat.
+    float key = smoothstep(0.0, 0.35, ndl) * 0.75 + ndl * 0.35;
+    vec3 c = vLit + keyShaded(vColor * (vec3(1.0, 0.95, 0.86) * uLight * key));
+    float edge = 1.0 - max(dot(n, vView), 0.0);
+    float rim = edge * edge * edge;
+    c += vec3(0.55, 0.62, 0.8) * rim * 0.55;
+    c = mix(c, vec3(1.0, 0.95, 0.85), uFlash * 0.45);
+    c = c / (c + vec3(0.85)) * 1.6;
+    // Back to gamma 2.2 by three square roots, within half a percent of the power and far
+    // cheaper on a software GL.
+    vec3 s1 = sqrt(max(c, vec3(0.0)));
+    vec3 s2 = sqrt(s1);
+    vec3 outc = 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * sqrt(s2);
+    frag = vec4(mix(outc, uFogColor, vFog), 1.0);
+})";
 
 // The people's cheaper light for the lower qualities: the same light worked out at each corner
 // and carried across, so a pixel costs its colour and fog alone (the coarse cut's facets show a

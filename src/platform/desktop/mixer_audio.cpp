@@ -14,7 +14,7 @@ constexpr int kBlockFrames = 1024;
 MixerAudio::MixerAudio(std::shared_ptr<const eng::SoundBank> bank)
     : bank_(std::move(bank)), mixing_(bank_), scratch_(static_cast<std::size_t>(kBlockFrames) * 2) {}
 
-std::string MixerAudio::openDevice() {
+std::string MixerAudio::openOnThread() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return std::string("audio: no sound (") + SDL_GetError() + "); playing silently";
     }
@@ -46,8 +46,14 @@ std::string MixerAudio::openDevice() {
 std::unique_ptr<MixerAudio> MixerAudio::start(const BankMaker& make) {
     std::unique_ptr<MixerAudio> a(new MixerAudio(make(false)));
     a->make_ = make;
-    a->opening_ = std::async(std::launch::async, [self = a.get()] { return self->openDevice(); });
     return a;
+}
+
+void MixerAudio::openDevice() {
+    if (!openAsked_) {
+        openAsked_ = true;
+        opening_ = std::async(std::launch::async, [this] { return openOnThread(); });
+    }
 }
 
 void MixerAudio::makeEffects() {

@@ -17,12 +17,15 @@ namespace desktop {
 // our mixer fills them; the headless render to a file uses the very same mixer.
 class MixerAudio final : public eng::AudioBackend {
 public:
-    // Starts the game's sounds: the music's bank at once and the sound device (or the dummy
-    // driver when there is none) opened on another thread, so that the first frame does not
-    // wait for it: with no sound card the sound library probes for one for a tenth of a second.
-    // What is played before the device is open starts when it opens.
+    // Starts the game's sounds with the music's bank, made at once; the device waits for
+    // openDevice. What is played before the device is open starts when it opens.
     using BankMaker = std::function<std::shared_ptr<const eng::SoundBank>(bool effects)>;
     static std::unique_ptr<MixerAudio> start(const BankMaker& make);
+    // Opens the sound device (or the dummy driver when there is none) on another thread, once.
+    // The session asks for it after the first picture is on screen: with no sound card the
+    // sound library probes for one for a tenth of a second, and a sound server may take as long
+    // to answer; neither the first picture nor its processor time waits for that.
+    void openDevice();
     // Has the effects' bank made on a thread of its own (once; after the first picture, which
     // would otherwise share the processor with it). Until it is there, the effects are silent.
     void makeEffects();
@@ -30,7 +33,8 @@ public:
     // Once the device is open (or could not be), what it came to, a single time: empty when the
     // device took our mix as asked. Nothing while it is still opening, and nothing after.
     std::optional<std::string> deviceNote();
-    // Waits until the device's opening has finished (before the sound library is shut down).
+    // Waits until the device's opening, if asked for, has finished (before the sound library
+    // is shut down).
     void waitForDevice();
 
     void play(const eng::AudioSource& source, const std::string& clip, float volume, bool oneShot) override;
@@ -47,8 +51,9 @@ private:
     explicit MixerAudio(std::shared_ptr<const eng::SoundBank> bank);
     static void fill(void* self, Uint8* stream, int bytes);
     // On the device's own thread: opens it with our mix as its source; returns the note.
-    std::string openDevice();
+    std::string openOnThread();
     std::future<std::string> opening_;
+    bool openAsked_ = false;
     // Set on the opening thread before its future is ready: the device playing our mix.
     SDL_AudioDeviceID device_ = 0;
 

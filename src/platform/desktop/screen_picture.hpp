@@ -31,6 +31,8 @@ public:
     eng::PictureChange change(int w, int h, const GlRenderer::Quality& q, double now) const;
     // The built list's picture is on screen now (drawn at `now`): it becomes the one shown.
     void nowShown(int w, int h, const GlRenderer::Quality& q, double now);
+    // The quality the picture on screen was drawn at.
+    const GlRenderer::Quality& quality() const { return quality_; }
     // The picture must be drawn again whatever the list: lost by the window system, drawn at a
     // new quality, wanted for a screenshot.
     void invalidate() { stale_ = true; }

@@ -54,6 +54,8 @@ public:
     std::uint64_t presented() const { return presented_; }
     // The people the last frame drew (those in the picture).
     int unitsDrawn() const;
+    // The quality the picture on screen was drawn at (a shown window's first is plain).
+    const GlRenderer::Quality& shownQuality() const { return picture_.quality(); }
     // Pictures drawn only round their people on show, the rest as it was (of presented).
     std::uint64_t partlyDrawn() const { return partial_; }
     // How many pictures a second show people on show moving on their own (6 unless told).
@@ -64,6 +66,9 @@ public:
         partPictures_ = on;
         picture_.invalidate();
     }
+    // Waits until the sound device, asked for once the first picture is shown, has opened or
+    // failed to (at once when there is no sound or nothing was asked yet).
+    void waitForSound();
     // The renderer, for measuring it (null before open()).
     GlRenderer* renderer() { return renderer_.get(); }
     // Whether a hidden window's quality follows its pictures' drawing times under automatic
@@ -97,7 +102,8 @@ private:
     // still switches in between.
     std::optional<eng::DisplaySettings> applied_;
     void follow(const eng::DisplaySettings& wanted);
-    // Makes what the first picture did not need: the people's shader, the sound effects, the pads.
+    // Makes what the first picture did not need: the people's shader, the sound effects, the
+    // pads and the sound device.
     void afterFirstPicture(eng::World& world);
     // Full screen or back to the window as it was. Where nothing manages windows (a bare X
     // server) a request for full screen is never carried out, and the window would keep its size

@@ -7,9 +7,12 @@
 namespace desktop::shaders {
 
 // The alpha a solid box's vertices carry for surface kind `kind` (eng::Surface as a number, 0
-// for plain): 1 for plain, 1 + kind for the others; the shader takes it apart again.
-inline constexpr float surfaceAlpha(int kind) {
-    return 1.0f + static_cast<float>(kind);
+// for plain): 1 for plain, 1 + kind for the others, and in the fraction half the share of the
+// face's light that is the key light's (0..1: what a shadow from the key's map takes away); the
+// shader takes it apart again.
+inline constexpr float surfaceAlpha(int kind, float keyShare = 0.0f) {
+    const float share = keyShare < 0.0f ? 0.0f : (keyShare > 0.98f ? 0.98f : keyShare);
+    return 1.0f + static_cast<float>(kind) + 0.5f * share;
 }
 
 // One formula for every kind, from two rows of numbers each that the vertex shader looks up
@@ -38,10 +41,15 @@ flat out vec4 vJoints;
 out float vSurfaceNear;
 // The kind from a vertex's alpha (surfaceAlpha), its numbers handed on to the pixels.
 void surfaceOf(float alpha, vec3 at) {
-    int kind = alpha > 1.5 ? int(clamp(floor(alpha + 0.5) - 1.0, 0.0, 6.0)) : 0;
+    int kind = alpha >= 2.0 ? int(clamp(floor(alpha) - 1.0, 0.0, 6.0)) : 0;
     vCells = kSurfaceCells[kind];
     vJoints = kSurfaceJoints[kind];
     vSurfaceNear = clamp(1.5 - length(at - uEye) / 28.0, 0.0, 1.0) * uSurfaces;
+}
+// The key light's share of a solid box's light from its alpha (surfaceAlpha); none for a
+// see-through one.
+float keyShareOf(float alpha) {
+    return alpha >= 1.0 ? 2.0 * fract(alpha) : 0.0;
 }
 )";
 
