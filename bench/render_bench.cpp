@@ -8,6 +8,7 @@
 #include "engine/draw_list.hpp"
 #include "engine/game_hooks.hpp"
 #include "level/level_play_manager.hpp"
+#include "platform/desktop/gl_renderer.hpp"
 #include "platform/desktop/session.hpp"
 
 #include <SDL.h>
@@ -38,7 +39,8 @@ std::filesystem::path scratch() {
 
 // Real frames of level 5 at 1280 x 720 with its twenty enemies and the fighter: the simulation
 // steps each frame, then the frame is drawn and finished; no frame-rate limit. Argument 1 draws
-// the people, 0 leaves them out.
+// the people, 0 leaves them out. The quality is automatic and follows the frames as a player's
+// window does: the rung it is on is counted (0 the best).
 void BM_RenderLevelFrame(benchmark::State& state) {
     app::GameConfig config;
     config.dataDir = scratch();
@@ -51,6 +53,8 @@ void BM_RenderLevelFrame(benchmark::State& state) {
         return;
     }
     SDL_GL_SetSwapInterval(0);
+    window.setHiddenFollowsAutomatic(true);
+    const auto rung = [&] { return static_cast<double>(window.renderer()->automaticStep()); };
     bench::startCrowdedStreet(game);
     // Warmed up until the crowd has come in: the frames go on until every person of the list is
     // in the picture, or until the most the camera has shown at once has not grown for ten
@@ -79,6 +83,8 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     }
     std::int64_t listed = 0;
     std::int64_t drawn = 0;
+    const double settled = rung();
+    double rungs = 0.0;
     for (auto _ : state) {
         game.runFrame();
         bench::keepFighting(game.world());
@@ -86,12 +92,16 @@ void BM_RenderLevelFrame(benchmark::State& state) {
         glFinish();
         listed += static_cast<std::int64_t>(hooks.listed);
         drawn += window.unitsDrawn();
+        rungs += rung();
     }
     const double n = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     // The people in the picture, drawn after culling, and the people of the frame's list.
     state.counters["units_drawn"] = static_cast<double>(drawn) / n;
     state.counters["units_listed"] = static_cast<double>(listed) / n;
     state.counters["most_in_view"] = most;
+    // The quality's rung once warmed up, and on average over the frames measured.
+    state.counters["rung_settled"] = settled;
+    state.counters["rung_mean"] = rungs / n;
 }
 BENCHMARK(BM_RenderLevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

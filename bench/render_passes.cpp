@@ -3,7 +3,8 @@
 // sum is a little over the frame run straight through, which is timed too). Not a benchmark of
 // the library's: a tool, run by hand, e.g.
 //   LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen build-ci/bench/render_passes [frames] [step]
-// where `step` is the automatic ladder's rung to hold (0 the best).
+// where `step` is the automatic ladder's rung to hold (0 the best), or `auto` (the default): the
+// rung automatic quality settles on while warming up, as in the benchmark, then held.
 #include "app/game.hpp"
 #include "app/game_port.hpp"
 #include "brawler/health_system.hpp"
@@ -59,11 +60,126 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// What each pass of the probed frames cost, by the pass's name, in the order first seen.
+struct PassLog {
+    std::map<std::string, std::vector<double>> passes;
+    bool counting = false;
+    std::vector<std::string> order;
+    std::vector<double> straight;
+    std::vector<double> probedTotal;
+    Clock::time_point mark;
+    std::map<std::string, std::vector<double>> handed;
+    // Triangles handed to the rasteriser and samples that passed the depth test, each pass.
+    std::map<std::string, std::vector<double>> triangles;
+    std::map<std::string, std::vector<double>> samples;
+    GLuint queries[2] = {0, 0};
+    // Processor time of the main thread and of the GL's drawing threads, each pass.
+    std::map<std::string, std::vector<double>> mainCpu;
+    std::map<std::string, std::vector<double>> fillCpu;
+    const int self = ::getpid();
+    std::map<int, double> lastTimes;
+
+    PassLog() { glGenQueries(2, queries); }
+    PassLog(const PassLog&) = delete;
+    PassLog& operator=(const PassLog&) = delete;
+    ~PassLog() { glDeleteQueries(2, queries); }
+
+    void beginQueries() {
+        glBeginQuery(GL_PRIMITIVES_GENERATED, queries[0]);
+        glBeginQuery(GL_SAMPLES_PASSED, queries[1]);
+    }
+    void endQueries(const std::string& name) {
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 t = 0;
+        GLuint64 px = 0;
+        glGetQueryObjectui64v(queries[0], GL_QUERY_RESULT, &t);
+        glGetQueryObjectui64v(queries[1], GL_QUERY_RESULT, &px);
+        triangles[name].push_back(static_cast<double>(t));
+        samples[name].push_back(static_cast<double>(px) / (1280.0 * 720.0));
+    }
+    void cpuSplit(const std::string& name) {
+        const std::map<int, double> now = threadTimes();
+        double mine = 0.0;
+        double theirs = 0.0;
+        for (const auto& [tid, ns] : now) {
+            const auto was = lastTimes.find(tid);
+            const double d = (ns - (was == lastTimes.end() ? ns : was->second)) * 1e-6;
+            (tid == self ? mine : theirs) += d;
+        }
+        mainCpu[name].push_back(mine);
+        fillCpu[name].push_back(theirs);
+        lastTimes = now;
+    }
+    // A pass handed to the GL: finished, and its time, triangles and processor time kept.
+    void probe(const char* name) {
+        const auto before = Clock::now();
+        glFinish();
+        cpuSplit(name);
+        if (counting) {
+            endQueries(name);
+            beginQueries();
+        }
+        const auto now = Clock::now();
+        auto& v = passes[name];
+        if (v.empty()) {
+            order.push_back(name);
+        }
+        v.push_back(ms(now - mark));
+        handed[name].push_back(ms(before - mark));
+        mark = now;
+    }
+    void report() {
+        std::printf("frame straight through: %.2f ms median; passes finished one by one: %.2f ms\n",
+                    median(straight), median(probedTotal));
+        std::printf("  %-24s %9s %9s %10s %8s %9s %9s\n", "pass", "finished", "handed", "triangles",
+                    "screens", "main cpu", "fill cpu");
+        for (const std::string& name : order) {
+            std::printf("  %-24s %6.2f ms %6.2f ms %10.0f %8.2f %6.2f ms %6.2f ms\n", name.c_str(),
+                        median(passes[name]), median(handed[name]), median(triangles[name]),
+                        median(samples[name]), median(mainCpu[name]), median(fillCpu[name]));
+        }
+    }
+};
+
+// Warmed up as the benchmark is, until the crowd is in the picture: the frames warmed up. To
+// find the rung automatic quality settles on, every frame is drawn, else every tenth only, to
+// see who is in the picture.
+int warmUp(app::Game& game, const bench::StreetHooks& hooks, desktop::Session& window, bool automatic) {
+    window.setHiddenFollowsAutomatic(automatic);
+    int i = 0;
+    for (; i < 6000; ++i) {
+        game.runFrame();
+        bench::keepFighting(game.world());
+        if (automatic || i % 10 == 0) {
+            window.render(game.world(), 60.0);
+            if (i >= 300 && window.unitsDrawn() == static_cast<int>(hooks.listed)) {
+                break;
+            }
+        }
+    }
+    window.setHiddenFollowsAutomatic(false);
+    return i;
+}
+
+// The rung held from here on: the one automatic quality settled on, or `step` of the ladder
+// (the window's first picture chose automatic quality, so a rung set now stays).
+int holdRung(desktop::GlRenderer& r, bool automatic, int step) {
+    const auto ladder = r.ladder();
+    if (automatic) {
+        return static_cast<int>(std::find(ladder.begin(), ladder.end(), r.quality()) - ladder.begin());
+    }
+    step = std::clamp(step, 0, static_cast<int>(ladder.size()) - 1);
+    r.setQuality(ladder[static_cast<std::size_t>(step)]);
+    return step;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 120;
-    const int step = argc > 2 ? std::atoi(argv[2]) : 0;
+    const bool automatic = argc <= 2 || std::string(argv[2]) == "auto";
+    int step = automatic ? 0 : std::atoi(argv[2]);
     const bool people = !(argc > 3 && std::string(argv[3]) == "street");
     app::GameConfig config;
     config.dataDir =
@@ -80,129 +196,48 @@ int main(int argc, char** argv) {
     SDL_GL_SetSwapInterval(0);
     bench::startCrowdedStreet(game);
     desktop::GlRenderer* r = window.renderer();
-    const auto ladder =
-        desktop::GlRenderer::windowLadder(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    // The first picture applies the player's settings (Automatic: the ladder's top); the rung is
-    // held from then on.
-    window.render(game.world(), 60.0);
-    r->setQuality(ladder[static_cast<std::size_t>(std::clamp(step, 0, static_cast<int>(ladder.size()) - 1))]);
-    // Warmed up as the benchmark is, drawing every tenth frame only to see who is in the picture.
-    int i = 0;
-    for (; i < 6000; ++i) {
-        game.runFrame();
-        bench::keepFighting(game.world());
-        if (i % 10 == 0) {
-            window.render(game.world(), 60.0);
-            if (i >= 300 && window.unitsDrawn() == static_cast<int>(hooks.listed)) {
-                break;
-            }
-        }
-    }
+    const int i = warmUp(game, hooks, window, automatic);
+    step = holdRung(*r, automatic, step);
     hooks.leaveOutUnits = !people;
-    std::map<std::string, std::vector<double>> passes;
-    bool counting = false;
-    std::vector<std::string> order;
-    std::vector<double> straight;
-    std::vector<double> probedTotal;
-    Clock::time_point mark;
-    std::map<std::string, std::vector<double>> handed;
-    // Triangles handed to the rasteriser and samples that passed the depth test, each pass.
-    std::map<std::string, std::vector<double>> triangles;
-    std::map<std::string, std::vector<double>> samples;
-    GLuint queries[2] = {0, 0};
-    glGenQueries(2, queries);
-    auto beginQueries = [&] {
-        glBeginQuery(GL_PRIMITIVES_GENERATED, queries[0]);
-        glBeginQuery(GL_SAMPLES_PASSED, queries[1]);
-    };
-    auto endQueries = [&](const std::string& name) {
-        glEndQuery(GL_PRIMITIVES_GENERATED);
-        glEndQuery(GL_SAMPLES_PASSED);
-        GLuint64 t = 0;
-        GLuint64 px = 0;
-        glGetQueryObjectui64v(queries[0], GL_QUERY_RESULT, &t);
-        glGetQueryObjectui64v(queries[1], GL_QUERY_RESULT, &px);
-        triangles[name].push_back(static_cast<double>(t));
-        samples[name].push_back(static_cast<double>(px) / (1280.0 * 720.0));
-    };
-    // Processor time of the main thread and of the GL's drawing threads, each pass.
-    std::map<std::string, std::vector<double>> mainCpu;
-    std::map<std::string, std::vector<double>> fillCpu;
-    const int self = ::getpid();
-    std::map<int, double> lastTimes;
-    auto cpuSplit = [&](const std::string& name) {
-        const std::map<int, double> now = threadTimes();
-        double mine = 0.0;
-        double theirs = 0.0;
-        for (const auto& [tid, ns] : now) {
-            const auto was = lastTimes.find(tid);
-            const double d = (ns - (was == lastTimes.end() ? ns : was->second)) * 1e-6;
-            (tid == self ? mine : theirs) += d;
-        }
-        mainCpu[name].push_back(mine);
-        fillCpu[name].push_back(theirs);
-        lastTimes = now;
-    };
-    auto probe = [&](const char* name) {
-        const auto before = Clock::now();
-        glFinish();
-        cpuSplit(name);
-        if (counting) {
-            endQueries(name);
-            beginQueries();
-        }
-        const auto now = Clock::now();
-        auto& v = passes[name];
-        if (v.empty()) {
-            order.push_back(name);
-        }
-        v.push_back(ms(now - mark));
-        handed[name].push_back(ms(before - mark));
-        mark = now;
-    };
+    PassLog log;
     for (int f = 0; f < frames; ++f) {
         game.runFrame();
         bench::keepFighting(game.world());
         const bool probed = f % 2 == 1;
-        counting = probed && f % 4 == 3;
-        if (counting) {
-            beginQueries();
+        log.counting = probed && f % 4 == 3;
+        if (log.counting) {
+            log.beginQueries();
         }
-        r->setPassProbe(probed ? std::function<void(const char*)>(probe) : nullptr);
+        r->setPassProbe(probed
+                            ? std::function<void(const char*)>([&log](const char* name) { log.probe(name); })
+                            : nullptr);
         if (probed) {
-            lastTimes = threadTimes();
+            log.lastTimes = threadTimes();
         }
         const auto start = Clock::now();
-        mark = start;
+        log.mark = start;
         window.render(game.world(), 60.0);
         glFinish();
         const auto end = Clock::now();
-        if (counting) {
-            endQueries("swap");
+        if (log.counting) {
+            log.endQueries("swap");
         }
         if (probed) {
-            cpuSplit("swap");
-            passes["swap"].push_back(ms(end - mark));
-            handed["swap"].push_back(0.0);
-            probedTotal.push_back(ms(end - start));
+            log.cpuSplit("swap");
+            log.passes["swap"].push_back(ms(end - log.mark));
+            log.handed["swap"].push_back(0.0);
+            log.probedTotal.push_back(ms(end - start));
         } else {
-            straight.push_back(ms(end - start));
+            log.straight.push_back(ms(end - start));
         }
     }
-    order.push_back("swap");
+    log.order.push_back("swap");
     std::printf(
-        "warm-up %d frames, %d of %zu people drawn, step %d (scale %.2f shadows %d maps %d bloom %d)\n", i,
-        window.unitsDrawn(), hooks.listed, step, static_cast<double>(r->quality().scale),
-        r->quality().shadows ? 1 : 0, r->quality().shadowMaps ? 1 : 0, r->quality().bloom ? 1 : 0);
-    std::printf("frame straight through: %.2f ms median; passes finished one by one: %.2f ms\n",
-                median(straight), median(probedTotal));
-    std::printf("  %-24s %9s %9s %10s %8s %9s %9s\n", "pass", "finished", "handed", "triangles", "screens",
-                "main cpu", "fill cpu");
-    for (const std::string& name : order) {
-        std::printf("  %-24s %6.2f ms %6.2f ms %10.0f %8.2f %6.2f ms %6.2f ms\n", name.c_str(),
-                    median(passes[name]), median(handed[name]), median(triangles[name]),
-                    median(samples[name]), median(mainCpu[name]), median(fillCpu[name]));
-    }
+        "warm-up %d frames, %d of %zu people drawn, step %d%s (scale %.2f shadows %d maps %d bloom %d)\n", i,
+        window.unitsDrawn(), hooks.listed, step, automatic ? ", where automatic settled" : "",
+        static_cast<double>(r->quality().scale), r->quality().shadows ? 1 : 0,
+        r->quality().shadowMaps ? 1 : 0, r->quality().bloom ? 1 : 0);
+    log.report();
     if (const char* shot = std::getenv("KESTRUNE_BENCH_SHOT")) {
         r->setPassProbe(nullptr);
         window.screenshot(shot);

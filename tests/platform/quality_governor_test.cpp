@@ -119,11 +119,13 @@ TEST(QualityGovernor, SoftwareRenderersNeverMultisampleAndStepDownToFewerPixels)
         for (const auto& q : steps) {
             EXPECT_EQ(q.msaa, 0) << name;
         }
-        // Each step down is cheaper: fewer pixels, or as many without shadows.
+        // Each step down is cheaper: fewer pixels, or as many without shadows or with the
+        // people's coarser cut.
         for (std::size_t i = 1; i < steps.size(); ++i) {
-            EXPECT_TRUE(steps[i].scale < steps[i - 1].scale ||
-                        (steps[i].scale == steps[i - 1].scale && !steps[i].shadows && steps[i - 1].shadows))
-                << name << " step " << i;
+            const auto& a = steps[i - 1];
+            const auto& b = steps[i];
+            const bool fewer = (a.shadows && !b.shadows) || (a.finePeople && !b.finePeople);
+            EXPECT_TRUE(b.scale < a.scale || (b.scale == a.scale && fewer)) << name << " step " << i;
         }
     }
     EXPECT_GT(desktop::GlRenderer::qualityLadder("AMD Radeon").front().msaa, 1);
@@ -151,10 +153,12 @@ TEST(QualityGovernor, BloomIsAnExtraTheLowestStepGoesWithout) {
     EXPECT_TRUE(desktop::GlRenderer::automaticQuality("llvmpipe", "high").bloom);
 }
 
-TEST(QualityGovernor, TheForegroundAndTheSurfacesAreExtrasTheLowestStepGoesWithout) {
+TEST(QualityGovernor, TheForegroundSurfacesFinePeopleAndRainAreExtrasTheLowestStepGoesWithout) {
     using Quality = desktop::GlRenderer::Quality;
     const std::pair<const char*, bool Quality::*> extras[] = {{"foreground", &Quality::foreground},
-                                                              {"surfaces", &Quality::surfaces}};
+                                                              {"surfaces", &Quality::surfaces},
+                                                              {"fine people", &Quality::finePeople},
+                                                              {"rain", &Quality::rain}};
     for (const auto& [extra, on] : extras) {
         for (const char* name : {"llvmpipe (LLVM 15.0.7, 256 bits)", "AMD Radeon"}) {
             const auto steps = desktop::GlRenderer::qualityLadder(name);

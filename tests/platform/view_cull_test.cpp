@@ -56,8 +56,8 @@ TEST(ViewCull, ABoxIsDroppedOnlyWhenWhollyBeyondOneSide) {
 TEST(ViewCull, APosedBodyLiesWithinItsBoundsWhateverItsBonesDo) {
     // Bones turned, moved and stretched unevenly: every vertex, carried by its bone as the
     // shader carries it, must lie in the box.
-    for (const desktop::BodyDetail detail :
-         {desktop::BodyDetail::Full, desktop::BodyDetail::Street, desktop::BodyDetail::Shadow}) {
+    for (const desktop::BodyDetail detail : {desktop::BodyDetail::Full, desktop::BodyDetail::Street,
+                                             desktop::BodyDetail::Shadow, desktop::BodyDetail::Crowd}) {
         const desktop::BodyMesh body = desktop::buildBodyMesh(content::fighterLook(2), detail);
         ASSERT_FALSE(body.vertices.empty());
         const desktop::PartSpheres parts = desktop::partSpheres(body);

@@ -30,13 +30,16 @@ struct Pair {
 // shadow map's look-up or its empty stand-in.
 const std::string kBoxVsFront = std::string(kSurfaceVs) + kNoKeyShadowVs;
 const std::string kBoxFsFront = std::string(kSurfaceFs) + kNoKeyShadowFs;
+const std::string kPlainBoxVsFront = std::string(kPlainSurfaceVs) + kNoKeyShadowVs;
 const std::string kMappedBoxVsFront = std::string(kSurfaceVs) + kKeyShadowVs;
 const std::string kMappedBoxFsFront = std::string(kSurfaceFs) + kKeyShadowFs;
 
 const Pair kPairs[] = {
     {"mesh", kMeshVs, kMeshFs, kBoxVsFront.c_str(), kBoxFsFront.c_str()},
     {"mesh-mapped", kMeshVs, kMeshFs, kMappedBoxVsFront.c_str(), kMappedBoxFsFront.c_str()},
+    {"plain-mesh", kMeshVs, kPlainMeshFs, kPlainBoxVsFront.c_str()},
     {"skin", kSkinVs, kSkinFs, kNoKeyShadowVs, kNoKeyShadowFs},
+    {"skin-by-vertex", kSkinByVertexVs, kSkinByVertexFs, kSkinLight},
     {"skin-mapped", kSkinVs, kSkinFs, kKeyShadowVs, kKeyShadowFs},
     {"shadow", kSkinVs, kShadowFs, kNoKeyShadowVs},
     {"key-depth-box", kKeyDepthBoxVs, kKeyDepthFs},

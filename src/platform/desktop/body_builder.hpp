@@ -28,20 +28,24 @@ struct Cut {
     int faceRings;
     int headAround;
     int headRings;
-    // The face, the hair's strands and the outfit's trims; a shadow needs none of them.
+    // The hair's strands, the fists' knuckles and the outfit's trims; a shadow needs none of them.
     bool details;
+    // The eyes, brows, mouth, nose and ears.
+    bool face;
 };
 
 constexpr Cut cutFor(BodyDetail d) {
     switch (d) {
     case BodyDetail::Street:
-        return {6, 4, 1, 5, 3, 8, 5, true};
+        return {6, 4, 1, 5, 3, 8, 5, true, true};
     case BodyDetail::Shadow:
-        return {5, 3, 1, 4, 3, 6, 4, false};
+        return {5, 3, 1, 4, 3, 6, 4, false, false};
+    case BodyDetail::Crowd:
+        return {5, 3, 1, 4, 3, 6, 4, false, true};
     case BodyDetail::Full:
         break;
     }
-    return {8, 6, 2, 8, 6, 12, 8, true};
+    return {8, 6, 2, 8, 6, 12, 8, true, true};
 }
 
 struct Builder {

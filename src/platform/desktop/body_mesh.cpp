@@ -24,7 +24,7 @@ void head(Builder& g, const eng::BodyLook& l, const eng::BodyFrame& f, eng::Face
     g.ellipsoid(H, c, {r * 0.98f, r * 1.08f, r * 0.92f}, l.skin, -1.0f, g.cut.headAround, g.cut.headRings);
     // The jaw, a little forward and down.
     g.ellipsoid(H, c + Vec3{r * 0.18f, -r * 0.45f, 0.0f}, {r * 0.75f, r * 0.55f, r * 0.7f}, l.skin);
-    if (g.cut.details) {
+    if (g.cut.face) {
         bodyparts::face(g, l, c, r, expression);
     }
     // Hair.

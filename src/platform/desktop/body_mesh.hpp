@@ -25,8 +25,9 @@ struct BodyMesh {
 
 // How finely a body is cut: in full on show (menus, selection), a little coarser in the street,
 // where a body is a few hundred pixels tall at most, and coarse, without the face, for the
-// shadow it casts.
-enum class BodyDetail { Full, Street, Shadow };
+// shadow it casts. The crowd's cut (the lower qualities' street) is as coarse as the shadow's,
+// without the trims and the hair's strands, but keeps a simpler face.
+enum class BodyDetail { Full, Street, Shadow, Crowd };
 
 // The face wears `expression`; a shadow's cut has no face, so any expression casts the same one.
 BodyMesh buildBodyMesh(const eng::BodyLook& look, BodyDetail detail = BodyDetail::Full,

@@ -121,6 +121,8 @@ GlRenderer::~GlRenderer() {
         glDeleteProgram(skinProgram_); // none is a name the driver ignores
         glDeleteProgram(shadowProgram_);
         glDeleteProgram(fillProgram_);
+        glDeleteProgram(plainMeshProgram_);
+        glDeleteProgram(skinByVertexProgram_);
         dropTarget();
         for (auto& [name, tex] : icons_) {
             if (tex) {
@@ -199,6 +201,33 @@ bool GlRenderer::prepareBodies(std::string& why) {
     }
     why = bodiesWhy_;
     return skinProgram_ != 0 && shadowProgram_ != 0;
+}
+
+unsigned GlRenderer::boxProgram() {
+    // The window's first picture, drawn before the people's shaders are made, leaves the
+    // patterns out with the program it has: a new one would hold its showing.
+    if (quality_.surfaces || !skinProgram_) {
+        return meshProgram_;
+    }
+    if (!plainMeshTried_) {
+        plainMeshTried_ = true;
+        std::string why;
+        const std::string front = std::string(kPlainSurfaceVs) + kNoKeyShadowVs;
+        plainMeshProgram_ = link(kMeshVs, kPlainMeshFs, why, front.c_str());
+    }
+    return plainMeshProgram_ ? plainMeshProgram_ : meshProgram_;
+}
+
+unsigned GlRenderer::peopleProgram() {
+    if (quality_.finePeople) {
+        return skinProgram_;
+    }
+    if (!skinByVertexTried_) {
+        skinByVertexTried_ = true;
+        std::string why;
+        skinByVertexProgram_ = link(kSkinByVertexVs, kSkinByVertexFs, why, kSkinLight);
+    }
+    return skinByVertexProgram_ ? skinByVertexProgram_ : skinProgram_;
 }
 
 eng::Vec2 GlRenderer::toCanvas(eng::Vec2 pixel) const {
@@ -348,7 +377,9 @@ void GlRenderer::render(const eng::DrawList& list, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? fbo_ : 0);
     glViewport(0, 0, offscreen ? tw : width_, offscreen ? th : height_);
     glClearColor(list.background.x, list.background.y, list.background.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Under a sky every pixel is drawn, by the street or by the sky behind it: only the depth
+    // needs clearing.
+    glClear(list.scene.sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     pass("clear");
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);

@@ -73,6 +73,12 @@ public:
         bool foreground = true;
         // The patterns of the surfaces (brick, asphalt, concrete, metal, tiles, wood).
         bool surfaces = true;
+        // The people's finer cut (every trim, the hair's strands, the face in full) and their
+        // light worked out a pixel at a time; else a coarse cut with a simpler face, lit at its
+        // corners.
+        bool finePeople = true;
+        // The rain falling in front of the street.
+        bool rain = true;
         // Soft shadows from the key light's depth map, on the street's boxes and the people as
         // well as the ground, in place of the shadows pressed flat on the ground.
         bool shadowMaps = false;
@@ -85,6 +91,8 @@ public:
     // The desktop window's automatic ladder: qualityLadder under a first step with the key
     // light's shadow maps, the first extra given up.
     static std::vector<Quality> windowLadder(std::string_view renderer);
+    // The ladder automatic quality moves along in this renderer's window.
+    std::vector<Quality> ladder() const { return windowLadder(rendererName_); }
     const Quality& quality() const { return quality_; }
     void setQuality(Quality q) { quality_ = q; }
     // The player's preset; automatic picks by the GL renderer (or KESTRUNE_QUALITY) and then
@@ -93,9 +101,14 @@ public:
     // Automatic quality along a ladder of the caller's (best first), starting at its top: for a
     // platform whose pixels are not the desktop's window's (a page's dense canvas).
     void govern(std::vector<Quality> ladder);
-    // One frame presented, `seconds` after the one before, against a budget of `budget`
-    // seconds a frame: under automatic quality the street's quality may step down or up.
+    // One picture drawn, taking `seconds` (or that long after the one before, where that is
+    // what a platform can tell), against a budget of `budget` seconds: under automatic quality
+    // the street's quality may step down or up.
     void adapt(double seconds, double budget);
+    // Whether the quality is automatic and follows adapt().
+    bool governed() const { return governor_ != nullptr; }
+    // The rung of the ladder automatic quality is on (0 the best); -1 when not automatic.
+    int automaticStep() const;
     bool writePng(const std::filesystem::path& file, int width, int height) const;
     // The people the last frame drew: those of its list whose bodies were in the picture.
     int unitsDrawn() const { return unitsDrawn_; }
@@ -189,6 +202,14 @@ private:
     std::string bodiesWhy_;
     unsigned fillProgram_ = 0;
     unsigned shadowProgram_ = 0;
+    // Made when a lower quality first asks for them: the boxes without their patterns, and the
+    // people lit at their corners (0 when they could not be made: the finer ones draw instead).
+    unsigned plainMeshProgram_ = 0;
+    unsigned skinByVertexProgram_ = 0;
+    bool plainMeshTried_ = false;
+    bool skinByVertexTried_ = false;
+    unsigned boxProgram();
+    unsigned peopleProgram();
     int uiColor_ = -1;
     int fillColor_ = -1;
     // The canvas's program in use while the canvas is drawn (textured or plain).
@@ -252,6 +273,13 @@ public:
     static constexpr std::size_t kWindow = 30;
     static constexpr int kFirstWait = 300;
     static constexpr int kLongestWait = 300 * 32;
+    // The share of a display frame the picture's drawing is given: the rest is the game's
+    // step, the sound, the window system's copy and room for a hitch. Stepping down once the
+    // median misses it by a fifth, a 60 Hz window keeps its pictures within 8 ms.
+    static constexpr double kShareOfFrame = 0.4;
+    static constexpr double renderBudget(int framesPerSecond) {
+        return kShareOfFrame / (framesPerSecond > 0 ? framesPerSecond : 60);
+    }
 
     QualityGovernor(std::vector<Quality> ladder, std::size_t start);
     // One presented frame; true when the step changed.

@@ -72,7 +72,10 @@ BodyDetail GlRenderer::detailOnScreen(const eng::DrawUnit& u) const {
         return BodyDetail::Full;
     }
     const float tall = std::fabs(feet.y / feet.w - crown.y / crown.w) * 0.5f * static_cast<float>(height_);
-    return u.onShow || tall > kStreetCutPixels ? BodyDetail::Full : BodyDetail::Street;
+    if (u.onShow || tall > kStreetCutPixels) {
+        return BodyDetail::Full;
+    }
+    return quality_.finePeople ? BodyDetail::Street : BodyDetail::Crowd;
 }
 
 void GlRenderer::drawBodies(const eng::DrawList& list) {
@@ -112,7 +115,7 @@ void GlRenderer::drawBodies(const eng::DrawList& list) {
         glDisable(GL_POLYGON_OFFSET_FILL);
         pass("people's shadows");
     }
-    const unsigned skin = keyShadowed(skinProgram_, true);
+    const unsigned skin = quality_.finePeople ? keyShadowed(skinProgram_, true) : peopleProgram();
     glUseProgram(skin);
     sceneUniforms(skin, list.scene);
     glUniformMatrix4fv(glGetUniformLocation(skin, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));

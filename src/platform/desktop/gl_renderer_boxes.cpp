@@ -53,9 +53,12 @@ std::pair<int, int> GlRenderer::fogPieces(eng::Vec3 center, float across, float 
     // carried across it is out by under a twenty-fifth of the fog's range (a straight line's
     // distance from the eye sags from the straight mean by at most length squared over eight
     // times the nearest distance).
+    // Plain surfaces (the lowest quality) take it out by up to a sixth: fewer pieces, and a haze a
+    // little off on an even colour shows less than across brick.
     constexpr int kMostPieces = 32;
     const float nearest = std::max(0.5f, glm::length(center - eye_) - 0.5f * (across + along));
-    const float piece = std::max(0.5f, std::sqrt(0.32f * nearest * std::max(1.0f, scene_.fogRange)));
+    const float sag = quality_.surfaces ? 8.0f / 25.0f : 8.0f / 6.0f;
+    const float piece = std::max(0.5f, std::sqrt(sag * nearest * std::max(1.0f, scene_.fogRange)));
     const auto count = [&](float length) {
         return std::clamp(static_cast<int>(std::ceil(length / piece)), 1, kMostPieces);
     };
@@ -138,7 +141,7 @@ void GlRenderer::drawBatch(std::vector<float>& v, bool shadowed) {
     if (v.empty()) {
         return;
     }
-    const unsigned program = shadowed ? keyShadowed(meshProgram_, false) : meshProgram_;
+    const unsigned program = shadowed ? keyShadowed(meshProgram_, false) : boxProgram();
     glUseProgram(program);
     glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
     glUniform3fv(glGetUniformLocation(program, "uEye"), 1, glm::value_ptr(eye_));

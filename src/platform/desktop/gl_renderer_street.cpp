@@ -159,7 +159,7 @@ void GlRenderer::drawEffects(const eng::DrawList& list) {
 }
 
 void GlRenderer::drawRain(const eng::DrawList& list) {
-    if (list.scene.rain <= 0.0f) {
+    if (list.scene.rain <= 0.0f || !quality_.rain) {
         return;
     }
     // Streaks falling through a box round the camera's view of the street.

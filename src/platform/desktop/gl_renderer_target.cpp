@@ -62,29 +62,37 @@ bool softwareRenderer(std::string_view renderer) {
 GlRenderer::Quality GlRenderer::automaticQuality(std::string_view renderer, const char* asked) {
     const std::string_view a = asked ? asked : "";
     if (a == "low") {
-        return {0.6f, 0, false, false, false, false};
+        return {0.6f, 0, false, false, false, false, false, false};
     }
     if (a == "medium") {
         return {0.8f, 0, true, true};
     }
     if (a == "high") {
-        return {1.0f, 4, true, true, true, true, true};
+        Quality high{1.0f, 4, true, true};
+        high.shadowMaps = true;
+        return high;
     }
     return qualityLadder(renderer).front();
 }
 
 std::vector<GlRenderer::Quality> GlRenderer::qualityLadder(std::string_view renderer) {
     // A software renderer cannot afford multisampling (it costs several times the frame), and
-    // a scaled street costs the blow-up to the window on top of its own pixels: a little less
-    // than the full picture costs more than the full picture, so the first step down is a big one.
+    // a scaled street costs the blow-up to the window on top of its own pixels (about a screen
+    // of textured pixels): a little less than the full picture costs more than the full
+    // picture, so the step to fewer pixels is a big one. Before it, the crowd's coarser cut:
+    // most of a crowd's triangles are its faces' and clothes' small parts, which cost a software
+    // GL far more to set up than their few pixels do to fill.
     if (softwareRenderer(renderer)) {
-        return {{1.0f, 0, true, true}, {0.6f, 0, true, true}, {0.5f, 0, false, false, false, false}};
+        return {{1.0f, 0, true, true},
+                {1.0f, 0, true, true, true, true, false},
+                {0.6f, 0, true, true, true, true, false},
+                {0.5f, 0, false, false, false, false, false, false}};
     }
     // The lowest step keeps the framing, the marks, the cues and the canvas, and none of the extras.
     return {{1.0f, 4, true, true},
             {1.0f, 0, true, true},
             {0.75f, 0, true, true},
-            {0.6f, 0, false, false, false, false}};
+            {0.6f, 0, false, false, false, false, false, false}};
 }
 
 std::vector<GlRenderer::Quality> GlRenderer::windowLadder(std::string_view renderer) {
@@ -130,6 +138,10 @@ void GlRenderer::adapt(double seconds, double budget) {
     if (governor_ && governor_->presented(seconds, budget)) {
         quality_ = governor_->quality();
     }
+}
+
+int GlRenderer::automaticStep() const {
+    return governor_ ? static_cast<int>(governor_->step()) : -1;
 }
 
 QualityGovernor::QualityGovernor(std::vector<Quality> ladder, std::size_t start)

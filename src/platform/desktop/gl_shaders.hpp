@@ -38,6 +38,20 @@ void main() {
     gl_Position = uViewProj * vec4(aPos, 1.0);
 })";
 
+// The boxes without their surfaces' patterns (the lowest quality): colour and fog alone, and
+// no pattern worked out only to be multiplied by nothing. kMeshVs takes kPlainSurfaceVs in front.
+inline constexpr const char* kPlainSurfaceVs = R"(
+void surfaceOf(float alpha, vec3 at) {}
+float keyShareOf(float alpha) { return 0.0; }
+)";
+
+inline constexpr const char* kPlainMeshFs = R"(
+in vec4 vColor;
+in float vFog;
+uniform vec3 uFogColor;
+out vec4 frag;
+void main() { frag = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a); })";
+
 inline constexpr const char* kMeshFs = R"(
 in vec4 vColor;
 in float vFog;
@@ -83,6 +97,32 @@ void main() {
     gl_Position = uViewProj * w;
 })";
 
+// The people's light of kSkinFs from a unit normal, the direction to the eye, the colour, that
+// colour under the ambient light alone and the rim's strength, put back to sRGB, without the key
+// light's shadow map (the qualities that light people at their corners have none): compiled in
+// front of kSkinByVertexVs, which works it out a corner at a time.
+inline constexpr const char* kSkinLight = R"(
+uniform float uFlash;
+uniform vec3 uLight;
+vec3 skinShade(vec3 n, vec3 view, vec3 color, vec3 lit, float rimStrength) {
+    vec3 l = normalize(vec3(-0.35, 0.8, 0.6));
+    float ndl = max(dot(n, l), 0.0);
+    // A soft two-tone step: stylised, not flat.
+    float key = smoothstep(0.0, 0.35, ndl) * 0.75 + ndl * 0.35;
+    vec3 c = lit + color * (vec3(1.0, 0.95, 0.86) * uLight * key);
+    float edge = 1.0 - max(dot(n, view), 0.0);
+    float rim = edge * edge * edge;
+    c += vec3(0.55, 0.62, 0.8) * rim * rimStrength;
+    c = mix(c, vec3(1.0, 0.95, 0.85), uFlash * 0.45);
+    c = c / (c + vec3(0.85)) * 1.6;
+    // Back to gamma 2.2 by three square roots, within half a percent of the power and far
+    // cheaper on a software GL.
+    vec3 s1 = sqrt(max(c, vec3(0.0)));
+    vec3 s2 = sqrt(s1);
+    return 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * sqrt(s2);
+}
+)";
+
 inline constexpr const char* kSkinFs = R"(
 in vec3 vNormal;
 in vec3 vColor;
@@ -112,6 +152,42 @@ void main() {
     vec3 outc = 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * sqrt(s2);
     frag = vec4(mix(outc, uFogColor, vFog), 1.0);
 })";
+
+// The people's cheaper light for the lower qualities: the same light worked out at each corner
+// and carried across, so a pixel costs its colour and fog alone (the coarse cut's facets show a
+// little in the key light's step). No rim: carried in from the outline's corners across a
+// coarse cut's wide triangles it washes the colour out of half a limb.
+inline constexpr const char* kSkinByVertexVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in float aBone;
+uniform mat4 uViewProj;
+uniform mat4 uBones[17];
+uniform mat4 uFlatten;
+uniform vec3 uEye;
+uniform vec3 uAmbient;
+uniform vec3 uFog;
+out vec3 vShade;
+out float vFog;
+void main() {
+    mat4 b = uBones[int(aBone + 0.5)];
+    vec4 w = uFlatten * (b * vec4(aPos, 1.0));
+    vec3 n = normalize(mat3(b) * aNormal);
+    vec3 lit = aColor * mix(vec3(0.10, 0.09, 0.08), vec3(0.22, 0.25, 0.32), n.y * 0.5 + 0.5) * (uAmbient / 0.55);
+    vec3 toEye = uEye - w.xyz;
+    float dist = length(toEye);
+    vShade = skinShade(n, toEye / max(dist, 1e-4), aColor, lit, 0.0);
+    vFog = clamp((dist - uFog.x) / uFog.y, 0.0, uFog.z);
+    gl_Position = uViewProj * w;
+})";
+
+inline constexpr const char* kSkinByVertexFs = R"(
+in vec3 vShade;
+in float vFog;
+uniform vec3 uFogColor;
+out vec4 frag;
+void main() { frag = vec4(mix(vShade, uFogColor, vFog), 1.0); })";
 
 // A body's shadow pressed on the ground (kSkinVs with the key light's flattening): one shade. A
 // program of its own, as a software GL works out both sides of a branch for every pixel.

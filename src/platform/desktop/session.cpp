@@ -63,7 +63,8 @@ void tellFirstFrame() {
 
 } // namespace
 
-Session::Session(eng::GameHooks& game) : game_(game), part_(std::make_unique<eng::DrawList>()) {}
+Session::Session(eng::GameHooks& game)
+    : game_(game), part_(std::make_unique<eng::DrawList>()), clock_(secondsNow) {}
 
 Session::~Session() {
     // The sound device's opening is done before the sound library is shut down with the rest.
@@ -422,17 +423,20 @@ void Session::render(eng::World& world, double fps) {
         renderer_->setQuality(plainPicture(full));
     }
     const GlRenderer::Quality q = renderer_->quality();
-    const double started = secondsNow();
+    const double started = clock_();
     const eng::PictureChange change = picture_.change(dw, dh, q, started);
     if (change == eng::PictureChange::None) {
         renderer_->setQuality(full);
-        // The time between the pictures either side of a still spell is no frame's time.
-        lastPresent_ = {};
         pace(list.frameRateCap > 0 ? list.frameRateCap : 60);
         return;
     }
+    const std::uint64_t partsBefore = partial_;
     const bool whole = draw(change, dw, dh);
     renderer_->setQuality(full);
+    // A picture drawn only round its people on show costs less than a frame: it tells nothing.
+    if (partial_ == partsBefore) {
+        timeForQuality(started, picture_.next().frameRateCap);
+    }
     if (wantShot_) {
         wantShot_ = false;
         char name[64];
@@ -448,14 +452,6 @@ void Session::render(eng::World& world, double fps) {
     }
     ++presented_;
     picture_.nowShown(dw, dh, q, started);
-    // Automatic quality follows the frames a player sees; a hidden window's pictures (tests,
-    // screenshots, benchmarks) keep the quality they started with.
-    const auto presented = std::chrono::steady_clock::now();
-    if (!offscreen_ && lastPresent_.time_since_epoch().count() != 0) {
-        const int cap = picture_.shown().frameRateCap > 0 ? picture_.shown().frameRateCap : 60;
-        renderer_->adapt(std::chrono::duration<double>(presented - lastPresent_).count(), 1.0 / cap);
-    }
-    lastPresent_ = presented;
     // The first picture is on screen: the start-up benchmark is told so and ends the run here;
     // else what that picture did not need is made now.
     if (presented_ == 1) {
@@ -474,6 +470,19 @@ void Session::render(eng::World& world, double fps) {
     if (picture_.shown().frameRateCap > 0) {
         pace(picture_.shown().frameRateCap);
     }
+}
+
+void Session::timeForQuality(double started, int cap) {
+    if (!renderer_->governed() || (offscreen_ && !hiddenFollows_)) {
+        return;
+    }
+    // The picture's own cost, not the time between presents: that hides a picture drawn in
+    // a fraction of a frame behind a swap that waits for the display, and charges the picture
+    // with whatever else the frame did. Finished here, the GL's drawing threads' work counts
+    // (a software GL's swap would wait for it anyway); the swap's wait for the display does not.
+    glFinish();
+    const double budget = QualityGovernor::renderBudget(cap > 0 ? cap : 60);
+    renderer_->adapt(clock_() - started, budget);
 }
 
 void Session::pace(int target) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 struct SDL_Window;
 union SDL_Event;
@@ -70,6 +71,17 @@ public:
     void waitForSound();
     // The renderer, for measuring it (null before open()).
     GlRenderer* renderer() { return renderer_.get(); }
+    // Whether a hidden window's quality follows its pictures' drawing times under automatic
+    // quality, as a shown window's always does: the render benchmark's window does, to measure
+    // what a player's window would draw. Else a hidden window keeps the quality it starts with,
+    // so that a test's pictures are the same on a busy machine as on a quiet one.
+    void setHiddenFollowsAutomatic(bool on) { hiddenFollows_ = on; }
+    // The clock a picture's drawing is timed by, in seconds (a steady clock unless told).
+    void setClock(std::function<double()> clock) {
+        if (clock) {
+            clock_ = std::move(clock);
+        }
+    }
 
 private:
     eng::GameHooks& game_;
@@ -134,7 +146,11 @@ private:
     bool partPictures_ = true;
     std::uint64_t presented_ = 0;
     std::chrono::steady_clock::time_point lastSwap_{};
-    std::chrono::steady_clock::time_point lastPresent_{};
+    bool hiddenFollows_ = false;
+    std::function<double()> clock_;
+    // Under automatic quality, times a picture drawn whole (from `started` until the GL has
+    // finished it) against the share of a display frame its drawing may take.
+    void timeForQuality(double started, int cap);
 };
 
 } // namespace desktop
