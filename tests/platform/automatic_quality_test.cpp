@@ -1,6 +1,7 @@
 #include "app/game.hpp"
 #include "app/game_port.hpp"
 #include "engine/world.hpp"
+#include "game_in_folder.hpp"
 #include "platform/desktop/gl_renderer.hpp"
 #include "platform/desktop/session.hpp"
 
@@ -19,32 +20,22 @@ namespace {
 // A street drawn in a hidden window for `frames` frames, each picture timed by a clock that
 // moves `ms` between two readings: the rung automatic quality ends on.
 int rungAfter(int frames, double ms, bool follows) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("kestrune-automatic-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    app::GameConfig config;
-    config.dataDir = dir;
-    app::Game game(config);
-    app::GamePort port(game.world());
-    desktop::Session window(port);
+    testwindow::GameInFolder g("automatic");
+    desktop::Session window(g.port);
     std::string why;
-    if (!window.open(game.world(), true, false, why)) {
+    if (!window.open(g.game.world(), true, false, why)) {
         ADD_FAILURE() << why;
         return -2;
     }
     double now = 0.0;
     window.setClock([&now, ms] { return now += ms / 1000.0; });
     window.setHiddenFollowsAutomatic(follows);
-    game.boot();
-    game.runFrame();
-    game.world().loadScene("1");
+    g.bootInto("1", 0);
     for (int i = 0; i < frames; ++i) {
-        game.runFrame();
-        window.render(game.world(), 60.0);
+        g.game.runFrame();
+        window.render(g.game.world(), 60.0);
     }
-    const int rung = window.renderer()->automaticStep();
-    std::filesystem::remove_all(dir);
-    return rung;
+    return window.renderer()->automaticStep();
 }
 
 // The render benchmark's window is hidden and must draw what a player's window would: its
@@ -129,22 +120,13 @@ Shot read(desktop::Session& window, const std::filesystem::path& file) {
 TEST(AutomaticQuality, TheLowestRungKeepsTheHudSharpAndTheFightersRing) {
     // The best picture is the top rung's, whatever the machine's environment asks.
     ::unsetenv("KESTRUNE_QUALITY");
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("kestrune-lowest-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    app::GameConfig config;
-    config.dataDir = dir;
-    app::Game game(config);
-    app::GamePort port(game.world());
-    desktop::Session window(port);
+    testwindow::GameInFolder g("lowest");
+    app::Game& game = g.game;
+    const std::filesystem::path& dir = g.dir.path();
+    desktop::Session window(g.port);
     std::string why;
     ASSERT_TRUE(window.open(game.world(), true, false, why)) << why;
-    game.boot();
-    game.runFrame();
-    game.world().loadScene("1");
-    for (int i = 0; i < 60; ++i) {
-        game.runFrame();
-    }
+    g.bootInto("1", 60);
     // The HUD is laid out for the window the frame after it is first seen.
     window.render(game.world(), 0.0);
     window.render(game.world(), 0.0);
@@ -154,7 +136,6 @@ TEST(AutomaticQuality, TheLowestRungKeepsTheHudSharpAndTheFightersRing) {
     window.renderer()->setQuality(ladder.back());
     window.render(game.world(), 0.0);
     const Shot lowest = read(window, dir / "lowest.png");
-    std::filesystem::remove_all(dir);
     ASSERT_EQ(best.px.size(), lowest.px.size());
     // The street itself is softer (the measure tells a blown-up picture); the clock on its
     // plate in the HUD's bar is not.

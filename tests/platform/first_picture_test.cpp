@@ -1,6 +1,7 @@
 #include "app/game.hpp"
 #include "app/game_port.hpp"
 #include "engine/world.hpp"
+#include "game_in_folder.hpp"
 #include "platform/desktop/session.hpp"
 
 #include <cstdlib>
@@ -27,15 +28,10 @@ TEST(FirstPicture, AShownWindowsFirstPictureIsPlainAndEveryOneAfterItFull) {
     ::unsetenv("KESTRUNE_QUALITY");
     // A window shown in the window system SDL draws off the screen: no display needed.
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("kestrune-first-picture-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
     {
-        app::GameConfig config;
-        config.dataDir = dir;
-        app::Game game(config);
-        app::GamePort port(game.world());
-        desktop::Session window(port);
+        testwindow::GameInFolder g("first-picture");
+        app::Game& game = g.game;
+        desktop::Session window(g.port);
         std::string why;
         ASSERT_TRUE(window.open(game.world(), false, false, why)) << why;
         game.boot();
@@ -57,7 +53,6 @@ TEST(FirstPicture, AShownWindowsFirstPictureIsPlainAndEveryOneAfterItFull) {
         }
         EXPECT_GE(window.presented(), 2u) << "the plain first picture was never replaced";
     }
-    std::filesystem::remove_all(dir);
 }
 
 // A hidden window's pictures (tests, screenshots, benchmarks) are all drawn at the full look,
@@ -65,15 +60,10 @@ TEST(FirstPicture, AShownWindowsFirstPictureIsPlainAndEveryOneAfterItFull) {
 TEST(FirstPicture, AHiddenWindowsFirstPictureIsFull) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::unsetenv("KESTRUNE_QUALITY");
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("kestrune-first-hidden-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
     {
-        app::GameConfig config;
-        config.dataDir = dir;
-        app::Game game(config);
-        app::GamePort port(game.world());
-        desktop::Session window(port);
+        testwindow::GameInFolder g("first-hidden");
+        app::Game& game = g.game;
+        desktop::Session window(g.port);
         std::string why;
         ASSERT_TRUE(window.open(game.world(), true, false, why)) << why;
         game.boot();
@@ -83,7 +73,6 @@ TEST(FirstPicture, AHiddenWindowsFirstPictureIsFull) {
         const Extras first = extrasOf(window.shownQuality());
         EXPECT_TRUE(first.shadows && first.shadowMaps && first.bloom && first.foreground && first.surfaces);
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

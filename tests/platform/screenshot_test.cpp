@@ -4,6 +4,7 @@
 #include "engine/game_hooks.hpp"
 #include "engine/ui.hpp"
 #include "engine/world.hpp"
+#include "game_in_folder.hpp"
 #include "platform/desktop/session.hpp"
 #include "services/ad_services.hpp"
 
@@ -97,12 +98,10 @@ std::optional<Picture> shoot(const char* scene, int frames, bool touched = false
                              const std::function<void(app::Game&)>& before = {}, bool plain = false,
                              const std::function<void(eng::DrawList&)>& dress = {}, int width = 1280,
                              int height = 720, bool keepStreet = false) {
-    const auto dir = std::filesystem::temp_directory_path() / ("kestrune-shot-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    app::GameConfig config;
-    config.dataDir = dir;
-    app::Game game(config);
-    app::GamePort port(game.world());
+    testwindow::GameInFolder g("shot");
+    app::Game& game = g.game;
+    app::GamePort& port = g.port;
+    const std::filesystem::path& dir = g.dir.path();
     PlainHooks plainHooks(game.world());
     plainHooks.dress = dress;
     plainHooks.keepStreet = keepStreet;
@@ -142,7 +141,6 @@ std::optional<Picture> shoot(const char* scene, int frames, bool touched = false
     }
     p.px.assign(data, data + static_cast<std::size_t>(p.w) * p.h * 4);
     stbi_image_free(data);
-    std::filesystem::remove_all(dir);
     return p;
 }
 

@@ -5,6 +5,7 @@
 #include "app/game_port.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/world.hpp"
+#include "game_in_folder.hpp"
 #include "platform/desktop/gl_renderer.hpp"
 #include "platform/desktop/session.hpp"
 
@@ -79,12 +80,9 @@ public:
 // The fixture drawn at `quality` after the level has run a second (the fighter standing).
 std::optional<Shot> shoot(const Quality& quality, const std::vector<eng::DrawProp>& props,
                           const std::function<eng::DrawCamera(eng::Vec3)>& camera, eng::DrawUnit* fighter) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("kestrune-keymap-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    app::GameConfig config;
-    config.dataDir = dir;
-    app::Game game(config);
+    testwindow::GameInFolder g("keymap");
+    app::Game& game = g.game;
+    const std::filesystem::path& dir = g.dir.path();
     FixtureHooks hooks(game.world());
     hooks.props = props;
     hooks.camera = camera;
@@ -94,12 +92,7 @@ std::optional<Shot> shoot(const Quality& quality, const std::vector<eng::DrawPro
         ADD_FAILURE() << "no offscreen window: " << why;
         return std::nullopt;
     }
-    game.boot();
-    game.runFrame();
-    game.world().loadScene("1");
-    for (int i = 0; i < 60; ++i) {
-        game.runFrame();
-    }
+    g.bootInto("1", 60);
     // The first picture takes the player's settings; the quality asked for is held after it.
     window.render(game.world(), 0.0);
     window.renderer()->setQuality(quality);
@@ -109,7 +102,6 @@ std::optional<Shot> shoot(const Quality& quality, const std::vector<eng::DrawPro
     Shot s;
     int comp = 0;
     unsigned char* data = stbi_load(file.c_str(), &s.w, &s.h, &comp, 4);
-    std::filesystem::remove_all(dir);
     if (!data) {
         ADD_FAILURE() << "cannot read " << file;
         return std::nullopt;

@@ -2,6 +2,7 @@
 #include "app/game_port.hpp"
 #include "engine/time.hpp"
 #include "engine/world.hpp"
+#include "game_in_folder.hpp"
 #include "platform/desktop/session.hpp"
 
 #include <filesystem>
@@ -44,22 +45,13 @@ std::size_t differing(const std::vector<unsigned char>& a, const std::vector<uns
 // picture drawn whole, to the pixel: nothing of the fighter's old places, its shadow, the
 // buttons or titles near it is left behind or lost.
 TEST(ShowcasePicture, DrawnOnlyRoundTheFighterItIsThePictureDrawnWhole) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("kestrune-showcase-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    app::GameConfig config;
-    config.dataDir = dir;
-    app::Game game(config);
-    app::GamePort port(game.world());
-    desktop::Session window(port);
+    testwindow::GameInFolder g("showcase");
+    app::Game& game = g.game;
+    const std::filesystem::path& dir = g.dir.path();
+    desktop::Session window(g.port);
     std::string why;
     ASSERT_TRUE(window.open(game.world(), true, false, why)) << why;
-    game.boot();
-    game.runFrame();
-    game.world().loadScene("MainMenu");
-    for (int i = 0; i < 30; ++i) {
-        game.runFrame();
-    }
+    g.bootInto("MainMenu", 30);
     // Every change of the showcase is drawn, however soon after the last.
     window.setShowcaseRate(1e12);
     window.render(game.world(), 0.0);
@@ -75,7 +67,6 @@ TEST(ShowcasePicture, DrawnOnlyRoundTheFighterItIsThePictureDrawnWhole) {
     window.render(game.world(), 0.0);
     const std::vector<unsigned char> whole = shot(window, dir / "whole.png");
     EXPECT_EQ(differing(parts, whole), 0u);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/game.hpp"
 #include "app/game_port.hpp"
 #include "engine/world.hpp"
+#include "game_in_folder.hpp"
 #include "platform/desktop/session.hpp"
 
 #include <SDL.h>
@@ -19,15 +20,10 @@ TEST(SoundStart, TheDeviceOpensOnceTheFirstPictureIsShownAndNotBefore) {
     // The silent driver: a test plays nothing through the machine's speakers. (Set before the
     // game starts any thread of its own.)
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("kestrune-sound-start-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
     {
-        app::GameConfig config;
-        config.dataDir = dir;
-        app::Game game(config);
-        app::GamePort port(game.world());
-        desktop::Session window(port);
+        testwindow::GameInFolder g("sound-start");
+        app::Game& game = g.game;
+        desktop::Session window(g.port);
         std::string why;
         ASSERT_TRUE(window.open(game.world(), true, true, why)) << why;
         // The splash's music is asked for from its first frame on, before any picture.
@@ -46,7 +42,6 @@ TEST(SoundStart, TheDeviceOpensOnceTheFirstPictureIsShownAndNotBefore) {
             window.render(game.world(), 0.0);
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace
