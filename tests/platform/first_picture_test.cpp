@@ -47,8 +47,7 @@ TEST(FirstPicture, AShownWindowsFirstPictureIsPlainAndEveryOneAfterItFull) {
             game.runFrame();
             window.render(game.world(), 0.0);
             const Extras later = extrasOf(window.shownQuality());
-            EXPECT_TRUE(later.shadows && later.shadowMaps && later.bloom && later.foreground &&
-                        later.surfaces)
+            EXPECT_TRUE(later.shadows && later.bloom && later.foreground && later.surfaces)
                 << "picture " << window.presented() << " lacks its extras";
         }
         EXPECT_GE(window.presented(), 2u) << "the plain first picture was never replaced";
@@ -71,7 +70,7 @@ TEST(FirstPicture, AHiddenWindowsFirstPictureIsFull) {
         window.render(game.world(), 0.0);
         ASSERT_EQ(window.presented(), 1u);
         const Extras first = extrasOf(window.shownQuality());
-        EXPECT_TRUE(first.shadows && first.shadowMaps && first.bloom && first.foreground && first.surfaces);
+        EXPECT_TRUE(first.shadows && first.bloom && first.foreground && first.surfaces);
     }
 }
 

@@ -174,10 +174,13 @@ TEST(QualityGovernor, TheForegroundSurfacesFinePeopleAndRainAreExtrasTheLowestSt
 }
 
 // The key light's shadow maps cost the most of the extras for the least: only the window's best
-// step and the "high" preset have them, and the first step down gives them up and nothing else.
+// step on a GPU and the "high" preset have them, and the first step down gives them up and
+// nothing else. A software GL's window never has them in Automatic.
 TEST(QualityGovernor, ShadowMapsAreTheTopStepsAloneAndTheFirstGivenUp) {
     using desktop::GlRenderer;
-    for (const char* name : {"llvmpipe (LLVM 15.0.7, 256 bits)", "AMD Radeon"}) {
+    EXPECT_EQ(GlRenderer::windowLadder("llvmpipe (LLVM 15.0.7, 256 bits)"),
+              GlRenderer::qualityLadder("llvmpipe (LLVM 15.0.7, 256 bits)"));
+    for (const char* name : {"AMD Radeon", "Mesa Intel(R) UHD Graphics 620"}) {
         const auto window = GlRenderer::windowLadder(name);
         const auto shared = GlRenderer::qualityLadder(name);
         ASSERT_EQ(window.size(), shared.size() + 1) << name;

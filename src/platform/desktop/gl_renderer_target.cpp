@@ -97,8 +97,15 @@ std::vector<GlRenderer::Quality> GlRenderer::qualityLadder(std::string_view rend
 
 std::vector<GlRenderer::Quality> GlRenderer::windowLadder(std::string_view renderer) {
     // The shadow maps cost a second drawing of the casters and a look-up in every lit pixel:
-    // the first thing a frame over budget gives up, before the picture's size or the extras.
+    // the first thing a frame over budget gives up, before the picture's size or the extras. A
+    // software renderer never has them in Automatic (as it never has multisampling): they about
+    // double its frame, so it could only start on them and give them up, and a still screen
+    // (the menu's fighter on show, drawn a part at a time, which the governor does not count)
+    // would keep paying for them.
     std::vector<Quality> ladder = qualityLadder(renderer);
+    if (softwareRenderer(renderer)) {
+        return ladder;
+    }
     Quality best = ladder.front();
     best.shadowMaps = true;
     ladder.insert(ladder.begin(), best);
